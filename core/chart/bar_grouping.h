@@ -1,0 +1,58 @@
+// Bar grouping: the chart's flat cell list cut into bars, each with its barlines
+// and the marks its cells carry.
+//
+//   for (const SourceBar& bar : groupBars(chart.cells)) draw(bar.cellIndices);
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chart/model.h"
+
+namespace pindrake::core {
+
+enum class Barline { Single, Double, Final, RepeatLeft, RepeatRight };
+std::string_view toString(Barline value);
+std::ostream& operator<<(std::ostream& os, Barline value);
+
+// One chart bar as grouped from the grid.
+struct SourceBar {
+  int32_t index;                     // position in the list groupBars returns
+  std::vector<int32_t> cellIndices;  // ascending, contiguous, never empty
+  std::vector<IRealCell> cells;
+  std::optional<Barline> open;
+  std::optional<Barline> close;
+  std::optional<std::string> section;  // "A", "B", ... or "in" for an intro
+  std::optional<TimeSignature> timeSignature;
+  std::optional<int32_t> ending;
+  bool segno;
+  bool coda;
+  bool endMark;
+  bool fermata;
+  std::vector<std::string> comments;  // offset prefix removed, trimmed, none empty
+  bool padding;                       // row filler that plays nothing
+
+  bool operator==(const SourceBar&) const = default;
+  std::string toString() const;
+};
+
+// The opening barline of a cell's `bars` text: "{" RepeatLeft, "[" Double, "(" Single.
+std::optional<Barline> openBarline(std::string_view bars);
+// The closing barline: "}" RepeatRight, "Z" Final, "]" Double, ")" Single.
+std::optional<Barline> closeBarline(std::string_view bars);
+// True for the barlines that end a section: RepeatRight, Double, Final.
+bool isClosing(std::optional<Barline> barline);
+// True when no cell holds a chord token, an alternate, an annotation or a comment.
+bool allEmpty(const std::vector<IRealCell>& cells);
+
+// The chart's bars in reading order; trailing empty cells belong to no bar.
+std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells);
+
+// A comment without its "*<digits>" vertical-offset prefix, trimmed.
+std::string stripCommentOffset(std::string_view comment);
+
+}  // namespace pindrake::core

@@ -1,0 +1,148 @@
+#include "core/chart/internal/music_tokens.h"
+
+#include "core/chart/text.h"
+
+namespace pindrake::core::internal {
+namespace {
+
+bool isRootLetter(char c) { return c >= 'A' && c <= 'G'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool startsWith(std::string_view s, std::size_t pos, std::string_view what) {
+  return s.size() - pos >= what.size() && s.compare(pos, what.size(), what) == 0;
+}
+
+// Position just past the lazy ".*?" (or ".+?" with `atLeastOne`) followed by
+// `close`, starting at `pos`; npos when a line terminator or the end comes first.
+std::size_t lazyUntil(std::string_view s, std::size_t pos, char close, bool atLeastOne) {
+  if (atLeastOne) {
+    if (pos >= s.size() || lineTerminatorAt(s, pos)) return std::string_view::npos;
+    pos += charLength(s, pos);
+  }
+  while (pos < s.size()) {
+    if (s[pos] == close) return pos + 1;
+    if (lineTerminatorAt(s, pos)) return std::string_view::npos;
+    pos += charLength(s, pos);
+  }
+  return std::string_view::npos;
+}
+
+// The optional tails shared by both chord patterns: slash bass, then alternate.
+std::size_t matchBassAndAlternate(std::string_view s, std::size_t pos) {
+  if (pos + 1 < s.size() && s[pos] == '/' && isRootLetter(s[pos + 1])) {
+    pos += 2;
+    if (pos < s.size() && (s[pos] == '#' || s[pos] == 'b')) ++pos;
+  }
+  if (pos < s.size() && s[pos] == '(') {
+    std::size_t end = lazyUntil(s, pos + 1, ')', false);
+    if (end != std::string_view::npos) pos = end;
+  }
+  return pos;
+}
+
+bool isQualityChar(char c) {
+  return c == '+' || c == '-' || c == '^' || text::isAsciiDigit(c) || c == 'h' || c == 'o' ||
+         c == 'b' || c == '#';
+}
+
+}  // namespace
+
+std::size_t charLength(std::string_view s, std::size_t pos) {
+  std::size_t next = pos;
+  text::decodeNext(s, next, true);
+  return next - pos;
+}
+
+bool lineTerminatorAt(std::string_view s, std::size_t pos) {
+  const auto b = static_cast<unsigned char>(s[pos]);
+  if (b < 0x80) return b >= 0x0A && b <= 0x0D;
+  if (b != 0xC2 && b != 0xE2) return false;
+  std::size_t next = pos;
+  return text::isLineTerminator(text::decodeNext(s, next, true));
+}
+
+std::size_t matchSection(std::string_view s) {
+  return s.size() >= 2 && s[0] == '*' && isAsciiLetter(s[1]) ? 2 : 0;
+}
+
+std::size_t matchTimeSigMark(std::string_view s) {
+  return s.size() >= 3 && s[0] == 'T' && text::isAsciiDigit(s[1]) && text::isAsciiDigit(s[2])
+             ? 3
+             : 0;
+}
+
+std::size_t matchEnding(std::string_view s) {
+  if (s.size() < 2 || s[0] != 'N' || lineTerminatorAt(s, 1)) return 0;
+  return 1 + charLength(s, 1);
+}
+
+std::size_t matchComment(std::string_view s) {
+  if (s.empty() || s[0] != '<') return 0;
+  std::size_t end = lazyUntil(s, 1, '>', false);
+  return end == std::string_view::npos ? 0 : end;
+}
+
+std::size_t matchChord(std::string_view s) {
+  if (s.empty() || !isRootLetter(s[0])) return 0;
+  std::size_t pos = 1;
+  if (pos < s.size() && (s[pos] == 'b' || s[pos] == '#')) ++pos;
+  while (pos < s.size()) {
+    if (startsWith(s, pos, "sus") || startsWith(s, pos, "alt") || startsWith(s, pos, "add")) {
+      pos += 3;
+    } else if (isQualityChar(s[pos])) {
+      ++pos;
+    } else {
+      break;
+    }
+  }
+  while (pos < s.size() && s[pos] == '*') {
+    std::size_t end = lazyUntil(s, pos + 1, '*', true);
+    if (end == std::string_view::npos) break;
+    pos = end;
+  }
+  return matchBassAndAlternate(s, pos);
+}
+
+std::size_t matchBlankChord(std::string_view s) {
+  if (s.empty() || (s[0] != ' ' && s[0] != 'W' && s[0] != 'p')) return 0;
+  return matchBassAndAlternate(s, 1);
+}
+
+std::optional<AlternateSplit> splitAlternate(std::string_view chord) {
+  for (std::size_t open = 0; open < chord.size(); open += charLength(chord, open)) {
+    if (lineTerminatorAt(chord, open)) return std::nullopt;  // ".*?" cannot pass it
+    if (chord[open] != '(') continue;
+    const std::size_t close = chord.find(')', open + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    // "\s*$": only ASCII white space may follow, or a single final line terminator.
+    std::size_t pos = close + 1;
+    while (pos < chord.size() && text::isAsciiSpace(chord[pos])) ++pos;
+    bool atEnd = pos == chord.size() ||
+                 (lineTerminatorAt(chord, pos) && pos + charLength(chord, pos) == chord.size());
+    if (atEnd) {
+      return AlternateSplit{chord.substr(0, open), chord.substr(open + 1, close - open - 1)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string removeCustomText(std::string_view s) {
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t pos = s.find('*');
+  while (pos != std::string_view::npos) {
+    const std::size_t end = lazyUntil(s, pos + 1, '*', true);
+    if (end == std::string_view::npos) {
+      pos = s.find('*', pos + 1);
+      continue;
+    }
+    out.append(s.substr(copied, pos - copied));
+    copied = end;
+    pos = s.find('*', end);
+  }
+  if (copied == 0) return std::string(s);
+  out.append(s.substr(copied));
+  return out;
+}
+
+}  // namespace pindrake::core::internal

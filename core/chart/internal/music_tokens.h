@@ -1,0 +1,43 @@
+// Hand-written matchers for the music string's token patterns. Each returns the
+// byte length of the pattern's match at the start of `s`, or 0 when it does not
+// match (every pattern takes at least one character). They match exactly what
+// these PCRE2 patterns match (UTF mode, any newline; the tests compare them):
+//   matchSection     ^\*[a-zA-Z]
+//   matchTimeSigMark ^T\d\d
+//   matchEnding      ^N.
+//   matchComment     ^<.*?>
+//   matchChord       ^([A-G][b#]?)((?:sus|alt|add|[+\-^\dhob#])*)(\*.+?\*)*(/[A-G][#b]?)?(\(.*?\))?
+//   matchBlankChord  ^([ Wp])()()(/[A-G][#b]?)?(\(.*?\))?
+// They run on every token of every chart, which is why they are not regexes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pindrake::core::internal {
+
+std::size_t matchSection(std::string_view s);
+std::size_t matchTimeSigMark(std::string_view s);
+std::size_t matchEnding(std::string_view s);
+std::size_t matchComment(std::string_view s);
+std::size_t matchChord(std::string_view s);
+std::size_t matchBlankChord(std::string_view s);
+
+// Byte length of one character (code point) at `pos`, and whether it is a line
+// terminator for ".".
+std::size_t charLength(std::string_view s, std::size_t pos);
+bool lineTerminatorAt(std::string_view s, std::size_t pos);
+
+// "^(.*?)\(([^)]*)\)\s*$": the main text and the alternate text of a chord token.
+struct AlternateSplit {
+  std::string_view main;
+  std::string_view alternate;
+};
+std::optional<AlternateSplit> splitAlternate(std::string_view chord);
+
+// The text with every match of "\*.+?\*" removed.
+std::string removeCustomText(std::string_view s);
+
+}  // namespace pindrake::core::internal

@@ -1,0 +1,41 @@
+// The chart writer: cells back to an unscrambled music string, and a chart back to
+// a single-song irealb:// link that the reader reads again.
+//
+//   std::string link = IRealExport::url(chart.meta, chart.cells);
+//   IRealChart saved = IRealExport::readBack(link);  // throws ReadBackFailed
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chart/model.h"
+
+namespace pindrake::core {
+
+// A written link read back to no chart (a text field held "===", say).
+class ReadBackFailed : public std::logic_error {
+ public:
+  ReadBackFailed() : std::logic_error(std::string(MESSAGE)) {}
+  static constexpr std::string_view MESSAGE =
+      "IRealExport.url produced a URL IReal.parse could not read back";
+};
+
+struct IRealExport {
+  // The cells as plain music text, tokens joined with ","; never fails. Reading it
+  // back with IReal::parseCells restores the cells, closing ")" barlines included
+  // where the next cell opens one.
+  static std::string musicString(const std::vector<IRealCell>& cells);
+
+  // "irealb://" + title, composer (family name first), "", style, key ("-" when
+  // minor), transpose, scrambled music, comp style, tempo, repeats, joined by "=".
+  // Missing title, composer and style are written "Untitled", "Unknown",
+  // "Medium Swing".
+  static std::string url(const ChartMeta& meta, const std::vector<IRealCell>& cells);
+
+  // The first chart that `link` reads back to; throws ReadBackFailed when none.
+  static IRealChart readBack(std::string_view link);
+};
+
+}  // namespace pindrake::core

@@ -1,0 +1,114 @@
+#include "core/chart/jump_marks.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/chart/record_text.h"
+#include "core/chart/regex.h"
+#include "core/chart/text.h"
+
+namespace pindrake::core {
+namespace {
+
+struct Patterns {
+  Regex punctuation{"[.,!]"};
+  Regex spaces{R"(\s+)"};
+  Regex jump{R"(^d\s?([cs])(?:\s+(.*))?$)"};
+  Regex al{R"(^al\s+(.*)$)"};
+  Regex ending{R"(^(\d+)(?:st|nd|rd|th)?\s*ending$)"};
+  Regex count{R"((?:^|\s)(\d+)\s*x$)"};
+};
+
+const Patterns& patterns() {
+  static const Patterns p;
+  return p;
+}
+
+// Decimal digits as a 32-bit integer; none when they do not fit.
+std::optional<int32_t> digitsValue(std::string_view digits) {
+  int32_t value = 0;
+  auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (res.ec != std::errc() || res.ptr != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string_view toString(JumpTo value) {
+  switch (value) {
+    case JumpTo::Plain: return "Plain";
+    case JumpTo::Cue: return "Cue";
+    case JumpTo::Coda: return "Coda";
+    case JumpTo::Fine: return "Fine";
+    case JumpTo::Ending: return "Ending";
+  }
+  return "Plain";
+}
+
+std::ostream& operator<<(std::ostream& os, JumpTo value) { return os << toString(value); }
+
+std::string Jump::toString() const {
+  return RecordText("Jump").field("ds", ds).field("to", to).field("raw", raw).field("ending", ending)
+      .str();
+}
+
+std::string normComment(std::string_view comment) {
+  const Patterns& p = patterns();
+  std::string s = p.punctuation.replaceAll(text::toLower(comment), "");
+  s = p.spaces.replaceAll(s, " ");
+  return std::string(text::trim(s));
+}
+
+std::optional<Jump> parseJump(std::string_view comment) {
+  const Patterns& p = patterns();
+  const std::string norm = normComment(comment);
+  auto m = p.jump.search(norm);
+  if (!m) return std::nullopt;
+  Jump jump{m->group(1) == "s", JumpTo::Plain, std::string(comment), std::nullopt};
+  const std::string_view rest = m->group(2);
+  if (rest.empty()) return jump;
+  if (rest == "on cue") {
+    jump.to = JumpTo::Cue;
+    return jump;
+  }
+  auto al = p.al.search(rest);
+  if (!al) return jump;
+  const std::string_view word = al->group(1);
+  if (word == "coda") {
+    jump.to = JumpTo::Coda;
+  } else if (word == "fine") {
+    jump.to = JumpTo::Fine;
+  } else if (auto e = p.ending.search(word)) {
+    // An ending number past 32 bits names no ending: the jump stays plain.
+    if (auto n = digitsValue(e->group(1))) {
+      jump.to = JumpTo::Ending;
+      jump.ending = n;
+    }
+  }
+  return jump;
+}
+
+int32_t repeatCount(const std::vector<SourceBar>& bars, int32_t first, int32_t last) {
+  const auto n = static_cast<int32_t>(bars.size());
+  int32_t m = 0;
+  for (int32_t c = std::max(first, 0); c < n; ++c) {
+    const SourceBar& bar = bars[static_cast<std::size_t>(c)];
+    if (c > last && !bar.ending) break;
+    m = std::max(m, bar.ending.value_or(0));
+  }
+  if (m > 1) return m;
+  const Patterns& p = patterns();
+  for (int32_t c = std::max(first, 0); c <= std::min(last, n - 1); ++c) {
+    for (const std::string& comment : bars[static_cast<std::size_t>(c)].comments) {
+      if (comment.find_first_of("xX") == std::string::npos) continue;
+      auto hit = p.count.search(normComment(comment));
+      if (!hit) continue;
+      // A count past 32 bits is passed over like "0x".
+      const int32_t v = digitsValue(hit->group(1)).value_or(0);
+      if (v > 0) return v;
+    }
+  }
+  return 2;
+}
+
+}  // namespace pindrake::core

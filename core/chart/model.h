@@ -1,0 +1,200 @@
+// The chart model: immutable value records for a chart, its metadata, its grid of
+// cells, parsed chords, meters, bar-length scaling, transposition, and the records
+// that carry the contents of the iReal Pro application's own library.
+//
+//   IRealChart chart = IReal::parse(text).front();
+//   std::optional<std::string> style = chart.meta.playbackStyle();
+//
+// Records are plain structs with value equality, a hash (std::hash) and a text form
+// (`toString`, `operator<<`). Build them by giving every field; "copy with changes"
+// is a copy followed by assignment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pindrake::core {
+
+// A parsed chord symbol: root, the symbol without its slash bass, and the bass.
+struct Chord {
+  std::string root;                 // one of the seventeen root names
+  std::string symbol;               // root + quality, no bass ("C-7")
+  std::optional<std::string> bass;  // the note after the slash as written ("Cb" stays)
+
+  bool operator==(const Chord&) const = default;
+  // `symbol`, or `symbol` + "/" + `bass` ("C-7/Bb").
+  std::string toString() const;
+};
+
+// A meter: beats per bar over the beat's note value.
+struct TimeSignature {
+  int32_t beats;
+  int32_t unit;
+
+  bool operator==(const TimeSignature&) const = default;
+  std::string toString() const;  // "12/8"
+
+  static const TimeSignature DEFAULT;  // 4/4
+};
+inline constexpr TimeSignature TimeSignature::DEFAULT{4, 4};
+
+// How written bars map to played bars.
+enum class BarLength { HALF, NORMAL, DOUBLE };
+std::string_view toString(BarLength value);
+
+// A transposition of chords by semitones, spelling moved notes with flats or sharps.
+struct Transposition {
+  int32_t semitones;
+  bool flats;
+
+  bool operator==(const Transposition&) const = default;
+  std::string toString() const;
+
+  // The chord moved by `semitones` (the chord itself for 0). Root and bass that are
+  // no note name stay as written; the quality text after the root is kept.
+  Chord chord(const Chord& c) const;
+
+  static const Transposition IDENTITY;  // 0 semitones, flats
+};
+inline constexpr Transposition Transposition::IDENTITY{0, true};
+
+// One slot of the 16-per-row chart grid. A default-built cell is the empty cell.
+struct IRealCell {
+  std::optional<std::string> chord;  // raw token: chord symbol or "x", "r", "n", "W", "p"
+  std::optional<Chord> parsed;       // chord read from `chord`, without custom text/alternate
+  std::optional<Chord> alternate;    // chord read from the parenthesised alternate
+  bool small = false;                // drawn small (between an "s" and an "l" mark)
+  std::vector<std::string> annots;   // "*A", "T44", "N1", "S", "Q", "U", "f", "s", "l"
+  std::vector<std::string> comments; // without angle brackets; may start "*<digits>"
+  std::string bars;                  // optional opening "([{" then closings ")]}Z"
+  int32_t spacer = 0;                // number of "Y" spacer marks
+
+  bool operator==(const IRealCell&) const = default;
+  bool isEmpty() const;
+  std::string toString() const;
+};
+
+// The chart's metadata.
+struct ChartMeta {
+  std::string title;                    // never empty once read ("Untitled")
+  std::optional<std::string> composer;  // given name first
+  std::optional<std::string> style;
+  std::string key;                      // one of the seventeen root names
+  bool minor;
+  TimeSignature timeSignature;
+  std::optional<int32_t> tempo;
+  std::optional<int32_t> transpose;
+  std::optional<std::string> compStyle;  // playback style, may end in " 2x" or " .5x"
+  std::optional<int32_t> repeats;
+
+  bool operator==(const ChartMeta&) const = default;
+  std::string toString() const;
+
+  // The style the player plays: the comp style's text after its first "-", without
+  // a bar-length suffix and trimmed, else `style`.
+  std::optional<std::string> playbackStyle() const;
+  // DOUBLE for a comp-style suffix " 2x", HALF for " .5x", else NORMAL.
+  BarLength barLength() const;
+};
+
+// One chart: metadata, cells (reading order, 16 to a row) and its canonical link.
+struct IRealChart {
+  ChartMeta meta;
+  std::vector<IRealCell> cells;
+  std::string url;  // "irealb://" + the percent-encoded song record; the library key
+
+  bool operator==(const IRealChart&) const = default;
+  std::string toString() const;
+};
+
+// One playlist of the iReal Pro application's library.
+struct IRealPlaylistEntry {
+  std::string id;
+  std::string name;
+  int32_t sortIndex;
+
+  bool operator==(const IRealPlaylistEntry&) const = default;
+  std::string toString() const;
+};
+
+// One song of the iReal Pro application's library, with its chart fields.
+struct IRealSongEntry {
+  std::string id;
+  std::string title;
+  std::optional<std::string> composer;  // family name first, as stored there
+  std::optional<std::string> style;
+  std::string key;                      // a trailing "-" marks minor
+  std::optional<std::string> playlistId;
+  int32_t sortIndex;
+  std::optional<int32_t> transpose;
+  std::string music;
+  std::optional<std::string> compStyle;
+  std::optional<int32_t> tempo;
+  std::optional<int32_t> repeats;
+
+  bool operator==(const IRealSongEntry&) const = default;
+  std::string toString() const;
+
+  // The song as a chart with its own link; none for blank music or no cells.
+  std::optional<IRealChart> toChart() const;
+};
+
+// The contents of the iReal Pro application's library.
+struct IRealLibrary {
+  std::vector<IRealPlaylistEntry> playlists;
+  std::vector<IRealSongEntry> songs;
+
+  bool operator==(const IRealLibrary&) const = default;
+  std::string toString() const;
+};
+
+std::ostream& operator<<(std::ostream& os, const Chord& v);
+std::ostream& operator<<(std::ostream& os, const TimeSignature& v);
+std::ostream& operator<<(std::ostream& os, BarLength v);
+std::ostream& operator<<(std::ostream& os, const Transposition& v);
+std::ostream& operator<<(std::ostream& os, const IRealCell& v);
+std::ostream& operator<<(std::ostream& os, const ChartMeta& v);
+std::ostream& operator<<(std::ostream& os, const IRealChart& v);
+std::ostream& operator<<(std::ostream& os, const IRealPlaylistEntry& v);
+std::ostream& operator<<(std::ostream& os, const IRealSongEntry& v);
+std::ostream& operator<<(std::ostream& os, const IRealLibrary& v);
+
+// Field-by-field hashes, combined in declaration order with 31 as multiplier.
+std::size_t hashValue(const Chord& v);
+std::size_t hashValue(const TimeSignature& v);
+std::size_t hashValue(const Transposition& v);
+std::size_t hashValue(const IRealCell& v);
+std::size_t hashValue(const ChartMeta& v);
+std::size_t hashValue(const IRealChart& v);
+
+}  // namespace pindrake::core
+
+template <>
+struct std::hash<pindrake::core::Chord> {
+  std::size_t operator()(const pindrake::core::Chord& v) const { return hashValue(v); }
+};
+template <>
+struct std::hash<pindrake::core::TimeSignature> {
+  std::size_t operator()(const pindrake::core::TimeSignature& v) const { return hashValue(v); }
+};
+template <>
+struct std::hash<pindrake::core::Transposition> {
+  std::size_t operator()(const pindrake::core::Transposition& v) const { return hashValue(v); }
+};
+template <>
+struct std::hash<pindrake::core::IRealCell> {
+  std::size_t operator()(const pindrake::core::IRealCell& v) const { return hashValue(v); }
+};
+template <>
+struct std::hash<pindrake::core::ChartMeta> {
+  std::size_t operator()(const pindrake::core::ChartMeta& v) const { return hashValue(v); }
+};
+template <>
+struct std::hash<pindrake::core::IRealChart> {
+  std::size_t operator()(const pindrake::core::IRealChart& v) const { return hashValue(v); }
+};

@@ -1,0 +1,59 @@
+#include "core/chart/style_tempos.h"
+
+#include "core/chart/text.h"
+
+namespace pindrake::core {
+
+const std::vector<std::pair<std::string, int32_t>>& STYLE_TEMPOS() {
+  static const std::vector<std::pair<std::string, int32_t>> table = {
+      {"Afro 12/8", 110},
+      {"Ballad Double Time Feel", 60},
+      {"Ballad Even", 60},
+      {"Ballad Melodic", 60},
+      {"Ballad Swing", 60},
+      {"Ballad", 60},
+      {"Blue Note", 120},
+      {"Bossa Nova", 140},
+      {"Brazil: Bossa Acoustic", 140},
+      {"Brazil: Bossa Electric", 140},
+      {"Slow Bossa", 140},
+      {"Doo Doo Cats", 160},
+      {"Double Time Swing", 240},
+      {"Even 8ths", 140},
+      {"Even 8ths Open", 140},
+      {"Even 16ths", 90},
+      {"Guitar Trio", 140},
+      {"Gypsy Jazz", 180},
+      {"Latin", 180},
+      {"Medium Swing", 120},
+      {"Swing", 120},
+      {"Medium Up Swing", 160},
+      {"Medium Up Swing 2", 160},
+      {"New Orleans Swing", 180},
+      {"Second Line", 180},
+      {"Slow Swing", 80},
+      {"Swing Two/Four", 180},
+      {"Trad Jazz", 200},
+      {"Up Tempo Swing", 240},
+      {"Up Tempo Swing 2", 240},
+      {"Waltz", 120},
+      {"Brazil: Samba", 180},
+      {"Samba", 180},
+      {"Cuba: Bolero", 90},
+      {"Cuba: Cha Cha Cha", 110},
+      {"Cuba: Son Montuno 2-3", 180},
+      {"Cuba: Son montuno 3-2", 180},
+  };
+  return table;
+}
+
+const std::unordered_map<std::string, int32_t>& STYLE_TEMPOS_BY_KEY() {
+  static const std::unordered_map<std::string, int32_t> byKey = [] {
+    std::unordered_map<std::string, int32_t> m;
+    for (const auto& [name, tempo] : STYLE_TEMPOS()) m.emplace(text::toLower(name), tempo);
+    return m;
+  }();
+  return byKey;
+}
+
+}  // namespace pindrake::core

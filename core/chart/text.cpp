@@ -1,0 +1,218 @@
+#include "core/chart/text.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace pindrake::core::text {
+namespace {
+
+constexpr bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+std::string mapCase(std::string_view s, bool upper) {
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out) {
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+  const std::u16string units = toUtf16(sanitize(s));
+  std::vector<UChar> dest(units.size() * 3 + 16);
+  UErrorCode status = U_ZERO_ERROR;
+  const auto* src = reinterpret_cast<const UChar*>(units.data());
+  const auto srcLen = static_cast<int32_t>(units.size());
+  const auto destCap = static_cast<int32_t>(dest.size());
+  int32_t len = upper ? u_strToUpper(dest.data(), destCap, src, srcLen, "", &status)
+                      : u_strToLower(dest.data(), destCap, src, srcLen, "", &status);
+  if (U_FAILURE(status)) return std::string(s);
+  return fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(dest.data()),
+                                       static_cast<std::size_t>(len)));
+}
+
+}  // namespace
+
+char32_t decodeNext(std::string_view s, std::size_t& pos, bool allowSurrogates) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  int need;
+  char32_t cp;
+  unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED && !allowSurrogates) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    ++pos;
+    return REPLACEMENT;
+  }
+  std::size_t i = pos + 1;
+  for (int k = 0; k < need; ++k, ++i) {
+    if (i >= s.size()) {
+      pos = i;
+      return REPLACEMENT;
+    }
+    const auto b = static_cast<unsigned char>(s[i]);
+    const bool ok = k == 0 ? (b >= lo && b <= hi) : isContinuation(b);
+    if (!ok) {
+      pos = i;
+      return REPLACEMENT;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  pos = i;
+  return cp;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+bool isAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool isValidUtf8(std::string_view s) {
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    const char32_t c = decodeNext(s, pos);
+    if (c == REPLACEMENT && !(pos - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string sanitize(std::string_view s) {
+  if (isValidUtf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    char32_t c = decodeNext(s, pos, true);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      // A high surrogate followed by a low one is one character split in two.
+      std::size_t next = pos;
+      const char32_t low = next < s.size() ? decodeNext(s, next, true) : 0;
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        pos = next;
+      } else {
+        c = REPLACEMENT;
+      }
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      c = REPLACEMENT;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+bool isWhitespace(char32_t c) {
+  if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);
+  switch (c) {
+    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+bool isLineTerminator(char32_t c) {
+  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view trim(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size()) {
+    std::size_t next = begin;
+    if (!isWhitespace(decodeNext(s, next))) break;
+    begin = next;
+  }
+  std::size_t end = s.size();
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && isContinuation(static_cast<unsigned char>(s[start]))) --start;
+    std::size_t next = start;
+    const char32_t c = decodeNext(s, next);
+    if (next != end || !isWhitespace(c)) break;
+    end = start;
+  }
+  return s.substr(begin, end - begin);
+}
+
+std::string toLower(std::string_view s) { return mapCase(s, false); }
+std::string toUpper(std::string_view s) { return mapCase(s, true); }
+
+std::u16string toUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const char32_t c = decodeNext(s, pos, true);
+    if (c < 0x10000) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      const char32_t v = c - 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+std::string fromUtf16(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      appendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+}  // namespace pindrake::core::text

@@ -1,0 +1,42 @@
+#include "core/chart/text.h"
+
+#include <gtest/gtest.h>
+
+namespace pindrake::core::text {
+namespace {
+
+TEST(Text, TrimRemovesAsciiAndUnicodeWhiteSpace) {
+  EXPECT_EQ(trim("  Bb \t\n"), "Bb");
+  EXPECT_EQ(trim("\u00A0\u3000x y\u2028"), "x y");
+  EXPECT_EQ(trim(""), "");
+  EXPECT_EQ(trim(" \u2003 "), "");
+  EXPECT_EQ(trim("é"), "é");
+}
+
+TEST(Text, CaseMappingIsLocaleFreeAndUnicodeAware) {
+  EXPECT_EQ(toLower("Medium SWING"), "medium swing");
+  EXPECT_EQ(toLower("BAIÃO"), "baião");
+  EXPECT_EQ(toUpper("v"), "V");
+  EXPECT_EQ(toUpper("ça"), "ÇA");
+}
+
+TEST(Text, SanitizeReplacesIllFormedBytesAndJoinsSurrogatePairs) {
+  EXPECT_EQ(sanitize("ok"), "ok");
+  EXPECT_EQ(sanitize("a\xC3"), "a\uFFFD");
+  EXPECT_EQ(sanitize("\xFF" "b"), "\uFFFD" "b");
+  // U+1F3B5 as two encoded surrogates becomes the one character.
+  EXPECT_EQ(sanitize("\xED\xA0\xBC\xED\xBE\xB5"), "\U0001F3B5");
+  EXPECT_EQ(sanitize("\xED\xA0\xBC" "x"), "\uFFFD" "x");
+  EXPECT_TRUE(isValidUtf8("\uFFFD"));
+  EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));
+}
+
+TEST(Text, Utf16RoundTripKeepsLoneSurrogates) {
+  const std::u16string units = {u'a', 0xD83C, u'b', 0xDFB5};
+  EXPECT_EQ(toUtf16(fromUtf16(units)), units);
+  EXPECT_EQ(toUtf16("\U0001F3B5").size(), 2u);
+  EXPECT_EQ(fromUtf16(toUtf16("Páez \U0001F3B5")), "Páez \U0001F3B5");
+}
+
+}  // namespace
+}  // namespace pindrake::core::text
