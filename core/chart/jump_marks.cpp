@@ -101,7 +101,8 @@ int32_t repeatCount(const std::vector<SourceBar>& bars, int32_t first, int32_t l
   for (int32_t c = std::max(first, 0); c <= std::min(last, n - 1); ++c) {
     for (const std::string& comment : bars[static_cast<std::size_t>(c)].comments) {
       if (comment.find_first_of("xX") == std::string::npos) continue;
-      auto hit = p.count.search(normComment(comment));
+      const std::string norm = normComment(comment);
+      auto hit = p.count.search(norm);
       if (!hit) continue;
       // A count past 32 bits is passed over like "0x".
       const int32_t v = digitsValue(hit->group(1)).value_or(0);

@@ -42,6 +42,8 @@ class Regex {
 
   // First match at or after byte offset `from`, or none.
   std::optional<Match> search(std::string_view subject, std::size_t from = 0) const;
+  // A match points into its subject, so the subject must outlive it.
+  std::optional<Match> search(std::string&& subject, std::size_t from = 0) const = delete;
   bool found(std::string_view subject) const { return search(subject).has_value(); }
   // `subject` with every non-overlapping match replaced by the literal `with`.
   std::string replaceAll(std::string_view subject, std::string_view with) const;
