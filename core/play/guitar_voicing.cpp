@@ -49,6 +49,33 @@ double mean(std::span<const int32_t> c) {
   return static_cast<double>(sum) / static_cast<double>(c.size());
 }
 
+// pairedMotion of two ascending lists. On a line some cheapest pairing never
+// crosses, so the sorted notes pair in order and only the choice of b's unpaired
+// notes remains: a[0..i) into b[0..j), row by row.
+double pairedMotionSorted(std::span<const int32_t> a, std::span<const int32_t> b) {
+  if (a.empty()) return 0.0;
+  if (b.size() < a.size()) return kInfinity;
+  std::array<double, 2 * kMaxShape + 1> small{};
+  std::vector<double> large;
+  double* row = small.data();
+  if (b.size() >= small.size()) {
+    large.assign(b.size() + 1, 0.0);
+    row = large.data();
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    double left = kInfinity;  // the new row's entry at j - 1
+    double diagonal = row[i - 1];
+    for (std::size_t j = i; j <= b.size(); ++j) {
+      const double paired = diagonal + static_cast<double>(std::abs(int64_t{a[i - 1]} - b[j - 1]));
+      diagonal = row[j];
+      left = std::min(left, paired);
+      row[j] = left;
+    }
+    row[i - 1] = kInfinity;
+  }
+  return row[b.size()];
+}
+
 double nearestMotion(std::span<const int32_t> c, std::span<const int32_t> previous) {
   double total = 0.0;
   for (int32_t x : c) {
@@ -75,7 +102,7 @@ double cost(std::span<const int32_t> c, std::optional<int32_t> doubled, const Se
   if (s.previous.empty()) {
     motion = 1.5 * std::abs(c[n - 1] - s.referenceTop);
   } else if (s.previous.size() == n) {
-    motion = pairedMotion(c, s.previous);
+    motion = pairedMotionSorted(c, s.previous);
   } else {
     motion = nearestMotion(c, s.previous);
   }
@@ -83,32 +110,44 @@ double cost(std::span<const int32_t> c, std::optional<int32_t> doubled, const Se
   return narrow + span + 4.0 * motion / count + 0.3 * std::abs(mean(c) - 60.0) - (count - 3.0);
 }
 
+// At most three plain shapes and their doubled copies.
+struct Shapes {
+  std::array<Shape, 6> items;
+  std::size_t size = 0;
+
+  void push(const Shape& s) { items[size++] = s; }
+  Shape* begin() { return items.data(); }
+  Shape* end() { return items.data() + size; }
+};
+
 // Close, drop-2 and drop-3 shapes of one rotation, then their doubled copies.
-std::vector<Shape> shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNotes) {
+Shapes shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNotes) {
   const std::size_t k = tones.size();
   Shape close;
   close.notes[0] = tones[r];
   for (std::size_t j = 1; j < k; ++j) close.notes[j] = noteAbove(tones[(r + j) % k], close.notes[j - 1]);
   close.size = k;
 
-  std::vector<Shape> shapes{close};
+  Shapes shapes;
+  shapes.push(close);
   if (k > 2) {
-    shapes.push_back(close);
-    shapes.back().notes[k - 2] -= 12;
+    shapes.push(close);
+    shapes.items[shapes.size - 1].notes[k - 2] -= 12;
   }
   if (k >= 4) {
-    shapes.push_back(close);
-    shapes.back().notes[k - 3] -= 12;
+    shapes.push(close);
+    shapes.items[shapes.size - 1].notes[k - 3] -= 12;
   }
-  const std::size_t plain = shapes.size();
+  const std::size_t plain = shapes.size;
   for (std::size_t i = 0; i < plain; ++i) {
-    if (shapes[i].size >= static_cast<std::size_t>(maxNotes)) continue;
-    const int32_t octave = shapes[i].lowest() + 12;
-    if (shapes[i].contains(octave)) continue;
-    Shape d = shapes[i];
+    const Shape& s = shapes.items[i];
+    if (s.size >= static_cast<std::size_t>(maxNotes)) continue;
+    const int32_t octave = s.lowest() + 12;
+    if (s.contains(octave)) continue;
+    Shape d = s;
     d.notes[d.size++] = octave;
     d.doubled = octave;
-    shapes.push_back(d);
+    shapes.push(d);
   }
   return shapes;
 }
@@ -155,24 +194,11 @@ std::vector<int32_t> stackedFallback(const std::vector<int32_t>& tones,
 }  // namespace
 
 double pairedMotion(std::span<const int32_t> a, std::span<const int32_t> b) {
-  if (a.empty()) return 0.0;
-  if (b.size() < a.size()) return kInfinity;
-  // On a line, some cheapest pairing never crosses: pair the sorted notes in order,
-  // choosing which of b's notes to skip.
   std::vector<int32_t> sa(a.begin(), a.end());
   std::vector<int32_t> sb(b.begin(), b.end());
   std::sort(sa.begin(), sa.end());
   std::sort(sb.begin(), sb.end());
-  std::vector<double> row(sb.size() + 1, 0.0);  // a's first i notes into b's first j
-  for (std::size_t i = 1; i <= sa.size(); ++i) {
-    std::vector<double> next(sb.size() + 1, kInfinity);
-    for (std::size_t j = i; j <= sb.size(); ++j) {
-      const double paired = row[j - 1] + static_cast<double>(std::abs(int64_t{sa[i - 1]} - sb[j - 1]));
-      next[j] = std::min(next[j - 1], paired);
-    }
-    row = std::move(next);
-  }
-  return row[sb.size()];
+  return pairedMotionSorted(sa, sb);
 }
 
 std::vector<int32_t> guitarVoicing(std::span<const int32_t> notes,
@@ -194,7 +220,8 @@ std::vector<int32_t> guitarVoicing(std::span<const int32_t> notes,
   std::vector<int32_t> best;
   std::array<int32_t, kMaxShape> candidate{};
   for (std::size_t r = 0; r < tones.size(); ++r) {
-    for (Shape& shape : shapesOf(tones, r, profile.maxNotes)) {
+    Shapes shapes = shapesOf(tones, r, profile.maxNotes);
+    for (Shape& shape : shapes) {
       std::sort(shape.notes.begin(), shape.notes.begin() + shape.size);
       for (int32_t shift = -24; shift <= 96; shift += 12) {
         if (shape.notes[0] + shift < profile.low || shape.notes[shape.size - 1] + shift > profile.high) {

@@ -10,6 +10,7 @@
 
 #include "core/chart/ireal.h"
 #include "core/chart/music.h"
+#include "testing/corpus.h"
 
 namespace pindrake::core::play {
 namespace {
@@ -268,6 +269,85 @@ TEST(Voicer, SameSeedSameVoicings) {
     return out;
   };
   EXPECT_EQ(run(77), run(77));
+}
+
+// The chord's pitch classes: root plus its intervals, the slash bass, and the ninth
+// that the voicer adds to seventh chords.
+std::vector<int32_t> chordTones(const Chord& c) {
+  std::vector<int32_t> out;
+  const int32_t root = pitchClass(c.root).value();
+  std::string_view quality = c.symbol;
+  quality.remove_prefix(std::min(quality.size(), c.root.size()));
+  for (int32_t i : chordIntervals(quality)) out.push_back((root + i) % 12);
+  if (c.bass && pitchClass(*c.bass)) out.push_back(*pitchClass(*c.bass));
+  out.push_back((root + 2) % 12);
+  return out;
+}
+
+// Every chord of two real collections, in order, with every preset.
+TEST(Voicer, CorpusChordsVoiceWithinTheProfile) {
+  std::vector<std::vector<Chord>> songs;
+  for (const char* file : {"blues-50.txt", "brazilian-150.txt"}) {
+    for (const IRealChart& chart : IReal::parse(testing::corpusFile(file).text)) {
+      std::vector<Chord> chords;
+      for (const IRealCell& cell : chart.cells) {
+        if (cell.parsed) chords.push_back(*cell.parsed);
+        if (cell.alternate) chords.push_back(*cell.alternate);
+      }
+      songs.push_back(std::move(chords));
+    }
+  }
+  ASSERT_GT(songs.size(), 150u);
+  for (VoicingFamily family : {VoicingFamily::KEYS, VoicingFamily::GUITAR, VoicingFamily::VIBES,
+                               VoicingFamily::ORGAN, VoicingFamily::PAD}) {
+    SCOPED_TRACE(toString(family));
+    const VoicingProfile& p = VoicingProfile::preset(family);
+    auto run = [&](int64_t seed) {
+      std::vector<KeysVoicing> all;
+      std::size_t foreign = 0;
+      Random r(seed);
+      const Voicer v(r, p);
+      for (const auto& chords : songs) {
+        std::optional<KeysVoicing> last;
+        const Chord* lastChord = nullptr;
+        for (const Chord& c : chords) {
+          const bool same = lastChord && *lastChord == c;
+          auto result = v.voice(c, last, same, 70);
+          lastChord = &c;
+          EXPECT_EQ(result.has_value(), pitchClass(c.root).has_value()) << c.toString();
+          if (!result) continue;
+          // Keyboard voicings sound only the chord's own tones.
+          const std::vector<int32_t> tones = chordTones(c);
+          for (int32_t n : result->pitches) {
+            if (family != VoicingFamily::GUITAR &&
+                std::find(tones.begin(), tones.end(), n % 12) == tones.end()) {
+              ++foreign;
+            }
+          }
+          all.push_back(*result);
+          last = result;
+        }
+      }
+      EXPECT_EQ(foreign, 0u);
+      return all;
+    };
+    const std::vector<KeysVoicing> voicings = run(21);
+    ASSERT_GT(voicings.size(), 5000u);
+    for (const KeysVoicing& kv : voicings) {
+      ASSERT_GE(kv.pitches.front(), p.low) << kv;
+      ASSERT_LE(kv.pitches.back(), p.high) << kv;
+      if (family == VoicingFamily::GUITAR) {
+        ASSERT_LE(kv.pitches.size(), 5u) << kv;
+      } else {
+        ASSERT_LE(kv.pitches.size(), static_cast<std::size_t>(std::max(p.maxNotes, 4))) << kv;
+        ASSERT_GE(kv.pitches.back(), p.topLow) << kv;
+        ASSERT_LE(kv.pitches.back(), p.topHigh) << kv;
+      }
+    }
+    if (family == VoicingFamily::KEYS) {
+      EXPECT_EQ(run(21), voicings);  // reproducible
+    }
+  }
 }
 
 }  // namespace
