@@ -25,10 +25,10 @@ namespace pindrake::core::play {
 
 // The band's parts, in the order notes of one start are sorted by.
 enum class Part { PIANO, BASS, DRUMS, GUITAR };
-std::string_view toString(Part part);          // "PIANO"
-std::string_view label(Part part);             // "Piano", "Bass", "Drums", "Guitar"
-int32_t channel(Part part);                    // MIDI channel: 0, 1, 9, 2
-int32_t program(Part part);                    // General MIDI program, 0-based: 0, 32, 0, 26
+std::string_view toString(Part part);  // "PIANO"
+std::string_view label(Part part);     // "Piano", "Bass", "Drums", "Guitar"
+int32_t channel(Part part);            // MIDI channel: 0, 1, 9, 2
+int32_t program(Part part);            // General MIDI program, 0-based: 0, 32, 0, 26
 
 // An inclusive range of integers.
 struct IntRange {
@@ -54,9 +54,9 @@ struct ArrangeSetup {
   std::optional<std::string> style;  // iReal style name: the chart's or the user's pick
   int32_t tempo;                     // beats per minute
   TimeSignature timeSignature;
-  Transposition transposition;       // applied to every chord before voicing
-  int64_t seed;                      // seeds every random draw of the take
-  std::string key;                   // iReal key text, "-" appended for minor ("Eb-")
+  Transposition transposition;  // applied to every chord before voicing
+  int64_t seed;                 // seeds every random draw of the take
+  std::string key;              // iReal key text, "-" appended for minor ("Eb-")
 
   bool operator==(const ArrangeSetup&) const = default;
   std::string toString() const;
@@ -115,9 +115,7 @@ struct std::hash<pindrake::core::play::IntRange> {
 };
 template <>
 struct std::hash<pindrake::core::play::ArrangeSetup> {
-  std::size_t operator()(const pindrake::core::play::ArrangeSetup& v) const {
-    return hashValue(v);
-  }
+  std::size_t operator()(const pindrake::core::play::ArrangeSetup& v) const { return hashValue(v); }
 };
 template <>
 struct std::hash<pindrake::core::play::Note> {

@@ -125,7 +125,8 @@ Shapes shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNot
   const std::size_t k = tones.size();
   Shape close;
   close.notes[0] = tones[r];
-  for (std::size_t j = 1; j < k; ++j) close.notes[j] = noteAbove(tones[(r + j) % k], close.notes[j - 1]);
+  for (std::size_t j = 1; j < k; ++j)
+    close.notes[j] = noteAbove(tones[(r + j) % k], close.notes[j - 1]);
   close.size = k;
 
   Shapes shapes;
@@ -153,8 +154,7 @@ Shapes shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNot
 }
 
 std::vector<int32_t> stackedFallback(const std::vector<int32_t>& tones,
-                                     std::span<const int32_t> previous,
-                                     const VoicingProfile& p) {
+                                     std::span<const int32_t> previous, const VoicingProfile& p) {
   std::vector<int32_t> c{noteAtOrAbove(tones[0], p.low)};
   for (std::size_t i = 1; i < tones.size(); ++i) {
     int32_t n = noteAbove(tones[i], c.back());
@@ -224,7 +224,8 @@ std::vector<int32_t> guitarVoicing(std::span<const int32_t> notes,
     for (Shape& shape : shapes) {
       std::sort(shape.notes.begin(), shape.notes.begin() + shape.size);
       for (int32_t shift = -24; shift <= 96; shift += 12) {
-        if (shape.notes[0] + shift < profile.low || shape.notes[shape.size - 1] + shift > profile.high) {
+        if (shape.notes[0] + shift < profile.low ||
+            shape.notes[shape.size - 1] + shift > profile.high) {
           continue;
         }
         for (std::size_t i = 0; i < shape.size; ++i) candidate[i] = shape.notes[i] + shift;

@@ -1,13 +1,13 @@
 #include "core/play/guitar_voicing.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "core/play/random.h"
 
@@ -20,11 +20,10 @@ using Notes = std::vector<int32_t>;
 const VoicingProfile& guitar() { return VoicingProfile::GUITAR(); }
 
 VoicingProfile withRange(int32_t low, int32_t high) {
-  const VoicingProfile& g = guitar();
-  return VoicingProfile(low, high, g.maxNotes, g.topHome, g.topCreep, g.topLow, g.topHigh,
-                        g.maxTopLeap, g.shellLow, g.shellHigh, g.shellHome, g.targetSpan,
-                        g.registerShift, g.reVoiceRate, g.thinRateSlow, g.thinSlowTempo,
-                        g.thinOffTempo, g.alternateRate, g.family, g.rhythm, g.strumMs);
+  VoicingProfile p = guitar();
+  p.low = low;
+  p.high = high;
+  return p;
 }
 
 TEST(GuitarVoicing, ExamplesWithTheGuitarPreset) {

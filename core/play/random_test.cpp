@@ -1,12 +1,12 @@
 #include "core/play/random.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace pindrake::core::play {
 namespace {

@@ -24,17 +24,39 @@ void pop(std::vector<IRealStyleEntry>& out, std::initializer_list<const char*> n
 
 std::vector<IRealStyleEntry> buildStyles() {
   std::vector<IRealStyleEntry> out;
-  jazz(out, {"Afro 12/8", "Ballad Double Time Feel", "Ballad Even", "Ballad Melodic",
-             "Ballad Swing", "Blue Note", "Bossa Nova", "Doo Doo Cats", "Double Time Swing",
-             "Even 8ths", "Even 8ths Open", "Even 16ths", "Guitar Trio", "Gypsy Jazz", "Latin",
-             "Latin/Swing", "Long Notes", "Medium Swing", "Swing", "Medium Up Swing",
-             "Medium Up Swing 2", "New Orleans Swing", "Second Line", "Slow Swing",
-             "Swing Two/Four", "Trad Jazz", "Up Tempo Swing", "Up Tempo Swing 2"});
-  latin(out, {"Argentina: Tango", "Brazil: Bossa Acoustic", "Brazil: Bossa Electric",
-              "Brazil: Samba", "Cuba: Bolero", "Cuba: Cha Cha Cha", "Cuba: Son Montuno 2-3",
-              "Cuba: Son montuno 3-2"});
-  pop(out, {"Bluegrass", "Country", "Disco", "Funk", "Glam Funk", "House", "Reggae", "RnB",
-            "Rock", "Rock 12/8", "Shuffle", "Slow Rock", "Smooth", "Soul", "Virtual Funk"});
+  jazz(out, {"Afro 12/8",
+             "Ballad Double Time Feel",
+             "Ballad Even",
+             "Ballad Melodic",
+             "Ballad Swing",
+             "Blue Note",
+             "Bossa Nova",
+             "Doo Doo Cats",
+             "Double Time Swing",
+             "Even 8ths",
+             "Even 8ths Open",
+             "Even 16ths",
+             "Guitar Trio",
+             "Gypsy Jazz",
+             "Latin",
+             "Latin/Swing",
+             "Long Notes",
+             "Medium Swing",
+             "Swing",
+             "Medium Up Swing",
+             "Medium Up Swing 2",
+             "New Orleans Swing",
+             "Second Line",
+             "Slow Swing",
+             "Swing Two/Four",
+             "Trad Jazz",
+             "Up Tempo Swing",
+             "Up Tempo Swing 2"});
+  latin(out,
+        {"Argentina: Tango", "Brazil: Bossa Acoustic", "Brazil: Bossa Electric", "Brazil: Samba",
+         "Cuba: Bolero", "Cuba: Cha Cha Cha", "Cuba: Son Montuno 2-3", "Cuba: Son montuno 3-2"});
+  pop(out, {"Bluegrass", "Country", "Disco", "Funk", "Glam Funk", "House", "Reggae", "RnB", "Rock",
+            "Rock 12/8", "Shuffle", "Slow Rock", "Smooth", "Soul", "Virtual Funk"});
   jazz(out, {"Ballad", "Waltz"});
   latin(out, {"Afoxe", "Afro", "Baião", "Chacarera", "Samba", "Samba Funk", "Slow Bossa"});
   pop(out, {"Pop", "Pop Ballad", "Rock Pop"});
@@ -57,9 +79,7 @@ std::string IRealStyleEntry::toString() const {
 }
 
 std::ostream& operator<<(std::ostream& os, IRealStyleFamily v) { return os << toString(v); }
-std::ostream& operator<<(std::ostream& os, const IRealStyleEntry& v) {
-  return os << v.toString();
-}
+std::ostream& operator<<(std::ostream& os, const IRealStyleEntry& v) { return os << v.toString(); }
 
 std::size_t hashValue(const IRealStyleEntry& v) {
   return HashBuilder().add(v.name).add(v.family).get();

@@ -1,9 +1,9 @@
 #include "core/play/style_menu.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "core/chart/text.h"
 #include "core/play/style_table.h"

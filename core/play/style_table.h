@@ -60,8 +60,8 @@ struct VelocityGain {
 // One row of the table. `meters`, `swing`, `density` and `velocityGain` belong to
 // the row's definition, but no behaviour reads them.
 struct StyleDef {
-  std::string id;                      // kebab case, "medium-swing"
-  std::vector<std::string> irealNames; // as iReal charts write them; the first is the main name
+  std::string id;                       // kebab case, "medium-swing"
+  std::vector<std::string> irealNames;  // as iReal charts write them; the first is the main name
   StyleEngine engine;
   BassFeel bassFeel;
   CompKind comp;
@@ -85,7 +85,7 @@ std::string_view toString(FallbackReason v);
 
 struct ResolvedStyle {
   StyleDef def;
-  bool fallback;                         // the requested name is in no row
+  bool fallback;  // the requested name is in no row
   std::optional<FallbackReason> reason;
   std::optional<std::string> requested;  // the name trimmed; none when none was given
 
@@ -114,9 +114,9 @@ BassFeel bassFeelFor(const std::optional<std::string>& style, TimeSignature mete
 // Words that make the walking bass play straight eighths when the style name,
 // trimmed and lower-cased, contains one of them.
 inline constexpr std::array<std::string_view, 21> STRAIGHT_STYLE_WORDS = {
-    "even", "bossa", "samba", "latin", "brazil", "cuba", "cha cha",
-    "montuno", "mambo", "rock", "pop", "funk", "soul", "reggae",
-    "afro", "disco", "house", "country", "bluegrass", "smooth", "16"};
+    "even",    "bossa", "samba", "latin",   "brazil",    "cuba",   "cha cha",
+    "montuno", "mambo", "rock",  "pop",     "funk",      "soul",   "reggae",
+    "afro",    "disco", "house", "country", "bluegrass", "smooth", "16"};
 
 std::ostream& operator<<(std::ostream& os, StyleEngine v);
 std::ostream& operator<<(std::ostream& os, BassFeel v);
@@ -135,9 +135,7 @@ std::size_t hashValue(const ResolvedStyle& v);
 
 template <>
 struct std::hash<pindrake::core::play::VelocityGain> {
-  std::size_t operator()(const pindrake::core::play::VelocityGain& v) const {
-    return hashValue(v);
-  }
+  std::size_t operator()(const pindrake::core::play::VelocityGain& v) const { return hashValue(v); }
 };
 template <>
 struct std::hash<pindrake::core::play::StyleDef> {

@@ -1,14 +1,15 @@
 #include "core/play/style_table.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <map>
 #include <set>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "core/chart/ireal.h"
 #include "core/chart/text.h"
+#include "core/play/pattern_lookup.h"
 #include "testing/corpus.h"
 
 namespace pindrake::core::play {
@@ -33,6 +34,7 @@ struct Row {
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
+      // clang-format off
       {1, "medium-swing", {"Medium Swing", "Swing"}, E::BAND, F::WALK, K::SWING, nullptr, I::PIANO, false},
       {2, "slow-swing", {"Slow Swing"}, E::BAND, F::WALK, K::SWING, nullptr, I::PIANO, false},
       {3, "medium-up-swing", {"Medium Up Swing", "Medium Up Swing 2"}, E::BAND, F::WALK, K::SWING, nullptr, I::PIANO, false},
@@ -79,6 +81,7 @@ const std::vector<Row>& rows() {
       {44, "bluegrass", {"Bluegrass"}, E::PATTERN, F::TWO_FEEL, K::HELD, "bluegrass", I::PIANO, false},
       {45, "country", {"Country"}, E::PATTERN, F::TWO_FEEL, K::HELD, "country", I::PIANO, false},
       {46, "rock-12-8", {"Rock 12/8"}, E::PATTERN, F::TWO_FEEL, K::HELD, "rock-12-8", I::PIANO, false},
+      // clang-format on
   };
   return table;
 }
@@ -95,7 +98,8 @@ TEST(StyleTable, EveryRowIsBuiltAsListed) {
     EXPECT_EQ(def.engine, row.engine);
     EXPECT_EQ(def.bassFeel, row.bassFeel);
     EXPECT_EQ(def.comp, row.comp);
-    EXPECT_EQ(def.patternId, row.patternId ? std::optional<std::string>(row.patternId) : std::nullopt);
+    EXPECT_EQ(def.patternId,
+              row.patternId ? std::optional<std::string>(row.patternId) : std::nullopt);
     EXPECT_EQ(def.chords, row.chords);
     EXPECT_EQ(def.approximate, row.approximate);
     // The picker shows an approximate row's note.
@@ -206,6 +210,15 @@ TEST(StyleTable, BassFeelByMeter) {
   }
 }
 
+TEST(StyleTable, NoGrooveIsRegisteredYet) {
+  const PatternStyleLookup lookup = noPatternStyles;
+  for (const StyleDef& def : STYLE_DEFS()) {
+    if (def.patternId) {
+      EXPECT_EQ(lookup(*def.patternId), nullptr) << def.id;
+    }
+  }
+}
+
 TEST(StyleTable, ChordInstruments) {
   for (const StyleDef& def : STYLE_DEFS()) {
     SCOPED_TRACE(def.id);
@@ -226,26 +239,40 @@ TEST(StyleTable, ChordInstruments) {
 
 TEST(StyleTable, UnreadColumnsAsDefined) {
   const std::map<std::string, std::vector<TimeSignature>> meters = {
-      {"jazz-waltz", {{3, 4}}},           {"afro-12-8", {{12, 8}, {6, 8}}},
-      {"samba", {{4, 4}, {2, 4}}},        {"samba-neighbours", {{4, 4}, {2, 4}}},
+      {"jazz-waltz", {{3, 4}}},    {"afro-12-8", {{12, 8}, {6, 8}}},
+      {"samba", {{4, 4}, {2, 4}}}, {"samba-neighbours", {{4, 4}, {2, 4}}},
       {"rock-12-8", {{12, 8}}},
   };
   const std::map<std::string, double> swing = {
-      {"medium-swing", 145}, {"medium-up-swing", 145}, {"blue-note", 145},
-      {"swing-two-four", 145}, {"slow-swing", 110}, {"up-tempo-swing", 175},
-      {"second-line", 45}, {"guitar-trio", 65}, {"ballad-swing", 90},
-      {"ballad-double-time", 60}, {"jazz-waltz", 60}, {"long-notes", 10},
-      {"ballad-even", 0}, {"even-eighths", 0}, {"even-eighths-open", 0},
-      {"even-sixteenths", 0}, {"latin", 0}, {"latin-swing", 0},
+      {"medium-swing", 145},
+      {"medium-up-swing", 145},
+      {"blue-note", 145},
+      {"swing-two-four", 145},
+      {"slow-swing", 110},
+      {"up-tempo-swing", 175},
+      {"second-line", 45},
+      {"guitar-trio", 65},
+      {"ballad-swing", 90},
+      {"ballad-double-time", 60},
+      {"jazz-waltz", 60},
+      {"long-notes", 10},
+      {"ballad-even", 0},
+      {"even-eighths", 0},
+      {"even-eighths-open", 0},
+      {"even-sixteenths", 0},
+      {"latin", 0},
+      {"latin-swing", 0},
   };
   const std::map<std::string, double> density = {
-      {"slow-swing", 35}, {"medium-up-swing", 60}, {"swing-two-four", 30},
+      {"slow-swing", 35},  {"medium-up-swing", 60},    {"swing-two-four", 30},
       {"second-line", 70}, {"ballad-double-time", 55},
   };
   const VelocityGain base{1.24, 1.44, 1.26};
   const std::map<std::string, VelocityGain> gain = {
-      {"medium-swing", {1.24, 1.54, 1.26}}, {"slow-swing", base},
-      {"medium-up-swing", base}, {"up-tempo-swing", base},
+      {"medium-swing", {1.24, 1.54, 1.26}},
+      {"slow-swing", base},
+      {"medium-up-swing", base},
+      {"up-tempo-swing", base},
   };
   for (const StyleDef& def : STYLE_DEFS()) {
     SCOPED_TRACE(def.id);
@@ -257,7 +284,8 @@ TEST(StyleTable, UnreadColumnsAsDefined) {
     }
     EXPECT_EQ(def.meters, m);
     EXPECT_EQ(def.swing, swing.count(def.id) ? std::optional(swing.at(def.id)) : std::nullopt);
-    EXPECT_EQ(def.density, density.count(def.id) ? std::optional(density.at(def.id)) : std::nullopt);
+    EXPECT_EQ(def.density,
+              density.count(def.id) ? std::optional(density.at(def.id)) : std::nullopt);
     EXPECT_EQ(def.velocityGain, gain.count(def.id) ? std::optional(gain.at(def.id)) : std::nullopt);
     // Every band row sets its swing.
     EXPECT_EQ(def.swing.has_value(), def.engine == E::BAND);

@@ -49,8 +49,8 @@ TimedTimeline toPulses(const PlaybackTimeline& timeline) {
     const double length = f * bar.lengthBeats;
     out.bars.emplace_back(start, length);
     for (const TimelineEvent& e : bar.events) {
-      out.events.push_back(TimedEvent{start + f * e.beatInBar, f * e.durationBeats,
-                                      static_cast<int32_t>(i), e});
+      out.events.push_back(
+          TimedEvent{start + f * e.beatInBar, f * e.durationBeats, static_cast<int32_t>(i), e});
     }
     start += length;
   }

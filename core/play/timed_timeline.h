@@ -20,9 +20,9 @@ namespace pindrake::core::play {
 
 // One chord event in pulses. The field names say seconds; the values are pulses.
 struct TimedEvent {
-  double startSec;       // from the start of the timeline
+  double startSec;  // from the start of the timeline
   double durationSec;
-  int32_t barIndex;      // index of its bar in the timeline, from 0
+  int32_t barIndex;  // index of its bar in the timeline, from 0
   TimelineEvent event;
 
   bool operator==(const TimedEvent&) const = default;

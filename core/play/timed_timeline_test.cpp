@@ -8,13 +8,14 @@ namespace pindrake::core::play {
 namespace {
 
 TimelineEvent event(double beat, double duration, const char* chord = "C7") {
-  return TimelineEvent{0, beat, duration, Chord{"C", chord, std::nullopt}, chord, std::nullopt,
-                       false, false};
+  return TimelineEvent{0,     beat,         duration, Chord{"C", chord, std::nullopt},
+                       chord, std::nullopt, false,    false};
 }
 
 TimelineBar bar(TimeSignature meter, int32_t lengthBeats, std::vector<TimelineEvent> events) {
-  return TimelineBar{0, 0, 0, meter, 0.0, lengthBeats, std::move(events),
-                     std::nullopt, std::nullopt, false, false};
+  return TimelineBar{
+      0,     0,    0, meter, 0.0, lengthBeats, std::move(events), std::nullopt, std::nullopt,
+      false, false};
 }
 
 PlaybackTimeline timeline(std::vector<TimelineBar> bars) {
@@ -29,10 +30,9 @@ TEST(Pulses, BarLengthsFollowThePulseRule) {
     double pulses;
   };
   const Case cases[] = {
-      {{4, 4}, 4.0},  {{3, 4}, 3.0},  {{2, 4}, 2.0},  {{2, 2}, 4.0},  {{3, 2}, 6.0},
-      {{6, 4}, 6.0},  {{5, 4}, 5.0},  {{6, 8}, 2.0},  {{9, 8}, 3.0},  {{12, 8}, 4.0},
-      {{15, 8}, 5.0}, {{3, 8}, 1.5},  {{5, 8}, 2.5},  {{7, 8}, 3.5},  {{4, 8}, 2.0},
-      {{1, 4}, 1.0},  {{7, 16}, 1.75},
+      {{4, 4}, 4.0}, {{3, 4}, 3.0}, {{2, 4}, 2.0}, {{2, 2}, 4.0},  {{3, 2}, 6.0},   {{6, 4}, 6.0},
+      {{5, 4}, 5.0}, {{6, 8}, 2.0}, {{9, 8}, 3.0}, {{12, 8}, 4.0}, {{15, 8}, 5.0},  {{3, 8}, 1.5},
+      {{5, 8}, 2.5}, {{7, 8}, 3.5}, {{4, 8}, 2.0}, {{1, 4}, 1.0},  {{7, 16}, 1.75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meter.toString());

@@ -127,7 +127,8 @@ std::vector<Tone> tonesIn(const DegreeMap& m, const std::array<Degree, 6>& degre
   for (Degree d : degrees) {
     const auto pc = at(m, d);
     if (!pc) continue;
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const Tone& t) { return t.pc == *pc; });
+    const bool seen =
+        std::any_of(out.begin(), out.end(), [&](const Tone& t) { return t.pc == *pc; });
     if (!seen) out.push_back(Tone{*pc, d});
   }
   return out;
@@ -144,7 +145,8 @@ KeysVoicing finish(std::vector<Note64> notes, const VoicingProfile& p) {
 
 // The chord tones stacked upward from middle C in order of their interval above the
 // root, handed to the grip search.
-std::optional<KeysVoicing> voiceGuitar(const ChordTones& t, const std::optional<KeysVoicing>& previous,
+std::optional<KeysVoicing> voiceGuitar(const ChordTones& t,
+                                       const std::optional<KeysVoicing>& previous,
                                        const VoicingProfile& p) {
   std::vector<int32_t> stacked;
   for (int32_t i = 0; i < 12; ++i) {
@@ -282,7 +284,8 @@ std::optional<Shell> placeShell(const Context& c, const std::vector<ShellEntry>&
         const Note64 u = x + interval;
         if (u > top - 5 || interval > 9 || top - x < 10) return;
         int64_t room = 0;
-        for (const Tone& t : inner) room += octaveCount(t.pc, Range64{std::max<Note64>(p.low, u + 1), top - 1});
+        for (const Tone& t : inner)
+          room += octaveCount(t.pc, Range64{std::max<Note64>(p.low, u + 1), top - 1});
         const double shortfall = 6.0 * static_cast<double>(std::max<int64_t>(0, wanted - room));
         const double costA = e.weight + shortfall + 0.5 * distance(x, p.shellHome) +
                              distance(top - x, p.targetSpan) +
@@ -372,8 +375,8 @@ Voicer::Voicer(Random& random, VoicingProfile profile)
     : random_(&random), profile_(std::move(profile)) {}
 
 std::optional<KeysVoicing> Voicer::voice(const Chord& chord,
-                                         const std::optional<KeysVoicing>& previous,
-                                         bool sameChord, int32_t tempo) const {
+                                         const std::optional<KeysVoicing>& previous, bool sameChord,
+                                         int32_t tempo) const {
   const auto tones = chordTones(chord);
   if (!tones) return std::nullopt;
   const VoicingProfile& p = profile_;
@@ -388,7 +391,11 @@ std::optional<KeysVoicing> Voicer::voice(const Chord& chord,
     }
     if (shift == 0) return previous;
   }
-  Context c{p, std::nullopt, std::nullopt, shift, 0,
+  Context c{p,
+            std::nullopt,
+            std::nullopt,
+            shift,
+            0,
             Range64{std::max<Note64>(p.topLow, Note64{p.topHome} - p.topCreep),
                     std::min<Note64>(p.topHigh, Note64{p.topHome} + p.topCreep)}};
   if (previous) {

@@ -69,7 +69,5 @@ class Voicer {
 
 template <>
 struct std::hash<pindrake::core::play::KeysVoicing> {
-  std::size_t operator()(const pindrake::core::play::KeysVoicing& v) const {
-    return hashValue(v);
-  }
+  std::size_t operator()(const pindrake::core::play::KeysVoicing& v) const { return hashValue(v); }
 };

@@ -1,12 +1,12 @@
 #include "core/play/voicer.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "core/chart/ireal.h"
 #include "core/chart/music.h"
@@ -23,19 +23,15 @@ Chord chord(const char* text) { return IReal::parseChord(text).value(); }
 KeysVoicing voicing(Pitches p) { return KeysVoicing(std::move(p)); }
 
 VoicingProfile keysWithMaxNotes(int32_t maxNotes) {
-  const VoicingProfile& k = VoicingProfile::KEYS();
-  return VoicingProfile(k.low, k.high, maxNotes, k.topHome, k.topCreep, k.topLow, k.topHigh,
-                        k.maxTopLeap, k.shellLow, k.shellHigh, k.shellHome, k.targetSpan,
-                        k.registerShift, k.reVoiceRate, k.thinRateSlow, k.thinSlowTempo,
-                        k.thinOffTempo, k.alternateRate, k.family, k.rhythm, k.strumMs);
+  VoicingProfile p = VoicingProfile::KEYS();
+  p.maxNotes = maxNotes;
+  return p;
 }
 
 VoicingProfile keysWithReVoiceRate(double rate) {
-  const VoicingProfile& k = VoicingProfile::KEYS();
-  return VoicingProfile(k.low, k.high, k.maxNotes, k.topHome, k.topCreep, k.topLow, k.topHigh,
-                        k.maxTopLeap, k.shellLow, k.shellHigh, k.shellHome, k.targetSpan,
-                        k.registerShift, rate, k.thinRateSlow, k.thinSlowTempo, k.thinOffTempo,
-                        k.alternateRate, k.family, k.rhythm, k.strumMs);
+  VoicingProfile p = VoicingProfile::KEYS();
+  p.reVoiceRate = rate;
+  return p;
 }
 
 // True when `r` stands where a fresh generator of `seed` stands after `doubles`
@@ -229,11 +225,9 @@ TEST(Voicer, GuitarProfilesUseTheGripSearchAndDrawNothing) {
 }
 
 TEST(Voicer, GuitarRangeFallbackIsDeduplicated) {
-  const VoicingProfile& g = VoicingProfile::GUITAR();
-  const VoicingProfile narrow(60, 64, g.maxNotes, g.topHome, g.topCreep, g.topLow, g.topHigh,
-                              g.maxTopLeap, g.shellLow, g.shellHigh, g.shellHome, g.targetSpan,
-                              g.registerShift, g.reVoiceRate, g.thinRateSlow, g.thinSlowTempo,
-                              g.thinOffTempo, g.alternateRate, g.family, g.rhythm, g.strumMs);
+  VoicingProfile narrow = VoicingProfile::GUITAR();
+  narrow.low = 60;
+  narrow.high = 64;
   Random r(4);
   const Voicer v(r, narrow);
   // The grip search falls back to 60, 60, 64; the voicing keeps each note once.
@@ -242,11 +236,9 @@ TEST(Voicer, GuitarRangeFallbackIsDeduplicated) {
 
 TEST(Voicer, NoTopNoteInANarrowWindow) {
   // A top window of one note, D 62, misses every tone of C major.
-  const VoicingProfile& k = VoicingProfile::KEYS();
-  const VoicingProfile narrow(k.low, k.high, k.maxNotes, 62, 0, 62, 62, k.maxTopLeap, k.shellLow,
-                              k.shellHigh, k.shellHome, k.targetSpan, k.registerShift,
-                              k.reVoiceRate, k.thinRateSlow, k.thinSlowTempo, k.thinOffTempo,
-                              k.alternateRate, k.family, k.rhythm, k.strumMs);
+  VoicingProfile narrow = VoicingProfile::KEYS();
+  narrow.topHome = narrow.topLow = narrow.topHigh = 62;
+  narrow.topCreep = 0;
   Random r(4);
   const Voicer v(r, narrow);
   EXPECT_EQ(v.voice(chord("C"), std::nullopt, false, 120), std::nullopt);
@@ -254,7 +246,8 @@ TEST(Voicer, NoTopNoteInANarrowWindow) {
 }
 
 TEST(Voicer, SameSeedSameVoicings) {
-  const char* names[] = {"C^7", "A-7", "D-7", "G7b9", "G7b9", "C6", "Eh7", "A7alt", "D-9", "Db7#11"};
+  const char* names[] = {"C^7", "A-7", "D-7",   "G7b9", "G7b9",
+                         "C6",  "Eh7", "A7alt", "D-9",  "Db7#11"};
   auto run = [&](int64_t seed) {
     Random r(seed);
     const Voicer v(r, VoicingProfile::KEYS());

@@ -1,5 +1,6 @@
 #include "core/play/voicing_profile.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "core/chart/record_text.h"
@@ -12,8 +13,8 @@ bool isRate(double r) { return r >= 0.0 && r <= 1.0; }  // false for NaN
 // The columns the presets differ in; the rest is shared.
 VoicingProfile presetOf(int32_t low, int32_t high, int32_t maxNotes, int32_t topHome,
                         int32_t topCreep, int32_t topLow, int32_t topHigh, int32_t maxTopLeap,
-                        int32_t shellLow, int32_t shellHigh, int32_t shellHome,
-                        int32_t targetSpan, VoicingFamily family, VoicingRhythm rhythm) {
+                        int32_t shellLow, int32_t shellHigh, int32_t shellHome, int32_t targetSpan,
+                        VoicingFamily family, VoicingRhythm rhythm) {
   return VoicingProfile(low, high, maxNotes, topHome, topCreep, topLow, topHigh, maxTopLeap,
                         shellLow, shellHigh, shellHome, targetSpan, 0, 0.75, 0.09, 60, 120, 0.0,
                         family, rhythm, std::nullopt);
@@ -32,9 +33,7 @@ std::string_view toString(VoicingFamily v) {
   return "KEYS";
 }
 
-std::string_view toString(VoicingRhythm v) {
-  return v == VoicingRhythm::COMP ? "COMP" : "SUSTAIN";
-}
+std::string_view toString(VoicingRhythm v) { return v == VoicingRhythm::COMP ? "COMP" : "SUSTAIN"; }
 
 std::string_view toString(Degree v) {
   switch (v) {
@@ -54,9 +53,8 @@ VoicingProfile::VoicingProfile(int32_t low_, int32_t high_, int32_t maxNotes_, i
                                int32_t maxTopLeap_, int32_t shellLow_, int32_t shellHigh_,
                                int32_t shellHome_, int32_t targetSpan_, int32_t registerShift_,
                                double reVoiceRate_, double thinRateSlow_, int32_t thinSlowTempo_,
-                               int32_t thinOffTempo_, double alternateRate_,
-                               VoicingFamily family_, VoicingRhythm rhythm_,
-                               std::optional<double> strumMs_)
+                               int32_t thinOffTempo_, double alternateRate_, VoicingFamily family_,
+                               VoicingRhythm rhythm_, std::optional<double> strumMs_)
     : low(low_),
       high(high_),
       maxNotes(maxNotes_),
@@ -122,46 +120,28 @@ VoicingProfile VoicingProfile::withStrumMs(std::optional<double> value) const {
                         value);
 }
 
-const VoicingProfile& VoicingProfile::KEYS() {
-  static const VoicingProfile p = presetOf(43, 79, 5, 69, 3, 64, 74, 7, 46, 58, 52, 15,
-                                           VoicingFamily::KEYS, VoicingRhythm::COMP);
-  return p;
-}
-
-const VoicingProfile& VoicingProfile::GUITAR() {
-  static const VoicingProfile p = presetOf(48, 76, 5, 66, 3, 61, 71, 7, 51, 61, 55, 12,
-                                           VoicingFamily::GUITAR, VoicingRhythm::COMP);
-  return p;
-}
-
-const VoicingProfile& VoicingProfile::VIBES() {
-  static const VoicingProfile p = presetOf(53, 89, 3, 79, 4, 74, 84, 9, 56, 68, 62, 17,
-                                           VoicingFamily::VIBES, VoicingRhythm::COMP);
-  return p;
-}
-
-const VoicingProfile& VoicingProfile::ORGAN() {
-  static const VoicingProfile p = presetOf(48, 79, 4, 69, 3, 64, 74, 7, 51, 63, 57, 14,
-                                           VoicingFamily::ORGAN, VoicingRhythm::SUSTAIN);
-  return p;
-}
-
-const VoicingProfile& VoicingProfile::PAD() {
-  static const VoicingProfile p = presetOf(55, 84, 4, 74, 3, 69, 79, 7, 57, 69, 63, 14,
-                                           VoicingFamily::PAD, VoicingRhythm::SUSTAIN);
-  return p;
-}
-
 const VoicingProfile& VoicingProfile::preset(VoicingFamily family) {
-  switch (family) {
-    case VoicingFamily::KEYS: return KEYS();
-    case VoicingFamily::GUITAR: return GUITAR();
-    case VoicingFamily::VIBES: return VIBES();
-    case VoicingFamily::ORGAN: return ORGAN();
-    case VoicingFamily::PAD: return PAD();
-  }
-  return KEYS();
+  // Indexed by family.
+  static const std::array<VoicingProfile, 5> presets = {
+      presetOf(43, 79, 5, 69, 3, 64, 74, 7, 46, 58, 52, 15, VoicingFamily::KEYS,
+               VoicingRhythm::COMP),
+      presetOf(48, 76, 5, 66, 3, 61, 71, 7, 51, 61, 55, 12, VoicingFamily::GUITAR,
+               VoicingRhythm::COMP),
+      presetOf(53, 89, 3, 79, 4, 74, 84, 9, 56, 68, 62, 17, VoicingFamily::VIBES,
+               VoicingRhythm::COMP),
+      presetOf(48, 79, 4, 69, 3, 64, 74, 7, 51, 63, 57, 14, VoicingFamily::ORGAN,
+               VoicingRhythm::SUSTAIN),
+      presetOf(55, 84, 4, 74, 3, 69, 79, 7, 57, 69, 63, 14, VoicingFamily::PAD,
+               VoicingRhythm::SUSTAIN),
+  };
+  return presets.at(static_cast<std::size_t>(family));
 }
+
+const VoicingProfile& VoicingProfile::KEYS() { return preset(VoicingFamily::KEYS); }
+const VoicingProfile& VoicingProfile::GUITAR() { return preset(VoicingFamily::GUITAR); }
+const VoicingProfile& VoicingProfile::VIBES() { return preset(VoicingFamily::VIBES); }
+const VoicingProfile& VoicingProfile::ORGAN() { return preset(VoicingFamily::ORGAN); }
+const VoicingProfile& VoicingProfile::PAD() { return preset(VoicingFamily::PAD); }
 
 std::ostream& operator<<(std::ostream& os, VoicingFamily v) { return os << toString(v); }
 std::ostream& operator<<(std::ostream& os, VoicingRhythm v) { return os << toString(v); }

@@ -34,24 +34,25 @@ std::string_view toString(Degree v);
 // An immutable voicing layout; notes are MIDI numbers. Make changed copies through
 // the constructor (or `withStrumMs`), so that every profile meets the invariants.
 struct VoicingProfile {
-  int32_t low;             // lowest note of any voicing; voiced notes are clamped up to it
-  int32_t high;            // highest note of any voicing; voiced notes are clamped down to it
-  int32_t maxNotes;        // two shell notes, the top note and up to maxNotes - 3 (at least 1) inner notes
-  int32_t topHome;         // centre of the preferred top-note window; the first chord's target
-  int32_t topCreep;        // half-width of that window
-  int32_t topLow;          // lowest possible top note
-  int32_t topHigh;         // highest possible top note
-  int32_t maxTopLeap;      // widest preferred move of the top note, semitones
-  int32_t shellLow;        // range of the shell's lower note
+  int32_t low;   // lowest note of any voicing; voiced notes are clamped up to it
+  int32_t high;  // highest note of any voicing; voiced notes are clamped down to it
+  int32_t
+      maxNotes;     // two shell notes, the top note and up to maxNotes - 3 (at least 1) inner notes
+  int32_t topHome;  // centre of the preferred top-note window; the first chord's target
+  int32_t topCreep;    // half-width of that window
+  int32_t topLow;      // lowest possible top note
+  int32_t topHigh;     // highest possible top note
+  int32_t maxTopLeap;  // widest preferred move of the top note, semitones
+  int32_t shellLow;    // range of the shell's lower note
   int32_t shellHigh;
-  int32_t shellHome;       // preferred shell lower note
-  int32_t targetSpan;      // preferred distance from the shell's lower note up to the top
-  int32_t registerShift;   // offset already applied to the top and shell fields; read by no rule
-  double reVoiceRate;      // chance that a chord struck again is re-voiced
-  double thinRateSlow;     // chance of thinning to shell and top at slow tempos
-  int32_t thinSlowTempo;   // up to this tempo the full thinning chance applies
-  int32_t thinOffTempo;    // from this tempo on there is no thinning
-  double alternateRate;    // chance that a comp plays an event's alternate chord
+  int32_t shellHome;      // preferred shell lower note
+  int32_t targetSpan;     // preferred distance from the shell's lower note up to the top
+  int32_t registerShift;  // offset already applied to the top and shell fields; read by no rule
+  double reVoiceRate;     // chance that a chord struck again is re-voiced
+  double thinRateSlow;    // chance of thinning to shell and top at slow tempos
+  int32_t thinSlowTempo;  // up to this tempo the full thinning chance applies
+  int32_t thinOffTempo;   // from this tempo on there is no thinning
+  double alternateRate;   // chance that a comp plays an event's alternate chord
   VoicingFamily family;
   VoicingRhythm rhythm;
   std::optional<double> strumMs;  // strum time of a guitar chord; none when it does not strum
@@ -90,12 +91,10 @@ std::size_t hashValue(const VoicingProfile& v);
 
 // The order in which chord tones enter the top-note search.
 inline constexpr std::array<Degree, 6> TOP_DEGREES = {
-    Degree::ROOT, Degree::FIFTH, Degree::THIRD, Degree::SEVENTH, Degree::NINTH,
-    Degree::THIRTEENTH};
+    Degree::ROOT, Degree::FIFTH, Degree::THIRD, Degree::SEVENTH, Degree::NINTH, Degree::THIRTEENTH};
 // The order in which chord tones enter the shell's room count and the inner fill.
 inline constexpr std::array<Degree, 6> INNER_DEGREES = {
-    Degree::ROOT, Degree::THIRD, Degree::FIFTH, Degree::SEVENTH, Degree::NINTH,
-    Degree::THIRTEENTH};
+    Degree::ROOT, Degree::THIRD, Degree::FIFTH, Degree::SEVENTH, Degree::NINTH, Degree::THIRTEENTH};
 
 // Weight of each degree (indexed by Degree) as top note and as inner note; the voicer
 // adds twice the weight to a candidate's cost. ELEVENTH has no inner weight (0).
@@ -107,8 +106,8 @@ constexpr double degreeCost(const std::array<double, 7>& table, Degree d) {
 }
 
 // (cumulative probability, step in semitones) of a re-voicing move.
-inline constexpr std::array<std::pair<double, int32_t>, 6> REVOICE_STEPS = {{
-    {0.5, 1}, {0.75, 2}, {0.85, 3}, {0.93, 4}, {0.97, 5}, {1.0, 7}}};
+inline constexpr std::array<std::pair<double, int32_t>, 6> REVOICE_STEPS = {
+    {{0.5, 1}, {0.75, 2}, {0.85, 3}, {0.93, 4}, {0.97, 5}, {1.0, 7}}};
 
 // The step of the first REVOICE_STEPS pair whose probability exceeds `draw` (a draw
 // in [0, 1)); the last step for a draw of 1 or more.

@@ -1,12 +1,12 @@
 #include "core/play/voicing_profile.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace pindrake::core::play {
 namespace {
@@ -119,8 +119,7 @@ TEST(VoicingProfile, InvariantsAreCheckedInOrder) {
       {"reVoiceRate 1.01", with([](Fields& f) { f.reVoiceRate = 1.01; }), "Failed requirement."},
       {"thinRateSlow negative", with([](Fields& f) { f.thinRateSlow = -0.1; }),
        "Failed requirement."},
-      {"alternateRate NaN", with([](Fields& f) { f.alternateRate = nan; }),
-       "Failed requirement."},
+      {"alternateRate NaN", with([](Fields& f) { f.alternateRate = nan; }), "Failed requirement."},
       {"strumMs absent", Fields{}, ""},
       {"strumMs 14", with([](Fields& f) { f.strumMs = 14.0; }), ""},
       {"strumMs 0", with([](Fields& f) { f.strumMs = 0.0; }),
@@ -130,7 +129,10 @@ TEST(VoicingProfile, InvariantsAreCheckedInOrder) {
       {"strumMs NaN", with([](Fields& f) { f.strumMs = nan; }),
        "strumMs must be positive when set, was nan"},
       // The range checks come before the strum check.
-      {"both broken", with([](Fields& f) { f.maxNotes = 0; f.strumMs = -1.0; }),
+      {"both broken", with([](Fields& f) {
+         f.maxNotes = 0;
+         f.strumMs = -1.0;
+       }),
        "Failed requirement."},
   };
   for (const Case& c : cases) {
@@ -152,8 +154,12 @@ TEST(VoicingProfile, RevoiceStepsSelectTheFirstPairAboveTheDraw) {
     int32_t step;
   };
   const Case cases[] = {
-      {0.0, 1},  {std::nextafter(0.5, 0.0), 1}, {0.5, 2}, {0.74, 2}, {0.75, 3},
-      {0.85, 4}, {0.92, 4},  {0.93, 5}, {0.969, 5}, {0.97, 7}, {0.999, 7}, {1.0, 7},
+      {0.0, 1},   {std::nextafter(0.5, 0.0), 1},
+      {0.5, 2},   {0.74, 2},
+      {0.75, 3},  {0.85, 4},
+      {0.92, 4},  {0.93, 5},
+      {0.969, 5}, {0.97, 7},
+      {0.999, 7}, {1.0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.draw);
