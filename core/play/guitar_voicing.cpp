@@ -39,13 +39,12 @@ struct Shape {
 struct Search {
   std::span<const int32_t> previous;  // ascending; empty when there is none
   int32_t referenceTop;
-  int32_t low;
-  int32_t high;
 };
 
-double mean(std::span<const int32_t> c) {
+template <typename T>
+double mean(std::span<const T> c) {
   int64_t sum = 0;
-  for (int32_t n : c) sum += n;
+  for (T n : c) sum += n;
   return static_cast<double>(sum) / static_cast<double>(c.size());
 }
 
@@ -100,14 +99,15 @@ double cost(std::span<const int32_t> c, std::optional<int32_t> doubled, const Se
   const double span = c[n - 1] - c[0] >= 20 ? 8.0 : 0.0;
   double motion;
   if (s.previous.empty()) {
-    motion = 1.5 * std::abs(c[n - 1] - s.referenceTop);
+    motion = 1.5 * static_cast<double>(std::abs(int64_t{c[n - 1]} - s.referenceTop));
   } else if (s.previous.size() == n) {
     motion = pairedMotionSorted(c, s.previous);
   } else {
     motion = nearestMotion(c, s.previous);
   }
   const auto count = static_cast<double>(n);
-  return narrow + span + 4.0 * motion / count + 0.3 * std::abs(mean(c) - 60.0) - (count - 3.0);
+  return narrow + span + 4.0 * motion / count + 0.3 * std::abs(mean<int32_t>(c) - 60.0) -
+         (count - 3.0);
 }
 
 // At most three plain shapes and their doubled copies.
@@ -126,7 +126,7 @@ Shapes shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNot
   Shape close;
   close.notes[0] = tones[r];
   for (std::size_t j = 1; j < k; ++j)
-    close.notes[j] = noteAbove(tones[(r + j) % k], close.notes[j - 1]);
+    close.notes[j] = static_cast<int32_t>(noteAbove(tones[(r + j) % k], close.notes[j - 1]));
   close.size = k;
 
   Shapes shapes;
@@ -153,11 +153,13 @@ Shapes shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNot
   return shapes;
 }
 
+// One note per tone stacked upward from `low`, low clusters spread by octaves, clamped
+// into the range and moved by octaves toward the previous grip.
 std::vector<int32_t> stackedFallback(const std::vector<int32_t>& tones,
                                      std::span<const int32_t> previous, const VoicingProfile& p) {
-  std::vector<int32_t> c{noteAtOrAbove(tones[0], p.low)};
+  std::vector<int64_t> c{noteAtOrAbove(tones[0], p.low)};
   for (std::size_t i = 1; i < tones.size(); ++i) {
-    int32_t n = noteAbove(tones[i], c.back());
+    int64_t n = noteAbove(tones[i], c.back());
     while (n > p.high) n -= 12;
     c.push_back(n);
   }
@@ -172,23 +174,23 @@ std::vector<int32_t> stackedFallback(const std::vector<int32_t>& tones,
       std::sort(c.begin(), c.end());
     }
   }
-  for (int32_t& n : c) n = std::clamp(n, p.low, p.high);
-  if (previous.empty()) return c;
-
-  const double target = mean(previous);
-  std::vector<int32_t> chosen = c;
-  double distance = std::abs(mean(c) - target);
-  for (int32_t shift : {-24, -12, 12, 24}) {
-    std::vector<int32_t> moved = c;
-    for (int32_t& n : moved) n += shift;
-    if (moved.front() < p.low || moved.back() > p.high) continue;
-    const double d = std::abs(mean(moved) - target);
-    if (d < distance) {
-      chosen = std::move(moved);
-      distance = d;
+  for (int64_t& n : c) n = std::clamp<int64_t>(n, p.low, p.high);
+  std::vector<int64_t> chosen = c;
+  if (!previous.empty()) {
+    const double target = mean(previous);
+    double distance = std::abs(mean<int64_t>(c) - target);
+    for (int64_t shift : {-24, -12, 12, 24}) {
+      std::vector<int64_t> moved = c;
+      for (int64_t& n : moved) n += shift;
+      if (moved.front() < p.low || moved.back() > p.high) continue;
+      const double d = std::abs(mean<int64_t>(moved) - target);
+      if (d < distance) {
+        chosen = std::move(moved);
+        distance = d;
+      }
     }
   }
-  return chosen;
+  return std::vector<int32_t>(chosen.begin(), chosen.end());  // within low..high
 }
 
 }  // namespace
@@ -213,8 +215,7 @@ std::vector<int32_t> guitarVoicing(std::span<const int32_t> notes,
   }
   std::vector<int32_t> previousSorted(previous.begin(), previous.end());
   std::sort(previousSorted.begin(), previousSorted.end());
-  const Search search{previousSorted, *std::max_element(used.begin(), used.end()), profile.low,
-                      profile.high};
+  const Search search{previousSorted, *std::max_element(used.begin(), used.end())};
 
   double bestCost = kInfinity;
   std::vector<int32_t> best;

@@ -152,8 +152,9 @@ std::optional<KeysVoicing> voiceGuitar(const ChordTones& t,
   for (int32_t i = 0; i < 12; ++i) {
     const int32_t pc = mod12(int64_t{t.root} + i);
     if (!t.has(pc)) continue;
-    stacked.push_back(stacked.empty() ? internal::noteAtOrAbove(pc, kMiddleC)
-                                      : internal::noteAbove(pc, stacked.back()));
+    const int64_t n = stacked.empty() ? internal::noteAtOrAbove(pc, kMiddleC)
+                                      : internal::noteAbove(pc, stacked.back());
+    stacked.push_back(static_cast<int32_t>(n));  // 60 to 71 and up to 11 above each other
   }
   const std::vector<int32_t> none;
   const std::vector<int32_t> grip = guitarVoicing(stacked, previous ? previous->pitches : none, p);
@@ -276,8 +277,10 @@ std::optional<Shell> placeShell(const Context& c, const std::vector<ShellEntry>&
   std::optional<Shell> slotA;
   std::optional<Shell> slotB;
   for (const ShellEntry& e : shells) {
-    for (auto [lowPc, highPc] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}}) {
-      forEachOctave(lowPc, Range64{p.shellLow, p.shellHigh}, [&](Note64 x) {
+    for (const std::pair<int32_t, int32_t>& orientation :
+         {std::pair{e.a, e.b}, std::pair{e.b, e.a}}) {
+      const int32_t highPc = orientation.second;
+      forEachOctave(orientation.first, Range64{p.shellLow, p.shellHigh}, [&](Note64 x) {
         if (x < p.low) return;
         int32_t interval = mod12(highPc - x);
         if (interval == 0) interval = 12;

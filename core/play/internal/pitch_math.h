@@ -11,12 +11,11 @@ constexpr int32_t mod12(int64_t v) {
   return r < 0 ? r + 12 : r;
 }
 
-// The lowest note at or above `floor` with pitch class `pc`.
-constexpr int32_t noteAtOrAbove(int32_t pc, int32_t floor) {
-  return floor + mod12(int64_t{pc} - floor);
-}
+// The lowest note at or above `floor` with pitch class `pc`. Notes are 64-bit here so
+// that no range a caller gives can overflow the arithmetic.
+constexpr int64_t noteAtOrAbove(int32_t pc, int64_t floor) { return floor + mod12(pc - floor); }
 
 // The lowest note strictly above `note` with pitch class `pc`.
-constexpr int32_t noteAbove(int32_t pc, int32_t note) { return noteAtOrAbove(pc, note + 1); }
+constexpr int64_t noteAbove(int32_t pc, int64_t note) { return noteAtOrAbove(pc, note + 1); }
 
 }  // namespace pindrake::core::play::internal
