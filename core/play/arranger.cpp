@@ -1,5 +1,7 @@
 #include "core/play/arranger.h"
 
+#include <algorithm>
+
 #include "core/chart/record_text.h"
 
 namespace pindrake::core::play {
@@ -121,6 +123,14 @@ std::size_t hashValue(const Take& v) {
       .add(v.title)
       .add(v.seed)
       .get();
+}
+
+void sortNotes(std::vector<Note>& notes) {
+  std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+    if (a.startBeat != b.startBeat) return a.startBeat < b.startBeat;
+    if (a.part != b.part) return a.part < b.part;
+    return a.pitch < b.pitch;
+  });
 }
 
 }  // namespace pindrake::core::play

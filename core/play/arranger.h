@@ -88,6 +88,10 @@ struct Take {
   std::string toString() const;
 };
 
+// Sorts a take's notes by start, then part (PIANO, BASS, DRUMS, GUITAR), then pitch;
+// stable, so notes equal in all three keep their order. Starts compare exactly.
+void sortNotes(std::vector<Note>& notes);
+
 // Turns a playback timeline into a take. Implementations keep no state between calls,
 // except where they say so.
 class Arranger {

@@ -37,5 +37,19 @@ TEST(Arranger, SwingTempoIncludesBothEnds) {
   EXPECT_EQ(swingRatio(181), 2.0 / 3.0);
 }
 
+TEST(SortNotes, ByStartThenPartThenPitchKeepingOrderOfEquals) {
+  std::vector<Note> notes = {
+      {Part::GUITAR, 1.0, 1.0, 60, 80}, {Part::DRUMS, 1.0, 0.5, 42, 70},
+      {Part::PIANO, 1.0, 1.0, 64, 90},  {Part::PIANO, 1.0, 1.0, 60, 91},
+      {Part::PIANO, 1.0, 2.0, 60, 92},  {Part::BASS, 0.5, 1.0, 40, 100},
+  };
+  sortNotes(notes);
+  const int32_t velocities[] = {100, 91, 92, 90, 70, 80};
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(notes[i].velocity, velocities[i]);
+  }
+}
+
 }  // namespace
 }  // namespace pindrake::core::play

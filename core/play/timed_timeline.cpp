@@ -58,4 +58,19 @@ TimedTimeline toPulses(const PlaybackTimeline& timeline) {
   return out;
 }
 
+const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t) {
+  const TimedEvent* found = nullptr;
+  for (const TimedEvent& e : events) {
+    if (e.startSec > t + 1e-6) break;
+    found = &e;
+  }
+  return found;
+}
+
+const Chord* chordAt(const std::vector<TimedEvent>& events, double t) {
+  const TimedEvent* e = eventAt(events, t);
+  if (e == nullptr || e->event.noChord || !e->event.chord) return nullptr;
+  return &*e->event.chord;
+}
+
 }  // namespace pindrake::core::play

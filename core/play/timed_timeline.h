@@ -52,4 +52,13 @@ double pulsesPerBeat(TimeSignature meter);
 // No failure: an empty timeline gives empty lists and a total of 0.
 TimedTimeline toPulses(const PlaybackTimeline& timeline);
 
+// The event sounding at pulse `t`: the last of `events` (in time order) that starts
+// at most 1e-6 after `t`, scanning from the first; none when the list is empty or
+// its first event starts later.
+const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t);
+
+// The chord sounding at pulse `t`: the chord of eventAt's event, or none when there
+// is no event, it is a no-chord stretch, or it has no chord.
+const Chord* chordAt(const std::vector<TimedEvent>& events, double t);
+
 }  // namespace pindrake::core::play

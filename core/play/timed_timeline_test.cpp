@@ -129,5 +129,25 @@ TEST(Pulses, PulsesPerBeat) {
   EXPECT_EQ(pulsesPerBeat({2, 2}), 2.0);
 }
 
+TEST(EventAt, LastEventStartingWithinTolerance) {
+  auto event = [](double start, std::optional<Chord> chord, bool noChord = false) {
+    return TimedEvent{start, 1.0, 0,
+                      TimelineEvent{0, start, 1.0, std::move(chord), std::nullopt, std::nullopt,
+                                    false, noChord}};
+  };
+  const Chord c{"C", "C7", std::nullopt};
+  const std::vector<TimedEvent> events = {event(1.0, c), event(2.0, std::nullopt, true),
+                                          event(3.0, std::nullopt)};
+  EXPECT_EQ(eventAt(events, 0.5), nullptr);
+  EXPECT_EQ(eventAt(events, 1.0 - 5e-7), &events[0]);
+  EXPECT_EQ(eventAt(events, 1.9), &events[0]);
+  EXPECT_EQ(eventAt(events, 2.0), &events[1]);
+  EXPECT_EQ(eventAt(events, 99.0), &events[2]);
+  EXPECT_EQ(eventAt({}, 1.0), nullptr);
+  EXPECT_EQ(*chordAt(events, 1.5), c);
+  EXPECT_EQ(chordAt(events, 2.5), nullptr);
+  EXPECT_EQ(chordAt(events, 3.5), nullptr);
+}
+
 }  // namespace
 }  // namespace pindrake::core::play
