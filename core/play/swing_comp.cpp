@@ -1,0 +1,183 @@
+#include "core/play/swing_comp.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+
+#include "core/play/internal/comp_voicing.h"
+#include "core/play/internal/event_index.h"
+#include "core/play/timed_timeline.h"
+
+namespace pindrake::core::play {
+namespace {
+
+using internal::EventIndex;
+
+constexpr double EPS = 1e-6;
+constexpr int32_t SLOTS = 8;
+
+// A strike of the plan: where it sounds and the pulse whose chord it plays (later
+// than `at` only for an anticipation).
+struct Planned {
+  double at;
+  double chordAt;
+};
+
+struct Strike {
+  double at;
+  KeysVoicing voicing;
+  bool onChange;  // its chord differs from the previous strike's
+};
+
+double slotOffset(int32_t slot, double ratio) { return (slot / 2) + (slot % 2 ? ratio : 0.0); }
+
+uint32_t slotMask(const CompFigure& figure) {
+  uint32_t mask = 0;
+  for (const int32_t s : figure.slots) mask |= 1u << s;
+  return mask;
+}
+
+// The figure of one bar: weighted by the table, figures on slot 3 or 4 weighing 1.8
+// times as much before a change on beat 3, and none on the downbeat after an
+// anticipation. One draw.
+uint32_t chooseFigure(const std::vector<CompFigure>& table, bool changeOnThree, bool pending,
+                      Random& random) {
+  std::array<std::pair<uint32_t, double>, 16> candidates{};
+  std::size_t count = 0;
+  double total = 0.0;
+  for (const CompFigure& f : table) {
+    const uint32_t mask = slotMask(f);
+    if (pending && (mask & 1u)) continue;
+    double weight = f.weight;
+    if (changeOnThree && (mask & ((1u << 3) | (1u << 4)))) weight *= 1.8;
+    candidates[count++] = {mask, weight};
+    total += weight;
+  }
+  double x = total * random.nextDouble();
+  for (std::size_t i = 0; i < count; ++i) {
+    x -= candidates[i].second;
+    if (x <= 0) return candidates[i].first;
+  }
+  return candidates[count - 1].first;
+}
+
+// First pass: the planned strikes of every bar, one figure draw per bar with a chord.
+std::vector<Planned> plan(const TimedTimeline& pulses, const EventIndex& events, double ratio,
+                          const std::vector<CompFigure>& table, Random& random) {
+  std::vector<Planned> planned;
+  bool pending = false;  // the previous bar's slot 7 anticipated this downbeat
+  bool fresh = true;     // first bar, or the previous bar was silent
+  for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
+    const auto [b, length] = pulses.bars[i];
+    const auto inBar = [&](int32_t slot) { return slotOffset(slot, ratio) + EPS < length; };
+    bool silent = true;
+    for (int32_t s = 0; s < SLOTS && silent; ++s) {
+      if (inBar(s) && events.chordAt(b + slotOffset(s, ratio))) silent = false;
+    }
+    if (silent) {
+      pending = false;
+      fresh = true;
+      continue;
+    }
+    bool changeOnThree = false;
+    if (inBar(4)) {
+      // The lookup takes events up to 1e-6 after its pulse, so the probe before beat 3
+      // sits 2e-6 early: a chord written on beat 3 must not count as sounding before it.
+      const Chord* before = events.chordAt(b + 2 - 2 * EPS);
+      const Chord* after = events.chordAt(b + 2 + EPS);
+      changeOnThree = after && (!before || *before != *after);
+    }
+    const bool hasNext = i + 1 < pulses.bars.size();
+    const double next = hasNext ? pulses.bars[i + 1].first : 0.0;
+
+    uint32_t slots = chooseFigure(table, changeOnThree, pending, random);
+    if (fresh) slots |= 1u;
+    pending = false;
+    for (int32_t s = 0; s < SLOTS; ++s) {
+      if (!(slots & (1u << s)) || !inBar(s)) continue;
+      const double a = b + slotOffset(s, ratio);
+      double chordTime = a;
+      if (s == 7 && hasNext) {
+        chordTime = next;
+      } else if (s == 3 && changeOnThree) {
+        chordTime = b + 2;
+      }
+      if (!events.chordAt(chordTime)) continue;
+      planned.push_back(Planned{a, chordTime});
+      if (s == 7 && hasNext) pending = true;
+    }
+    fresh = false;
+  }
+  return planned;
+}
+
+// Second pass: each planned strike voiced after the one before; strikes the voicer
+// cannot voice are dropped.
+std::vector<Strike> voiceAll(const std::vector<Planned>& planned, const EventIndex& events,
+                             const ArrangeSetup& setup, const Voicer& voicer) {
+  std::vector<Strike> strikes;
+  strikes.reserve(planned.size());
+  internal::VoiceLead lead;
+  for (const Planned& p : planned) {
+    const TimedEvent* e = events.at(p.chordAt);
+    const Chord chord = internal::chordToStrike(e->event, voicer, setup.transposition);
+    const bool same = lead.isSame(chord);
+    if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {
+      strikes.push_back(Strike{p.at, *v, !same});
+    }
+  }
+  return strikes;
+}
+
+// A short space is filled, a long one rings for 0.8 of it; in between a draw decides
+// between ringing and a 0.3 pulse stab, strikes on a change ringing more often.
+double strikeLength(double gap, bool onChange, Random& random) {
+  if (gap < 0.75) return std::max(gap, 0.3);
+  if (gap >= 3) return 0.8 * gap;
+  const double u = random.nextDouble();
+  return u < (onChange ? 0.45 : 0.15) ? 0.8 * gap : 0.3;
+}
+
+}  // namespace
+
+const std::vector<CompFigure>& SWING_FIGURES() {
+  static const std::vector<CompFigure> figures = {
+      {{0, 3}, 20}, {{0, 7}, 16}, {{3, 7}, 10}, {{0, 3, 7}, 10}, {{1, 4}, 6},
+      {{0, 4}, 10}, {{3}, 10},    {{0}, 8},     {{4, 7}, 8},     {{}, 2},
+  };
+  return figures;
+}
+
+const std::vector<CompFigure>& FAST_SWING_FIGURES() {
+  static const std::vector<CompFigure> figures = {
+      {{0, 1}, 22}, {{0, 3}, 20}, {{0, 4}, 16}, {{0}, 14}, {{1, 4}, 8},
+      {{4, 7}, 8},  {{3}, 6},     {{0, 7}, 4},  {{}, 2},
+  };
+  return figures;
+}
+
+std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
+                            const Voicer& voicer, Random& random) {
+  if (setup.timeSignature.beats != 4) {
+    throw std::invalid_argument("swingComp is for 4/4; other meters keep heldComp");
+  }
+  const TimedTimeline pulses = toPulses(timeline);
+  const EventIndex events(pulses.events);
+  const double ratio = swingRatio(setup.tempo);
+  const std::vector<CompFigure>& table = setup.tempo < 200 ? SWING_FIGURES() : FAST_SWING_FIGURES();
+
+  const std::vector<Planned> planned = plan(pulses, events, ratio, table, random);
+  const std::vector<Strike> strikes = voiceAll(planned, events, setup, voicer);
+
+  std::vector<Note> notes;
+  for (std::size_t i = 0; i < strikes.size(); ++i) {
+    const Strike& s = strikes[i];
+    const double end = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
+    internal::appendChord(notes, s.voicing, s.at, strikeLength(end - s.at, s.onChange, random), 80);
+  }
+  return notes;
+}
+
+}  // namespace pindrake::core::play
