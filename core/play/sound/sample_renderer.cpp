@@ -23,23 +23,38 @@ int64_t framesOf(double seconds, double rate) {
 
 int64_t saturatingSum(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
-// The volume envelope before the release, at frame t.
-double levelAt(const SampleRenderer::ZonePlan& p, int64_t t) {
-  const int64_t d = p.delayFrames;
-  const int64_t da = saturatingSum(d, p.attackFrames);
-  const int64_t dah = saturatingSum(da, p.holdFrames);
-  if (t < d) return 0.0;
-  if (t < da) {
-    return static_cast<double>(t - d) / static_cast<double>(std::max<int64_t>(p.attackFrames, 1));
-  }
-  if (t < dah) return 1.0;
-  if (t < p.decayEnd) {
-    const double S = p.sustainLevel;
-    return S + (1 - S) * std::exp(-5.0 * static_cast<double>(t - dah) /
-                                  static_cast<double>(std::max<int64_t>(p.decayFrames, 1)));
-  }
-  return p.sustainLevel;
+// The frames a plan can sound: past the end of its release the envelope stays 0.
+int64_t soundingFrames(const SampleRenderer::ZonePlan& p) {
+  return std::min(p.totalFrames, saturatingSum(p.noteOff, p.releaseFrames));
 }
+
+// The volume envelope of a plan before its release, with the stage boundaries
+// worked out once.
+class HeldEnvelope {
+ public:
+  explicit HeldEnvelope(const SampleRenderer::ZonePlan& p)
+      : delayEnd_(p.delayFrames),
+        attackEnd_(saturatingSum(delayEnd_, p.attackFrames)),
+        holdEnd_(saturatingSum(attackEnd_, p.holdFrames)),
+        decayEnd_(p.decayEnd),
+        attack_(static_cast<double>(std::max<int64_t>(p.attackFrames, 1))),
+        decay_(static_cast<double>(std::max<int64_t>(p.decayFrames, 1))),
+        sustain_(p.sustainLevel) {}
+
+  double at(int64_t t) const {
+    if (t < delayEnd_) return 0.0;
+    if (t < attackEnd_) return static_cast<double>(t - delayEnd_) / attack_;
+    if (t < holdEnd_) return 1.0;
+    if (t < decayEnd_) {
+      return sustain_ + (1 - sustain_) * std::exp(-5.0 * static_cast<double>(t - holdEnd_) / decay_);
+    }
+    return sustain_;
+  }
+
+ private:
+  int64_t delayEnd_, attackEnd_, holdEnd_, decayEnd_;
+  double attack_, decay_, sustain_;
+};
 
 // Moves a looping position back inside its loop. Repeated subtraction, as long as it
 // changes the position; a remainder for steps so large that it no longer would.
@@ -53,14 +68,39 @@ double wrap(double p, double loopStart, double loopEnd) {
   return p;
 }
 
-double pointAt(std::span<const int16_t> data, double p) {
-  const int64_t k = internal::truncToInt32(p);
-  if (k < 0 || k >= static_cast<int64_t>(data.size())) return 0.0;
-  const int64_t k2 = std::min<int64_t>(k + 1, static_cast<int64_t>(data.size()) - 1);
+// The interpolated point at position p, 0 outside the data. Positions are never
+// negative (windows start at 0 or later and loops wrap to their start), so testing p
+// against the data's bounds is testing its truncation.
+inline double pointAt(const int16_t* data, double size, double p) {
+  if (!(p >= 0 && p < size)) return 0.0;
+  const auto k = static_cast<std::size_t>(p);
+  const std::size_t k2 = std::min(k + 1, static_cast<std::size_t>(size) - 1);
   const double f = p - static_cast<double>(k);
-  const double v = ((1 - f) * data[static_cast<std::size_t>(k)] +
-                    f * data[static_cast<std::size_t>(k2)]) / 32768.0;
-  return static_cast<float>(v);
+  // Scaling by 2^-15 is exact, the same as dividing by 32768.
+  return static_cast<float>(((1 - f) * data[k] + f * data[k2]) * 0x1p-15);
+}
+
+// Plays frames [from, to) of a plan whose looping does not change within them, with
+// the envelope `envelope(i)`. Returns false once the window has ended.
+template <typename Envelope>
+bool playFrames(const SampleRenderer::ZonePlan& p, bool looping, int64_t from, int64_t to,
+                double& pos, std::span<float> buffer, Envelope envelope) {
+  const bool wraps = looping && p.loopEnd > p.loopStart;
+  const double end = p.end, loopStart = p.loopStart, loopEnd = p.loopEnd;
+  const double gain = p.gain;
+  const int16_t* data = p.data.data();
+  const auto size = static_cast<double>(p.data.size());
+  for (int64_t i = from; i < to; ++i) {
+    if (!looping && pos >= end) return false;
+    if (wraps && pos >= loopEnd) pos = wrap(pos, loopStart, loopEnd);
+    const double e = envelope(i);
+    if (e > 0) {
+      auto& out = buffer[static_cast<std::size_t>(i)];
+      out = out + static_cast<float>(e * pointAt(data, size, pos) * gain);
+    }
+    pos += p.step;
+  }
+  return true;
 }
 
 }  // namespace
@@ -101,34 +141,21 @@ SampleRenderer::ZonePlan SampleRenderer::plan(const Zone& zone, int32_t key, int
 
 void SampleRenderer::add(const ZonePlan& p, std::span<float> buffer) {
   if (p.gain == 0 || !(p.step > 0)) return;
-  // Past the end of the release the envelope stays 0: nothing more can sound.
-  const int64_t silentFrom = saturatingSum(p.noteOff, p.releaseFrames);
-  const int64_t frames =
-      std::min({p.totalFrames, static_cast<int64_t>(buffer.size()), silentFrom});
-  const double releaseLevel = levelAt(p, p.noteOff);
-  const bool loops = p.loopEnd > p.loopStart;
+  const int64_t frames = std::min(soundingFrames(p), static_cast<int64_t>(buffer.size()));
+  const int64_t held = std::min(frames, p.noteOff);
+  const HeldEnvelope envelope(p);
   double pos = p.start;
-  for (int64_t i = 0; i < frames; ++i) {
-    const bool looping = p.loopMode == LoopMode::CONTINUOUS ||
-                         (p.loopMode == LoopMode::UNTIL_RELEASE && i < p.noteOff);
-    if (!looping) {
-      if (pos >= p.end) return;
-    } else if (loops && pos >= p.loopEnd) {
-      pos = wrap(pos, p.loopStart, p.loopEnd);
-    }
-    double envelope;
-    if (i < p.noteOff) {
-      envelope = levelAt(p, i);
-    } else {
-      const double r = static_cast<double>(i - p.noteOff) / static_cast<double>(p.releaseFrames);
-      envelope = r >= 1 ? 0.0 : releaseLevel * std::exp(-5 * r);
-    }
-    if (envelope > 0) {
-      auto& out = buffer[static_cast<std::size_t>(i)];
-      out = out + static_cast<float>(envelope * pointAt(p.data, pos) * p.gain);
-    }
-    pos += p.step;
+  const bool loopsWhileHeld = p.loopMode != LoopMode::NONE;
+  if (!playFrames(p, loopsWhileHeld, 0, held, pos, buffer,
+                  [&](int64_t i) { return envelope.at(i); })) {
+    return;
   }
+  const double releaseLevel = envelope.at(p.noteOff);
+  const auto releaseFrames = static_cast<double>(p.releaseFrames);
+  playFrames(p, p.loopMode == LoopMode::CONTINUOUS, held, frames, pos, buffer, [&](int64_t i) {
+    const double r = static_cast<double>(i - p.noteOff) / releaseFrames;
+    return r >= 1 ? 0.0 : releaseLevel * std::exp(-5 * r);
+  });
 }
 
 std::vector<float> SampleRenderer::render(std::span<const Zone> zones, int32_t key,
@@ -136,14 +163,21 @@ std::vector<float> SampleRenderer::render(std::span<const Zone> zones, int32_t k
                                           float gain) {
   std::vector<ZonePlan> plans;
   plans.reserve(zones.size());
-  int64_t longest = 1;
+  int64_t longest = 1, sounding = 1;
   for (const Zone& z : zones) {
     plans.push_back(plan(z, key, velocity, seconds, rate, gain));
     longest = std::max(longest, plans.back().totalFrames);
+    sounding = std::max(sounding, soundingFrames(plans.back()));
   }
   const int64_t cap = internal::truncToInt64(rate * MAX_NOTE_SECONDS);
-  std::vector<float> buffer(static_cast<std::size_t>(std::max<int64_t>(1, std::min(longest, cap))));
+  const auto length = static_cast<std::size_t>(std::max<int64_t>(1, std::min(longest, cap)));
+  // The frames after every release are silence: they are zeroed after the mix, so the
+  // mix works on a buffer no longer than the sound.
+  std::vector<float> buffer;
+  buffer.reserve(length);
+  buffer.resize(std::min(length, static_cast<std::size_t>(sounding)));
   for (const ZonePlan& p : plans) add(p, buffer);
+  buffer.resize(length);
   return buffer;
 }
 
