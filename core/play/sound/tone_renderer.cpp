@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/play/sound/internal/saturate.h"
-#include "core/play/sound/internal/xorwow.h"
+#include "core/play/random.h"
 
 namespace pindrake::core::play::sound {
 namespace {
@@ -34,7 +34,7 @@ class FilteredNoise {
   }
 
  private:
-  internal::XorWow random_;
+  Random random_;
   bool highPassOn_;
   double a_, b_;
   double previous_ = 0, h_ = 0, l_ = 0;
