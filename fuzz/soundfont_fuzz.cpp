@@ -21,7 +21,8 @@ int64_t touch(const Zone& z) {
     __builtin_trap();
   }
   int64_t sum = 0;
-  if (z.end > z.start) sum += data[static_cast<std::size_t>(z.start)] + data[static_cast<std::size_t>(z.end - 1)];
+  if (z.end > z.start)
+    sum += data[static_cast<std::size_t>(z.start)] + data[static_cast<std::size_t>(z.end - 1)];
   if (z.loopEnd > z.loopStart) sum += data[static_cast<std::size_t>(z.loopEnd - 1)];
   return sum;
 }
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const Preset& p : bank.presets) {
       if (bank.preset(p.bank, p.program) == nullptr) __builtin_trap();
       for (const Zone& z : p.zones) sink = sink + touch(z);
-      for (int32_t key : {0, 40, 60, 127, 255}) sink = sink + static_cast<int64_t>(p.zonesFor(key, 64).size());
+      for (int32_t key : {0, 40, 60, 127, 255})
+        sink = sink + static_cast<int64_t>(p.zonesFor(key, 64).size());
     }
   } catch (const std::invalid_argument&) {
   } catch (const std::out_of_range&) {

@@ -23,11 +23,17 @@ Sf2File handMade() {
   f.smpl = {0, 9000, 18000, 9000, 0, -9000, -18000, -9000, 0, 100};
   f.samples = {{"Sine", 0, 8, 2, 6, 44100, 60, -3, 0, 1}, {"Odd", 9, 4, 0, 20, 0, 255, 127, 0, 1}};
   f.instruments = {
-      {"Inst", {{{{48, 30}, {54, 1}}, {}},
-                {{rangeGen(43, 0, 64), {0, -5}, {4, 1}, {58, 62}, {53, 0}}, {{2, 48, 960, 0, 0}}},
-                {{rangeGen(43, 65, 127), {54, 3}, {57, 1}, {53, 1}}, {}}}},
+      {"Inst",
+       {{{{48, 30}, {54, 1}}, {}},
+        {{rangeGen(43, 0, 64), {0, -5}, {4, 1}, {58, 62}, {53, 0}}, {{2, 48, 960, 0, 0}}},
+        {{rangeGen(43, 65, 127), {54, 3}, {57, 1}, {53, 1}}, {}}}},
       {"Empty", {}}};
-  f.presets = {{"Piano", 0, 0, 0, 0, 0,
+  f.presets = {{"Piano",
+                0,
+                0,
+                0,
+                0,
+                0,
                 {{{{51, 1}, rangeGen(44, 1, 127)}, {}}, {{{41, 0}}, {}}, {{{41, 1}}, {}}}},
                {"Kit", 0, 128, 0, 0, 0, {{{rangeGen(43, 35, 81), {41, 0}}, {}}}}};
   return f;
@@ -38,8 +44,9 @@ Sf2File handMade() {
 Sf2File bandSlice(const Sf2File& band, const std::vector<std::size_t>& indices, int16_t pool) {
   Sf2File out;
   out.bankName = band.bankName;
-  out.smpl.assign(band.smpl.begin(), band.smpl.begin() + std::min<std::ptrdiff_t>(
-                                                             pool, static_cast<std::ptrdiff_t>(band.smpl.size())));
+  out.smpl.assign(band.smpl.begin(),
+                  band.smpl.begin() + std::min<std::ptrdiff_t>(
+                                          pool, static_cast<std::ptrdiff_t>(band.smpl.size())));
   std::map<int32_t, int32_t> instMap, sampleMap;
   auto renumber = [](std::vector<Sf2Zone>& zones, int32_t oper, std::map<int32_t, int32_t>& map) {
     for (Sf2Zone& z : zones) {
@@ -84,7 +91,8 @@ int main(int argc, char** argv) {
   int count = 0;
   auto write = [&](const Bytes& bytes) {
     std::ofstream(dir / ("seed-" + std::to_string(count++)), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
   auto writeWithDamage = [&](const Bytes& bank) {
     write(bank);

@@ -199,13 +199,13 @@ Bytes writeSf2(const Sf2File& file) {
   for (const Sf2SampleHeader& h : file.samples) append(shdr, shdrRecord(h));
   append(shdr, shdrRecord({"EOS", 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-  return riff("sfbk",
-              {listChunk("INFO", {chunk("ifil", version), chunk("INAM", name)}),
-               listChunk("sdta", {chunk("smpl", points)}),
-               listChunk("pdta", {chunk("phdr", phdr), chunk("pbag", p.bags), chunk("pmod", p.mods),
-                                  chunk("pgen", p.gens), chunk("inst", inst), chunk("ibag", i.bags),
-                                  chunk("imod", i.mods), chunk("igen", i.gens),
-                                  chunk("shdr", shdr)})});
+  return riff(
+      "sfbk",
+      {listChunk("INFO", {chunk("ifil", version), chunk("INAM", name)}),
+       listChunk("sdta", {chunk("smpl", points)}),
+       listChunk("pdta", {chunk("phdr", phdr), chunk("pbag", p.bags), chunk("pmod", p.mods),
+                          chunk("pgen", p.gens), chunk("inst", inst), chunk("ibag", i.bags),
+                          chunk("imod", i.mods), chunk("igen", i.gens), chunk("shdr", shdr)})});
 }
 
 Sf2Gen rangeGen(int32_t oper, int32_t lo, int32_t hi) {

@@ -1,4 +1,6 @@
 // The program's band bank, TimGM6mb, as the build copied it among its resources.
+#include "testing/band_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "core/soundfont/sf2_reader.h"
 #include "core/soundfont/soundfont.h"
-#include "testing/band_bank.h"
 
 namespace pindrake::core::soundfont {
 namespace {
@@ -65,7 +66,7 @@ TEST(BandBank, HoldsEveryGeneralMidiProgramAndTheThreeKits) {
   const struct {
     int32_t bank, program;
     const char* name;
-  } named[] = {{0, 0, "Piano 1"},       {0, 24, "Nylon Guitar"}, {0, 26, "Jazz Guitar"},
+  } named[] = {{0, 0, "Piano 1"},        {0, 24, "Nylon Guitar"}, {0, 26, "Jazz Guitar"},
                {0, 32, "Acoustic Bass"}, {128, 0, "Standard"},    {128, 32, "Jazz"},
                {128, 40, "Brush"}};
   for (const auto& n : named) {
@@ -107,7 +108,7 @@ TEST(BandBank, TheBandsPresetsAnswerEveryKeyTheyCover) {
   const struct {
     int32_t bank, program;
     int32_t keyLo, keyHi;  // the keys every velocity finds a zone for
-  } presets[] = {{0, 0, 0, 108},   {0, 24, 0, 108},  {0, 26, 0, 108}, {0, 32, 0, 108},
+  } presets[] = {{0, 0, 0, 108},   {0, 24, 0, 108},   {0, 26, 0, 108},  {0, 32, 0, 108},
                  {128, 0, 27, 87}, {128, 32, 27, 87}, {128, 40, 27, 87}};
   for (const auto& ps : presets) {
     const Preset* p = bandBank().preset(ps.bank, ps.program);

@@ -19,7 +19,10 @@ std::string Sf2Mod::toString() const {
 }
 
 std::string Sf2Zone::toString() const {
-  return RecordText("Sf2Zone").field("generators", generators).field("modulators", modulators).str();
+  return RecordText("Sf2Zone")
+      .field("generators", generators)
+      .field("modulators", modulators)
+      .str();
 }
 
 std::string Sf2Preset::toString() const {
@@ -68,9 +71,7 @@ std::ostream& operator<<(std::ostream& os, const Sf2Mod& v) { return os << v.toS
 std::ostream& operator<<(std::ostream& os, const Sf2Zone& v) { return os << v.toString(); }
 std::ostream& operator<<(std::ostream& os, const Sf2Preset& v) { return os << v.toString(); }
 std::ostream& operator<<(std::ostream& os, const Sf2Instrument& v) { return os << v.toString(); }
-std::ostream& operator<<(std::ostream& os, const Sf2SampleHeader& v) {
-  return os << v.toString();
-}
+std::ostream& operator<<(std::ostream& os, const Sf2SampleHeader& v) { return os << v.toString(); }
 std::ostream& operator<<(std::ostream& os, const Sf2File& v) { return os << v.toString(); }
 
 std::size_t hashValue(const Sf2Gen& v) { return HashBuilder().add(v.oper).add(v.amount).get(); }

@@ -30,8 +30,8 @@ struct Sf2Gen {
 
 // One modulator record.
 struct Sf2Mod {
-  int32_t srcOper;     // 0 to 65535
-  int32_t destOper;    // 0 to 65535
+  int32_t srcOper;   // 0 to 65535
+  int32_t destOper;  // 0 to 65535
   int16_t amount;
   int32_t amtSrcOper;  // 0 to 65535
   int32_t transOper;   // 0 to 65535
@@ -131,9 +131,7 @@ struct std::hash<pindrake::core::soundfont::Sf2Mod> {
 };
 template <>
 struct std::hash<pindrake::core::soundfont::Sf2Zone> {
-  std::size_t operator()(const pindrake::core::soundfont::Sf2Zone& v) const {
-    return hashValue(v);
-  }
+  std::size_t operator()(const pindrake::core::soundfont::Sf2Zone& v) const { return hashValue(v); }
 };
 template <>
 struct std::hash<pindrake::core::soundfont::Sf2Preset> {
@@ -155,7 +153,5 @@ struct std::hash<pindrake::core::soundfont::Sf2SampleHeader> {
 };
 template <>
 struct std::hash<pindrake::core::soundfont::Sf2File> {
-  std::size_t operator()(const pindrake::core::soundfont::Sf2File& v) const {
-    return hashValue(v);
-  }
+  std::size_t operator()(const pindrake::core::soundfont::Sf2File& v) const { return hashValue(v); }
 };

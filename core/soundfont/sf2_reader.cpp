@@ -191,12 +191,12 @@ void walkChunks(ByteReader& r, uint64_t riffEnd, RawBank& bank) {
 template <typename T>
 std::vector<T> slice(const std::vector<T>& list, int32_t from, int32_t to) {
   if (static_cast<std::size_t>(to) > list.size()) {
-    throw std::out_of_range("SoundFont record range ends at " + std::to_string(to) +
-                            " beyond " + std::to_string(list.size()) + " records");
+    throw std::out_of_range("SoundFont record range ends at " + std::to_string(to) + " beyond " +
+                            std::to_string(list.size()) + " records");
   }
   if (to < from) {
-    throw std::invalid_argument("SoundFont record range runs backwards: " +
-                                std::to_string(from) + " to " + std::to_string(to));
+    throw std::invalid_argument("SoundFont record range runs backwards: " + std::to_string(from) +
+                                " to " + std::to_string(to));
   }
   return std::vector<T>(list.begin() + from, list.begin() + to);
 }
@@ -248,8 +248,8 @@ std::vector<Sf2Instrument> buildInstruments(const RawBank& raw) {
   for (std::size_t i = 0; i + 1 < raw.instruments.size(); ++i) {
     const RawInst& inst = raw.instruments[i];
     instruments.push_back(
-        {inst.name, resolveZones(inst.bagIndex, raw.instruments[i + 1].bagIndex,
-                                 raw.instrumentBags, raw.instrumentGens, raw.instrumentMods)});
+        {inst.name, resolveZones(inst.bagIndex, raw.instruments[i + 1].bagIndex, raw.instrumentBags,
+                                 raw.instrumentGens, raw.instrumentMods)});
   }
   return instruments;
 }

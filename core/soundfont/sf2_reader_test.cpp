@@ -167,9 +167,9 @@ TEST(Sf2Reader, RiffSizeBoundsTheWalk) {
   EXPECT_EQ(readSf2(concat({header(5), named})).bankName, "Named");
   EXPECT_EQ(readSf2(concat({header(4), named})).bankName, "Untitled");
   // A stepped-over chunk cut short by the array reaches the end of its parent.
-  EXPECT_EQ(readSf2(concat({header(1000), named, Bytes{'j', 'u', 'n', 'k', 200, 0, 0, 0, 1}}))
-                .bankName,
-            "Named");
+  EXPECT_EQ(
+      readSf2(concat({header(1000), named, Bytes{'j', 'u', 'n', 'k', 200, 0, 0, 0, 1}})).bankName,
+      "Named");
   // A LIST's own sub-chunk may run past the LIST's declared end.
   Bytes list = inam("Spilled");
   list[4] = 6;  // the LIST size now ends inside the INAM sub-chunk header
@@ -209,9 +209,9 @@ TEST(Sf2Reader, OddSizedChunksArePadded) {
   EXPECT_EQ(bytes.size(), 12u + 8 + 4 + inam("After").size());
   EXPECT_EQ(readSf2(bytes).bankName, "After");
   // An odd sub-chunk inside a list is padded too.
-  EXPECT_EQ(readSf2(sfbk({listChunk("INFO", {chunk("ICMT", {'c'}), chunk("INAM", {'N'})})}))
-                .bankName,
-            "N");
+  EXPECT_EQ(
+      readSf2(sfbk({listChunk("INFO", {chunk("ICMT", {'c'}), chunk("INAM", {'N'})})})).bankName,
+      "N");
 }
 
 TEST(Sf2Reader, SamplePoints) {
@@ -221,7 +221,8 @@ TEST(Sf2Reader, SamplePoints) {
     Bytes bytes;
     std::vector<int16_t> expected;
   } cases[] = {
-      {"signed little-endian", sfbk({smpl(points({1, -1, 32767, -32768}))}),
+      {"signed little-endian",
+       sfbk({smpl(points({1, -1, 32767, -32768}))}),
        {1, -1, 32767, -32768}},
       {"odd size skips the last byte", sfbk({smpl({1, 0, 2, 0, 9})}), {1, 2}},
       {"size 1 replaces an earlier array", sfbk({smpl(points({5})), smpl({9})}), {}},
@@ -271,8 +272,8 @@ Bytes pdta(const std::vector<std::pair<std::string, Bytes>>& subChunks) {
 
 TEST(Sf2Reader, TerminalRecordsAreDroppedWhateverTheirNames) {
   const Sf2File f = readSf2(pdta({{"phdr", phdrRecord("Real", 1, 0, 0)},
-                                   {"inst", instRecord("Real", 0)},
-                                   {"shdr", shdrRecord({"Real", 1, 2, 3, 4, 5, 6, 7, 8, 9})}}));
+                                  {"inst", instRecord("Real", 0)},
+                                  {"shdr", shdrRecord({"Real", 1, 2, 3, 4, 5, 6, 7, 8, 9})}}));
   EXPECT_TRUE(f.presets.empty());
   EXPECT_TRUE(f.instruments.empty());
   EXPECT_TRUE(f.samples.empty());
@@ -295,8 +296,8 @@ TEST(Sf2Reader, PartialRecordsAreSkipped) {
 TEST(Sf2Reader, BagsBecomeZones) {
   // Preset A and B share bag index 0: A has no zones. B's first bag holds no generator.
   const Sf2File f = readSf2(pdta({
-      {"phdr", records({phdrRecord("A", 0, 0, 0), phdrRecord("B", 1, 0, 0),
-                        phdrRecord("EOP", 0, 0, 2)})},
+      {"phdr",
+       records({phdrRecord("A", 0, 0, 0), phdrRecord("B", 1, 0, 0), phdrRecord("EOP", 0, 0, 2)})},
       {"pbag", records({bagRecord(0, 0), bagRecord(0, 1), bagRecord(2, 1)})},
       {"pmod", records({testing::modRecord({1, 2, 3, 4, 5}), testing::modRecord({})})},
       {"pgen", records({genRecord(43, 0x3C30), genRecord(41, 0), genRecord(0, 0)})},
@@ -363,9 +364,9 @@ TEST(Sf2Reader, ListsInAnyOrderAndNoNesting) {
   ASSERT_EQ(lists.size(), 3u);
   EXPECT_EQ(readSf2(sfbk({lists[2], lists[1], lists[0]})), f);
   // A LIST inside a list is an ordinary sub-chunk: its INAM is not taken.
-  EXPECT_EQ(readSf2(sfbk({listChunk("INFO", {listChunk("INFO", {chunk("INAM", {'X'})})})}))
-                .bankName,
-            "Untitled");
+  EXPECT_EQ(
+      readSf2(sfbk({listChunk("INFO", {listChunk("INFO", {chunk("INAM", {'X'})})})})).bankName,
+      "Untitled");
 }
 
 // Every prefix and every single-byte change of a small bank reads as a bank or fails

@@ -50,8 +50,8 @@ std::pair<const Sf2Zone*, std::span<const Sf2Zone>> splitGlobal(const std::vecto
                                                                 int32_t terminal) {
   if (zones.empty()) return {nullptr, {}};
   const auto& first = zones.front().generators;
-  const bool global = std::none_of(first.begin(), first.end(),
-                                   [&](const Sf2Gen& g) { return g.oper == terminal; });
+  const bool global =
+      std::none_of(first.begin(), first.end(), [&](const Sf2Gen& g) { return g.oper == terminal; });
   if (!global) return {nullptr, std::span<const Sf2Zone>(zones)};
   return {&zones.front(), std::span<const Sf2Zone>(zones).subspan(1)};
 }
@@ -199,9 +199,9 @@ class BankBuilder {
     z.loopStart = clampTo(header.startLoop - base +
                               inst.offset(STARTLOOP_ADDRS_OFFSET, STARTLOOP_ADDRS_COARSE_OFFSET),
                           0, n);
-    z.loopEnd = clampTo(header.endLoop - base +
-                            inst.offset(ENDLOOP_ADDRS_OFFSET, ENDLOOP_ADDRS_COARSE_OFFSET),
-                        z.loopStart, n);
+    z.loopEnd = clampTo(
+        header.endLoop - base + inst.offset(ENDLOOP_ADDRS_OFFSET, ENDLOOP_ADDRS_COARSE_OFFSET),
+        z.loopStart, n);
     const int32_t root = inst.value(OVERRIDING_ROOT_KEY, -1);
     z.rootKey = root >= 0 ? root : sample->originalPitch;
     z.tuneCents = (inst.value(COARSE_TUNE, 0) + preset.value(COARSE_TUNE, 0)) * 100 +
@@ -254,13 +254,12 @@ std::string Sample::toString() const {
 
 bool Zone::operator==(const Zone& o) const {
   const bool sameSample = sample == o.sample || (sample && o.sample && *sample == *o.sample);
-  return sameSample && loopMode == o.loopMode && attenuation == o.attenuation &&
-         delay == o.delay && attack == o.attack && hold == o.hold && decay == o.decay &&
-         sustain == o.sustain && release == o.release && keyLo == o.keyLo && keyHi == o.keyHi &&
-         velLo == o.velLo && velHi == o.velHi && start == o.start && end == o.end &&
-         loopStart == o.loopStart && loopEnd == o.loopEnd && rootKey == o.rootKey &&
-         tuneCents == o.tuneCents && scaleTuning == o.scaleTuning && pan == o.pan &&
-         exclusiveClass == o.exclusiveClass;
+  return sameSample && loopMode == o.loopMode && attenuation == o.attenuation && delay == o.delay &&
+         attack == o.attack && hold == o.hold && decay == o.decay && sustain == o.sustain &&
+         release == o.release && keyLo == o.keyLo && keyHi == o.keyHi && velLo == o.velLo &&
+         velHi == o.velHi && start == o.start && end == o.end && loopStart == o.loopStart &&
+         loopEnd == o.loopEnd && rootKey == o.rootKey && tuneCents == o.tuneCents &&
+         scaleTuning == o.scaleTuning && pan == o.pan && exclusiveClass == o.exclusiveClass;
 }
 
 std::string Zone::toString() const {

@@ -50,8 +50,8 @@ struct Zone {
   double attack;
   double hold;
   double decay;
-  double sustain;  // centibels of attenuation (0 = full level), both levels summed
-  double release;  // seconds
+  double sustain;        // centibels of attenuation (0 = full level), both levels summed
+  double release;        // seconds
   int32_t keyLo, keyHi;  // both ends included
   int32_t velLo, velHi;  // both ends included
   int32_t start;
@@ -59,9 +59,9 @@ struct Zone {
   int32_t loopStart;
   int32_t loopEnd;  // exclusive
   int32_t rootKey;
-  int32_t tuneCents;    // coarse and fine tuning of both levels plus the pitch correction
-  int32_t scaleTuning;  // cents per key
-  int32_t pan;          // tenths of a percent; carried, not played (output is mono)
+  int32_t tuneCents;       // coarse and fine tuning of both levels plus the pitch correction
+  int32_t scaleTuning;     // cents per key
+  int32_t pan;             // tenths of a percent; carried, not played (output is mono)
   int32_t exclusiveClass;  // 0 = none
 
   // Equal when every field is, the samples compared by content.
@@ -86,7 +86,7 @@ struct Preset {
 };
 
 struct SoundFont {
-  std::string name;  // the bank's INAM text, "Untitled" when it has none
+  std::string name;             // the bank's INAM text, "Untitled" when it has none
   std::vector<Preset> presets;  // in file order, those without playable zones included
 
   bool operator==(const SoundFont&) const = default;

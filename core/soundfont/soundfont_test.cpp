@@ -61,8 +61,8 @@ const std::vector<Zone>& zonesOf(const SoundFont& bank) { return bank.presets.at
 // The one zone of a one-preset, one-instrument-zone bank with the given generators.
 std::optional<Zone> zoneWith(std::vector<Sf2Gen> presetGens, std::vector<Sf2Gen> instGens,
                              int32_t points = 1000) {
-  const SoundFont bank = parse(fileOf({presetZone(std::move(presetGens))},
-                                      {instZone(std::move(instGens))}, points));
+  const SoundFont bank =
+      parse(fileOf({presetZone(std::move(presetGens))}, {instZone(std::move(instGens))}, points));
   const auto& zones = zonesOf(bank);
   if (zones.empty()) return std::nullopt;
   EXPECT_EQ(zones.size(), 1u);
@@ -75,7 +75,8 @@ TEST(SoundFontModel, ZoneWithoutGeneratorsTakesTheDefaults) {
   EXPECT_EQ(z->sample->data, ramp(1000));
   EXPECT_EQ(z->sample->name, "S");
   EXPECT_EQ(z->loopMode, LoopMode::NONE);
-  for (double v : {z->attenuation, z->delay, z->attack, z->hold, z->decay, z->sustain, z->release}) {
+  for (double v :
+       {z->attenuation, z->delay, z->attack, z->hold, z->decay, z->sustain, z->release}) {
     EXPECT_EQ(v, 0.0);
   }
   EXPECT_EQ(std::vector<int32_t>({z->keyLo, z->keyHi, z->velLo, z->velHi}),
@@ -118,15 +119,27 @@ double loopMode(const Zone& z) { return static_cast<double>(z.loopMode); }
 
 TEST(SoundFontModel, GeneratorsResolveOverBothLevels) {
   const GenCase cases[] = {
-      {"key ranges intersect", {rangeGen(KEY_RANGE, 36, 60)}, {rangeGen(KEY_RANGE, 48, 72)}, keyLo,
+      {"key ranges intersect",
+       {rangeGen(KEY_RANGE, 36, 60)},
+       {rangeGen(KEY_RANGE, 48, 72)},
+       keyLo,
        48},
-      {"key ranges intersect (high end)", {rangeGen(KEY_RANGE, 36, 60)},
-       {rangeGen(KEY_RANGE, 48, 72)}, keyHi, 60},
-      {"range bytes unsigned at both levels", {rangeGen(KEY_RANGE, 0, 255)},
-       {rangeGen(KEY_RANGE, 0, 255)}, keyHi, 255},
+      {"key ranges intersect (high end)",
+       {rangeGen(KEY_RANGE, 36, 60)},
+       {rangeGen(KEY_RANGE, 48, 72)},
+       keyHi,
+       60},
+      {"range bytes unsigned at both levels",
+       {rangeGen(KEY_RANGE, 0, 255)},
+       {rangeGen(KEY_RANGE, 0, 255)},
+       keyHi,
+       255},
       {"one level's default caps the range", {}, {rangeGen(KEY_RANGE, 0, 255)}, keyHi, 127},
-      {"velocity ranges intersect", {rangeGen(VEL_RANGE, 0, 100)}, {rangeGen(VEL_RANGE, 10, 127)},
-       velHi, 100},
+      {"velocity ranges intersect",
+       {rangeGen(VEL_RANGE, 0, 100)},
+       {rangeGen(VEL_RANGE, 10, 127)},
+       velHi,
+       100},
       {"second record of a generator ignored", {}, {{51, 1}, {51, 5}}, tune, 100},
       {"coarse start offset", {}, {{4, 1}, {0, -10}}, start, 32758, 40000},
       {"coarse start offset clamped to the sample", {}, {{4, 1}, {0, -10}}, start, 1000},
@@ -186,8 +199,14 @@ TEST(SoundFontModel, TuningSumsBothLevelsAndThePitchCorrection) {
 }
 
 TEST(SoundFontModel, PresetGlobalZoneReachesEveryZoneButNotInstrumentOnlyGenerators) {
-  const Sf2Zone global = zone({rangeGen(KEY_RANGE, 40, 90), {51, 1}, {48, 30}, {34, 12000},
-                               {0, 10}, {58, 70}, {54, 1}, {57, 3}});
+  const Sf2Zone global = zone({rangeGen(KEY_RANGE, 40, 90),
+                               {51, 1},
+                               {48, 30},
+                               {34, 12000},
+                               {0, 10},
+                               {58, 70},
+                               {54, 1},
+                               {57, 3}});
   const SoundFont bank = parse(fileOf({global, presetZone({}), presetZone({{48, 5}})},
                                       {instZone({rangeGen(KEY_RANGE, 30, 60)})}));
   const auto& zones = zonesOf(bank);
@@ -208,9 +227,8 @@ TEST(SoundFontModel, PresetGlobalZoneReachesEveryZoneButNotInstrumentOnlyGenerat
 }
 
 TEST(SoundFontModel, InstrumentGlobalZoneReachesEveryZone) {
-  const SoundFont bank = parse(fileOf(
-      {presetZone({})},
-      {zone({{58, 50}, {0, 4}, {54, 3}, {57, 2}}), instZone({}), instZone({{58, 80}})}));
+  const SoundFont bank = parse(fileOf({presetZone({})}, {zone({{58, 50}, {0, 4}, {54, 3}, {57, 2}}),
+                                                         instZone({}), instZone({{58, 80}})}));
   const auto& zones = zonesOf(bank);
   ASSERT_EQ(zones.size(), 2u);
   EXPECT_EQ(zones[0].rootKey, 50);
@@ -228,13 +246,16 @@ TEST(SoundFontModel, UnplayableZonesAreDroppedAndThePresetKept) {
     std::vector<Sf2Zone> presetZones;
     std::vector<Sf2Zone> instZones;
   } cases[] = {
-      {"only zone lacks the instrument generator: it is global", {zone({{48, 10}})},
+      {"only zone lacks the instrument generator: it is global",
+       {zone({{48, 10}})},
        {instZone({})}},
       {"instrument index beyond the instruments", {presetZone({}, 1)}, {instZone({})}},
-      {"a later preset zone without an instrument", {presetZone({{48, 1}}, 1), zone({})},
+      {"a later preset zone without an instrument",
+       {presetZone({{48, 1}}, 1), zone({})},
        {instZone({})}},
       {"only instrument zone lacks a sample: it is global", {presetZone({})}, {zone({{48, 1}})}},
-      {"a later instrument zone without a sample", {presetZone({})},
+      {"a later instrument zone without a sample",
+       {presetZone({})},
        {instZone({}, 1), zone({{48, 1}})}},
       {"sample index beyond the headers", {presetZone({})}, {instZone({}, 1)}},
       {"no zones at all", {}, {}},
@@ -255,11 +276,16 @@ TEST(SoundFontModel, SampleWindowsComeFromTheHeaderClampedIntoThePool) {
     std::vector<int16_t> data;
     int32_t loopStart, loopEnd;
   } cases[] = {
-      {"inside the pool", {"S", 10, 20, 12, 18, 44100, 60, 0, 0, 1}, {10, 11, 12, 13, 14, 15, 16,
-                                                                      17, 18, 19},
-       2, 8},
-      {"end beyond the pool", {"S", 95, 200, 96, 300, 44100, 60, 0, 0, 1}, {95, 96, 97, 98, 99},
-       1, 5},
+      {"inside the pool",
+       {"S", 10, 20, 12, 18, 44100, 60, 0, 0, 1},
+       {10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+       2,
+       8},
+      {"end beyond the pool",
+       {"S", 95, 200, 96, 300, 44100, 60, 0, 0, 1},
+       {95, 96, 97, 98, 99},
+       1,
+       5},
       // Loop points stay relative to the start as stored.
       {"start before the pool", {"S", -2, 3, 0, 2, 44100, 60, 0, 0, 1}, {0, 1, 2}, 2, 3},
       {"end before start", {"S", 50, 40, 45, 48, 44100, 60, 0, 0, 1}, {}, 0, 0},
@@ -280,10 +306,12 @@ TEST(SoundFontModel, SampleWindowsComeFromTheHeaderClampedIntoThePool) {
 
 TEST(SoundFontModel, ZonesKeepFileOrderAndShareTheirSamples) {
   Sf2File f = fileOf({}, {}, 100);
-  f.samples = {{"A", 0, 50, 0, 50, 44100, 60, 0, 0, 1}, {"B", 50, 100, 50, 100, 22050, 72, 0, 0, 1}};
-  f.instruments = {{"I0", {instZone({rangeGen(KEY_RANGE, 0, 59)}, 0),
-                           instZone({rangeGen(KEY_RANGE, 60, 127)}, 1)}},
-                   {"I1", {instZone({}, 1)}}};
+  f.samples = {{"A", 0, 50, 0, 50, 44100, 60, 0, 0, 1},
+               {"B", 50, 100, 50, 100, 22050, 72, 0, 0, 1}};
+  f.instruments = {
+      {"I0",
+       {instZone({rangeGen(KEY_RANGE, 0, 59)}, 0), instZone({rangeGen(KEY_RANGE, 60, 127)}, 1)}},
+      {"I1", {instZone({}, 1)}}};
   f.presets = {{"P0", 0, 0, 0, 0, 0, {presetZone({}, 1), presetZone({}, 0)}},
                {"P1", 1, 0, 0, 0, 0, {presetZone({}, 1)}}};
   const SoundFont bank = parse(f);
@@ -300,8 +328,8 @@ TEST(SoundFontModel, ZonesKeepFileOrderAndShareTheirSamples) {
 
 TEST(SoundFontModel, PresetLookupTakesTheFirstMatch) {
   Sf2File f = fileOf({}, {});
-  f.presets = {{"Kit A", 0, 128, 0, 0, 0, {}}, {"Kit B", 0, 128, 0, 0, 0, {}},
-               {"Piano", 0, 0, 0, 0, 0, {}}};
+  f.presets = {
+      {"Kit A", 0, 128, 0, 0, 0, {}}, {"Kit B", 0, 128, 0, 0, 0, {}}, {"Piano", 0, 0, 0, 0, 0, {}}};
   const SoundFont bank = parse(f);
   ASSERT_NE(bank.preset(128, 0), nullptr);
   EXPECT_EQ(bank.preset(128, 0)->name, "Kit A");
@@ -319,8 +347,8 @@ TEST(SoundFontModel, ZonesForIncludesBothEnds) {
   const struct {
     int32_t key, velocity;
     std::size_t count;
-  } cases[] = {{59, 50, 0}, {60, 50, 1}, {64, 50, 2}, {64, 101, 1}, {64, 0, 1}, {64, 1, 2},
-               {70, 127, 1}, {71, 50, 0}};
+  } cases[] = {{59, 50, 0}, {60, 50, 1}, {64, 50, 2},  {64, 101, 1},
+               {64, 0, 1},  {64, 1, 2},  {70, 127, 1}, {71, 50, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + "/" + std::to_string(c.velocity));
     EXPECT_EQ(p.zonesFor(c.key, c.velocity).size(), c.count);

@@ -43,7 +43,8 @@ std::size_t expectedLength(const NoteSource& source, Part part, int32_t key, int
   if (zones.empty()) return 0;
   int64_t longest = 1;
   for (const auto& z : zones) {
-    longest = std::max(longest, SampleRenderer::plan(z, key, velocity, SECONDS, RATE, 1).totalFrames);
+    longest =
+        std::max(longest, SampleRenderer::plan(z, key, velocity, SECONDS, RATE, 1).totalFrames);
   }
   return static_cast<std::size_t>(std::min<int64_t>(longest, static_cast<int64_t>(12 * RATE)));
 }
@@ -69,7 +70,7 @@ TEST(BandNotes, EveryKeyAndVelocityOfEveryBandPresetRenders) {
     const char* style;
     Part part;
     int32_t bank, program;
-  } presets[] = {{"Rock", Part::PIANO, 0, 0},          {"Rock", Part::BASS, 0, 32},
+  } presets[] = {{"Rock", Part::PIANO, 0, 0},           {"Rock", Part::BASS, 0, 32},
                  {"Medium Swing", Part::GUITAR, 0, 26}, {"Bossa Nova", Part::GUITAR, 0, 24},
                  {"Rock", Part::DRUMS, 128, 0},         {"Medium Swing", Part::DRUMS, 128, 32},
                  {"Ballad", Part::DRUMS, 128, 40}};

@@ -6,17 +6,17 @@ namespace pindrake::core::play::sound {
 namespace {
 
 // A recipe given field by field, attack included, in the order of `Tone::Recipe`.
-Tone::Recipe recipe(std::vector<double> freqs, std::vector<double> amps, double level,
-                    double decay, double length, double attack, double sweepDepth,
-                    double sweepTime, double noiseLevel, double noiseDecay, double highPass,
-                    double lowPass, double amRate) {
-  return {std::move(freqs), std::move(amps), level,      decay,      length,  attack, sweepDepth,
-          sweepTime,        noiseLevel,      noiseDecay, highPass,   lowPass, amRate};
+Tone::Recipe recipe(std::vector<double> freqs, std::vector<double> amps, double level, double decay,
+                    double length, double attack, double sweepDepth, double sweepTime,
+                    double noiseLevel, double noiseDecay, double highPass, double lowPass,
+                    double amRate) {
+  return {std::move(freqs), std::move(amps), level,      decay,    length,  attack, sweepDepth,
+          sweepTime,        noiseLevel,      noiseDecay, highPass, lowPass, amRate};
 }
 
 Tone::Recipe snare(double noiseLevel) {
-  return recipe({185, 330}, {1, 0.5}, 0.3, 0.07, 0.25, 0.006, 0.3, 0.03, noiseLevel, 0.11, 1200,
-                0, 0);
+  return recipe({185, 330}, {1, 0.5}, 0.3, 0.07, 0.25, 0.006, 0.3, 0.03, noiseLevel, 0.11, 1200, 0,
+                0);
 }
 
 Tone::Recipe tom(int32_t key) {
@@ -29,8 +29,8 @@ Tone::Recipe timbale(double f0, double f1) {
 }
 
 Tone::Recipe agogo(double b) {
-  return recipe({b, 2.76 * b, 5.4 * b}, {1, 0.4, 0.15}, 0.14, 0.18, 0.5, 0.006, 0, 0.03, 0, 0.05,
-                0, 0, 0);
+  return recipe({b, 2.76 * b, 5.4 * b}, {1, 0.4, 0.15}, 0.14, 0.18, 0.5, 0.006, 0, 0.03, 0, 0.05, 0,
+                0, 0);
 }
 
 Tone::Recipe woodBlock(double b) {
@@ -45,8 +45,7 @@ Tone::Recipe drumTone(int32_t key) {
       return recipe({2600}, {1}, 0.18, 0.015, 0.05, 0.006, 0, 0.03, 0.5, 0.008, 2500, 0, 0);
     case 35:
     case 36:  // bass drums
-      return recipe({55, 110}, {1, 0.2}, 0.7, 0.2, 0.3, 0.006, 1.6, 0.025, 0.25, 0.006, 0, 3000,
-                    0);
+      return recipe({55, 110}, {1, 0.2}, 0.7, 0.2, 0.3, 0.006, 1.6, 0.025, 0.25, 0.006, 0, 3000, 0);
     case 37:  // Side Stick
       return recipe({1650, 2800}, {1, 0.5}, 0.18, 0.018, 0.08, 0.006, 0, 0.03, 0.6, 0.01, 2000, 0,
                     0);
@@ -79,7 +78,7 @@ Tone::Recipe drumTone(int32_t key) {
       return recipe({2350, 3510, 5020}, {1, 0.6, 0.4}, 0.13, 0.6, 0.8, 0.006, 0, 0.03, 0.3, 0.1,
                     5000, 0, 0);
     case 54: return Tone::noise(0.14, 0.1, {.highPass = 6000});  // Tambourine
-    case 56:  // Cowbell
+    case 56:                                                     // Cowbell
       return recipe({540, 800, 1620}, {1, 0.8, 0.3}, 0.16, 0.07, 0.25, 0.006, 0, 0.03, 0, 0.05, 0,
                     0, 0);
     case 58:  // Vibraslap
@@ -93,9 +92,9 @@ Tone::Recipe drumTone(int32_t key) {
     case 66: return timbale(310, 780);
     case 67: return agogo(880);
     case 68: return agogo(660);
-    case 69: return Tone::noise(0.1, 0.035, {.highPass = 5000, .attack = 0.008});  // Cabasa
+    case 69: return Tone::noise(0.1, 0.035, {.highPass = 5000, .attack = 0.008});   // Cabasa
     case 70: return Tone::noise(0.09, 0.035, {.highPass = 5000, .attack = 0.008});  // Maracas
-    case 73:  // Short Guiro
+    case 73:                                                                        // Short Guiro
       return Tone::noise(0.1, 0.05,
                          {.highPass = 1800, .lowPass = 6000, .modulation = 45, .length = 0.06});
     case 74:  // Long Guiro

@@ -71,6 +71,7 @@ TEST(DrumTones, DrumsWithEqualPartialSumsAndNoiseDecaysShareANoiseSequence) {
 // Each key rendered at its own level over its own length, at 44100 Hz.
 TEST(DrumTones, RenderedDrumsMatchTheirGoldenValues) {
   const AudioGolden goldens[] = {
+      // clang-format off
     {"27", 6174, 14.108743735304618,
      {{1, 0.000133963476}, {7, 0.000124027603}, {100, -0.00136495708},
       {1000, 0.00508706365}, {4000, -0.000276936335}}},
@@ -230,6 +231,7 @@ TEST(DrumTones, RenderedDrumsMatchTheirGoldenValues) {
     {"79", 6174, 14.108743735304618,
      {{1, 0.000133963476}, {7, 0.000124027603}, {100, -0.00136495708},
       {1000, 0.00508706365}, {4000, -0.000276936335}}},
+      // clang-format on
   };
   for (const AudioGolden& g : goldens) {
     const Tone::Recipe r = drumTone(std::stoi(g.name));

@@ -4,7 +4,8 @@
 // no zone plays the note (no bank yet, no preset, or no zone for key and velocity).
 //
 //   NoteSource source;  source.setSoundFont(bank);  source.setStyle("Bossa Nova");
-//   source.resolveKit();  std::vector<float> out = source.note(Part::GUITAR, 60, 90, 0.5, 44100, 1);
+//   source.resolveKit();  std::vector<float> out = source.note(Part::GUITAR, 60, 90, 0.5, 44100,
+//   1);
 //
 // One note source serves one thread: it has no lock. The bank it plays is immutable.
 #pragma once

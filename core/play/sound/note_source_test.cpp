@@ -42,10 +42,11 @@ std::shared_ptr<const SoundFont> bankOf(const std::vector<PresetSpec>& specs) {
     f.smpl.insert(f.smpl.end(), 100, s.point);
     f.samples.push_back({"S", start, start + 100, start, start + 100, s.sampleRate, 60, 0, 0, 1});
     const auto index = static_cast<int16_t>(i);
-    f.instruments.push_back({"I", {Sf2Zone{{rangeGen(43, s.keyLo, s.keyHi),
-                                             rangeGen(44, s.velLo, s.velHi), Sf2Gen{54, 1},
-                                             Sf2Gen{53, index}},
-                                            {}}}});
+    f.instruments.push_back(
+        {"I",
+         {Sf2Zone{{rangeGen(43, s.keyLo, s.keyHi), rangeGen(44, s.velLo, s.velHi), Sf2Gen{54, 1},
+                   Sf2Gen{53, index}},
+                  {}}}});
     f.presets.push_back({"P", s.program, s.bank, 0, 0, 0, {Sf2Zone{{Sf2Gen{41, index}}, {}}}});
   }
   return std::make_shared<const SoundFont>(SoundFont::parse(testing::writeSf2(f)));
@@ -53,7 +54,7 @@ std::shared_ptr<const SoundFont> bankOf(const std::vector<PresetSpec>& specs) {
 
 // A band bank with every preset the note source looks up.
 std::vector<PresetSpec> fullBand() {
-  return {{0, 0, 1000},   {0, 32, 2000},  {0, 24, 3000},  {0, 26, 4000},
+  return {{0, 0, 1000},   {0, 32, 2000},   {0, 24, 3000},  {0, 26, 4000},
           {128, 0, 5000}, {128, 32, 6000}, {128, 40, 7000}};
 }
 
@@ -196,8 +197,8 @@ TEST(NoteSource, TheToneFallback) {
     Tone::Recipe recipe;
     float trim;
   } pitched[] = {
-      {Part::PIANO, Tone::harmonic(Tone::PIANO_HARMONICS, 440, Tone::PIANO_LEVEL, Tone::PIANO_DECAY),
-       1.0f},
+      {Part::PIANO,
+       Tone::harmonic(Tone::PIANO_HARMONICS, 440, Tone::PIANO_LEVEL, Tone::PIANO_DECAY), 1.0f},
       {Part::BASS, Tone::harmonic(Tone::BASS_HARMONICS, 440, Tone::BASS_LEVEL, Tone::BASS_DECAY),
        1.0f},
       {Part::GUITAR,

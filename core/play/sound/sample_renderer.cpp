@@ -46,7 +46,8 @@ class HeldEnvelope {
     if (t < attackEnd_) return static_cast<double>(t - delayEnd_) / attack_;
     if (t < holdEnd_) return 1.0;
     if (t < decayEnd_) {
-      return sustain_ + (1 - sustain_) * std::exp(-5.0 * static_cast<double>(t - holdEnd_) / decay_);
+      return sustain_ +
+             (1 - sustain_) * std::exp(-5.0 * static_cast<double>(t - holdEnd_) / decay_);
     }
     return sustain_;
   }
@@ -134,8 +135,8 @@ SampleRenderer::ZonePlan SampleRenderer::plan(const Zone& zone, int32_t key, int
   p.velocityGain = v * v;
   const double a = std::clamp(zone.attenuation, 0.0, MAX_ATTENUATION_CB);
   p.attenuationGain = a == 0 ? 1.0 : std::pow(10.0, -0.4 * a / 200);
-  p.gain = static_cast<float>(p.attenuationGain * p.velocityGain * static_cast<double>(gain) *
-                              HEADROOM);
+  p.gain =
+      static_cast<float>(p.attenuationGain * p.velocityGain * static_cast<double>(gain) * HEADROOM);
   return p;
 }
 

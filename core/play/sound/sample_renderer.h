@@ -24,20 +24,20 @@ struct SampleRenderer {
     double sustainLevel;  // linear, at most 1
     double velocityGain;
     double attenuationGain;
-    int32_t start, end, loopStart, loopEnd;  // indices into `data`
+    int32_t start, end, loopStart, loopEnd;                      // indices into `data`
     int64_t delayFrames, attackFrames, holdFrames, decayFrames;  // none negative
-    int64_t decayEnd;       // where the sustain phase begins
-    int64_t noteOff;        // the frame of the note's release
-    int64_t releaseFrames;  // at least 1
-    int64_t totalFrames;    // frames this zone may sound, at least 1
+    int64_t decayEnd;                                            // where the sustain phase begins
+    int64_t noteOff;                                             // the frame of the note's release
+    int64_t releaseFrames;                                       // at least 1
+    int64_t totalFrames;  // frames this zone may sound, at least 1
     float gain;
   };
 
   // The plan of `zone` for `key` (the key the zone plays, after any kit remap) at
   // velocity `velocity` (1 to 127), released after `seconds`, at `rate` Hz and the
   // note gain `gain`. The release never lasts more than 1.5 seconds.
-  static ZonePlan plan(const soundfont::Zone& zone, int32_t key, int32_t velocity,
-                       double seconds, double rate, float gain);
+  static ZonePlan plan(const soundfont::Zone& zone, int32_t key, int32_t velocity, double seconds,
+                       double rate, float gain);
 
   // The zones played together into a new buffer as long as the longest plan, but at
   // most 12 seconds and at least 1 frame. Zones that cannot sound (a sample rate of 0,

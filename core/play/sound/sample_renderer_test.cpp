@@ -33,7 +33,8 @@ Zone zoneOver(std::vector<int16_t> data, int32_t sampleRate = 1000,
 // Points 100, 200, 300, …: each frame's value tells which point it played.
 std::vector<int16_t> numbered(int32_t n) {
   std::vector<int16_t> d(static_cast<std::size_t>(n));
-  for (int32_t i = 0; i < n; ++i) d[static_cast<std::size_t>(i)] = static_cast<int16_t>(100 * (i + 1));
+  for (int32_t i = 0; i < n; ++i)
+    d[static_cast<std::size_t>(i)] = static_cast<int16_t>(100 * (i + 1));
   return d;
 }
 
@@ -95,16 +96,11 @@ TEST(SampleRenderer, EnvelopeStagesInFrames) {
   const struct {
     std::size_t frame;
     double level;
-  } levels[] = {{0, 0},
-                {9, 0},
-                {15, 0.5},
-                {25, 1},
-                {30, 1},
-                {35, S + (1 - S) * std::exp(-2.5)},
-                {40, S},
-                {99, S},
-                {100, S},
-                {105, S * std::exp(-2.5)}};
+  } levels[] = {{0, 0},    {9, 0},
+                {15, 0.5}, {25, 1},
+                {30, 1},   {35, S + (1 - S) * std::exp(-2.5)},
+                {40, S},   {99, S},
+                {100, S},  {105, S * std::exp(-2.5)}};
   for (const auto& l : levels) {
     SCOPED_TRACE(l.frame);
     EXPECT_FLOAT_EQ(out[l.frame], static_cast<float>(l.level * 0.5 * FULL_GAIN));

@@ -37,12 +37,12 @@ struct Tone {
   struct Recipe {
     std::vector<double> freqs;  // partial frequencies; may be empty (pure noise)
     std::vector<double> amps;   // partial amplitudes
-    double level;  // overall level; the caller folds it into the gain it renders with
-    double decay;  // time constant of the partials' decay
+    double level;               // overall level; the caller folds it into the gain it renders with
+    double decay;               // time constant of the partials' decay
     std::optional<double> length;  // fixed sounding length replacing the note's own
     double attack;                 // length of the linear attack
-    double sweepDepth;  // partials start at (1 + sweepDepth) times their frequency
-    double sweepTime;   // time constant of the sweep's return
+    double sweepDepth;             // partials start at (1 + sweepDepth) times their frequency
+    double sweepTime;              // time constant of the sweep's return
     double noiseLevel;
     double noiseDecay;  // time constant of the noise's decay
     double highPass;    // corner of the one-pole high-pass on the noise
@@ -72,8 +72,7 @@ struct Tone {
   static constexpr double CLICK_DECAY = 0.012;
 
   // Partials at f0, 2 f0, … with the given amplitudes; the note's own length.
-  static Recipe harmonic(std::span<const double> amplitudes, double f0, double level,
-                         double decay);
+  static Recipe harmonic(std::span<const double> amplitudes, double f0, double level, double decay);
   // A noise burst without partials.
   static Recipe noise(double level, double decay, const NoiseOptions& options = {});
   // A metallic cymbal: four inharmonic partials and high-passed noise.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/play/sound/internal/saturate.h"
 #include "core/play/random.h"
+#include "core/play/sound/internal/saturate.h"
 
 namespace pindrake::core::play::sound {
 namespace {
@@ -60,8 +60,7 @@ void ToneRenderer::render(std::span<float> buffer, const Tone::Recipe& r, double
   const auto attackFrames = static_cast<double>(truncToInt64(rate * r.attack));
   const int64_t releaseStart = truncToInt64(length * rate);
   const int64_t tailFrames = truncToInt64(rate * Tone::TAIL);
-  const int64_t end =
-      releaseStart > INT64_MAX - tailFrames ? INT64_MAX : releaseStart + tailFrames;
+  const int64_t end = releaseStart > INT64_MAX - tailFrames ? INT64_MAX : releaseStart + tailFrames;
   const int64_t frames = std::min(static_cast<int64_t>(buffer.size()), end);
 
   for (int64_t i = 0; i < frames; ++i) {

@@ -155,6 +155,7 @@ TEST(ToneRenderer, RenderedTonesMatchTheirGoldenValues) {
     double gain, length;
     AudioGolden golden;
   } cases[] = {
+      // clang-format off
       {Tone::click(true), Tone::CLICK_GAIN, Tone::CLICK_LENGTH,
        {"accented click", 4189, 65.409857290161654,
         {{1, 0.00041615509}, {7, 0.00633360632}, {100, -0.0673238486},
@@ -177,6 +178,7 @@ TEST(ToneRenderer, RenderedTonesMatchTheirGoldenValues) {
        {"guitar 64", 4851, 184.88373407000381,
         {{1, 0.000127816893}, {7, 0.00294250925}, {100, -0.0230241362},
          {1000, 0.00471421005}, {4000, -0.0364838652}}}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     testing::expectAudio(ToneRenderer::sound(c.recipe, c.gain, c.length, RATE), c.golden);

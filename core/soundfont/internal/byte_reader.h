@@ -31,8 +31,9 @@ class ByteReader {
 
   // Throws std::out_of_range unless `n` bytes lie inside the array from the position.
   void require(uint64_t n) const {
-    if (!has(n)) throw std::out_of_range("SoundFont data ends before a read of " +
-                                         std::to_string(n) + " bytes at " + std::to_string(pos_));
+    if (!has(n))
+      throw std::out_of_range("SoundFont data ends before a read of " + std::to_string(n) +
+                              " bytes at " + std::to_string(pos_));
   }
 
   uint8_t u8() {
