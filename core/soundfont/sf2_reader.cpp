@@ -228,42 +228,16 @@ std::vector<Sf2Zone> resolveZones(int32_t start, int32_t end, const std::vector<
   return zones;
 }
 
-std::vector<Sf2Preset> buildPresets(const RawBank& raw) {
-  std::vector<Sf2Preset> presets;
-  if (raw.presets.size() < 2) return presets;
-  presets.reserve(raw.presets.size() - 1);
-  for (std::size_t i = 0; i + 1 < raw.presets.size(); ++i) {
-    const RawPreset& p = raw.presets[i];
-    presets.push_back({p.name, p.preset, p.bank, p.library, p.genre, p.morphology,
-                       resolveZones(p.bagIndex, raw.presets[i + 1].bagIndex, raw.presetBags,
-                                    raw.presetGens, raw.presetMods)});
-  }
-  return presets;
-}
-
-std::vector<Sf2Instrument> buildInstruments(const RawBank& raw) {
-  std::vector<Sf2Instrument> instruments;
-  if (raw.instruments.size() < 2) return instruments;
-  instruments.reserve(raw.instruments.size() - 1);
-  for (std::size_t i = 0; i + 1 < raw.instruments.size(); ++i) {
-    const RawInst& inst = raw.instruments[i];
-    instruments.push_back(
-        {inst.name, resolveZones(inst.bagIndex, raw.instruments[i + 1].bagIndex, raw.instrumentBags,
-                                 raw.instrumentGens, raw.instrumentMods)});
-  }
-  return instruments;
-}
-
-std::vector<Sf2SampleHeader> buildSamples(const RawBank& raw) {
-  std::vector<Sf2SampleHeader> samples;
-  if (raw.samples.size() < 2) return samples;
-  samples.reserve(raw.samples.size() - 1);
-  for (std::size_t i = 0; i + 1 < raw.samples.size(); ++i) {
-    const RawSample& s = raw.samples[i];
-    samples.push_back({s.name, s.start, s.end, s.startLoop, s.endLoop, s.sampleRate,
-                       s.originalPitch, s.pitchCorrection, s.sampleLink, s.sampleType});
-  }
-  return samples;
+// One result per record but the last, the list's terminal record, each made from a
+// record and the one after it (whose bag index ends the record's bags).
+template <typename Raw, typename Make>
+auto allButLast(const std::vector<Raw>& records, Make make) {
+  std::vector<decltype(make(records.front(), records.front()))> out;
+  if (records.size() < 2) return out;
+  out.reserve(records.size() - 1);
+  for (std::size_t i = 0; i + 1 < records.size(); ++i)
+    out.push_back(make(records[i], records[i + 1]));
+  return out;
 }
 
 }  // namespace
@@ -279,9 +253,25 @@ Sf2File readSf2(std::span<const uint8_t> bytes) {
   walkChunks(r, riffEnd, raw);
 
   Sf2File file;
-  file.presets = buildPresets(raw);
-  file.instruments = buildInstruments(raw);
-  file.samples = buildSamples(raw);
+  file.presets = allButLast(raw.presets, [&](const RawPreset& p, const RawPreset& next) {
+    return Sf2Preset{
+        p.name,
+        p.preset,
+        p.bank,
+        p.library,
+        p.genre,
+        p.morphology,
+        resolveZones(p.bagIndex, next.bagIndex, raw.presetBags, raw.presetGens, raw.presetMods)};
+  });
+  file.instruments = allButLast(raw.instruments, [&](const RawInst& i, const RawInst& next) {
+    return Sf2Instrument{i.name, resolveZones(i.bagIndex, next.bagIndex, raw.instrumentBags,
+                                              raw.instrumentGens, raw.instrumentMods)};
+  });
+  file.samples = allButLast(raw.samples, [](const RawSample& s, const RawSample&) {
+    return Sf2SampleHeader{s.name,       s.start,      s.end,           s.startLoop,
+                           s.endLoop,    s.sampleRate, s.originalPitch, s.pitchCorrection,
+                           s.sampleLink, s.sampleType};
+  });
   file.bankName = std::move(raw.bankName);
   file.smpl = std::move(raw.smpl);
   return file;
