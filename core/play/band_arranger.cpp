@@ -62,37 +62,6 @@ struct Strike {
   KeysVoicing voicing;
 };
 
-// The band's own comp: one held block chord at every chord the chart writes (a
-// carried chord again on its bar's first pulse), ringing for 0.8 of the time to the
-// next. Draws only the voicer's alternate draws from the voicing generator.
-std::vector<Note> heldComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
-                           const Voicer& voicer) {
-  const TimedTimeline pulses = toPulses(timeline);
-  std::vector<Strike> strikes;
-  internal::VoiceLead lead;
-  for (const TimedEvent& e : pulses.events) {
-    if (e.event.noChord) {
-      lead.clear();
-      continue;
-    }
-    if (e.event.carried && e.startSec != pulses.bars[static_cast<std::size_t>(e.barIndex)].first) {
-      continue;
-    }
-    if (!e.event.chord) continue;
-    const Chord chord = internal::chordToStrike(e.event, voicer, setup.transposition);
-    if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
-      strikes.push_back(Strike{e.startSec, *v});
-    }
-  }
-  std::vector<Note> notes;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const double next = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
-    internal::appendChord(notes, strikes[i].voicing, strikes[i].at,
-                          std::max((next - strikes[i].at) * 0.8, 0.3), 80);
-  }
-  return notes;
-}
-
 std::vector<Note> compNotes(CompKind kind, const PlaybackTimeline& timeline,
                             const ArrangeSetup& setup, const Voicer& voicer, Random& random) {
   const TimeSignature meter = setup.timeSignature;
@@ -122,6 +91,34 @@ void append(std::vector<Note>& to, std::vector<Note> from) {
 }
 
 }  // namespace
+
+std::vector<Note> heldComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
+                           const Voicer& voicer) {
+  const TimedTimeline pulses = toPulses(timeline);
+  std::vector<Strike> strikes;
+  internal::VoiceLead lead;
+  for (const TimedEvent& e : pulses.events) {
+    if (e.event.noChord) {
+      lead.clear();
+      continue;
+    }
+    if (e.event.carried && e.startSec != pulses.bars[static_cast<std::size_t>(e.barIndex)].first) {
+      continue;
+    }
+    if (!e.event.chord) continue;
+    const Chord chord = internal::chordToStrike(e.event, voicer, setup.transposition);
+    if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
+      strikes.push_back(Strike{e.startSec, *v});
+    }
+  }
+  std::vector<Note> notes;
+  for (std::size_t i = 0; i < strikes.size(); ++i) {
+    const double next = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
+    internal::appendChord(notes, strikes[i].voicing, strikes[i].at,
+                          std::max((next - strikes[i].at) * 0.8, 0.3), 80);
+  }
+  return notes;
+}
 
 CompKind compFor(BassFeel feel, TimeSignature meter) {
   if (feel == BassFeel::WALTZ) return CompKind::WALTZ;

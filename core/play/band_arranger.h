@@ -9,9 +9,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/play/arranger.h"
 #include "core/play/style_table.h"
+#include "core/play/voicer.h"
 #include "core/play/voicing_profile.h"
 
 namespace pindrake::core::play {
@@ -47,6 +49,14 @@ class BandArranger : public Arranger {
   bool humanizeDrums_;
   bool playEnding_;
 };
+
+// The band's held comp: one block chord at every chord the chart writes (a chord
+// carried into a bar again on the bar's first pulse only; a no-chord stretch starts
+// the voice leading afresh), PIANO notes of velocity 80 ringing for 0.8 of the time
+// to the next strike (or the timeline's end), at least 0.3 pulses. Draws nothing but
+// the voicer's own draws (its alternate-chord draws among them).
+std::vector<Note> heldComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
+                           const Voicer& voicer);
 
 // The comp kind a band plays for a bass feel in a meter when none is forced: WALTZ
 // for WALTZ, SWING for WALK in a meter of four beats, BALLAD for BALLAD, else HELD.
