@@ -57,11 +57,6 @@ VoicingProfile shiftedProfile(const VoicingProfile& profile, Random& voicing) {
   return p;
 }
 
-struct Strike {
-  double at;
-  KeysVoicing voicing;
-};
-
 std::vector<Note> compNotes(CompKind kind, const PlaybackTimeline& timeline,
                             const ArrangeSetup& setup, const Voicer& voicer, Random& random) {
   const TimeSignature meter = setup.timeSignature;
@@ -95,22 +90,8 @@ void append(std::vector<Note>& to, std::vector<Note> from) {
 std::vector<Note> heldComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                            const Voicer& voicer) {
   const TimedTimeline pulses = toPulses(timeline);
-  std::vector<Strike> strikes;
-  internal::VoiceLead lead;
-  for (const TimedEvent& e : pulses.events) {
-    if (e.event.noChord) {
-      lead.clear();
-      continue;
-    }
-    if (e.event.carried && e.startSec != pulses.bars[static_cast<std::size_t>(e.barIndex)].first) {
-      continue;
-    }
-    if (!e.event.chord) continue;
-    const Chord chord = internal::chordToStrike(e.event, voicer, setup.transposition);
-    if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
-      strikes.push_back(Strike{e.startSec, *v});
-    }
-  }
+  const std::vector<internal::WrittenStrike> strikes =
+      internal::writtenStrikes(pulses, setup, voicer);
   std::vector<Note> notes;
   for (std::size_t i = 0; i < strikes.size(); ++i) {
     const double next = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;

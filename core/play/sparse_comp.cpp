@@ -12,11 +12,6 @@ namespace {
 
 constexpr double EPS = 1e-6;
 
-struct Strike {
-  double at;
-  KeysVoicing voicing;
-};
-
 // The end of a strike: the next strike, or the earliest no-chord start between.
 double strikeEnd(double at, double next, const std::vector<double>& noChordStarts) {
   const auto after = std::upper_bound(noChordStarts.begin(), noChordStarts.end(), at + EPS);
@@ -52,27 +47,13 @@ std::size_t hashValue(const SparseCompParams& v) {
 std::vector<Note> sparseComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                              const Voicer& voicer, Random& random, const SparseCompParams& params) {
   const TimedTimeline pulses = toPulses(timeline);
-  std::vector<Strike> strikes;
   std::vector<double> noChordStarts;
-  internal::VoiceLead lead;
-  for (const TimedEvent& e : pulses.events) {
-    if (e.event.noChord) {
-      lead.clear();
-      noChordStarts.push_back(e.startSec);
-      continue;
-    }
-    const double barStart = pulses.bars[static_cast<std::size_t>(e.barIndex)].first;
-    if (e.event.carried && e.startSec != barStart) continue;
-    if (!e.event.chord) continue;
-    const Chord chord = internal::chordToStrike(e.event, voicer, setup.transposition);
-    if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
-      strikes.push_back(Strike{e.startSec, *v});
-    }
-  }
+  const std::vector<internal::WrittenStrike> strikes =
+      internal::writtenStrikes(pulses, setup, voicer, &noChordStarts);
 
   std::vector<Note> notes;
   for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const Strike& s = strikes[i];
+    const internal::WrittenStrike& s = strikes[i];
     const double next = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
     const double end = strikeEnd(s.at, next, noChordStarts);
     const double gap = end - s.at;

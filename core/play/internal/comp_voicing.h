@@ -13,6 +13,7 @@
 #include "core/chart/model.h"
 #include "core/chart/timeline.h"
 #include "core/play/arranger.h"
+#include "core/play/timed_timeline.h"
 #include "core/play/voicer.h"
 
 namespace pindrake::core::play::internal {
@@ -59,6 +60,37 @@ inline void appendChord(std::vector<Note>& notes, const KeysVoicing& voicing, do
   for (const int32_t pitch : voicing.pitches) {
     notes.push_back(Note{Part::PIANO, at, duration, pitch, velocity});
   }
+}
+
+// One strike of a comp that plays the chart's chords where they are written.
+struct WrittenStrike {
+  double at;
+  KeysVoicing voicing;
+};
+
+// A strike at every chord event of `pulses` that can be voiced, leading each voicing
+// from the last: a chord carried into a bar only at the bar's very first pulse, a
+// no-chord event starting the voice leading afresh (its start is added to
+// `noChordStarts` when given). Draws only what the voicer draws.
+inline std::vector<WrittenStrike> writtenStrikes(const TimedTimeline& pulses,
+                                                 const ArrangeSetup& setup, const Voicer& voicer,
+                                                 std::vector<double>* noChordStarts = nullptr) {
+  std::vector<WrittenStrike> strikes;
+  VoiceLead lead;
+  for (const TimedEvent& e : pulses.events) {
+    if (e.event.noChord) {
+      lead.clear();
+      if (noChordStarts) noChordStarts->push_back(e.startSec);
+      continue;
+    }
+    const double barStart = pulses.bars[static_cast<std::size_t>(e.barIndex)].first;
+    if ((e.event.carried && e.startSec != barStart) || !e.event.chord) continue;
+    const Chord chord = chordToStrike(e.event, voicer, setup.transposition);
+    if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
+      strikes.push_back(WrittenStrike{e.startSec, *v});
+    }
+  }
+  return strikes;
 }
 
 }  // namespace pindrake::core::play::internal
