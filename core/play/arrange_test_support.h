@@ -78,6 +78,18 @@ inline bool advancedBy(Random& r, int64_t seed, int64_t doubles) {
   return r.nextInt() == probe.nextInt() && r.nextInt() == probe.nextInt();
 }
 
+// The first seed from 0 up whose fresh generator satisfies `test` (which may draw from
+// it); fails the test when none of the first 100000 does.
+template <typename Test>
+int64_t seedWhere(Test test) {
+  for (int64_t seed = 0; seed < 100000; ++seed) {
+    Random r(seed);
+    if (test(r)) return seed;
+  }
+  ADD_FAILURE() << "no seed found";
+  return 0;
+}
+
 // Notes start inside [0, total) and end by `total` (plus `overhang`), have velocities
 // 1..127 and positive durations, and come sorted by start, part and pitch.
 inline void expectWellFormed(const std::vector<Note>& notes, double total, double overhang = 1e-9) {
