@@ -21,8 +21,8 @@ bool contains(const std::vector<int32_t>& keys, int32_t key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// The groove of one bar of `beats` notated beats of a `unit` note. Authored grooves
-// are shared; the others are built for the bar into `built`.
+// The groove of one bar of `beats` notated beats of a `unit` note. Authored and
+// ballad grooves are shared; a pulse groove is built for the bar into `built`.
 const Kit& grooveFor(KitFeel feel, int32_t beats, int32_t unit, std::optional<Kit>& built) {
   const bool common = unit == 4;
   switch (feel) {
@@ -32,7 +32,7 @@ const Kit& grooveFor(KitFeel feel, int32_t beats, int32_t unit, std::optional<Ki
       if (common && beats == 3) return internal::WALTZ_KIT();
       break;
     case KitFeel::BALLAD:
-      if (common && beats >= 2 && beats <= 7) return built.emplace(internal::balladKit(beats));
+      if (common && beats >= 2 && beats <= 7) return internal::balladKit(beats);
       break;
     case KitFeel::BOSSA:
       if (common && beats == 4) return internal::BOSSA_KIT();
@@ -64,12 +64,11 @@ const std::vector<Hit>& chosenFigure(const Kit& kit, double r) {
 }
 
 // The strokes of an ordinary bar, `phrase` bars after the last section or chorus
-// start, moved so that the bar starts at beat 0.
-std::vector<Hit> barStrokes(const Kit& kit, int32_t beats, int32_t phrase, double r,
-                            bool chorusStart) {
+// start, moved so that the bar starts at beat 0, into `out`.
+void barStrokes(const Kit& kit, int32_t beats, int32_t phrase, double r, bool chorusStart,
+                std::vector<Hit>& out) {
   const double c = kit.beats % beats == 0 ? (phrase % (kit.beats / beats)) * beats : 0.0;
   const bool fill = phrase % 8 == 7;
-  std::vector<Hit> out;
   for (const Hit& h : kit.groove) {
     const bool muted = fill && contains(kit.fillMutes, h.gm) && h.beat >= kit.fillFrom - kEps;
     if (!muted && inWindow(h, c, beats)) out.push_back(h);
@@ -82,15 +81,29 @@ std::vector<Hit> barStrokes(const Kit& kit, int32_t beats, int32_t phrase, doubl
     std::erase_if(out, [](const Hit& h) { return h.gm == internal::RIDE && h.beat < kEps; });
     out.push_back(Hit{internal::CRASH, 0, kit.crashVelocity, false, 2});
   }
-  return out;
 }
 
 // The last bar: a crash over the whole bar and the groove's closing strokes.
-std::vector<Hit> closingStrokes(const Kit& kit, int32_t beats) {
-  std::vector<Hit> out = {
-      Hit{internal::CRASH, 0, std::min(kit.crashVelocity + 8, 127), false, double(beats)}};
+void closingStrokes(const Kit& kit, int32_t beats, std::vector<Hit>& out) {
+  out.push_back(
+      Hit{internal::CRASH, 0, std::min(kit.crashVelocity + 8, 127), false, double(beats)});
   out.insert(out.end(), kit.lastBarHits.begin(), kit.lastBarHits.end());
-  return out;
+}
+
+// Sorts notes[from..] by start, then pitch, keeping equal notes in order. A bar's
+// notes lie inside the bar, so sorting bar by bar sorts the whole part; its few
+// notes come in short sorted runs, which an insertion sort handles best.
+void sortBar(std::vector<Note>& notes, std::size_t from) {
+  for (std::size_t i = from + 1; i < notes.size(); ++i) {
+    const Note n = notes[i];
+    std::size_t j = i;
+    for (; j > from; --j) {
+      const Note& p = notes[j - 1];
+      if (p.startBeat < n.startBeat || (p.startBeat == n.startBeat && p.pitch <= n.pitch)) break;
+      notes[j] = p;
+    }
+    notes[j] = n;
+  }
 }
 
 // The chord event of the bar sounding at `beat`: the last one starting by then.
@@ -159,9 +172,11 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
                           Random& random, KitFeel feel, bool humanize) {
   std::vector<Note> notes;
   if (feel == KitFeel::NONE || timeline.bars.empty()) return notes;
-  const TimedTimeline timed = toPulses(timeline);
+  const std::vector<std::pair<double, double>> pulses = pulseBars(timeline);
+  notes.reserve(timeline.bars.size() * 16);
   const double swing = swingRatio(setup.tempo);
   int32_t phrase = 0;
+  std::vector<Hit> strokes;
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
     const bool chorusStart = i == 0 || bar.chorus != timeline.bars[i - 1].chorus;
@@ -172,15 +187,21 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
     const double r = random.nextDouble();
     if (beats <= 0) continue;  // no groove position in a bar without beats
     const bool last = i + 1 == timeline.bars.size();
-    const auto [start, length] = timed.bars[i];
+    const auto [start, length] = pulses[i];
     const BarPlace at{bar, start, length / beats, last, swing};
-    playStrokes(last ? closingStrokes(kit, beats) : barStrokes(kit, beats, phrase, r, chorusStart),
-                kit, at, notes);
+    strokes.clear();
+    if (last) {
+      closingStrokes(kit, beats, strokes);
+    } else {
+      barStrokes(kit, beats, phrase, r, chorusStart, strokes);
+    }
+    const std::size_t from = notes.size();
+    playStrokes(strokes, kit, at, notes);
+    sortBar(notes, from);
   }
   if (humanize) {
     for (Note& n : notes) n.velocity = std::clamp(n.velocity + random.nextInt(-6, 7), 1, 127);
   }
-  sortNotes(notes);
   return notes;
 }
 

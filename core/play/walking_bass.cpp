@@ -30,17 +30,24 @@ struct Timed {
   int32_t pitch;
 };
 
-std::vector<Slot> segments(const PlaybackTimeline& timeline, const Transposition& transposition) {
-  const TimedTimeline timed = toPulses(timeline);
+std::vector<Slot> segments(const PlaybackTimeline& timeline, int32_t semitones,
+                           IntervalMemo& memo) {
+  const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   std::vector<Slot> slots;
-  slots.reserve(timed.events.size());
-  for (const TimedEvent& e : timed.events) {
-    if (!(e.durationSec > 1e-9)) continue;
-    const double barStart = timed.bars[static_cast<std::size_t>(e.barIndex)].first;
-    std::optional<Chord> chord;
-    if (!e.event.noChord && e.event.chord) chord = transposition.chord(*e.event.chord);
-    slots.push_back(Slot::of(e.startSec, e.startSec + e.durationSec,
-                             std::fabs(barStart - e.startSec) < 1e-9, chord));
+  std::size_t events = 0;
+  for (const TimelineBar& bar : timeline.bars) events += bar.events.size();
+  slots.reserve(events);
+  for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
+    const TimelineBar& bar = timeline.bars[i];
+    const double barStart = bars[i].first;
+    const double perBeat = pulsesPerBeat(bar.timeSignature);
+    for (const TimelineEvent& e : bar.events) {
+      const auto [start, duration] = eventPulses(barStart, perBeat, e);
+      if (!(duration > 1e-9)) continue;
+      const Chord* chord = !e.noChord && e.chord ? &*e.chord : nullptr;
+      slots.push_back(Slot::of(start, start + duration, std::fabs(barStart - start) < 1e-9, chord,
+                               semitones, memo));
+    }
   }
   return slots;
 }
@@ -59,12 +66,6 @@ int32_t firstNote(const Slot& slot, const DegreeList& list, State& st) {
   return slot.downbeat ? st.beat1(slot) : offBeatFirst(slot, list, st, false);
 }
 
-// The candidate of class `pc` in the window nearest `to`, else the nearest in range.
-int32_t nearIn(const State& st, int32_t pc, int32_t to) {
-  return firstNearest(candidatesIn(st.range, pc, st.window), to)
-      .value_or(nearest(st.range, pc, to));
-}
-
 // Half notes, each possibly shortened by an approach eighth on the swung off-beat of
 // its second beat.
 void twoFeel(const Segment& seg, State& st) {
@@ -73,11 +74,11 @@ void twoFeel(const Segment& seg, State& st) {
   if (seg.n >= 3) {
     for (int32_t j = 2; j < seg.count; j += 2) {
       const int32_t pc = slot.pitchClassOf(pickDegree(st.random, TWO_FEEL_DEGREES()));
-      halves.push_back({static_cast<double>(j), nearIn(st, pc, halves.back().pitch)});
+      halves.push_back({static_cast<double>(j), nearestCandidate(st.range, pc, st.window, halves.back().pitch)});
     }
   }
   std::optional<int32_t> target;
-  if (seg.next != nullptr) target = nearIn(st, seg.next->bassPc, halves.back().pitch);
+  if (seg.next != nullptr) target = nearestCandidate(st.range, seg.next->bassPc, st.window, halves.back().pitch);
   for (std::size_t k = 0; k < halves.size(); ++k) {
     const double t = slot.start + halves[k].at;
     const double end = std::min(slot.end, t + 2);
@@ -259,13 +260,15 @@ void play(BassFeel feel, const Segment& seg, State& st) {
 
 std::vector<Note> walkingBass(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                               Random& random, BassFeel feel, IntRange range, int32_t home) {
-  const std::vector<Slot> slots = segments(timeline, setup.transposition);
+  IntervalMemo memo;
+  const std::vector<Slot> slots = segments(timeline, setup.transposition.semitones, memo);
   State st(random, range, home, swingFor(setup, feel), setup.tempo);
+  st.notes.reserve(slots.size() * 5);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const Slot& slot = slots[i];
-    if (!slot.chord) continue;
+    if (!slot.hasChord()) continue;
     const Slot* next = nullptr;
-    if (i + 1 < slots.size() && slots[i + 1].chord &&
+    if (i + 1 < slots.size() && slots[i + 1].hasChord() &&
         std::fabs(slots[i + 1].start - slot.end) < 1e-9) {
       next = &slots[i + 1];
     }
@@ -274,8 +277,10 @@ std::vector<Note> walkingBass(const PlaybackTimeline& timeline, const ArrangeSet
     play(feel, seg, st);
     st.prevKey = slot.key;
   }
-  std::stable_sort(st.notes.begin(), st.notes.end(),
-                   [](const Note& a, const Note& b) { return a.startBeat < b.startBeat; });
+  auto byStart = [](const Note& a, const Note& b) { return a.startBeat < b.startBeat; };
+  if (!std::is_sorted(st.notes.begin(), st.notes.end(), byStart)) {
+    std::stable_sort(st.notes.begin(), st.notes.end(), byStart);  // after waltz pickups
+  }
   return std::move(st.notes);
 }
 

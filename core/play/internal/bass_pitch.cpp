@@ -1,6 +1,7 @@
 #include "core/play/internal/bass_pitch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,29 +12,20 @@
 namespace pindrake::core::play::internal::bass {
 namespace {
 
-bool has(const std::vector<int32_t>& intervals, int32_t v) {
-  return std::find(intervals.begin(), intervals.end(), v) != intervals.end();
-}
+bool has(IntervalSet intervals, int32_t v) { return (intervals >> v) & 1u; }
 
-// The first interval in [lo, hi], in list order.
-std::optional<int32_t> firstBetween(const std::vector<int32_t>& intervals, int32_t lo,
-                                    int32_t hi) {
-  for (int32_t v : intervals) {
-    if (v >= lo && v <= hi) return v;
+// The smallest interval in [lo, hi].
+std::optional<int32_t> firstBetween(IntervalSet intervals, int32_t lo, int32_t hi) {
+  for (int32_t v = lo; v <= hi; ++v) {
+    if (has(intervals, v)) return v;
   }
   return std::nullopt;
 }
 
-std::optional<int32_t> firstOf(const std::vector<int32_t>& intervals, int32_t a, int32_t b) {
-  for (int32_t v : intervals) {
-    if (v == a || v == b) return v;
-  }
-  return std::nullopt;
-}
-
-int32_t fifthOf(const std::vector<int32_t>& intervals) {
+int32_t fifthOf(IntervalSet intervals) {
   if (has(intervals, 7)) return 7;
-  return firstOf(intervals, 6, 8).value_or(7);
+  if (has(intervals, 6)) return 6;
+  return has(intervals, 8) ? 8 : 7;
 }
 
 bool inScale(const PitchClassSet& scale, int64_t pitch) {
@@ -74,10 +66,12 @@ const DegreeList& TWO_FEEL_DEGREES() {
   return list;
 }
 
-int32_t intervalFor(std::string_view name, const std::vector<int32_t>& intervals) {
+int32_t intervalFor(std::string_view name, IntervalSet intervals) {
+  // The intervals ascend, so the first of two in list order is the smaller one.
   if (name == "3") {
-    if (auto v = firstOf(intervals, 3, 4)) return *v;
-    return firstOf(intervals, 2, 5).value_or(0);
+    if (auto v = firstBetween(intervals, 3, 4)) return *v;
+    if (has(intervals, 2)) return 2;
+    return has(intervals, 5) ? 5 : 0;
   }
   if (name == "5") return fifthOf(intervals);
   if (name == "7") return firstBetween(intervals, 9, 11).value_or(fifthOf(intervals));
@@ -89,18 +83,36 @@ int32_t intervalFor(std::string_view name, const std::vector<int32_t>& intervals
   return 0;  // "R" and any unknown name
 }
 
-Slot Slot::of(double start, double end, bool downbeat, const std::optional<Chord>& chord) {
-  Slot s{start, end, std::nullopt, {}, 0, 0, downbeat, std::nullopt, {}, {}};
+IntervalSet IntervalMemo::of(std::string_view quality) {
+  for (const auto& [q, set] : known_) {
+    if (q == quality) return set;
+  }
+  IntervalSet set = 0;
+  for (int32_t v : chordIntervals(quality)) set |= IntervalSet{1} << v;
+  known_.emplace_back(quality, set);
+  return set;
+}
+
+std::string ChordKey::toString() const {
+  return std::to_string(rootPc) + std::string(quality) + "/" + std::to_string(bassPc);
+}
+
+Slot Slot::of(double start, double end, bool downbeat, const Chord* chord, int32_t semitones,
+              IntervalMemo& memo) {
+  Slot s{start, end, downbeat, std::nullopt, 0, 0, 0, {}, {}};
   const std::optional<int32_t> root = chord ? pitchClass(chord->root) : std::nullopt;
   if (!root) return s;
-  s.chord = chord;
-  s.rootPc = *root;
-  s.bassPc = chord->bass ? pitchClass(*chord->bass).value_or(*root) : *root;
+  s.rootPc = mod12(int64_t{*root} + semitones);
+  const std::optional<int32_t> bass = chord->bass ? pitchClass(*chord->bass) : std::nullopt;
+  s.bassPc = bass ? mod12(int64_t{*bass} + semitones) : s.rootPc;
   std::string_view quality = chord->symbol;
   if (quality.starts_with(chord->root)) quality.remove_prefix(chord->root.size());
-  s.intervals = chordIntervals(quality);
-  s.key = std::to_string(s.rootPc) + std::string(quality) + "/" + std::to_string(s.bassPc);
-  for (int32_t v : s.intervals) s.chordPcs.set(static_cast<std::size_t>(mod12(s.rootPc + int64_t{v})));
+  s.key = ChordKey{s.rootPc, quality, s.bassPc};
+  s.intervals = memo.of(quality);
+  for (IntervalSet rest = s.intervals; rest != 0; rest &= rest - 1) {
+    const int32_t v = std::countr_zero(rest);
+    s.chordPcs.set(static_cast<std::size_t>((s.rootPc + v) % 12));
+  }
   s.scalePcs = s.chordPcs;
   for (std::string_view d : {"2", "4", "6"}) {
     s.scalePcs.set(static_cast<std::size_t>(s.pitchClassOf(d)));
@@ -155,16 +167,15 @@ int32_t State::beat1(const Slot& slot) {
     }
   }
   if (!kept) {
-    std::vector<int32_t> c = candidatesIn(range, slot.bassPc, window);
+    const Octaves c = candidatesIn(range, slot.bassPc, window);
     if (c.empty()) {
       result = nearest(range, slot.bassPc, home);
-    } else if (c.size() == 1) {
-      result = c.front();
+    } else if (c.count == 1) {
+      result = c[0];
     } else {
-      std::stable_sort(c.begin(), c.end(), [this](int32_t a, int32_t b) {
-        return std::abs(int64_t{a} - home) < std::abs(int64_t{b} - home);
-      });
-      result = random.nextDouble() < 0.78 ? c[0] : c[1];
+      // The nearest to home, else the next nearest (ties keep the lower pitch first).
+      const int64_t first = nearestIndex(c, home);
+      result = random.nextDouble() < 0.78 ? c[first] : c[nearestIndex(c, home, first)];
     }
   }
   lastKey = slot.key;
@@ -188,12 +199,10 @@ std::string_view pickDegree(Random& random, const DegreeList& list) {
   return list.back().name;
 }
 
-std::vector<int32_t> candidatesIn(IntRange range, int32_t pc, IntRange window) {
-  std::vector<int32_t> out;
-  for (int64_t p = lowestOf(range, pc); p <= range.last; p += 12) {
-    if (p >= window.first && p <= window.last) out.push_back(static_cast<int32_t>(p));
-  }
-  return out;
+Octaves candidatesIn(IntRange range, int32_t pc, IntRange window) {
+  const int64_t first = std::max(lowestOf(range, pc), noteAtOrAbove(pc, window.first));
+  const int64_t last = std::min(range.last, window.last);
+  return Octaves{first, first <= last ? (last - first) / 12 + 1 : 0};
 }
 
 int32_t nearest(IntRange range, int32_t pc, int64_t target) {
@@ -205,12 +214,18 @@ int32_t nearest(IntRange range, int32_t pc, int64_t target) {
   return static_cast<int32_t>(best);
 }
 
-std::optional<int32_t> firstNearest(const std::vector<int32_t>& pitches, int64_t target) {
-  std::optional<int32_t> best;
-  for (int32_t p : pitches) {
-    if (!best || std::abs(p - target) < std::abs(*best - target)) best = p;
+int64_t nearestIndex(const Octaves& pitches, int64_t target, int64_t skip) {
+  int64_t best = -1;
+  for (int64_t i = 0; i < pitches.count; ++i) {
+    if (i == skip) continue;
+    if (best < 0 || std::abs(pitches[i] - target) < std::abs(pitches[best] - target)) best = i;
   }
   return best;
+}
+
+int32_t nearestCandidate(IntRange range, int32_t pc, IntRange window, int64_t target) {
+  const Octaves c = candidatesIn(range, pc, window);
+  return c.empty() ? nearest(range, pc, target) : c[nearestIndex(c, target)];
 }
 
 int32_t place(IntRange range, int32_t pc, std::optional<int32_t> prev, int32_t target) {
@@ -231,23 +246,18 @@ int32_t place(IntRange range, int32_t pc, std::optional<int32_t> prev, int32_t t
 
 int32_t biasedPitch(IntRange range, int32_t pc, IntRange window, int64_t target, bool below,
                     Random& random, double chance) {
-  const std::vector<int32_t> c = candidatesIn(range, pc, window);
-  if (c.empty()) return nearest(range, pc, target);
-  const int32_t best = *firstNearest(c, target);
-  std::optional<int32_t> alt;
-  for (int32_t p : c) {
-    if (below && p < best) alt = p;  // ascending: the last one below is the greatest
-    if (!below && p > best && !alt) alt = p;
-  }
-  if (!alt) return best;
-  return random.nextDouble() < chance ? *alt : best;
+  const Octaves c = candidatesIn(range, pc, window);
+  if (c.empty()) return nearest(range, pc, target);  // no draw
+  const int64_t best = nearestIndex(c, target);
+  const int64_t alt = below ? best - 1 : best + 1;  // the next candidate below or above
+  if (alt < 0 || alt >= c.count) return c[best];
+  return random.nextDouble() < chance ? c[alt] : c[best];
 }
 
 int32_t beat4Pitch(IntRange range, const Slot& slot, const Slot* next, int32_t prev,
                    IntRange window, int32_t home, const DegreeList& list, Random& random) {
   if (next != nullptr) {
-    const int32_t target = firstNearest(candidatesIn(range, next->bassPc, window), home)
-                               .value_or(nearest(range, next->bassPc, home));
+    const int32_t target = nearestCandidate(range, next->bassPc, window, home);
     const double u = random.nextDouble();
     if (u < 0.25) {
       const double v = random.nextDouble();

@@ -39,29 +39,55 @@ const DegreeList& TWO_FEEL_DEGREES();                 // the inner half notes of
 
 using PitchClassSet = std::bitset<12>;
 
+// A chord's intervals above its root as bits: bit i is the interval of i semitones.
+// Chord qualities never reach beyond 31 semitones.
+using IntervalSet = uint32_t;
+
 // Semitones above the root for a degree name, adapted to the chord's intervals (a
 // "3" of a suspended chord is its fourth, a "5" of a diminished chord its flat fifth).
-int32_t intervalFor(std::string_view name, const std::vector<int32_t>& intervals);
+int32_t intervalFor(std::string_view name, IntervalSet intervals);
+
+// The interval sets of chord qualities (chordIntervals), each worked out once for one
+// bass line. The quality texts must outlive the memo.
+class IntervalMemo {
+ public:
+  IntervalSet of(std::string_view quality);
+
+ private:
+  std::vector<std::pair<std::string_view, IntervalSet>> known_;
+};
+
+// What makes two segments play the same chord: the root's and the bass's pitch
+// classes and the quality text, so that C#7 and Db7 are the same chord. Its text form
+// is "0-7/0" for C-7. The quality points into the chord it was read from.
+struct ChordKey {
+  int32_t rootPc;
+  std::string_view quality;
+  int32_t bassPc;
+
+  bool operator==(const ChordKey&) const = default;
+  std::string toString() const;
+};
 
 // One chord segment of the line, with its derived values computed once.
 struct Slot {
   double start;  // pulses
   double end;
-  std::optional<Chord> chord;  // transposed; none for a no-chord segment
-  std::vector<int32_t> intervals;
-  int32_t rootPc;
+  bool downbeat;  // starts on its bar's first pulse
+  std::optional<ChordKey> key;  // none for a no-chord segment
+  int32_t rootPc;  // 0 for a no-chord segment
   int32_t bassPc;  // the slash bass's class, else the root's
-  bool downbeat;   // starts on its bar's first pulse
-  // Equal for two segments that play the same chord: "0-7/0" for C-7 (C#7 and Db7 share
-  // theirs). None for a no-chord segment.
-  std::optional<std::string> key;
+  IntervalSet intervals;
   PitchClassSet chordPcs;
   PitchClassSet scalePcs;  // the chord tones with the 2, 4 and 6 above the root
 
-  // A segment playing `chord` (already transposed); a no-chord segment when it is
-  // none or its root is no note name.
-  static Slot of(double start, double end, bool downbeat, const std::optional<Chord>& chord);
+  // A segment playing `chord` moved by `semitones` (the classes Transposition::chord
+  // gives, without spelling the moved names); a no-chord segment when `chord` is null
+  // or its root is no note name. The chord must outlive the slot.
+  static Slot of(double start, double end, bool downbeat, const Chord* chord, int32_t semitones,
+                 IntervalMemo& memo);
 
+  bool hasChord() const { return key.has_value(); }
   int32_t intervalFor(std::string_view name) const { return bass::intervalFor(name, intervals); }
   // (rootPc + intervalFor(name)) modulo 12.
   int32_t pitchClassOf(std::string_view name) const;
@@ -87,9 +113,9 @@ struct State {
   IntRange range;
   double swing;  // pulses from a beat to the swung eighth after it
   std::optional<int32_t> last;
-  std::optional<std::string> prevKey;  // key of the segment played before
+  std::optional<ChordKey> prevKey;     // key of the segment played before
   IntRange window;                     // home ± 8, inside the range
-  std::optional<std::string> lastKey;  // key of the segment beat1 last chose for
+  std::optional<ChordKey> lastKey;     // key of the segment beat1 last chose for
   std::optional<int32_t> lastBeat1;
   std::vector<Note> notes;
   int32_t tempo;
@@ -117,14 +143,28 @@ int32_t offBeatFirst(const Slot& slot, const DegreeList& list, State& state, boo
 // weights run out first.
 std::string_view pickDegree(Random& random, const DegreeList& list);
 
+// Pitches of one class an octave apart, ascending: first, first + 12, ...
+struct Octaves {
+  int64_t first;
+  int64_t count;
+
+  bool empty() const { return count == 0; }
+  int32_t operator[](int64_t i) const { return static_cast<int32_t>(first + 12 * i); }
+};
+
 // The pitches of class `pc` in `range` that lie in `window`, ascending. No draw.
-std::vector<int32_t> candidatesIn(IntRange range, int32_t pc, IntRange window);
+Octaves candidatesIn(IntRange range, int32_t pc, IntRange window);
 
 // The pitch of class `pc` in `range` nearest `target`, the lower on a tie. No draw.
 int32_t nearest(IntRange range, int32_t pc, int64_t target);
 
-// The first of `pitches` nearest `target` (the lower on a tie in ascending lists).
-std::optional<int32_t> firstNearest(const std::vector<int32_t>& pitches, int64_t target);
+// The index of the first of `pitches` nearest `target`, after skipping index `skip`
+// (none: -1); the lower pitch wins a tie. -1 when there is no other pitch.
+int64_t nearestIndex(const Octaves& pitches, int64_t target, int64_t skip = -1);
+
+// The candidate of class `pc` in the window nearest `target`, else `nearest` in the
+// range. No draw.
+int32_t nearestCandidate(IntRange range, int32_t pc, IntRange window, int64_t target);
 
 // The pitch of class `pc` in `range` of least |p - prev| + 0.2 |p - target| (the first
 // term left out without `prev`), the lowest on a tie. No draw.

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "core/play/arrange_test_support.h"
+#include "core/play/internal/bass_slot_fixture.h"
+#include "core/chart/music.h"
 #include "core/play/walking_bass.h"
 
 namespace pindrake::core::play::internal::bass {
@@ -17,10 +19,6 @@ using play::testing::seedWhere;
 using Pitches = std::vector<int32_t>;
 
 constexpr IntRange kWindow{30, 46};  // home 38 in BASS_RANGE
-
-Slot slotOf(std::string_view chord, bool downbeat = true, double start = 0, double end = 4) {
-  return Slot::of(start, end, downbeat, chordOf(chord));
-}
 
 PitchClassSet scaleOf(std::initializer_list<int32_t> pcs) {
   PitchClassSet s;
@@ -77,40 +75,64 @@ TEST(IntervalFor, AdaptsDegreesToTheChord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.intervals));
-    EXPECT_EQ(intervalFor(c.name, c.intervals), c.semitones);
+    IntervalSet set = 0;
+    for (int32_t v : c.intervals) set |= IntervalSet{1} << v;
+    EXPECT_EQ(intervalFor(c.name, set), c.semitones);
   }
 }
 
 TEST(Slot, DerivesKeyClassesAndScale) {
   const Slot minor = slotOf("C-7");
-  EXPECT_EQ(minor.key, std::optional<std::string>("0-7/0"));
+  ASSERT_TRUE(minor.key);
+  EXPECT_EQ(minor.key->toString(), "0-7/0");
   EXPECT_EQ(slotOf("C#7").key, slotOf("Db7").key);
   EXPECT_NE(slotOf("C7").key, slotOf("C7/E").key);
+  EXPECT_NE(slotOf("C7").key, slotOf("C-7").key);
 
   const Slot slash = slotOf("C7/E");
   EXPECT_EQ(slash.rootPc, 0);
   EXPECT_EQ(slash.bassPc, 4);
-  EXPECT_EQ(slash.key, std::optional<std::string>("07/4"));
-  EXPECT_EQ(slash.intervals, (std::vector<int32_t>{0, 4, 7, 10}));
+  EXPECT_EQ(slash.key->toString(), "07/4");
+  EXPECT_EQ(slash.intervals, (1u << 0) | (1u << 4) | (1u << 7) | (1u << 10));
   EXPECT_EQ(slash.chordPcs, scaleOf({0, 4, 7, 10}));
   EXPECT_EQ(slash.scalePcs, scaleOf({0, 2, 4, 5, 7, 9, 10}));
+  EXPECT_EQ(slotOf("C7(b9)").intervals & (1u << 1), 1u << 1);
+
+  // Moved by a transposition: classes move, the quality stays.
+  const Slot up = slotOf("Bb7/D", 0, 4, true, 3);
+  EXPECT_EQ(up.rootPc, 1);
+  EXPECT_EQ(up.bassPc, 5);
+  EXPECT_EQ(up.key->toString(), "17/5");
+  EXPECT_EQ(slotOf("C7", 0, 4, true, -1).rootPc, 11);
 
   // An unreadable slash bass plays the root; an unreadable root is no chord at all.
-  EXPECT_EQ(Slot::of(0, 4, true, Chord{"D", "D7", "H"}).bassPc, 2);
-  const Slot none = Slot::of(0, 4, true, Chord{"H", "H7", std::nullopt});
-  EXPECT_FALSE(none.chord);
-  EXPECT_FALSE(none.key);
-  EXPECT_TRUE(none.intervals.empty());
+  IntervalMemo memo;
+  const Chord d7h{"D", "D7", "H"};
+  EXPECT_EQ(Slot::of(0, 4, true, &d7h, 0, memo).bassPc, 2);
+  const Chord h7{"H", "H7", std::nullopt};
+  const Slot none = Slot::of(0, 4, true, &h7, 0, memo);
+  EXPECT_FALSE(none.hasChord());
+  EXPECT_EQ(none.intervals, 0u);
   EXPECT_EQ(none.rootPc, 0);
-  EXPECT_FALSE(Slot::of(0, 4, true, std::nullopt).chord);
+  EXPECT_FALSE(Slot::of(0, 4, true, nullptr, 0, memo).hasChord());
+}
+
+TEST(IntervalMemo, MatchesChordIntervals) {
+  IntervalMemo memo;
+  for (std::string_view q : {"-7", "7b9#11", "^7", "o7", "h7", "sus", "13", "-7", "7alt"}) {
+    SCOPED_TRACE(q);
+    IntervalSet expected = 0;
+    for (int32_t v : chordIntervals(q)) expected |= IntervalSet{1} << v;
+    EXPECT_EQ(memo.of(q), expected);
+  }
 }
 
 TEST(BeatCount, RoundsHalvesUpAndRejectsNaN) {
-  EXPECT_EQ(beatCount(Slot::of(0, 2.5, true, std::nullopt)), 3);
-  EXPECT_EQ(beatCount(Slot::of(1, 3.49, true, std::nullopt)), 2);
-  EXPECT_EQ(beatCount(Slot::of(0, 0.3, true, std::nullopt)), 0);
-  EXPECT_EQ(beatCount(Slot::of(0, 1e300, true, std::nullopt)), INT32_MAX);
-  EXPECT_THROW(beatCount(Slot::of(0, std::nan(""), true, std::nullopt)), std::invalid_argument);
+  EXPECT_EQ(beatCount(Slot{0, 2.5, true, std::nullopt, 0, 0, 0, {}, {}}), 3);
+  EXPECT_EQ(beatCount(Slot{1, 3.49, true, std::nullopt, 0, 0, 0, {}, {}}), 2);
+  EXPECT_EQ(beatCount(Slot{0, 0.3, true, std::nullopt, 0, 0, 0, {}, {}}), 0);
+  EXPECT_EQ(beatCount(Slot{0, 1e300, true, std::nullopt, 0, 0, 0, {}, {}}), INT32_MAX);
+  EXPECT_THROW(beatCount(Slot{0, std::nan(""), true, std::nullopt, 0, 0, 0, {}, {}}), std::invalid_argument);
 }
 
 TEST(State, StartsFromTheRangeAndHome) {
@@ -133,11 +155,30 @@ TEST(State, AddClampsAndRemembersTheGivenPitch) {
   EXPECT_EQ(st.last, 20);
 }
 
+Pitches candidates(IntRange range, int32_t pc, IntRange window) {
+  const Octaves c = candidatesIn(range, pc, window);
+  Pitches out;
+  for (int64_t i = 0; i < c.count; ++i) out.push_back(c[i]);
+  return out;
+}
+
 TEST(Candidates, InRangeAndWindow) {
-  EXPECT_EQ(candidatesIn(BASS_RANGE, 4, kWindow), Pitches{40});
-  EXPECT_EQ(candidatesIn(BASS_RANGE, 7, kWindow), (Pitches{31, 43}));
-  EXPECT_EQ(candidatesIn(BASS_RANGE, 7, IntRange{50, 60}), Pitches{55});
-  EXPECT_EQ(candidatesIn(BASS_RANGE, 7, IntRange{44, 54}), Pitches{});
+  EXPECT_EQ(candidates(BASS_RANGE, 4, kWindow), Pitches{40});
+  EXPECT_EQ(candidates(BASS_RANGE, 7, kWindow), (Pitches{31, 43}));
+  EXPECT_EQ(candidates(BASS_RANGE, 7, IntRange{50, 60}), Pitches{55});
+  EXPECT_EQ(candidates(BASS_RANGE, 7, IntRange{44, 54}), Pitches{});
+  EXPECT_EQ(candidates(BASS_RANGE, 7, IntRange{0, 100}), (Pitches{31, 43, 55}));
+  EXPECT_EQ(candidates(IntRange{40, 44}, 0, IntRange{0, 100}), Pitches{});
+}
+
+TEST(Candidates, NearestOfThem) {
+  EXPECT_EQ(nearestCandidate(BASS_RANGE, 7, kWindow, 38), 43);  // 5 away beats 7
+  EXPECT_EQ(nearestCandidate(BASS_RANGE, 7, kWindow, 37), 31);  // a tie: the lower
+  EXPECT_EQ(nearestCandidate(BASS_RANGE, 4, IntRange{30, 33}, 50), 52);  // none: nearest
+  const Octaves c = candidatesIn(BASS_RANGE, 7, IntRange{0, 100});
+  EXPECT_EQ(nearestIndex(c, 44), 1);
+  EXPECT_EQ(nearestIndex(c, 44, 1), 2);  // 55 is nearer than 31
+  EXPECT_EQ(nearestIndex(Octaves{31, 1}, 44, 0), -1);
 }
 
 TEST(Nearest, PrefersTheLowerOnATie) {
@@ -225,7 +266,7 @@ TEST(Beat1, ChoosesTheSlashBassNearHomeAndHoldsARepeatedChord) {
 
 TEST(Beat4Pitch, LeadsIntoTheNextChord) {
   const Slot c7 = slotOf("C7");
-  const Slot f7 = slotOf("F7", true, 4, 8);  // F: 41 nearest home in the window
+  const Slot f7 = slotOf("F7", 4, 8);  // F: 41 nearest home in the window
   struct Case {
     double uLo, uHi, vLo, vHi;
     int32_t pitch;

@@ -63,7 +63,11 @@ void walk(const Slot& slot, const Slot* next, bool changed, State& state,
           const std::array<DegreeList, 3>* tables) {
   const int32_t n = beatCount(slot);
   const int32_t m = std::max(n, 1);
-  std::vector<int32_t> p(static_cast<std::size_t>(m));
+  // The pitches of the segment's beats; a bar's worth lives on the stack.
+  std::array<int32_t, 16> few{};
+  std::vector<int32_t> many;
+  if (m > 16) many.resize(static_cast<std::size_t>(m));
+  int32_t* p = m > 16 ? many.data() : few.data();
   for (int32_t i = 0; i < m; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (i == 0) {

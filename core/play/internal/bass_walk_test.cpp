@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/play/arrange_test_support.h"
+#include "core/play/internal/bass_slot_fixture.h"
 #include "core/play/walking_bass.h"
 
 namespace pindrake::core::play::internal::bass {
@@ -14,10 +15,6 @@ using play::testing::seedWhere;
 
 constexpr IntRange kOneNote{40, 40};   // every pitch choice lands on 40 without a draw
 constexpr IntRange kOctave{36, 47};    // one candidate per pitch class: no biased draws
-
-Slot slotOf(std::string_view chord, double start, double end, bool downbeat = true) {
-  return Slot::of(start, end, downbeat, chordOf(chord));
-}
 
 std::vector<Note> walked(const Slot& slot, int64_t seed, IntRange range, int32_t tempo,
                          bool changed = false, const Slot* next = nullptr,

@@ -1,5 +1,7 @@
 #include "core/play/internal/drum_grooves.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -136,7 +138,9 @@ const Kit& SAMBA_KIT() {
   return kit;
 }
 
-Kit balladKit(int32_t beats) {
+namespace {
+
+Kit buildBalladKit(int32_t beats) {
   Hits toms;
   Hits feathers;
   Hits pedals;
@@ -154,6 +158,14 @@ Kit balladKit(int32_t beats) {
       .fills = swung(SNARE, 48, {beats - 0.5}),
       .crashVelocity = 60,
   };
+}
+
+}  // namespace
+
+const Kit& balladKit(int32_t beats) {
+  static const std::array<Kit, 6> kits = {buildBalladKit(2), buildBalladKit(3), buildBalladKit(4),
+                                          buildBalladKit(5), buildBalladKit(6), buildBalladKit(7)};
+  return kits[static_cast<std::size_t>(std::clamp(beats, 2, 7) - 2)];
 }
 
 Kit pulseKit(int32_t beats, int32_t unit) {

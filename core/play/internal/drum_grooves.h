@@ -57,8 +57,9 @@ const Kit& WALTZ_KIT();
 const Kit& BOSSA_KIT();
 const Kit& SAMBA_KIT();
 
-// The ballad groove of a bar of `beats` notated beats (2 to 7).
-Kit balladKit(int32_t beats);
+// The ballad groove of a bar of `beats` notated beats, 2 to 7 (outside that the
+// 2-beat groove); the six are built once.
+const Kit& balladKit(int32_t beats);
 
 // The groove of any other meter: ride and bass drum on every beat, or on every third
 // beat in compound time (x/8 with a multiple of 3 from 6 beats up).
