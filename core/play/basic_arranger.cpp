@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <unordered_map>
 
 #include "core/chart/music.h"
 #include "core/play/ending.h"
+#include "core/play/internal/note_order.h"
 #include "core/play/internal/pitch_math.h"
 #include "core/play/timed_timeline.h"
 #include "core/play/walking_bass.h"
@@ -39,18 +41,35 @@ bool isSilentBar(const TimelineBar& bar) {
                      [](const TimelineEvent& e) { return e.noChord; });
 }
 
-// The block voicing of the chord sounding at `t`, with its event.
-std::optional<std::pair<const TimedEvent*, Voicing>> voicingAt(Events events, double t,
-                                                                const Transposition& tr) {
+// Block voicings of the chords of one take, each voiced once.
+class BlockVoicings {
+ public:
+  explicit BlockVoicings(const Transposition& transposition) : transposition_(transposition) {}
+
+  const std::optional<Voicing>& of(const Chord& chord) {
+    auto [it, added] = known_.try_emplace(chord);
+    if (added) it->second = voice(chord, transposition_);
+    return it->second;
+  }
+
+ private:
+  Transposition transposition_;
+  std::unordered_map<Chord, std::optional<Voicing>> known_;
+};
+
+// The chord sounding at `t` with its event and block voicing; none for no chord.
+std::optional<std::pair<const TimedEvent*, const Voicing*>> voicingAt(Events events, double t,
+                                                                       BlockVoicings& voicings) {
   const TimedEvent* e = soundingAt(events, t);
   if (e == nullptr || !playsChord(e->event)) return std::nullopt;
-  std::optional<Voicing> v = voice(*e->event.chord, tr);
+  const std::optional<Voicing>& v = voicings.of(*e->event.chord);
   if (!v) return std::nullopt;
-  return std::pair(e, std::move(*v));
+  return std::pair(e, &*v);
 }
 
 struct BarFrame {
   std::size_t index;
+  BlockVoicings& voicings;
   const PlaybackTimeline& timeline;
   Events events;  // the bar's own events
   double start;
@@ -65,8 +84,8 @@ std::vector<Note> bassNotes(const BarFrame& bar, int32_t clicks, double spacing,
   const int32_t strikes = clicks >= 4 ? 2 : 1;  // on the first and the third click
   for (int32_t j = 0; j < strikes; ++j) {
     const double t = bar.start + 2 * j * spacing;
-    if (auto v = voicingAt(bar.events, t, setup.transposition)) {
-      out.push_back(Note{Part::BASS, t, 0.9 * spacing, v->second.bass, 102});
+    if (auto v = voicingAt(bar.events, t, bar.voicings)) {
+      out.push_back(Note{Part::BASS, t, 0.9 * spacing, v->second->bass, 102});
     }
   }
   const std::vector<TimelineBar>& bars = bar.timeline.bars;
@@ -99,7 +118,9 @@ std::vector<double> onsets(const BarFrame& bar) {
   return out;
 }
 
+// Appends the bar's notes in the take order: all of them lie inside the bar.
 void playBar(const BarFrame& bar, const ArrangeSetup& setup, std::vector<Note>& notes) {
+  const std::size_t from = notes.size();
   const TimeSignature meter = bar.timeline.bars[bar.index].timeSignature;
   const int32_t group = meter.unit == 8 && meter.beats >= 4 && meter.beats % 3 == 0 ? 3 : 1;
   const int32_t clicks = meter.beats / group;
@@ -112,28 +133,31 @@ void playBar(const BarFrame& bar, const ArrangeSetup& setup, std::vector<Note>& 
   const std::vector<Note> bass = bassNotes(bar, clicks, spacing, setup);
   notes.insert(notes.end(), bass.begin(), bass.end());
   for (double t : onsets(bar)) {
-    const auto v = voicingAt(bar.events, t, setup.transposition);
+    const auto v = voicingAt(bar.events, t, bar.voicings);
     if (!v) continue;
     const TimedEvent& e = *v->first;
     const double end = std::min(e.startSec + e.durationSec, bar.start + bar.length);
-    for (int32_t key : v->second.upper) {
+    for (int32_t key : v->second->upper) {
       notes.push_back(Note{Part::PIANO, t, std::max(end - t, 0.1), key, 70});
     }
   }
+  internal::sortNotesFrom(notes, from);
 }
 
 }  // namespace
 
 Take BasicArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup& setup) {
   const TimedTimeline timed = toPulses(timeline);
+  BlockVoicings voicings(setup.transposition);
   std::vector<Note> notes;
+  notes.reserve(timed.bars.size() * 12 + 8);
   std::size_t next = 0;  // events are in bar order, so each bar's events are one run
   for (std::size_t i = 0; i < timeline.bars.size() && i < timed.bars.size(); ++i) {
     const std::size_t first = next;
     while (next < timed.events.size() && timed.events[next].barIndex == static_cast<int32_t>(i)) {
       ++next;
     }
-    const BarFrame bar{i, timeline, Events(timed.events).subspan(first, next - first),
+    const BarFrame bar{i, voicings, timeline, Events(timed.events).subspan(first, next - first),
                        timed.bars[i].first, timed.bars[i].second};
     playBar(bar, setup, notes);
   }
@@ -142,10 +166,13 @@ Take BasicArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup
     const Ending ending = endingNotes(parseEndingKey(setup.key, setup.transposition.semitones),
                                       total, timed.bars.back().second, setup.tempo, BASS_RANGE, 89,
                                       108);
+    const std::size_t from = notes.size();
     notes.insert(notes.end(), ending.notes.begin(), ending.notes.end());
+    internal::sortNotesFrom(notes, from);
     total += ending.length;
   }
-  sortNotes(notes);
+  // Bars sort their own notes; a bar whose events ran past its end needs the full sort.
+  if (!std::is_sorted(notes.begin(), notes.end(), internal::noteBefore)) sortNotes(notes);
   return Take{std::move(notes), total, setup.tempo, setup.timeSignature, setup.style,
               setup.title, setup.seed};
 }

@@ -5,6 +5,7 @@
 
 #include "core/chart/text.h"
 #include "core/play/internal/drum_grooves.h"
+#include "core/play/internal/note_order.h"
 #include "core/play/internal/saturate.h"
 #include "core/play/timed_timeline.h"
 
@@ -88,22 +89,6 @@ void closingStrokes(const Kit& kit, int32_t beats, std::vector<Hit>& out) {
   out.push_back(
       Hit{internal::CRASH, 0, std::min(kit.crashVelocity + 8, 127), false, double(beats)});
   out.insert(out.end(), kit.lastBarHits.begin(), kit.lastBarHits.end());
-}
-
-// Sorts notes[from..] by start, then pitch, keeping equal notes in order. A bar's
-// notes lie inside the bar, so sorting bar by bar sorts the whole part; its few
-// notes come in short sorted runs, which an insertion sort handles best.
-void sortBar(std::vector<Note>& notes, std::size_t from) {
-  for (std::size_t i = from + 1; i < notes.size(); ++i) {
-    const Note n = notes[i];
-    std::size_t j = i;
-    for (; j > from; --j) {
-      const Note& p = notes[j - 1];
-      if (p.startBeat < n.startBeat || (p.startBeat == n.startBeat && p.pitch <= n.pitch)) break;
-      notes[j] = p;
-    }
-    notes[j] = n;
-  }
 }
 
 // The chord event of the bar sounding at `beat`: the last one starting by then.
@@ -197,7 +182,7 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
     }
     const std::size_t from = notes.size();
     playStrokes(strokes, kit, at, notes);
-    sortBar(notes, from);
+    internal::sortNotesFrom(notes, from);  // a bar's strokes lie inside the bar
   }
   if (humanize) {
     for (Note& n : notes) n.velocity = std::clamp(n.velocity + random.nextInt(-6, 7), 1, 127);
