@@ -48,16 +48,18 @@ inline TimelineEvent carried(TimelineEvent e) {
   return e;
 }
 
+// A bar; `section` names its section letter (none when null).
 inline TimelineBar barOf(TimeSignature meter, int32_t lengthBeats, std::vector<TimelineEvent> events,
-                         std::optional<std::string> section = std::nullopt, int32_t chorus = 0) {
-  return TimelineBar{0,     0,     chorus, meter, 0.0, lengthBeats, std::move(events),
-                     std::move(section), std::nullopt, false, false};
+                         const char* section = nullptr, int32_t chorus = 0) {
+  TimelineBar bar{0,     0,     chorus, meter, 0.0, lengthBeats, std::move(events),
+                  std::nullopt, std::nullopt, false, false};
+  if (section != nullptr) bar.section = section;
+  return bar;
 }
 
 // A 4/4 bar holding one chord for the whole bar.
-inline TimelineBar barOf(std::string_view chord, std::optional<std::string> section = std::nullopt,
-                         int32_t chorus = 0) {
-  return barOf(TimeSignature::DEFAULT, 4, {chordEvent(0, 4, chord)}, std::move(section), chorus);
+inline TimelineBar barOf(std::string_view chord, const char* section = nullptr, int32_t chorus = 0) {
+  return barOf(TimeSignature::DEFAULT, 4, {chordEvent(0, 4, chord)}, section, chorus);
 }
 
 inline PlaybackTimeline timelineOfBars(std::vector<TimelineBar> bars) {
@@ -95,19 +97,18 @@ int64_t seedWhere(Test test) {
 inline void expectWellFormed(const std::vector<Note>& notes, double total, double overhang = 1e-9) {
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const Note& n = notes[i];
-    SCOPED_TRACE(n.toString());
-    EXPECT_GE(n.startBeat, 0.0);
-    EXPECT_LT(n.startBeat, total);
-    EXPECT_LE(n.startBeat + n.durationBeats, total + overhang);
-    EXPECT_GT(n.durationBeats, 0.0);
-    EXPECT_GE(n.velocity, 1);
-    EXPECT_LE(n.velocity, 127);
+    EXPECT_GE(n.startBeat, 0.0) << n.toString();
+    EXPECT_LT(n.startBeat, total) << n.toString();
+    EXPECT_LE(n.startBeat + n.durationBeats, total + overhang) << n.toString();
+    EXPECT_GT(n.durationBeats, 0.0) << n.toString();
+    EXPECT_GE(n.velocity, 1) << n.toString();
+    EXPECT_LE(n.velocity, 127) << n.toString();
     if (i == 0) continue;
     const Note& p = notes[i - 1];
     const bool ordered = p.startBeat < n.startBeat ||
                          (p.startBeat == n.startBeat &&
                           (p.part < n.part || (p.part == n.part && p.pitch <= n.pitch)));
-    EXPECT_TRUE(ordered) << "after " << p.toString();
+    EXPECT_TRUE(ordered) << n.toString() << " after " << p.toString();
   }
 }
 

@@ -47,7 +47,7 @@ PlaybackTimeline swingBars(int32_t count, int32_t choruses = 1) {
   std::vector<TimelineBar> bars;
   for (int32_t c = 0; c < choruses; ++c) {
     for (int32_t i = 0; i < count; ++i) {
-      bars.push_back(barOf("C7", i == 0 ? std::optional<std::string>("A") : std::nullopt, c));
+      bars.push_back(barOf("C7", i == 0 ? "A" : nullptr, c));
     }
   }
   return timelineOfBars(std::move(bars));
@@ -169,7 +169,7 @@ TEST(DrumKit, SwungRideFollowsTheTempoWindow) {
 TEST(DrumKit, BossaAlternatesItsTwoBarsAndRestartsAtSections) {
   std::vector<TimelineBar> list;
   for (int32_t i = 0; i < 12; ++i) {
-    list.push_back(barOf("C^7", i == 0 || i == 9 ? std::optional<std::string>("A") : std::nullopt));
+    list.push_back(barOf("C^7", i == 0 || i == 9 ? "A" : nullptr));
   }
   const PlaybackTimeline t = timelineOfBars(std::move(list));
   Random random(5);
@@ -204,7 +204,7 @@ TEST(DrumKit, SambaInTwoFourSplitsItsGrooveOverTwoBars) {
   std::vector<TimelineBar> list;
   for (int32_t i = 0; i < 10; ++i) {
     list.push_back(barOf(twoFour, 2, {chordEvent(0, 2, "C")},
-                         i == 0 ? std::optional<std::string>("A") : std::nullopt));
+                         i == 0 ? "A" : nullptr));
   }
   const PlaybackTimeline t = timelineOfBars(std::move(list));
   Random random(2);

@@ -58,12 +58,13 @@ double offset(int32_t e, double swing) { return e / 2 + (e % 2 == 1 ? swing : 0.
 bool changesOnBeat2(const std::vector<TimedEvent>& events, double barStart) {
   const Chord* after = chordAt(events, barStart + 1 + 1e-6);
   if (after == nullptr) return false;
-  const TimedEvent* before = nullptr;
-  for (const TimedEvent& e : events) {
-    if (e.startSec < barStart + 1 - 1e-6) before = &e;
-  }
-  if (before == nullptr || before->event.noChord || !before->event.chord) return true;
-  return *after != *before->event.chord;
+  // The last event starting before beat 2, so that one starting on beat 2 does not count.
+  const auto from = std::lower_bound(events.begin(), events.end(), barStart + 1 - 1e-6,
+                                     [](const TimedEvent& e, double x) { return e.startSec < x; });
+  if (from == events.begin()) return true;
+  const TimelineEvent& before = (from - 1)->event;
+  if (before.noChord || !before.chord) return true;
+  return *after != *before.chord;
 }
 
 // One figure by weight from one nextDouble(): figures with slot 1 or 2 weigh 1.6
