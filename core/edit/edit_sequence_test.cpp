@@ -76,10 +76,13 @@ void checkStep(const EditAction& a, const StatePtr& before, const StatePtr& afte
   if (pindrake::testing::isStructuralEdit(a) && hasChartEnd(*before->cells)) {
     EXPECT_TRUE(hasChartEnd(*after->cells));
   }
-  // Any other edit keeps the cells where they are: none shifts the chart.
+  // Any other edit keeps the cells where they are: none shifts the chart. (A
+  // closing barline on the last cell is read back with an end cell after it.)
   const bool history = std::holds_alternative<action::Undo>(a) || std::holds_alternative<action::Redo>(a);
   if (!pindrake::testing::isStructuralEdit(a) && !history) {
-    EXPECT_EQ(after->cells->size(), before->cells->size());
+    const std::size_t n = before->cells->size();
+    const bool grewAnEnd = after->cells->size() == n + 1 && isEndCell(after->cells->back());
+    EXPECT_TRUE(after->cells->size() == n || grewAnEnd);
   }
   if (std::holds_alternative<action::AppendRow>(a)) {
     EXPECT_TRUE(hasChartEnd(*after->cells));

@@ -100,7 +100,13 @@ TEST(StructureEditsTest, AppendRowFollowsTheLastMeasuresWidth) {
 }
 
 TEST(StructureEditsTest, AppendRowMakesTheChartsEnd) {
-  const StatePtr noEndCell = dispatch(stateOf("C,DZ"), action::AppendRow{});
+  // Cells as a caller may build them: the final barline without an end cell.
+  std::vector<IRealCell> cells = IReal::parseCells("C,DZ");
+  ASSERT_TRUE(isEndCell(cells.back()));
+  cells.pop_back();
+  const StatePtr noEndCell = dispatch(changed(stateOf(""), [&](EditorState& e) {
+    e.cells = CellList(cells);
+  }), action::AppendRow{});
   EXPECT_EQ(noEndCell->cells->size(), 19u);
   EXPECT_EQ(cellAt(noEndCell, 1).bars, ")");
   EXPECT_TRUE(endsWithChartEnd(noEndCell));
