@@ -1,5 +1,8 @@
 #include "testing/edit_actions.h"
 
+#include "core/edit/cell_marks.h"
+#include "core/edit/dispatch.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -181,6 +184,33 @@ bool isStructuralEdit(const EditAction& a) {
          std::holds_alternative<action::AppendRow>(a) ||
          std::holds_alternative<action::DeleteMeasure>(a) ||
          std::holds_alternative<action::DeleteRow>(a);
+}
+
+namespace {
+
+bool hasChartEnd(const std::vector<IRealCell>& cells) {
+  return cells.size() >= 2 && isEndCell(cells.back()) && cells[cells.size() - 2].bars.ends_with('Z');
+}
+
+}  // namespace
+
+std::string brokenInvariant(const EditAction& a, const StatePtr& before, const StatePtr& after) {
+  if (!after) return "no state";
+  if (normalize(*after->cells) != *after->cells) return "cells not normalised";
+  if (after != before && *after == *before) return "an unchanged state is a new one";
+  const std::size_t n = before->cells->size();
+  const bool history = std::holds_alternative<action::Undo>(a) || std::holds_alternative<action::Redo>(a);
+  if (!isStructuralEdit(a) && !history) {
+    const bool grewAnEnd = after->cells->size() == n + 1 && isEndCell(after->cells->back());
+    if (after->cells->size() != n && !grewAnEnd) return "cells moved";
+  }
+  if (isStructuralEdit(a) && hasChartEnd(*before->cells) && !hasChartEnd(*after->cells)) {
+    return "chart end lost";
+  }
+  if (std::holds_alternative<action::AppendRow>(a) && !hasChartEnd(*after->cells)) {
+    return "no chart end after a row was appended";
+  }
+  return "";
 }
 
 }  // namespace pindrake::testing

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/edit/edit_action.h"
 #include "core/edit/editor_state.h"
@@ -51,5 +52,14 @@ pindrake::core::edit::EditAction randomAction(Draw& draw,
 
 // True for the kinds that insert or remove cells.
 bool isStructuralEdit(const pindrake::core::edit::EditAction& action);
+
+// What must hold after every action: the cells are in their normalised form, an
+// action that changes nothing hands back the very same state, only structural
+// edits move cells (a closing barline on the last cell may add an end cell), and
+// a chart that ends in the final barline and an end cell keeps them through
+// structural edits. The first broken rule as text, or "" when all hold.
+std::string brokenInvariant(const pindrake::core::edit::EditAction& action,
+                            const pindrake::core::edit::StatePtr& before,
+                            const pindrake::core::edit::StatePtr& after);
 
 }  // namespace pindrake::testing

@@ -1,12 +1,10 @@
-// Random action sequences on real charts: the reducer never fails, the cells are
-// always in their normalised form, only structural edits change the number of
-// cells, the chart's end survives them,
-// an action that changes nothing hands back the very same state, and undo and
-// redo walk back and forth over exactly the states that were passed through.
+// Random action sequences on real charts: the reducer never fails, every step
+// keeps the invariants of brokenInvariant (normalised cells, identity for no
+// change, no shifted cells, the chart's end), and undo and redo walk back and
+// forth over exactly the states that were passed through.
 #include <gtest/gtest.h>
 
 #include "core/chart/ireal.h"
-#include "core/edit/cell_marks.h"
 #include "core/edit/dispatch.h"
 #include "testing/corpus.h"
 #include "testing/edit_actions.h"
@@ -32,10 +30,6 @@ std::vector<Snapshot> stepsOf(const History& h) {
   std::vector<Snapshot> out;
   for (std::size_t i = 0; i < h.size(); ++i) out.push_back(h[i]);
   return out;
-}
-
-bool hasChartEnd(const std::vector<IRealCell>& cells) {
-  return cells.size() >= 2 && isEndCell(cells.back()) && cells[cells.size() - 2].bars.ends_with('Z');
 }
 
 // The undo and redo steps as this test expects them, from the states it saw.
@@ -66,29 +60,6 @@ struct ExpectedSteps {
   }
 };
 
-void checkStep(const EditAction& a, const StatePtr& before, const StatePtr& after) {
-  SCOPED_TRACE(toString(a));
-  ASSERT_TRUE(after);
-  EXPECT_EQ(normalize(*after->cells), *after->cells);
-  if (*after == *before) {
-    EXPECT_EQ(after, before);
-  }
-  if (pindrake::testing::isStructuralEdit(a) && hasChartEnd(*before->cells)) {
-    EXPECT_TRUE(hasChartEnd(*after->cells));
-  }
-  // Any other edit keeps the cells where they are: none shifts the chart. (A
-  // closing barline on the last cell is read back with an end cell after it.)
-  const bool history = std::holds_alternative<action::Undo>(a) || std::holds_alternative<action::Redo>(a);
-  if (!pindrake::testing::isStructuralEdit(a) && !history) {
-    const std::size_t n = before->cells->size();
-    const bool grewAnEnd = after->cells->size() == n + 1 && isEndCell(after->cells->back());
-    EXPECT_TRUE(after->cells->size() == n || grewAnEnd);
-  }
-  if (std::holds_alternative<action::AppendRow>(a)) {
-    EXPECT_TRUE(hasChartEnd(*after->cells));
-  }
-}
-
 TEST(EditSequenceTest, RandomActionsOnRealCharts) {
   const std::vector<IRealChart> charts = sampleCharts();
   ASSERT_GE(charts.size(), 8u);
@@ -103,7 +74,7 @@ TEST(EditSequenceTest, RandomActionsOnRealCharts) {
       const EditAction a = pindrake::testing::randomAction(draw, *s);
       StatePtr next;
       ASSERT_NO_THROW(next = dispatch(s, a)) << toString(a);
-      checkStep(a, s, next);
+      ASSERT_EQ(pindrake::testing::brokenInvariant(a, s, next), "") << toString(a);
       expected.follow(a, s, next);
       ASSERT_EQ(stepsOf(next->history), expected.undo) << "after " << toString(a);
       ASSERT_EQ(stepsOf(next->redo), expected.redo) << "after " << toString(a);
