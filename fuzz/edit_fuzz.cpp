@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
 #include "core/edit/dispatch.h"
 #include "testing/corpus.h"
 #include "testing/edit_actions.h"
@@ -41,8 +42,11 @@ const std::vector<IRealChart>& charts() {
   return all;
 }
 
-[[noreturn]] void fail(const char* what, const EditAction& a) {
-  std::fprintf(stderr, "%s after %s\n", what, toString(a).c_str());
+[[noreturn]] void fail(const char* what, const EditAction& a, const StatePtr& before) {
+  std::fprintf(stderr, "%s after %s on focus %s, anchor %s, cells\n%s\n", what,
+               toString(a).c_str(), before->focus ? std::to_string(*before->focus).c_str() : "none",
+               before->anchor ? std::to_string(*before->anchor).c_str() : "none",
+               IRealExport::musicString(*before->cells).c_str());
   std::abort();
 }
 
@@ -59,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     try {
       next = dispatch(s, a);
     } catch (const std::exception& e) {
-      fail(e.what(), a);
+      fail(e.what(), a, s);
     }
     const std::string broken = pindrake::testing::brokenInvariant(a, s, next);
-    if (!broken.empty()) fail(broken.c_str(), a);
+    if (!broken.empty()) fail(broken.c_str(), a, s);
     s = next;
   }
   return 0;

@@ -186,14 +186,6 @@ bool isStructuralEdit(const EditAction& a) {
          std::holds_alternative<action::DeleteRow>(a);
 }
 
-namespace {
-
-bool hasChartEnd(const std::vector<IRealCell>& cells) {
-  return cells.size() >= 2 && isEndCell(cells.back()) && cells[cells.size() - 2].bars.ends_with('Z');
-}
-
-}  // namespace
-
 std::string brokenInvariant(const EditAction& a, const StatePtr& before, const StatePtr& after) {
   if (!after) return "no state";
   if (normalize(*after->cells) != *after->cells) return "cells not normalised";

@@ -55,9 +55,21 @@ bool openChartEnd(std::vector<IRealCell>& cells) {
   return true;
 }
 
+namespace {
+
+bool closesWithBarline(const IRealCell& cell) {
+  return !cell.bars.empty() && std::string_view("Z]}").find(cell.bars.back()) != std::string_view::npos;
+}
+
+}  // namespace
+
 void closeChartEnd(std::vector<IRealCell>& cells) {
-  if (!cells.empty()) cells.back().bars.push_back('Z');
+  if (!cells.empty() && !closesWithBarline(cells.back())) cells.back().bars.push_back('Z');
   cells.emplace_back();
+}
+
+bool hasChartEnd(const std::vector<IRealCell>& cells) {
+  return cells.size() >= 2 && isEndCell(cells.back()) && closesWithBarline(cells[cells.size() - 2]);
 }
 
 std::string encodeTimeSigAnnot(const TimeSignature& ts) {

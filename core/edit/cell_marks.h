@@ -46,7 +46,12 @@ bool isEndCell(const IRealCell& cell);
 // whether it did so.
 bool openChartEnd(std::vector<IRealCell>& cells);
 // Puts the end back: "Z" on the last cell (when there is one), then an end cell.
+// A last cell that already closes with "]" or "}" keeps that barline instead: the
+// chart text holds one of "]", "}" and "Z" per cell and would drop the "Z".
 void closeChartEnd(std::vector<IRealCell>& cells);
+// True when the cells end as closeChartEnd leaves them: an end cell after a cell
+// that closes with "Z", "]" or "}".
+bool hasChartEnd(const std::vector<IRealCell>& cells);
 
 // "T12" for 12/8, else "T", the beats and the unit ("T34").
 std::string encodeTimeSigAnnot(const TimeSignature& ts);

@@ -43,6 +43,15 @@ TEST(CellMarksTest, TheChartsEndComesOffAndGoesBack) {
     EXPECT_FALSE(openChartEnd(other));
     EXPECT_EQ(other, same);
   }
+  // A repeat end cannot take a final barline as well; it stays the chart's end.
+  std::vector<IRealCell> repeat = IReal::parseCells("{C,D}");
+  repeat.pop_back();
+  closeChartEnd(repeat);
+  EXPECT_EQ(repeat[1].bars, "}");
+  EXPECT_TRUE(hasChartEnd(repeat));
+  EXPECT_TRUE(hasChartEnd(before));
+  EXPECT_FALSE(hasChartEnd(IReal::parseCells("C,D")));
+
   std::vector<IRealCell> none;
   closeChartEnd(none);
   EXPECT_EQ(none, std::vector<IRealCell>(1));

@@ -17,12 +17,6 @@ int32_t limitedToLast(int64_t index, const Cells& cells) {
   return static_cast<int32_t>(std::min(index, sizeOf(cells) - 1));
 }
 
-// The final barline on the last cell of music followed by one end cell.
-bool hasChartEnd(const Cells& cells) {
-  return cells.size() >= 2 && isEndCell(cells.back()) &&
-         cells[cells.size() - 2].bars.ends_with('Z');
-}
-
 // Runs `edit` on the cells, with a chart end that is in its usual form taken off
 // before and put back after, so that the final barline stays on the last cell of
 // music and the end cell stays last.

@@ -72,6 +72,10 @@ TEST(StructureEditsTest, DeleteCellKeepsTheChartsEnd) {
   const StatePtr lastMusic = dispatch(stateOf(chartOf(4, true), 3), action::DeleteCell{});
   EXPECT_EQ(music(lastMusic), "C0,C1,C2,Z, ,");
   EXPECT_EQ(lastMusic->focus, 3);
+  // After a repeat end the final barline cannot stand; the repeat ends the chart.
+  const StatePtr afterRepeat = dispatch(stateOf("{C,D},E7Z , ", 2), action::DeleteCell{});
+  EXPECT_EQ(music(afterRepeat), "{,C,D,}, ,");
+  EXPECT_TRUE(hasChartEnd(*afterRepeat->cells));
   const StatePtr endCell = stateOf(chartOf(4, true), 4);
   const StatePtr t = dispatch(endCell, action::DeleteCell{});
   EXPECT_EQ(*t->cells, *endCell->cells);
