@@ -41,12 +41,11 @@ StatePtr applyInsertCell(const StatePtr& s, int32_t) {
 
 StatePtr applyDeleteCell(const StatePtr& s, int32_t index) {
   return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
-    if (cells.size() > 1) {
-      // The end cell itself is not deleted while the chart has its end.
-      keepingChartEnd(cells, [&](Cells& c) {
-        if (index < sizeOf(c)) c.erase(c.begin() + at(index));
-      });
-    }
+    // The only cell is kept; while the chart has its end, that means the only
+    // cell of music, and the end cell itself is not deleted.
+    keepingChartEnd(cells, [&](Cells& c) {
+      if (c.size() > 1 && index < sizeOf(c)) c.erase(c.begin() + at(index));
+    });
     return limitedToLast(index, cells);
   });
 }

@@ -76,6 +76,9 @@ TEST(StructureEditsTest, DeleteCellKeepsTheChartsEnd) {
   const StatePtr afterRepeat = dispatch(stateOf("{C,D},E7Z , ", 2), action::DeleteCell{});
   EXPECT_EQ(music(afterRepeat), "{,C,D,}, ,");
   EXPECT_TRUE(hasChartEnd(*afterRepeat->cells));
+  const StatePtr onlyMusic = stateOf("C7Z , ", 0);
+  ASSERT_EQ(onlyMusic->cells->size(), 2u);
+  EXPECT_EQ(*dispatch(onlyMusic, action::DeleteCell{})->cells, *onlyMusic->cells);
   const StatePtr endCell = stateOf(chartOf(4, true), 4);
   const StatePtr t = dispatch(endCell, action::DeleteCell{});
   EXPECT_EQ(*t->cells, *endCell->cells);
