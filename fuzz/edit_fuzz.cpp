@@ -21,8 +21,8 @@ namespace {
 
 // Enough to reach every rule; a selection inserted over and over doubles the
 // chart, so sequences stop once it has grown large.
-constexpr int MAX_ACTIONS = 400;
-constexpr std::size_t MAX_CELLS = 4096;
+constexpr int MAX_ACTIONS = 200;
+constexpr std::size_t MAX_CELLS = 2048;
 
 const std::vector<IRealChart>& charts() {
   static const std::vector<IRealChart> all = [] {

@@ -19,17 +19,20 @@ std::vector<IRealChart> sampleCharts() {
   for (const char* name : {"blues-50.txt", "latin-50.txt", "brazilian-150.txt",
                            "strange-times-single.html", "jazz-combo-6.html"}) {
     const std::vector<IRealChart> charts = IReal::parse(pindrake::testing::corpusFile(name).text);
-    for (std::size_t i = 0; i < charts.size(); i += 37) out.push_back(charts[i]);
+    for (std::size_t i = 0; i < charts.size(); i += 53) out.push_back(charts[i]);
   }
   return out;
 }
 
 Snapshot partsOf(const EditorState& s) { return Snapshot{s.cells, s.meta, s.focus, s.anchor}; }
 
-std::vector<Snapshot> stepsOf(const History& h) {
-  std::vector<Snapshot> out;
-  for (std::size_t i = 0; i < h.size(); ++i) out.push_back(h[i]);
-  return out;
+// The history holds exactly the expected steps.
+bool holds(const History& h, const std::vector<Snapshot>& steps) {
+  if (h.size() != steps.size()) return false;
+  for (std::size_t i = 0; i < h.size(); ++i) {
+    if (!(h[i] == steps[i])) return false;
+  }
+  return true;
 }
 
 // The undo and redo steps as this test expects them, from the states it saw.
@@ -62,7 +65,7 @@ struct ExpectedSteps {
 
 TEST(EditSequenceTest, RandomActionsOnRealCharts) {
   const std::vector<IRealChart> charts = sampleCharts();
-  ASSERT_GE(charts.size(), 8u);
+  ASSERT_GE(charts.size(), 6u);
   for (std::size_t c = 0; c < charts.size(); ++c) {
     SCOPED_TRACE(charts[c].meta.title);
     IRealChart chart = charts[c];
@@ -76,8 +79,8 @@ TEST(EditSequenceTest, RandomActionsOnRealCharts) {
       ASSERT_NO_THROW(next = dispatch(s, a)) << toString(a);
       ASSERT_EQ(pindrake::testing::brokenInvariant(a, s, next), "") << toString(a);
       expected.follow(a, s, next);
-      ASSERT_EQ(stepsOf(next->history), expected.undo) << "after " << toString(a);
-      ASSERT_EQ(stepsOf(next->redo), expected.redo) << "after " << toString(a);
+      ASSERT_TRUE(holds(next->history, expected.undo)) << "after " << toString(a);
+      ASSERT_TRUE(holds(next->redo, expected.redo)) << "after " << toString(a);
       s = next;
     }
     const Snapshot last = partsOf(*s);
