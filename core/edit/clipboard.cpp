@@ -2,15 +2,13 @@
 #include <algorithm>
 
 #include "core/edit/internal/history.h"
+#include "core/edit/internal/indices.h"
 #include "core/edit/internal/rules.h"
 
 namespace pindrake::core::edit::internal {
 namespace {
 
 using Cells = std::vector<IRealCell>;
-
-std::ptrdiff_t at(int64_t index) { return static_cast<std::ptrdiff_t>(index); }
-int64_t sizeOf(const Cells& cells) { return static_cast<int64_t>(cells.size()); }
 
 }  // namespace
 

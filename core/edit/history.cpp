@@ -57,22 +57,27 @@ StatePtr mutateCells(const EditorState& state, const std::optional<CoalesceKey>&
   return next;
 }
 
-StatePtr undo(const StatePtr& state) {
-  if (state->history.empty()) return state;
+namespace {
+
+// The newest step of `from` restored, the state before it kept as the newest of `to`.
+StatePtr restoreNewest(const StatePtr& state, History EditorState::*from, History EditorState::*to) {
+  const History& steps = (*state).*from;
+  if (steps.empty()) return state;
   auto next = copyOf(*state);
-  restore(*next, state->history.back());
-  next->history = state->history.popped();
-  next->redo = state->redo.pushed(snapshot(*state), std::numeric_limits<std::size_t>::max());
+  restore(*next, steps.back());
+  (*next).*from = steps.popped();
+  (*next).*to = ((*state).*to).pushed(snapshot(*state), std::numeric_limits<std::size_t>::max());
   return next;
 }
 
+}  // namespace
+
+StatePtr undo(const StatePtr& state) {
+  return restoreNewest(state, &EditorState::history, &EditorState::redo);
+}
+
 StatePtr redo(const StatePtr& state) {
-  if (state->redo.empty()) return state;
-  auto next = copyOf(*state);
-  restore(*next, state->redo.back());
-  next->redo = state->redo.popped();
-  next->history = state->history.pushed(snapshot(*state), std::numeric_limits<std::size_t>::max());
-  return next;
+  return restoreNewest(state, &EditorState::redo, &EditorState::history);
 }
 
 }  // namespace pindrake::core::edit::internal
