@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/chart/ireal.h"
+#include "core/chart/timeline.h"
+
+namespace pindrake::core {
+namespace {
+
+PlaybackTimeline expand(std::string_view music, int32_t choruses = 1) {
+  return expandForm(IReal::parseCells(music), choruses, TimeSignature::DEFAULT);
+}
+
+// The played chart bars as "0 1 0 1", choruses separated by " | ".
+std::string order(const PlaybackTimeline& t) {
+  std::string out;
+  for (std::size_t i = 0; i < t.bars.size(); ++i) {
+    if (i > 0) out += t.bars[i].chorus != t.bars[i - 1].chorus ? " | " : " ";
+    out += std::to_string(t.bars[i].sourceBarIndex);
+  }
+  return out;
+}
+
+bool warned(const PlaybackTimeline& t, std::string_view text) {
+  return std::find(t.warnings.begin(), t.warnings.end(), text) != t.warnings.end();
+}
+
+TEST(ExpandForm, PlayingOrders) {
+  struct Case {
+    const char* name;
+    const char* music;
+    int32_t choruses;
+    const char* order;
+  };
+  const Case cases[] = {
+      {"plain repeat", "{C |D }", 1, "0 1 0 1"},
+      {"count comment", "{C |<3x>D }", 1, "0 1 0 1 0 1"},
+      {"two endings", "{C |D |N1E }N2F Z", 1, "0 1 2 0 1 3"},
+      {"three endings", "{A |N1B }N2C }N3D Z", 1, "0 1 0 2 0 3"},
+      {"unmatched ending plays anyway", "A |N3B Z", 1, "0 1"},
+      {"D.S. al Coda", "A |SB |QC |<D.S. al Coda>D ]QE Z", 1, "0 1 2 3 1 2 4"},
+      {"coda pair without a jump", "A |QB |C |QD Z", 2, "0 1 2 | 0 1 3"},
+      {"D.C. at a repeat end waits for the last pass", "{A |<D.C.>B }C Z", 1,
+       "0 1 0 1 0 1 2"},
+      {"after a jump the last ending", "{A |N1B }N2C ]<D.C.>D Z", 1, "0 1 0 2 3 0 2 3"},
+      {"D.C. al Fine", "A |<Fine>B |C |<D.C. al Fine>D Z", 1, "0 1 2 3 0 1"},
+      {"D.S. to the second ending", "S{A |N1B }N2C ]<D.S. al 2nd ending>D Z", 1,
+       "0 1 0 2 3 0 2"},
+      {"intro once", "*iA ]*BB |C Z", 2, "0 1 2 | 1 2"},
+      {"intro without a later section", "*iA |B Z", 2, "0 1 | 0 1"},
+      {"jump placed at the chart's end", "A |SB |<D.S.>C |D |E ", 1, "0 1 2 3 4 1 2 3 4"},
+      {"closing repeat without opening", "A }B Z", 1, "0 1"},
+      {"no bars", "   ", 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(order(expand(c.music, c.choruses)), c.order);
+  }
+}
+
+TEST(ExpandForm, Warnings) {
+  struct Case {
+    const char* music;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"A |QB Z", "Single coda sign (Q) with no jump point to pair it with — played in sequence."},
+      {"A ]", ""},
+      {"{A |{B }C }", "Nested repeat ({ inside {…}) — the inner repeat wins; iReal charts do not nest."},
+      {"A |<D.S. al Coda>B Z",
+       "\"D.S. al Coda\" found but no segno (S) in the chart — played straight through."},
+      {"SA |<D.S. on cue>B Z",
+       "\"D.S. on cue\" is taken at the performer's cue — expanded as a plain D.S."},
+      {"A |<D.C. on cue>B Z",
+       "\"D.C. on cue\" is taken at the performer's cue — expanded as a plain D.C."},
+      {"A |<D.C. al Coda>B Z",
+       "\"D.C. al Coda\" found but the chart has no coda pair (two Q marks) — played straight "
+       "through."},
+      {"A |<D.C. al Fine>B Z",
+       "\"D.C. al Fine\" found but the chart has no Fine mark — played to the end instead."},
+      {"A }B Z", "Closing repeat (}) with no matching opening repeat ({) — ignored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.music);
+    const auto t = expand(c.music);
+    if (*c.warning) {
+      EXPECT_TRUE(warned(t, c.warning)) << ::testing::PrintToString(t.warnings);
+    } else {
+      EXPECT_TRUE(t.warnings.empty());
+    }
+  }
+}
+
+TEST(ExpandForm, EmptyBarWithItsOwnBarlineAfterASectionClose) {
+  std::vector<IRealCell> cells(3);
+  cells[0].chord = "C";
+  cells[0].parsed = IReal::parseChord("C");
+  cells[0].bars = "]";
+  cells[1].bars = "[)";
+  cells[2].chord = "D";
+  cells[2].parsed = IReal::parseChord("D");
+  cells[2].bars = "(";
+  const auto t = expandForm(cells, 1, TimeSignature::DEFAULT);
+  EXPECT_TRUE(warned(t, "An empty bar with its own barline follows a section close — kept as a "
+                        "sounding bar, not row padding."));
+  EXPECT_EQ(order(t), "0 1 2");
+}
+
+TEST(ExpandForm, ChorusesAndBeats) {
+  std::string music;
+  for (int i = 0; i < 32; ++i) music += "C7 |";
+  const auto t = expand(music, 4);
+  ASSERT_EQ(t.bars.size(), 128u);
+  EXPECT_EQ(t.totalBeats, 512.0);
+  EXPECT_EQ(t.choruses, 4);
+  for (std::size_t i = 0; i < t.bars.size(); ++i) {
+    EXPECT_EQ(t.bars[i].chorus, static_cast<int32_t>(i / 32));
+    EXPECT_EQ(t.bars[i].startBeat, 4.0 * static_cast<double>(i));
+  }
+  EXPECT_EQ(expand("C |D ", 0).choruses, 1);
+  EXPECT_EQ(expand("C |D ", -5).bars.size(), 2u);
+}
+
+TEST(ExpandForm, MetersFollowTheMarks) {
+  const auto t = expandForm(IReal::parseCells("T34C |D |T44E |F "), 1, TimeSignature{2, 4});
+  ASSERT_EQ(t.bars.size(), 4u);
+  EXPECT_EQ(t.bars[1].timeSignature, (TimeSignature{3, 4}));
+  EXPECT_EQ(t.bars[2].lengthBeats, 4);
+  EXPECT_EQ(t.bars[3].startBeat, 10.0);
+  EXPECT_EQ(expandForm(IReal::parseCells("C |D "), 1, TimeSignature{2, 4}).totalBeats, 4.0);
+  // A zero digit names no meter, so the bar keeps the fallback.
+  EXPECT_EQ(expandForm(IReal::parseCells("T40C "), 1, TimeSignature{3, 4}).totalBeats, 3.0);
+}
+
+TEST(ExpandForm, RepeatSignsRepeatEarlierBars) {
+  const auto t = expand("C |x |D |E |r | Z");
+  ASSERT_EQ(t.bars.size(), 6u);
+  EXPECT_EQ(t.bars[1].sourceBarIndex, 1);
+  EXPECT_EQ(t.bars[1].events[0].chord->symbol, "C");
+  EXPECT_TRUE(t.bars[1].events[0].carried);
+  EXPECT_EQ(t.bars[4].events[0].chord->symbol, "D");
+  EXPECT_EQ(t.bars[5].events[0].chord->symbol, "E");
+  EXPECT_TRUE(t.bars[5].events[0].carried);
+}
+
+TEST(ExpandForm, BarCapStopsEverything) {
+  const auto t = expand("{<3000x>A }", 3);
+  EXPECT_EQ(t.bars.size(), 2000u);
+  EXPECT_TRUE(warned(
+      t, "Bar cap of 2000 reached — expansion stopped (possible unterminated repeat)."));
+  EXPECT_EQ(t.bars.back().chorus, 0);
+}
+
+TEST(ExpandForm, StepLimitEndsAChorus) {
+  // A repeat over many row-filler bars visits far more bars than it plays.
+  std::vector<IRealCell> cells(12);
+  cells[0].chord = "C";
+  cells[0].parsed = IReal::parseChord("C");
+  cells[0].bars = "{]";
+  for (int i = 1; i < 11; ++i) cells[static_cast<std::size_t>(i)].bars = "]";
+  cells[11].chord = "D";
+  cells[11].parsed = IReal::parseChord("D");
+  cells[11].bars = "(}";
+  cells[11].comments = {"1000x"};
+  const auto t = expandForm(cells, 2, TimeSignature::DEFAULT);
+  ASSERT_FALSE(t.warnings.empty());
+  EXPECT_TRUE(t.warnings[0].starts_with("Form expansion exceeded its step limit at chart bar "));
+  EXPECT_EQ(t.bars.back().chorus, 1);  // the next chorus still starts
+}
+
+}  // namespace
+}  // namespace pindrake::core

@@ -1,0 +1,76 @@
+#include "core/play/timed_timeline.h"
+
+#include "core/chart/record_text.h"
+
+namespace pindrake::core::play {
+
+std::string TimedEvent::toString() const {
+  return RecordText("TimedEvent")
+      .field("startSec", startSec)
+      .field("durationSec", durationSec)
+      .field("barIndex", barIndex)
+      .field("event", event)
+      .str();
+}
+
+std::string TimedTimeline::toString() const {
+  std::string bar_list = "[";
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    if (i) bar_list.append(", ");
+    bar_list.push_back('(');
+    appendText(bar_list, bars[i].first);
+    bar_list.append(", ");
+    appendText(bar_list, bars[i].second);
+    bar_list.push_back(')');
+  }
+  bar_list.push_back(']');
+  return RecordText("TimedTimeline")
+      .field("bars", std::string_view(bar_list))
+      .field("events", events)
+      .field("totalSec", totalSec)
+      .str();
+}
+
+std::ostream& operator<<(std::ostream& os, const TimedEvent& v) { return os << v.toString(); }
+std::ostream& operator<<(std::ostream& os, const TimedTimeline& v) { return os << v.toString(); }
+
+double pulsesPerBeat(TimeSignature meter) {
+  const bool compound = meter.unit == 8 && meter.beats >= 4 && meter.beats % 3 == 0;
+  return compound ? 1.0 / 3.0 : 4.0 / meter.unit;
+}
+
+TimedTimeline toPulses(const PlaybackTimeline& timeline) {
+  TimedTimeline out{{}, {}, 0.0};
+  out.bars.reserve(timeline.bars.size());
+  double start = 0.0;
+  for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
+    const TimelineBar& bar = timeline.bars[i];
+    const double f = pulsesPerBeat(bar.timeSignature);
+    const double length = f * bar.lengthBeats;
+    out.bars.emplace_back(start, length);
+    for (const TimelineEvent& e : bar.events) {
+      out.events.push_back(
+          TimedEvent{start + f * e.beatInBar, f * e.durationBeats, static_cast<int32_t>(i), e});
+    }
+    start += length;
+  }
+  out.totalSec = start;
+  return out;
+}
+
+const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t) {
+  const TimedEvent* found = nullptr;
+  for (const TimedEvent& e : events) {
+    if (e.startSec > t + 1e-6) break;
+    found = &e;
+  }
+  return found;
+}
+
+const Chord* chordAt(const std::vector<TimedEvent>& events, double t) {
+  const TimedEvent* e = eventAt(events, t);
+  if (e == nullptr || e->event.noChord || !e->event.chord) return nullptr;
+  return &*e->event.chord;
+}
+
+}  // namespace pindrake::core::play

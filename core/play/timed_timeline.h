@@ -1,0 +1,64 @@
+// A playback timeline measured in pulses, the time unit of arranging and of the
+// player's clock. A pulse is a quarter note, except in eighth-note meters whose
+// numerator is a multiple of 3 from 6 up (6/8, 9/8, 12/8, ...), where it is a dotted
+// quarter: a 4/4 bar lasts 4 pulses, 6/8 2, 12/8 4, 3/8 1.5 and 7/8 3.5.
+//
+//   TimedTimeline t = toPulses(timeline);
+//   double barStart = t.bars[i].first, barLength = t.bars[i].second;
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/chart/model.h"
+#include "core/chart/timeline.h"
+
+namespace pindrake::core::play {
+
+// One chord event in pulses. The field names say seconds; the values are pulses.
+struct TimedEvent {
+  double startSec;  // from the start of the timeline
+  double durationSec;
+  int32_t barIndex;  // index of its bar in the timeline, from 0
+  TimelineEvent event;
+
+  bool operator==(const TimedEvent&) const = default;
+  std::string toString() const;
+};
+
+// The timeline in pulses: one (start, length) pair per bar, in timeline order, the
+// events of all bars in order, and the total length.
+struct TimedTimeline {
+  std::vector<std::pair<double, double>> bars;
+  std::vector<TimedEvent> events;
+  double totalSec;
+
+  bool operator==(const TimedTimeline&) const = default;
+  std::string toString() const;
+};
+
+std::ostream& operator<<(std::ostream& os, const TimedEvent& v);
+std::ostream& operator<<(std::ostream& os, const TimedTimeline& v);
+
+// The length of one notated beat of `meter` in pulses: 1/3 in x/8 meters whose
+// numerator is a multiple of 3 from 6 up, else 4 / the beat's note value.
+double pulsesPerBeat(TimeSignature meter);
+
+// The timeline in pulses. Bar starts are running sums of the converted bar lengths
+// (the timeline's own start beats are not read); each event keeps its bar's index.
+// No failure: an empty timeline gives empty lists and a total of 0.
+TimedTimeline toPulses(const PlaybackTimeline& timeline);
+
+// The event sounding at pulse `t`: the last of `events` (in time order) that starts
+// at most 1e-6 after `t`, scanning from the first; none when the list is empty or
+// its first event starts later.
+const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t);
+
+// The chord sounding at pulse `t`: the chord of eventAt's event, or none when there
+// is no event, it is a no-chord stretch, or it has no chord.
+const Chord* chordAt(const std::vector<TimedEvent>& events, double t);
+
+}  // namespace pindrake::core::play
