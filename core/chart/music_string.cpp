@@ -22,20 +22,13 @@ bool isCellSymbol(std::string_view t) {
   return t == "x" || t == "r" || t == "n" || t == "W" || t == "p";
 }
 
-void replaceAllInPlace(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t pos = s.find(from);
-  if (pos == std::string::npos) return;
-  std::string out;
-  out.reserve(s.size() + 16);
-  std::size_t copied = 0;
-  while (pos != std::string::npos) {
-    out.append(s, copied, pos - copied);
-    out.append(to);
-    copied = pos + from.size();
-    pos = s.find(from, copied);
+// Replaces every `from` by `to`, left to right and without overlaps. The format's
+// substitutions all keep the length, so the text is changed in place.
+void replaceSameLength(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t pos = s.find(from); pos != std::string::npos;
+       pos = s.find(from, pos + from.size())) {
+    to.copy(s.data() + pos, to.size());
   }
-  out.append(s, copied, std::string::npos);
-  s = std::move(out);
 }
 
 template <typename Chars>
@@ -49,36 +42,42 @@ void scrambleInPlace(Chars& units) {
   }
 }
 
+// `s` as well-formed UTF-8, moved rather than copied when it already is.
+std::string wellFormed(std::string&& s) {
+  if (text::isValidUtf8(s)) return std::move(s);
+  return text::sanitize(s);
+}
+
+// The first piece between "=" signs that holds the marker; `work` holds one.
+std::string_view markedPiece(std::string_view work) {
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t end = work.find('=', begin);
+    const std::string_view piece =
+        work.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+    if (piece.find(IReal::MUSIC_PREFIX) != std::string_view::npos) return piece;
+    begin = end + 1;  // a piece holds the marker, so the loop ends before npos
+  }
+}
+
 // The text a music string holds once the link and record forms and the scramble
 // are undone (step 1 to 3 of reading), as well-formed UTF-8.
 std::string unwrapMusic(std::string_view music) {
-  std::string work;
-  if (music.substr(0, 9) == "irealb://") {
-    work = UriCodec::decode(music.substr(9));
-  } else {
-    work = std::string(music);
+  std::string decoded;
+  std::string_view work = music;
+  if (music.starts_with("irealb://")) {
+    decoded = UriCodec::decode(music.substr(9));
+    work = decoded;
   }
-  if (work.find(IReal::MUSIC_PREFIX) == std::string::npos) return text::sanitize(work);
+  if (work.find(IReal::MUSIC_PREFIX) == std::string_view::npos) return text::sanitize(work);
 
-  if (work.find('=') != std::string::npos) {
-    std::size_t begin = 0;
-    while (true) {
-      std::size_t end = work.find('=', begin);
-      std::string_view piece = std::string_view(work).substr(
-          begin, end == std::string::npos ? std::string::npos : end - begin);
-      if (piece.find(IReal::MUSIC_PREFIX) != std::string_view::npos) {
-        work = std::string(piece);
-        break;
-      }
-      begin = end + 1;  // a piece holds the marker, so the loop ends before npos
-    }
-  }
+  work = markedPiece(work);
   const std::size_t first = work.find(IReal::MUSIC_PREFIX);
   const std::size_t after = first + IReal::MUSIC_PREFIX.size();
   const std::size_t second = work.find(IReal::MUSIC_PREFIX, after);
-  const std::size_t secondLen = (second == std::string::npos ? work.size() : second) - after;
+  const std::size_t secondLen = (second == std::string_view::npos ? work.size() : second) - after;
   if (secondLen > 0) work = work.substr(after, secondLen);
-  return text::sanitize(IReal::scrambleChunks(work));
+  return wellFormed(IReal::scrambleChunks(work));
 }
 
 bool isAnnotationStart(char c) {
@@ -90,85 +89,151 @@ bool isAnnotationStart(char c) {
   }
 }
 
-// Reads the tokens of `s` one after the other and builds the cells from them.
+// What a token does to the cells.
+enum class TokenKind : uint8_t {
+  Chord,       // a chord or blank-chord match: fills the cell, which is then done
+  Symbol,      // "x", "r" or "n": fills the cell, which is then done
+  Comment,     // "<...>"
+  Annotation,  // section, time signature, ending and the other marks
+  Open,        // "|", "[" or "{"
+  Close,       // "]", "}" or "Z"
+  Spacer,      // "Y"
+  Unclosed,    // a "<" that starts no comment: nothing, the cell stays open
+  Other,       // any other character: the cell is done, empty
+};
+
+struct Token {
+  std::string_view text;
+  TokenKind kind;
+};
+
+bool advances(TokenKind kind) {
+  return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
+}
+
+TokenKind markKind(std::string_view t) {
+  if (t == "x" || t == "r" || t == "n") return TokenKind::Symbol;
+  if (t == "<") return TokenKind::Unclosed;
+  if (t[0] == '<') return TokenKind::Comment;
+  if (isAnnotationStart(t[0])) return TokenKind::Annotation;
+  if (t == "|" || t == "[" || t == "{") return TokenKind::Open;
+  if (t == "]" || t == "}" || t == "Z") return TokenKind::Close;
+  if (t == "Y") return TokenKind::Spacer;
+  return TokenKind::Other;
+}
+
+// The tokens of `s` in order; "," separators are dropped. Each token pattern has
+// its own first characters, so the first character picks the one to try.
+std::vector<Token> tokenise(std::string_view s) {
+  std::vector<Token> tokens;
+  tokens.reserve(s.size() / 2 + 16);
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::string_view rest = s.substr(pos);
+    std::size_t len = 0;
+    bool chord = false;
+    switch (rest[0]) {
+      case '*': len = internal::matchSection(rest); break;
+      case 'T': len = internal::matchTimeSigMark(rest); break;
+      case 'N': len = internal::matchEnding(rest); break;
+      case '<': len = internal::matchComment(rest); break;
+      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+        len = internal::matchChord(rest);
+        chord = true;
+        break;
+      case ' ': case 'W': case 'p':
+        len = internal::matchBlankChord(rest);
+        chord = true;
+        break;
+      case ',':
+        ++pos;
+        continue;
+      default:
+        break;
+    }
+    if (len == 0) len = charLength(s, pos);
+    const std::string_view t = rest.substr(0, len);
+    tokens.push_back(Token{t, chord ? TokenKind::Chord : markKind(t)});
+    pos += len;
+  }
+  return tokens;
+}
+
+// Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  explicit CellBuilder(std::size_t sizeHint) {
-    cells_.reserve(sizeHint / 3 + 2);
+  explicit CellBuilder(std::size_t cellCount) {
+    cells_.reserve(cellCount);
     cells_.emplace_back();
   }
 
-  void read(std::string_view s) {
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-      const std::string_view rest = s.substr(pos);
-      std::size_t len;
-      if ((len = internal::matchSection(rest)) || (len = internal::matchTimeSigMark(rest)) ||
-          (len = internal::matchEnding(rest)) || (len = internal::matchComment(rest))) {
-        take(rest.substr(0, len), false);
-      } else if ((len = internal::matchChord(rest)) || (len = internal::matchBlankChord(rest))) {
-        take(rest.substr(0, len), true);
-      } else if (rest[0] == ',') {
-        len = 1;
-      } else {
-        len = charLength(s, pos);
-        take(rest.substr(0, len), false);
-      }
-      pos += len;
-    }
-    // A cell opened by the last token's advance holds nothing: the text ended.
-    if (lastAdvanced_) cells_.pop_back();
-  }
-
-  std::vector<IRealCell> take() { return std::move(cells_); }
-
- private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-  void take(std::string_view t, bool chordLike) {
+  void add(const Token& token) {
+    const std::string_view t = token.text;
     const std::size_t current = cells_.size() - 1;
     IRealCell& cell = cells_[current];
-    bool advance = false;
-    if (chordLike) {
-      if (t == " ") {
-        cell.chord.reset();
-      } else {
-        cell.chord = std::string(t);
-      }
-      advance = true;
-    } else if (t == "x" || t == "r" || t == "n") {
-      cell.chord = std::string(t);
-      advance = true;
-    } else if (t == "<") {
-      // An unclosed comment: no comment, and the cell stays open as for marks.
-    } else if (t[0] == '<') {
-      cell.comments.emplace_back(t.substr(1, t.size() - 2));
-    } else if (isAnnotationStart(t[0])) {
-      cell.annots.emplace_back(t);
-    } else if (t == "|" || t == "[" || t == "{") {
-      if (previous_ != kNone) cells_[previous_].bars.push_back(')');
-      cell.bars = t == "|" ? "(" : std::string(t);
-      previous_ = kNone;
-    } else if (t == "]" || t == "}" || t == "Z") {
-      if (previous_ != kNone) cells_[previous_].bars.append(t);
-      previous_ = kNone;
-    } else if (t == "Y") {
-      ++cell.spacer;
-      previous_ = kNone;
-    } else {
-      advance = true;
+    switch (token.kind) {
+      case TokenKind::Chord:
+        if (t == " ") {
+          cell.chord.reset();
+        } else {
+          cell.chord.emplace(t);
+        }
+        break;
+      case TokenKind::Symbol:
+        cell.chord.emplace(t);
+        break;
+      case TokenKind::Comment:
+        cell.comments.emplace_back(t.substr(1, t.size() - 2));
+        break;
+      case TokenKind::Annotation:
+        cell.annots.emplace_back(t);
+        break;
+      case TokenKind::Open:
+        if (previous_ != kNone) cells_[previous_].bars.push_back(')');
+        cell.bars = t == "|" ? std::string_view("(") : t;
+        previous_ = kNone;
+        break;
+      case TokenKind::Close:
+        if (previous_ != kNone) cells_[previous_].bars.append(t);
+        previous_ = kNone;
+        break;
+      case TokenKind::Spacer:
+        ++cell.spacer;
+        previous_ = kNone;
+        break;
+      case TokenKind::Unclosed:
+      case TokenKind::Other:
+        break;
     }
-    lastAdvanced_ = advance;
-    if (advance) {
+    lastAdvanced_ = advances(token.kind);
+    if (lastAdvanced_) {
       previous_ = current;
       cells_.emplace_back();
     }
   }
 
+  std::vector<IRealCell> finish() {
+    // A cell opened by the last token's advance holds nothing: the text ended.
+    if (lastAdvanced_) cells_.pop_back();
+    return std::move(cells_);
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   std::vector<IRealCell> cells_;
   std::size_t previous_ = kNone;
   bool lastAdvanced_ = false;
 };
+
+std::vector<IRealCell> buildCells(const std::vector<Token>& tokens) {
+  // One cell to start with and one more after every token that completes one.
+  std::size_t count = 1;
+  for (const Token& t : tokens) count += advances(t.kind) ? 1 : 0;
+  CellBuilder builder(count);
+  for (const Token& t : tokens) builder.add(t);
+  return builder.finish();
+}
 
 bool hasAnnotation(const IRealCell& cell, std::string_view what) {
   for (const auto& a : cell.annots) {
@@ -238,16 +303,13 @@ std::optional<std::pair<std::size_t, std::string_view>> findBass(std::string_vie
 
 std::vector<IRealCell> IReal::parseCells(std::string_view music) {
   std::string work = unwrapMusic(music);
-  replaceAllInPlace(work, "ZL", "LZ");
-  replaceAllInPlace(work, "lcK", "Kcl");
-  replaceAllInPlace(work, "QyX", "XyQ");
-  replaceAllInPlace(work, "Kcl", "| x");
-  replaceAllInPlace(work, "LZ", " |");
-  replaceAllInPlace(work, "XyQ", "   ");
-  const std::string_view body = text::trim(work);
-  CellBuilder builder(body.size());
-  builder.read(body);
-  std::vector<IRealCell> cells = builder.take();
+  replaceSameLength(work, "ZL", "LZ");
+  replaceSameLength(work, "lcK", "Kcl");
+  replaceSameLength(work, "QyX", "XyQ");
+  replaceSameLength(work, "Kcl", "| x");
+  replaceSameLength(work, "LZ", " |");
+  replaceSameLength(work, "XyQ", "   ");
+  std::vector<IRealCell> cells = buildCells(tokenise(text::trim(work)));
   finishCells(cells);
   return cells;
 }

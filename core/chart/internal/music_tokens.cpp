@@ -47,15 +47,14 @@ bool isQualityChar(char c) {
 
 }  // namespace
 
-std::size_t charLength(std::string_view s, std::size_t pos) {
+std::size_t multiByteCharLength(std::string_view s, std::size_t pos) {
   std::size_t next = pos;
   text::decodeNext(s, next, true);
   return next - pos;
 }
 
-bool lineTerminatorAt(std::string_view s, std::size_t pos) {
+bool multiByteLineTerminatorAt(std::string_view s, std::size_t pos) {
   const auto b = static_cast<unsigned char>(s[pos]);
-  if (b < 0x80) return b >= 0x0A && b <= 0x0D;
   if (b != 0xC2 && b != 0xE2) return false;
   std::size_t next = pos;
   return text::isLineTerminator(text::decodeNext(s, next, true));
