@@ -283,6 +283,26 @@ std::size_t endBeforeFinalTerminator(std::string_view s) {
 
 bool isRootLetter(char c) { return c >= 'A' && c <= 'G'; }
 
+// True for the names of kRootNames: every letter, its sharp but for E and B, its
+// flat but for C and F.
+bool isRootName(std::string_view t) {
+  if (t.empty() || t.size() > 2 || !isRootLetter(t[0])) return false;
+  if (t.size() == 1) return true;
+  if (t[1] == '#') return t[0] != 'E' && t[0] != 'B';
+  if (t[1] == 'b') return t[0] != 'C' && t[0] != 'F';
+  return false;
+}
+
+// The separators a chord symbol is read without.
+bool isSeparator(char c) { return c == ',' || c == ';' || c == ':'; }
+
+bool hasSeparator(std::string_view s) {
+  for (char c : s) {
+    if (isSeparator(c)) return true;
+  }
+  return false;
+}
+
 // "/([A-G][#b]?)$" searched in `rest`: the bass and where its slash stands.
 std::optional<std::pair<std::size_t, std::string_view>> findBass(std::string_view rest) {
   const std::size_t ends[2] = {endBeforeFinalTerminator(rest), rest.size()};
@@ -327,27 +347,27 @@ std::string IReal::scrambleChunks(std::string_view in) {
 
 std::optional<Chord> IReal::parseChord(std::string_view input) {
   std::string cleaned;
-  if (input.find_first_of(",;:") != std::string_view::npos) {
+  if (hasSeparator(input)) {
     cleaned.reserve(input.size());
     for (char c : input) {
-      if (c != ',' && c != ';' && c != ':') cleaned.push_back(c);
+      if (!isSeparator(c)) cleaned.push_back(c);
     }
     input = cleaned;
   }
   if (input.empty() || !isRootLetter(input[0])) return std::nullopt;
   std::size_t rootLen = input.size() >= 2 && (input[1] == '#' || input[1] == 'b') ? 2 : 1;
+  const std::string_view root = input.substr(0, rootLen);
+  if (!isRootName(root)) return std::nullopt;
   std::string_view rest = input.substr(rootLen);
   // "(.*)$": the rest may hold no line terminator but one final one.
   const std::size_t restEnd = endBeforeFinalTerminator(rest);
   for (std::size_t i = 0; i < restEnd; i += charLength(rest, i)) {
     if (internal::lineTerminatorAt(rest, i)) return std::nullopt;
   }
-  auto root = normalizeNote(input.substr(0, rootLen));
-  if (!root) return std::nullopt;
   rest = rest.substr(0, restEnd);  // group 2 stops before a final line terminator
-  Chord chord{*root, *root, std::nullopt};
+  Chord chord{std::string(root), std::string(root), std::nullopt};
   if (auto bass = findBass(rest)) {
-    chord.bass = std::string(bass->second);
+    chord.bass.emplace(bass->second);
     chord.symbol.append(rest.substr(0, bass->first));
     chord.symbol.append(rest.substr(bass->first + 1 + bass->second.size()));
   } else {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/chart/internal/percent_encoding.h"
+#include "core/chart/internal/utf8.h"
 #include "core/chart/text.h"
 
 namespace pindrake::core {
@@ -27,66 +29,77 @@ constexpr std::array<bool, 128> kUnreserved = unreservedTable();
 
 // Bytes decoded from one run of escapes, [start, end) of `out`, are UTF-8 or get
 // repaired in place (encoded surrogates are kept, see text.h).
-void finishRun(std::string& out, std::size_t start, bool nonAscii) {
-  if (!nonAscii) return;
+void finishRun(std::string& out, std::size_t start) {
+  if (internal::isGeneralizedUtf8(std::string_view(out).substr(start))) return;
   const std::string run = out.substr(start);
   std::string repaired;
   repaired.reserve(run.size());
   std::size_t pos = 0;
   while (pos < run.size()) text::appendUtf8(repaired, text::decodeNext(run, pos, true));
-  if (repaired != run) out.replace(start, std::string::npos, repaired);
+  out.replace(start, std::string::npos, repaired);
+}
+
+// The byte a "%XX" escape at `i` stands for, or -1 when none starts there.
+int escapeAt(std::string_view in, std::size_t i) {
+  if (in[i] != '%' || i + 2 >= in.size()) return -1;
+  const int hi = hexValue(in[i + 1]);
+  const int lo = hexValue(in[i + 2]);
+  return hi >= 0 && lo >= 0 ? hi * 16 + lo : -1;
 }
 
 }  // namespace
+
+void internal::appendPercentEncoded(std::string& out, std::string_view in) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto unreserved = [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 128 && kUnreserved[b];
+  };
+  std::size_t escaped = 0;
+  for (char ch : in) escaped += unreserved(ch) ? 0 : 1;
+  // The exact length is known, so the bytes are written in place.
+  std::size_t at = out.size();
+  out.resize(at + in.size() + 2 * escaped);
+  char* p = out.data();
+  for (char ch : in) {
+    if (unreserved(ch)) {
+      p[at++] = ch;
+    } else {
+      const auto b = static_cast<unsigned char>(ch);
+      p[at++] = '%';
+      p[at++] = kHex[b >> 4];
+      p[at++] = kHex[b & 0xF];
+    }
+  }
+}
 
 std::string UriCodec::decode(std::string_view in) {
   if (in.find('%') == std::string_view::npos) return std::string(in);
   std::string out;
   out.reserve(in.size());
-  std::size_t runStart = std::string::npos;  // where the current run of escapes began
-  bool nonAscii = false;
   std::size_t i = 0;
   while (i < in.size()) {
-    if (in[i] == '%' && i + 2 < in.size()) {
-      const int hi = hexValue(in[i + 1]);
-      const int lo = hexValue(in[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        if (runStart == std::string::npos) runStart = out.size();
-        nonAscii = nonAscii || hi >= 8;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 3;
-        continue;
-      }
+    int byte = escapeAt(in, i);
+    if (byte < 0) {
+      out.push_back(in[i++]);
+      continue;
     }
-    if (runStart != std::string::npos) {
-      finishRun(out, runStart, nonAscii);
-      runStart = std::string::npos;
-      nonAscii = false;
-    }
-    // Copy the plain run up to the next "%" at once.
-    std::size_t next = in.find('%', i + 1);
-    if (next == std::string_view::npos) next = in.size();
-    out.append(in.substr(i, next - i));
-    i = next;
+    // A run of escapes is decoded as a whole.
+    const std::size_t runStart = out.size();
+    bool nonAscii = false;
+    do {
+      nonAscii = nonAscii || byte >= 0x80;
+      out.push_back(static_cast<char>(byte));
+      i += 3;
+    } while (i < in.size() && (byte = escapeAt(in, i)) >= 0);
+    if (nonAscii) finishRun(out, runStart);
   }
-  if (runStart != std::string::npos) finishRun(out, runStart, nonAscii);
   return out;
 }
 
 std::string UriCodec::encode(std::string_view in) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(in.size() + in.size() / 2);
-  for (char ch : in) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 128 && kUnreserved[b]) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 0xF]);
-    }
-  }
+  internal::appendPercentEncoded(out, in);
   return out;
 }
 

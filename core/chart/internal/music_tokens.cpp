@@ -12,6 +12,13 @@ bool startsWith(std::string_view s, std::size_t pos, std::string_view what) {
   return s.size() - pos >= what.size() && s.compare(pos, what.size(), what) == 0;
 }
 
+// "sus", "alt" or "add" at `pos`.
+bool isQualityWordAt(std::string_view s, std::size_t pos) {
+  if (s[pos] == 's') return startsWith(s, pos, "sus");
+  if (s[pos] == 'a') return startsWith(s, pos, "alt") || startsWith(s, pos, "add");
+  return false;
+}
+
 // Position just past the lazy ".*?" (or ".+?" with `atLeastOne`) followed by
 // `close`, starting at `pos`; npos when a line terminator or the end comes first.
 std::size_t lazyUntil(std::string_view s, std::size_t pos, char close, bool atLeastOne) {
@@ -86,7 +93,7 @@ std::size_t matchChord(std::string_view s) {
   std::size_t pos = 1;
   if (pos < s.size() && (s[pos] == 'b' || s[pos] == '#')) ++pos;
   while (pos < s.size()) {
-    if (startsWith(s, pos, "sus") || startsWith(s, pos, "alt") || startsWith(s, pos, "add")) {
+    if (isQualityWordAt(s, pos)) {
       pos += 3;
     } else if (isQualityChar(s[pos])) {
       ++pos;
