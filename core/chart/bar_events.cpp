@@ -31,8 +31,11 @@ bool isOnset(const IRealCell& c) {
 
 bool isBlank(const IRealCell& c) { return !c.chord && !c.alternate; }
 
-std::vector<double> onsetStarts(std::span<const IRealCell> cells,
-                                const std::vector<int32_t>& onsets, int32_t beats) {
+// Start of each onset's event within the bar, into `buffers.starts`.
+void onsetStarts(std::span<const IRealCell> cells, int32_t beats,
+                 internal::BarEventBuffers& buffers) {
+  const std::vector<int32_t>& onsets = buffers.onsets;
+  std::vector<double>& starts = buffers.starts;
   const auto k = static_cast<int32_t>(onsets.size());
   bool anyBlank = false;
   bool blankBetween = false;
@@ -42,27 +45,28 @@ std::vector<double> onsetStarts(std::span<const IRealCell> cells,
     const auto pos = static_cast<int32_t>(i);
     if (pos > onsets.front() && pos < onsets.back()) blankBetween = true;
   }
-  if (beats <= k || (k >= 2 && anyBlank && !blankBetween)) return slotStarts(beats, k);
+  if (beats <= k || (k >= 2 && anyBlank && !blankBetween)) {
+    internal::slotStarts(beats, k, starts);
+    return;
+  }
 
-  const std::vector<double> cellStarts =
-      slotStarts(beats, static_cast<int32_t>(cells.size()));
-  std::vector<double> raw(onsets.size());
+  internal::slotStarts(beats, static_cast<int32_t>(cells.size()), buffers.cellStarts);
+  starts.resize(onsets.size());
   bool halfBeats = true;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
-    raw[j] = j == 0 ? 0.0 : cellStarts[static_cast<std::size_t>(onsets[j])];
-    const double twice = raw[j] * 2;
+    starts[j] = j == 0 ? 0.0 : buffers.cellStarts[static_cast<std::size_t>(onsets[j])];
+    const double twice = starts[j] * 2;
     if (twice != std::floor(twice)) halfBeats = false;
   }
-  if (halfBeats) return raw;
-  // Snap to whole beats so that every chord keeps at least one beat.
-  std::vector<double> starts(onsets.size());
+  if (halfBeats) return;
+  // Snap to whole beats so that every chord keeps at least one beat; each start
+  // is snapped after the one before it.
   for (int32_t j = 0; j < k; ++j) {
-    double nearest = std::floor(raw[static_cast<std::size_t>(j)] + 0.5);
-    const double low = j == 0 ? 0.0 : starts[static_cast<std::size_t>(j - 1)] + 1;
-    starts[static_cast<std::size_t>(j)] =
-        std::min(std::max(nearest, low), static_cast<double>(beats - k + j));
+    const auto u = static_cast<std::size_t>(j);
+    const double nearest = std::floor(starts[u] + 0.5);
+    const double low = j == 0 ? 0.0 : starts[u - 1] + 1;
+    starts[u] = std::min(std::max(nearest, low), static_cast<double>(beats - k + j));
   }
-  return starts;
 }
 
 }  // namespace
@@ -77,12 +81,18 @@ std::string Sounding::toString() const {
 
 std::vector<double> slotStarts(int32_t beats, int32_t slots) {
   std::vector<double> starts;
-  if (slots <= 0) return starts;
+  internal::slotStarts(beats, slots, starts);
+  return starts;
+}
+
+void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts) {
+  starts.clear();
+  if (slots <= 0) return;
   starts.reserve(static_cast<std::size_t>(slots));
   if (slots > beats) {
     const double each = static_cast<double>(beats) / slots;
     for (int32_t i = 0; i < slots; ++i) starts.push_back(i * each);
-    return starts;
+    return;
   }
   const int32_t q = beats / slots;
   const int32_t r = beats - q * slots;
@@ -91,67 +101,71 @@ std::vector<double> slotStarts(int32_t beats, int32_t slots) {
     starts.push_back(at);
     at += i < r ? q + 1 : q;
   }
-  return starts;
 }
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
                     const Sounding& sounding) {
-  return internal::barEvents(source.cells, source.index, played, meter, sounding);
+  BarEvents result{{}, sounding};
+  internal::BarEventBuffers buffers;
+  result.events = internal::barEvents(source.cells, source.index, played.index, played.cellIndices,
+                                      meter, result.sounding, buffers);
+  return result;
 }
 
-BarEvents internal::barEvents(std::span<const IRealCell> cells, int32_t sourceIndex,
-                              const SourceBar& played, TimeSignature meter,
-                              const Sounding& sounding) {
+std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
+                                               int32_t sourceIndex, int32_t playedIndex,
+                                               std::span<const int32_t> playedCells,
+                                               TimeSignature meter, Sounding& now,
+                                               BarEventBuffers& buffers) {
   const int32_t beats = meter.beats;
-  std::vector<int32_t> onsets;
+  std::vector<int32_t>& onsets = buffers.onsets;
+  onsets.clear();
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (isOnset(cells[i])) onsets.push_back(static_cast<int32_t>(i));
   }
-  BarEvents result{{}, sounding};
+  std::vector<TimelineEvent> events;
   if (onsets.empty()) {
-    result.events.push_back(TimelineEvent{played.cellIndices.front(), 0.0,
-                                          static_cast<double>(beats), sounding.chord,
-                                          cells.front().chord, sounding.alternate, true,
-                                          sounding.noChord});
-    return result;
+    events.push_back(TimelineEvent{playedCells.front(), 0.0, static_cast<double>(beats), now.chord,
+                                   cells.front().chord, now.alternate, true, now.noChord});
+    return events;
   }
 
-  const std::vector<double> starts = onsetStarts(cells, onsets, beats);
-  const bool repeated = sourceIndex != played.index;
-  result.events.reserve(onsets.size());
-  Sounding& now = result.sounding;
-  std::size_t emitted = 0;
+  onsetStarts(cells, beats, buffers);
+  const std::vector<double>& starts = buffers.starts;
+  const bool repeated = sourceIndex != playedIndex;
+  events.reserve(onsets.size());
   auto emit = [&](std::size_t slot, const IRealCell& cell, const std::optional<Chord>& chord,
                   bool carried, bool noChord) {
-    const std::size_t at = std::min(slot, played.cellIndices.size() - 1);
-    result.events.push_back(TimelineEvent{played.cellIndices[at], starts[emitted++], 0.0, chord,
-                                          cell.chord, cell.alternate, carried, noChord});
+    const std::size_t at = std::min(slot, playedCells.size() - 1);
+    const double start = starts[events.size()];
+    events.push_back(TimelineEvent{playedCells[at], start, 0.0, chord, cell.chord, cell.alternate,
+                                   carried, noChord});
   };
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const IRealCell& cell = cells[i];
     if (std::string_view bass = bassChange(cell.chord); !bass.empty()) {
-      std::optional<Chord> changed;
-      if (now.chord) {
-        changed = *now.chord;
-        changed->bass = std::string(bass);
-      }
-      now.chord = changed;
-      emit(i, cell, changed, true, false);
+      // The held chord, if any, over the new bass.
+      if (now.chord) now.chord->bass = std::string(bass);
+      emit(i, cell, now.chord, true, false);
     } else if (cell.chord && *cell.chord == "n") {
-      now = Sounding{std::nullopt, std::nullopt, true};
+      now.chord.reset();
+      now.alternate.reset();
+      now.noChord = true;
       emit(i, cell, std::nullopt, repeated, true);
     } else if (!cell.parsed || isHoldSymbol(cell.chord ? std::string_view(*cell.chord) : "")) {
       continue;
     } else {
-      now = Sounding{cell.parsed, cell.alternate, false};
+      now.chord = cell.parsed;
+      now.alternate = cell.alternate;
+      now.noChord = false;
       emit(i, cell, cell.parsed, repeated, false);
     }
   }
-  for (std::size_t j = 0; j < result.events.size(); ++j) {
-    const double end = j + 1 < result.events.size() ? result.events[j + 1].beatInBar : beats;
-    result.events[j].durationBeats = end - result.events[j].beatInBar;
+  for (std::size_t j = 0; j < events.size(); ++j) {
+    const double end = j + 1 < events.size() ? events[j + 1].beatInBar : beats;
+    events[j].durationBeats = end - events[j].beatInBar;
   }
-  return result;
+  return events;
 }
 
 }  // namespace pindrake::core

@@ -1,6 +1,7 @@
 #include "core/chart/bar_grouping.h"
 
 #include <charconv>
+#include <numeric>
 
 #include "core/chart/internal/bar_cells.h"
 #include "core/chart/ireal.h"
@@ -42,13 +43,17 @@ bool isTrailingEmpty(const IRealCell& c) {
   return !c.chord && c.annots.empty() && c.comments.empty() && !closeBarline(c.bars);
 }
 
-SourceBar makeBar(const std::vector<IRealCell>& all, const std::vector<int32_t>& group,
-                  const std::vector<SourceBar>& built, bool withCells) {
+// A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
+bool startsBar(const std::vector<IRealCell>& cells, std::size_t i) {
+  return openBarline(cells[i].bars) || closeBarline(cells[i - 1].bars);
+}
+
+// The bar over `span`, without its cells and cell indices.
+SourceBar makeBar(const std::vector<IRealCell>& all, internal::CellSpan span,
+                  const std::vector<SourceBar>& built) {
   SourceBar bar{};
   bar.index = static_cast<int32_t>(built.size());
-  bar.cellIndices = group;
-  const std::span<const IRealCell> cells(all.data() + group.front(), group.size());
-  if (withCells) bar.cells.assign(cells.begin(), cells.end());
+  const std::span<const IRealCell> cells = internal::cellsOf(all, span);
   bool haveTime = false, haveEnding = false, haveSection = false;
   for (const IRealCell& cell : cells) {
     for (const std::string& a : cell.annots) {
@@ -145,7 +150,15 @@ std::string stripCommentOffset(std::string_view c) {
 }
 
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
-  return internal::groupBars(cells, true);
+  std::vector<internal::CellSpan> spans;
+  std::vector<SourceBar> bars = internal::groupBars(cells, spans);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const std::span<const IRealCell> barCells = internal::cellsOf(cells, spans[i]);
+    bars[i].cellIndices.resize(barCells.size());
+    std::iota(bars[i].cellIndices.begin(), bars[i].cellIndices.end(), spans[i].first);
+    bars[i].cells.assign(barCells.begin(), barCells.end());
+  }
+  return bars;
 }
 
 bool internal::allEmpty(std::span<const IRealCell> cells) {
@@ -155,20 +168,27 @@ bool internal::allEmpty(std::span<const IRealCell> cells) {
   return true;
 }
 
-std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells, bool withCells) {
+std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells,
+                                           std::vector<CellSpan>& spans) {
   std::size_t kept = cells.size();
   while (kept > 0 && isTrailingEmpty(cells[kept - 1])) --kept;
   std::vector<SourceBar> bars;
+  spans.clear();
   if (kept == 0) return bars;
-  std::vector<int32_t> group{0};
+  std::size_t count = 1;
+  for (std::size_t i = 1; i < kept; ++i) count += startsBar(cells, i) ? 1 : 0;
+  bars.reserve(count);
+  spans.reserve(count);
+  std::size_t first = 0;
+  auto close = [&](std::size_t end) {
+    spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(end - first)});
+    bars.push_back(makeBar(cells, spans.back(), bars));
+    first = end;
+  };
   for (std::size_t i = 1; i < kept; ++i) {
-    if (openBarline(cells[i].bars) || closeBarline(cells[i - 1].bars)) {
-      bars.push_back(makeBar(cells, group, bars, withCells));
-      group.clear();
-    }
-    group.push_back(static_cast<int32_t>(i));
+    if (startsBar(cells, i)) close(i);
   }
-  bars.push_back(makeBar(cells, group, bars, withCells));
+  close(kept);
   return bars;
 }
 

@@ -92,7 +92,7 @@ std::string UriCodec::decode(std::string_view in) {
   std::size_t o = 0;
   std::size_t i = 0;
   while (i < in.size()) {
-    int byte = escapeAt(in, i);
+    int byte = in[i] == '%' ? escapeAt(in, i) : -1;
     if (byte < 0) {
       p[o++] = in[i++];
       continue;

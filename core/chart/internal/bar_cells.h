@@ -1,7 +1,8 @@
 // Grouping without copies: form expansion reads a bar's cells straight from the
-// chart's cell list through the bar's contiguous cellIndices.
+// chart's cell list, and keeps its per-bar buffers from bar to bar.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -10,19 +11,40 @@
 
 namespace pindrake::core::internal {
 
-// groupBars; with `withCells` false every SourceBar's `cells` stays empty.
-std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells, bool withCells);
+// Where a bar's cells stand in the chart's cell list.
+struct CellSpan {
+  int32_t first;
+  int32_t count;
+};
+
+// groupBars, but every SourceBar's `cells` and `cellIndices` stay empty: `spans`
+// receives where each bar's cells are instead.
+std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells,
+                                 std::vector<CellSpan>& spans);
 
 bool allEmpty(std::span<const IRealCell> cells);
 
-// The cells of `bar` inside the chart's cell list it was grouped from.
 inline std::span<const IRealCell> cellsOf(const std::vector<IRealCell>& chartCells,
-                                          const SourceBar& bar) {
-  return {chartCells.data() + bar.cellIndices.front(), bar.cellIndices.size()};
+                                          CellSpan span) {
+  return {chartCells.data() + span.first, static_cast<std::size_t>(span.count)};
 }
 
-// barEvents reading the source bar's cells from `cells`.
-BarEvents barEvents(std::span<const IRealCell> cells, int32_t sourceIndex,
-                    const SourceBar& played, TimeSignature meter, const Sounding& sounding);
+// Working space of barEvents, reused from one bar to the next.
+struct BarEventBuffers {
+  std::vector<int32_t> onsets;
+  std::vector<double> starts;
+  std::vector<double> cellStarts;
+};
+
+// The events of the played bar `playedIndex`, shown on its cells `playedCells`,
+// with the chords read from `cells` of source bar `sourceIndex`. `sounding` holds
+// what sounds before the bar and is updated to what sounds after it.
+std::vector<TimelineEvent> barEvents(std::span<const IRealCell> cells, int32_t sourceIndex,
+                                     int32_t playedIndex, std::span<const int32_t> playedCells,
+                                     TimeSignature meter, Sounding& sounding,
+                                     BarEventBuffers& buffers);
+
+// slotStarts into `starts`.
+void slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts);
 
 }  // namespace pindrake::core::internal
