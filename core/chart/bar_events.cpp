@@ -23,10 +23,17 @@ std::string_view bassChange(const std::optional<std::string>& token) {
 
 bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
 
-bool isOnset(const IRealCell& c) {
-  if (!bassChange(c.chord).empty()) return true;
-  if (c.chord && *c.chord == "n") return true;
-  return c.parsed && !isHoldSymbol(c.chord ? std::string_view(*c.chord) : std::string_view());
+// What a cell starts: a bass change of the held chord, a no-chord stretch, a new
+// chord, or no event at all.
+enum class Onset { None, BassChange, NoChord, Chord };
+
+Onset onsetOf(const IRealCell& c) {
+  if (!bassChange(c.chord).empty()) return Onset::BassChange;
+  if (c.chord && *c.chord == "n") return Onset::NoChord;
+  if (c.parsed && !isHoldSymbol(c.chord ? std::string_view(*c.chord) : std::string_view())) {
+    return Onset::Chord;
+  }
+  return Onset::None;
 }
 
 bool isBlank(const IRealCell& c) { return !c.chord && !c.alternate; }
@@ -121,7 +128,7 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
   std::vector<int32_t>& onsets = buffers.onsets;
   onsets.clear();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (isOnset(cells[i])) onsets.push_back(static_cast<int32_t>(i));
+    if (onsetOf(cells[i]) != Onset::None) onsets.push_back(static_cast<int32_t>(i));
   }
   std::vector<TimelineEvent> events;
   if (onsets.empty()) {
@@ -131,34 +138,36 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
   }
 
   onsetStarts(cells, beats, buffers);
-  const std::vector<double>& starts = buffers.starts;
   const bool repeated = sourceIndex != playedIndex;
   events.reserve(onsets.size());
-  auto emit = [&](std::size_t slot, const IRealCell& cell, const std::optional<Chord>& chord,
-                  bool carried, bool noChord) {
-    const std::size_t at = std::min(slot, playedCells.size() - 1);
-    const double start = starts[events.size()];
-    events.push_back(TimelineEvent{playedCells[at], start, 0.0, chord, cell.chord, cell.alternate,
-                                   carried, noChord});
-  };
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const IRealCell& cell = cells[i];
-    if (std::string_view bass = bassChange(cell.chord); !bass.empty()) {
-      // The held chord, if any, over the new bass.
-      if (now.chord) now.chord->bass = std::string(bass);
-      emit(i, cell, now.chord, true, false);
-    } else if (cell.chord && *cell.chord == "n") {
-      now.chord.reset();
-      now.alternate.reset();
-      now.noChord = true;
-      emit(i, cell, std::nullopt, repeated, true);
-    } else if (!cell.parsed || isHoldSymbol(cell.chord ? std::string_view(*cell.chord) : "")) {
-      continue;
-    } else {
-      now.chord = cell.parsed;
-      now.alternate = cell.alternate;
-      now.noChord = false;
-      emit(i, cell, cell.parsed, repeated, false);
+  for (std::size_t j = 0; j < onsets.size(); ++j) {
+    const auto slot = static_cast<std::size_t>(onsets[j]);
+    const IRealCell& cell = cells[slot];
+    const int32_t shownOn = playedCells[std::min(slot, playedCells.size() - 1)];
+    const double start = buffers.starts[j];
+    switch (onsetOf(cell)) {
+      case Onset::BassChange:
+        // The held chord, if any, over the new bass.
+        if (now.chord) now.chord->bass = std::string(bassChange(cell.chord));
+        events.push_back(TimelineEvent{shownOn, start, 0.0, now.chord, cell.chord, cell.alternate,
+                                       true, false});
+        break;
+      case Onset::NoChord:
+        now.chord.reset();
+        now.alternate.reset();
+        now.noChord = true;
+        events.push_back(TimelineEvent{shownOn, start, 0.0, std::nullopt, cell.chord,
+                                       cell.alternate, repeated, true});
+        break;
+      case Onset::Chord:
+        now.chord = cell.parsed;
+        now.alternate = cell.alternate;
+        now.noChord = false;
+        events.push_back(TimelineEvent{shownOn, start, 0.0, cell.parsed, cell.chord,
+                                       cell.alternate, repeated, false});
+        break;
+      case Onset::None:
+        break;  // not an onset
     }
   }
   for (std::size_t j = 0; j < events.size(); ++j) {
