@@ -76,6 +76,23 @@ void onsetStarts(std::span<const IRealCell> cells, int32_t beats,
   }
 }
 
+// Appends an event built where it is stored: moving an event costs about as much
+// as building it.
+void addEvent(std::vector<TimelineEvent>& events, int32_t cellIndex, double beatInBar,
+              double durationBeats, const std::optional<Chord>& chord,
+              const std::optional<std::string>& rawToken, const std::optional<Chord>& alternate,
+              bool carried, bool noChord) {
+  TimelineEvent& e = events.emplace_back();
+  e.cellIndex = cellIndex;
+  e.beatInBar = beatInBar;
+  e.durationBeats = durationBeats;
+  e.chord = chord;
+  e.rawToken = rawToken;
+  e.alternate = alternate;
+  e.carried = carried;
+  e.noChord = noChord;
+}
+
 }  // namespace
 
 std::string Sounding::toString() const {
@@ -132,47 +149,45 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
   }
   std::vector<TimelineEvent> events;
   if (onsets.empty()) {
-    events.push_back(TimelineEvent{playedCells.front(), 0.0, static_cast<double>(beats), now.chord,
-                                   cells.front().chord, now.alternate, true, now.noChord});
+    addEvent(events, playedCells.front(), 0.0, beats, now.chord, cells.front().chord,
+             now.alternate, true, now.noChord);
     return events;
   }
 
   onsetStarts(cells, beats, buffers);
+  const std::vector<double>& starts = buffers.starts;
   const bool repeated = sourceIndex != playedIndex;
   events.reserve(onsets.size());
   for (std::size_t j = 0; j < onsets.size(); ++j) {
     const auto slot = static_cast<std::size_t>(onsets[j]);
     const IRealCell& cell = cells[slot];
     const int32_t shownOn = playedCells[std::min(slot, playedCells.size() - 1)];
-    const double start = buffers.starts[j];
+    const double start = starts[j];
+    const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
     switch (onsetOf(cell)) {
       case Onset::BassChange:
         // The held chord, if any, over the new bass.
         if (now.chord) now.chord->bass = std::string(bassChange(cell.chord));
-        events.push_back(TimelineEvent{shownOn, start, 0.0, now.chord, cell.chord, cell.alternate,
-                                       true, false});
+        addEvent(events, shownOn, start, duration, now.chord, cell.chord, cell.alternate, true,
+                 false);
         break;
       case Onset::NoChord:
         now.chord.reset();
         now.alternate.reset();
         now.noChord = true;
-        events.push_back(TimelineEvent{shownOn, start, 0.0, std::nullopt, cell.chord,
-                                       cell.alternate, repeated, true});
+        addEvent(events, shownOn, start, duration, std::nullopt, cell.chord, cell.alternate,
+                 repeated, true);
         break;
       case Onset::Chord:
         now.chord = cell.parsed;
         now.alternate = cell.alternate;
         now.noChord = false;
-        events.push_back(TimelineEvent{shownOn, start, 0.0, cell.parsed, cell.chord,
-                                       cell.alternate, repeated, false});
+        addEvent(events, shownOn, start, duration, cell.parsed, cell.chord, cell.alternate,
+                 repeated, false);
         break;
       case Onset::None:
         break;  // not an onset
     }
-  }
-  for (std::size_t j = 0; j < events.size(); ++j) {
-    const double end = j + 1 < events.size() ? events[j + 1].beatInBar : beats;
-    events[j].durationBeats = end - events[j].beatInBar;
   }
   return events;
 }

@@ -43,9 +43,12 @@ bool isTrailingEmpty(const IRealCell& c) {
   return !c.chord && c.annots.empty() && c.comments.empty() && !closeBarline(c.bars);
 }
 
-// A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
+// A new bar starts at cell i (i > 0) when it opens one or the cell before closes
+// one. Most cells have no barline text at all.
 bool startsBar(const std::vector<IRealCell>& cells, std::size_t i) {
-  return openBarline(cells[i].bars) || closeBarline(cells[i - 1].bars);
+  const std::string& own = cells[i].bars;
+  const std::string& before = cells[i - 1].bars;
+  return (!own.empty() && openBarline(own)) || (!before.empty() && closeBarline(before));
 }
 
 // The bar over `span`, without its cells and cell indices.
@@ -175,20 +178,16 @@ std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells,
   std::vector<SourceBar> bars;
   spans.clear();
   if (kept == 0) return bars;
-  std::size_t count = 1;
-  for (std::size_t i = 1; i < kept; ++i) count += startsBar(cells, i) ? 1 : 0;
-  bars.reserve(count);
-  spans.reserve(count);
+  spans.reserve(kept);  // at most one bar per cell
   std::size_t first = 0;
-  auto close = [&](std::size_t end) {
-    spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(end - first)});
-    bars.push_back(makeBar(cells, spans.back(), bars));
-    first = end;
-  };
   for (std::size_t i = 1; i < kept; ++i) {
-    if (startsBar(cells, i)) close(i);
+    if (!startsBar(cells, i)) continue;
+    spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(i - first)});
+    first = i;
   }
-  close(kept);
+  spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(kept - first)});
+  bars.reserve(spans.size());
+  for (const CellSpan& span : spans) bars.push_back(makeBar(cells, span, bars));
   return bars;
 }
 
