@@ -110,19 +110,18 @@ std::vector<double> slotStarts(int32_t beats, int32_t slots) {
 }
 
 void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts) {
-  starts.clear();
+  starts.resize(static_cast<std::size_t>(std::max(slots, 0)));
   if (slots <= 0) return;
-  starts.reserve(static_cast<std::size_t>(slots));
   if (slots > beats) {
     const double each = static_cast<double>(beats) / slots;
-    for (int32_t i = 0; i < slots; ++i) starts.push_back(i * each);
+    for (int32_t i = 0; i < slots; ++i) starts[static_cast<std::size_t>(i)] = i * each;
     return;
   }
   const int32_t q = beats / slots;
   const int32_t r = beats - q * slots;
   double at = 0.0;
   for (int32_t i = 0; i < slots; ++i) {
-    starts.push_back(at);
+    starts[static_cast<std::size_t>(i)] = at;
     at += i < r ? q + 1 : q;
   }
 }

@@ -12,14 +12,6 @@
 namespace pindrake::core {
 namespace {
 
-// Barline texts are a few characters long: a loop beats a library search.
-bool contains(std::string_view s, char c) {
-  for (char x : s) {
-    if (x == c) return true;
-  }
-  return false;
-}
-
 bool isTimeSigMark(std::string_view a) {
   return a.size() >= 3 && a[0] == 'T' && text::isAsciiDigit(a[1]) && text::isAsciiDigit(a[2]);
 }
@@ -124,17 +116,30 @@ std::string SourceBar::toString() const {
 }
 
 std::optional<Barline> openBarline(std::string_view bars) {
-  if (contains(bars, '{')) return Barline::RepeatLeft;
-  if (contains(bars, '[')) return Barline::Double;
-  if (contains(bars, '(')) return Barline::Single;
+  bool repeat = false, doubleBar = false, single = false;
+  for (char c : bars) {
+    repeat = repeat || c == '{';
+    doubleBar = doubleBar || c == '[';
+    single = single || c == '(';
+  }
+  if (repeat) return Barline::RepeatLeft;
+  if (doubleBar) return Barline::Double;
+  if (single) return Barline::Single;
   return std::nullopt;
 }
 
 std::optional<Barline> closeBarline(std::string_view bars) {
-  if (contains(bars, '}')) return Barline::RepeatRight;
-  if (contains(bars, 'Z')) return Barline::Final;
-  if (contains(bars, ']')) return Barline::Double;
-  if (contains(bars, ')')) return Barline::Single;
+  bool repeat = false, finalBar = false, doubleBar = false, single = false;
+  for (char c : bars) {
+    repeat = repeat || c == '}';
+    finalBar = finalBar || c == 'Z';
+    doubleBar = doubleBar || c == ']';
+    single = single || c == ')';
+  }
+  if (repeat) return Barline::RepeatRight;
+  if (finalBar) return Barline::Final;
+  if (doubleBar) return Barline::Double;
+  if (single) return Barline::Single;
   return std::nullopt;
 }
 
