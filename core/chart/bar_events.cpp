@@ -10,44 +10,19 @@
 namespace pindrake::core {
 namespace {
 
-// "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
-std::string_view bassChange(const std::optional<std::string>& token) {
-  if (!token) return {};
-  const std::string_view t = *token;
-  if (t.size() < 3 || t.size() > 4 || t[0] != 'W' || t[1] != '/' || t[2] < 'A' || t[2] > 'G') {
-    return {};
-  }
-  if (t.size() == 4 && t[3] != '#' && t[3] != 'b') return {};
-  return t.substr(2);
-}
-
-bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
-
-// What a cell starts: a bass change of the held chord, a no-chord stretch, a new
-// chord, or no event at all.
-enum class Onset { None, BassChange, NoChord, Chord };
-
-Onset onsetOf(const IRealCell& c) {
-  if (!bassChange(c.chord).empty()) return Onset::BassChange;
-  if (c.chord && *c.chord == "n") return Onset::NoChord;
-  if (c.parsed && !isHoldSymbol(c.chord ? std::string_view(*c.chord) : std::string_view())) {
-    return Onset::Chord;
-  }
-  return Onset::None;
-}
-
-bool isBlank(const IRealCell& c) { return !c.chord && !c.alternate; }
+using internal::bassChange;
+using internal::Onset;
 
 // Start of each onset's event within the bar, into `buffers.starts`.
-void onsetStarts(std::span<const IRealCell> cells, int32_t beats,
+void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
                  internal::BarEventBuffers& buffers) {
   const std::vector<int32_t>& onsets = buffers.onsets;
   std::vector<double>& starts = buffers.starts;
   const auto k = static_cast<int32_t>(onsets.size());
   bool anyBlank = false;
   bool blankBetween = false;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (!isBlank(cells[i])) continue;
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (!facts[i].blank()) continue;
     anyBlank = true;
     const auto pos = static_cast<int32_t>(i);
     if (pos > onsets.front() && pos < onsets.back()) blankBetween = true;
@@ -57,7 +32,7 @@ void onsetStarts(std::span<const IRealCell> cells, int32_t beats,
     return;
   }
 
-  internal::slotStarts(beats, static_cast<int32_t>(cells.size()), buffers.cellStarts);
+  internal::slotStarts(beats, static_cast<int32_t>(facts.size()), buffers.cellStarts);
   starts.resize(onsets.size());
   bool halfBeats = true;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
@@ -130,12 +105,14 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
                     const Sounding& sounding) {
   BarEvents result{{}, sounding};
   internal::BarEventBuffers buffers;
-  result.events = internal::barEvents(source.cells, source.index, played.index, played.cellIndices,
-                                      meter, result.sounding, buffers);
+  result.events =
+      internal::barEvents(source.cells, internal::cellFacts(source.cells), source.index,
+                          played.index, played.cellIndices, meter, result.sounding, buffers);
   return result;
 }
 
 std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
+                                               std::span<const CellFacts> facts,
                                                int32_t sourceIndex, int32_t playedIndex,
                                                std::span<const int32_t> playedCells,
                                                TimeSignature meter, Sounding& now,
@@ -143,8 +120,8 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
   const int32_t beats = meter.beats;
   std::vector<int32_t>& onsets = buffers.onsets;
   onsets.clear();
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (onsetOf(cells[i]) != Onset::None) onsets.push_back(static_cast<int32_t>(i));
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (facts[i].onset != Onset::None) onsets.push_back(static_cast<int32_t>(i));
   }
   std::vector<TimelineEvent> events;
   if (onsets.empty()) {
@@ -153,7 +130,7 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
     return events;
   }
 
-  onsetStarts(cells, beats, buffers);
+  onsetStarts(facts, beats, buffers);
   const std::vector<double>& starts = buffers.starts;
   const bool repeated = sourceIndex != playedIndex;
   events.reserve(onsets.size());
@@ -163,7 +140,7 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
     const int32_t shownOn = playedCells[std::min(slot, playedCells.size() - 1)];
     const double start = starts[j];
     const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
-    switch (onsetOf(cell)) {
+    switch (facts[slot].onset) {
       case Onset::BassChange:
         // The held chord, if any, over the new bass.
         if (now.chord) now.chord->bass = std::string(bassChange(cell.chord));

@@ -31,26 +31,25 @@ std::optional<std::string> sectionOf(std::string_view a) {
   return text::toUpper(a.substr(1));
 }
 
-bool isTrailingEmpty(const IRealCell& c) {
-  return !c.chord && c.annots.empty() && c.comments.empty() && !closeBarline(c.bars);
-}
+bool isTrailingEmpty(const internal::CellFacts& f) { return !f.chord && !f.marks && !f.close; }
 
-// A new bar starts at cell i (i > 0) when it opens one or the cell before closes
-// one. Most cells have no barline text at all.
-bool startsBar(const std::vector<IRealCell>& cells, std::size_t i) {
-  const std::string& own = cells[i].bars;
-  const std::string& before = cells[i - 1].bars;
-  return (!own.empty() && openBarline(own)) || (!before.empty() && closeBarline(before));
+// A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
+bool startsBar(std::span<const internal::CellFacts> facts, std::size_t i) {
+  return facts[i].open || facts[i - 1].close;
 }
 
 // The bar over `span`, without its cells and cell indices.
-SourceBar makeBar(const std::vector<IRealCell>& all, internal::CellSpan span,
-                  const std::vector<SourceBar>& built) {
+SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::CellFacts> allFacts,
+                  internal::CellSpan span, const std::vector<SourceBar>& built) {
   SourceBar bar{};
   bar.index = static_cast<int32_t>(built.size());
   const std::span<const IRealCell> cells = internal::cellsOf(all, span);
+  const std::span<const internal::CellFacts> facts =
+      allFacts.subspan(static_cast<std::size_t>(span.first), cells.size());
   bool haveTime = false, haveEnding = false, haveSection = false;
-  for (const IRealCell& cell : cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (!facts[i].marks) continue;
+    const IRealCell& cell = cells[i];
     for (const std::string& a : cell.annots) {
       if (!haveTime && isTimeSigMark(a)) {
         haveTime = true;
@@ -74,9 +73,9 @@ SourceBar makeBar(const std::vector<IRealCell>& all, internal::CellSpan span,
       if (!stripped.empty()) bar.comments.push_back(std::move(stripped));
     }
   }
-  bar.open = openBarline(cells.front().bars);
-  bar.close = closeBarline(cells.back().bars);
-  bar.padding = !bar.open && internal::allEmpty(cells) &&
+  bar.open = facts.front().open;
+  bar.close = facts.back().close;
+  bar.padding = !bar.open && internal::allEmpty(facts) &&
                 (built.empty() || isClosing(built.back().close));
   return bar;
 }
@@ -159,7 +158,7 @@ std::string stripCommentOffset(std::string_view c) {
 
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
   std::vector<internal::CellSpan> spans;
-  std::vector<SourceBar> bars = internal::groupBars(cells, spans);
+  std::vector<SourceBar> bars = internal::groupBars(cells, internal::cellFacts(cells), spans);
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const std::span<const IRealCell> barCells = internal::cellsOf(cells, spans[i]);
     bars[i].cellIndices.resize(barCells.size());
@@ -176,23 +175,31 @@ bool internal::allEmpty(std::span<const IRealCell> cells) {
   return true;
 }
 
+bool internal::allEmpty(std::span<const CellFacts> facts) {
+  for (const CellFacts& f : facts) {
+    if (!f.empty()) return false;
+  }
+  return true;
+}
+
 std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells,
+                                           std::span<const CellFacts> facts,
                                            std::vector<CellSpan>& spans) {
   std::size_t kept = cells.size();
-  while (kept > 0 && isTrailingEmpty(cells[kept - 1])) --kept;
+  while (kept > 0 && isTrailingEmpty(facts[kept - 1])) --kept;
   std::vector<SourceBar> bars;
   spans.clear();
   if (kept == 0) return bars;
   spans.reserve(kept);  // at most one bar per cell
   std::size_t first = 0;
   for (std::size_t i = 1; i < kept; ++i) {
-    if (!startsBar(cells, i)) continue;
+    if (!startsBar(facts, i)) continue;
     spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(i - first)});
     first = i;
   }
   spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(kept - first)});
   bars.reserve(spans.size());
-  for (const CellSpan& span : spans) bars.push_back(makeBar(cells, span, bars));
+  for (const CellSpan& span : spans) bars.push_back(makeBar(cells, facts, span, bars));
   return bars;
 }
 

@@ -51,6 +51,7 @@ bool anyFine(const SourceBar& bar) {
 // What the walk needs to know of the chart, worked out once per call.
 struct Chart {
   const std::vector<IRealCell>* cells = nullptr;
+  std::vector<internal::CellFacts> facts;  // of every cell
   std::vector<SourceBar> bars;             // without cells and cell indices
   std::vector<internal::CellSpan> spans;   // the cells of each bar
   std::vector<int32_t> cellNumbers;        // 0, 1, 2, ...: a bar's cell indices are a slice
@@ -72,6 +73,9 @@ struct Chart {
   const SourceBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
   const internal::CellSpan& span(int32_t i) const { return spans[static_cast<std::size_t>(i)]; }
   std::span<const IRealCell> cellsOf(int32_t i) const { return internal::cellsOf(*cells, span(i)); }
+  std::span<const internal::CellFacts> factsOf(int32_t i) const {
+    return internal::factsOf(facts, span(i));
+  }
   std::span<const int32_t> cellIndicesOf(int32_t i) const {
     return std::span<const int32_t>(cellNumbers)
         .subspan(static_cast<std::size_t>(span(i).first), static_cast<std::size_t>(span(i).count));
@@ -82,9 +86,11 @@ void resolveRepeatSigns(Chart& c) {
   c.sourceIndex.resize(static_cast<std::size_t>(c.n));
   for (int32_t j = 0; j < c.n; ++j) c.sourceIndex[static_cast<std::size_t>(j)] = j;
   for (int32_t j = 0; j < c.n; ++j) {
-    const auto cells = c.cellsOf(j);
-    auto first = std::find_if(cells.begin(), cells.end(), [](const IRealCell& x) { return x.chord; });
-    if (first == cells.end()) continue;
+    const auto facts = c.factsOf(j);
+    auto withChord =
+        std::find_if(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
+    if (withChord == facts.end()) continue;
+    const IRealCell* first = &c.cellsOf(j)[static_cast<std::size_t>(withChord - facts.begin())];
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
     if (*first->chord == "x" && j >= 1) {
@@ -112,7 +118,8 @@ int32_t jumpPlace(const Chart& c, int32_t i) {
 Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warnings& w) {
   Chart c;
   c.cells = &cells;
-  c.bars = internal::groupBars(cells, c.spans);
+  c.facts = internal::cellFacts(cells);
+  c.bars = internal::groupBars(cells, c.facts, c.spans);
   c.n = static_cast<int32_t>(c.bars.size());
   if (c.n == 0) return c;
   c.cellNumbers.resize(cells.size());
@@ -159,7 +166,7 @@ Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warni
   }
   for (int32_t i = 1; i < c.n; ++i) {
     const SourceBar& b = c.bar(i);
-    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) && internal::allEmpty(c.cellsOf(i))) {
+    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) && internal::allEmpty(c.factsOf(i))) {
       w.warn(kEmptyBarAfterClose);
     }
   }
@@ -281,8 +288,8 @@ class ChorusWalk {
 
     const int32_t sourceIndex = c_.sourceIndex[static_cast<std::size_t>(cur_)];
     std::vector<TimelineEvent> events =
-        internal::barEvents(c_.cellsOf(sourceIndex), sourceIndex, cur_, c_.cellIndicesOf(cur_),
-                            meter_, sounding_, buffers_);
+        internal::barEvents(c_.cellsOf(sourceIndex), c_.factsOf(sourceIndex), sourceIndex, cur_,
+                            c_.cellIndicesOf(cur_), meter_, sounding_, buffers_);
     out_.push_back(TimelineBar{cur_, c_.span(cur_).first, chorus_, meter_, runningBeat_,
                                meter_.beats, std::move(events), bar.section, bar.ending,
                                bar.endMark, bar.fermata});

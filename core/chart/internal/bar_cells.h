@@ -8,6 +8,7 @@
 
 #include "core/chart/bar_events.h"
 #include "core/chart/bar_grouping.h"
+#include "core/chart/internal/cell_facts.h"
 
 namespace pindrake::core::internal {
 
@@ -17,12 +18,18 @@ struct CellSpan {
   int32_t count;
 };
 
-// groupBars, but every SourceBar's `cells` and `cellIndices` stay empty: `spans`
-// receives where each bar's cells are instead.
+// groupBars of `cells`, whose facts are `facts`, but every SourceBar's `cells` and
+// `cellIndices` stay empty: `spans` receives where each bar's cells are instead.
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells,
-                                 std::vector<CellSpan>& spans);
+                                 std::span<const CellFacts> facts, std::vector<CellSpan>& spans);
 
 bool allEmpty(std::span<const IRealCell> cells);
+bool allEmpty(std::span<const CellFacts> facts);
+
+inline std::span<const CellFacts> factsOf(const std::vector<CellFacts>& chartFacts,
+                                          CellSpan span) {
+  return {chartFacts.data() + span.first, static_cast<std::size_t>(span.count)};
+}
 
 inline std::span<const IRealCell> cellsOf(const std::vector<IRealCell>& chartCells,
                                           CellSpan span) {
@@ -37,9 +44,11 @@ struct BarEventBuffers {
 };
 
 // The events of the played bar `playedIndex`, shown on its cells `playedCells`,
-// with the chords read from `cells` of source bar `sourceIndex`. `sounding` holds
-// what sounds before the bar and is updated to what sounds after it.
-std::vector<TimelineEvent> barEvents(std::span<const IRealCell> cells, int32_t sourceIndex,
+// with the chords read from `cells` (whose facts are `facts`) of source bar
+// `sourceIndex`. `sounding` holds what sounds before the bar and is updated to
+// what sounds after it.
+std::vector<TimelineEvent> barEvents(std::span<const IRealCell> cells,
+                                     std::span<const CellFacts> facts, int32_t sourceIndex,
                                      int32_t playedIndex, std::span<const int32_t> playedCells,
                                      TimeSignature meter, Sounding& sounding,
                                      BarEventBuffers& buffers);
