@@ -242,30 +242,6 @@ bool hasAnnotation(const IRealCell& cell, std::string_view what) {
   return false;
 }
 
-void finishCells(std::vector<IRealCell>& cells) {
-  bool small = false;
-  for (IRealCell& cell : cells) {
-    if (hasAnnotation(cell, "s")) {
-      small = true;
-    } else if (hasAnnotation(cell, "l")) {
-      small = false;
-    }
-    cell.small = small;
-    if (!cell.chord || isCellSymbol(*cell.chord)) continue;
-    const std::string_view chord = *cell.chord;
-    std::string_view main = chord;
-    std::string_view alternate;
-    if (auto split = internal::splitAlternate(chord)) {
-      main = split->main;
-      alternate = split->alternate;
-    }
-    if (main.find('*') == std::string_view::npos) {
-      cell.parsed = IReal::parseChord(main);
-    } else {
-      cell.parsed = IReal::parseChord(internal::removeCustomText(main));
-    }
-    if (!alternate.empty()) cell.alternate = IReal::parseChord(alternate);
-  }
 }
 
 // "$" of the chord patterns: the end, or just before one final line terminator.
@@ -319,6 +295,66 @@ std::optional<std::pair<std::size_t, std::string_view>> findBass(std::string_vie
   return std::nullopt;
 }
 
+// IReal::parseChord into `out`, left empty when the text is no chord. The chord is
+// built where it is kept: it is three strings, and moving it costs about as much.
+void readChord(std::string_view input, std::optional<Chord>& out) {
+  out.reset();
+  std::string cleaned;
+  if (hasSeparator(input)) {
+    cleaned.reserve(input.size());
+    for (char c : input) {
+      if (!isSeparator(c)) cleaned.push_back(c);
+    }
+    input = cleaned;
+  }
+  if (input.empty() || !isRootLetter(input[0])) return;
+  std::size_t rootLen = input.size() >= 2 && (input[1] == '#' || input[1] == 'b') ? 2 : 1;
+  const std::string_view root = input.substr(0, rootLen);
+  if (!isRootName(root)) return;
+  std::string_view rest = input.substr(rootLen);
+  // "(.*)$": the rest may hold no line terminator but one final one.
+  const std::size_t restEnd = endBeforeFinalTerminator(rest);
+  for (std::size_t i = 0; i < restEnd; i += charLength(rest, i)) {
+    if (internal::lineTerminatorAt(rest, i)) return;
+  }
+  rest = rest.substr(0, restEnd);  // group 2 stops before a final line terminator
+  Chord& chord = out.emplace();
+  chord.root.assign(root);
+  chord.symbol.assign(root);
+  if (auto bass = findBass(rest)) {
+    chord.bass.emplace(bass->second);
+    chord.symbol.append(rest.substr(0, bass->first));
+    chord.symbol.append(rest.substr(bass->first + 1 + bass->second.size()));
+  } else {
+    chord.symbol.append(rest);
+  }
+}
+
+void finishCells(std::vector<IRealCell>& cells) {
+  bool small = false;
+  for (IRealCell& cell : cells) {
+    if (hasAnnotation(cell, "s")) {
+      small = true;
+    } else if (hasAnnotation(cell, "l")) {
+      small = false;
+    }
+    cell.small = small;
+    if (!cell.chord || isCellSymbol(*cell.chord)) continue;
+    const std::string_view chord = *cell.chord;
+    std::string_view main = chord;
+    std::string_view alternate;
+    if (auto split = internal::splitAlternate(chord)) {
+      main = split->main;
+      alternate = split->alternate;
+    }
+    if (main.find('*') == std::string_view::npos) {
+      readChord(main, cell.parsed);
+    } else {
+      readChord(internal::removeCustomText(main), cell.parsed);
+    }
+    if (!alternate.empty()) readChord(alternate, cell.alternate);
+  }
+
 }  // namespace
 
 std::vector<IRealCell> IReal::parseCells(std::string_view music) {
@@ -346,33 +382,8 @@ std::string IReal::scrambleChunks(std::string_view in) {
 }
 
 std::optional<Chord> IReal::parseChord(std::string_view input) {
-  std::string cleaned;
-  if (hasSeparator(input)) {
-    cleaned.reserve(input.size());
-    for (char c : input) {
-      if (!isSeparator(c)) cleaned.push_back(c);
-    }
-    input = cleaned;
-  }
-  if (input.empty() || !isRootLetter(input[0])) return std::nullopt;
-  std::size_t rootLen = input.size() >= 2 && (input[1] == '#' || input[1] == 'b') ? 2 : 1;
-  const std::string_view root = input.substr(0, rootLen);
-  if (!isRootName(root)) return std::nullopt;
-  std::string_view rest = input.substr(rootLen);
-  // "(.*)$": the rest may hold no line terminator but one final one.
-  const std::size_t restEnd = endBeforeFinalTerminator(rest);
-  for (std::size_t i = 0; i < restEnd; i += charLength(rest, i)) {
-    if (internal::lineTerminatorAt(rest, i)) return std::nullopt;
-  }
-  rest = rest.substr(0, restEnd);  // group 2 stops before a final line terminator
-  Chord chord{std::string(root), std::string(root), std::nullopt};
-  if (auto bass = findBass(rest)) {
-    chord.bass.emplace(bass->second);
-    chord.symbol.append(rest.substr(0, bass->first));
-    chord.symbol.append(rest.substr(bass->first + 1 + bass->second.size()));
-  } else {
-    chord.symbol.append(rest);
-  }
+  std::optional<Chord> chord;
+  readChord(input, chord);
   return chord;
 }
 
