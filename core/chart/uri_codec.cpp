@@ -10,12 +10,19 @@
 namespace pindrake::core {
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Every byte's value as a hex digit, -1 for the bytes that are none.
+constexpr std::array<int8_t, 256> hexTable() {
+  std::array<int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = static_cast<int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) t[static_cast<std::size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) t[static_cast<std::size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+  return t;
 }
+
+constexpr std::array<int8_t, 256> kHexValue = hexTable();
+
+int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
 // Every byte's encoded form: the byte itself for the 71 unreserved characters
 // "A-Za-z0-9-_.!~*'()", else "%" and two upper-case hex digits.
