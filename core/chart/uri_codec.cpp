@@ -50,7 +50,7 @@ constexpr std::array<EncodedByte, 256> encodingTable() {
 constexpr std::array<EncodedByte, 256> kEncoded = encodingTable();
 
 // The byte a "%XX" escape at `i` stands for, or -1 when none starts there.
-int escapeAt(std::string_view in, std::size_t i) {
+inline int escapeAt(std::string_view in, std::size_t i) {
   if (in[i] != '%' || i + 2 >= in.size()) return -1;
   const int hi = hexValue(in[i + 1]);
   const int lo = hexValue(in[i + 2]);
