@@ -337,11 +337,23 @@ const std::vector<std::string> kMusicPieces = {
     "N", "<D.C. al Coda>", "<", ">", "s", "l", "S", "Q", "U", "f", "*", "\n", "\r\n", "\u2028",
     "\u0085", "é", "\xFF", "\t", "sus", "alt", "*custom*", "W/C", "C;:,7"};
 
+// The music of a chart's record as the chart was written, unscrambled.
+std::string writtenMusic(const IRealChart& chart) {
+  const std::string record = UriCodec::decode(std::string_view(chart.url).substr(9));
+  const std::size_t marker = record.find(IReal::MUSIC_PREFIX);
+  if (marker == std::string::npos) return {};
+  const std::size_t start = marker + IReal::MUSIC_PREFIX.size();
+  const std::size_t end = record.find('=', start);
+  return IReal::scrambleChunks(std::string_view(record).substr(start, end - start));
+}
+
+// Every chart's written music and the music the writer gives for its cells.
 std::vector<std::string> corpusMusicStrings() {
   std::vector<std::string> out;
   for (const auto& file : testing::corpusFiles()) {
     try {
       for (const IRealChart& chart : IReal::parse(file.text)) {
+        out.push_back(writtenMusic(chart));
         out.push_back(IRealExport::musicString(chart.cells));
       }
     } catch (const ChartNotFound&) {
