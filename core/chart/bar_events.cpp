@@ -103,19 +103,19 @@ void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& sta
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
                     const Sounding& sounding) {
-  BarEvents result{{}, sounding};
+  internal::HeldChord held{nullptr, sounding};
   internal::BarEventBuffers buffers;
-  result.events =
+  std::vector<TimelineEvent> events =
       internal::barEvents(source.cells, internal::cellFacts(source.cells), source.index,
-                          played.index, played.cellIndices, meter, result.sounding, buffers);
-  return result;
+                          played.index, played.cellIndices, meter, held, buffers);
+  return BarEvents{std::move(events), held.sounding()};
 }
 
 std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
                                                std::span<const CellFacts> facts,
                                                int32_t sourceIndex, int32_t playedIndex,
                                                std::span<const int32_t> playedCells,
-                                               TimeSignature meter, Sounding& now,
+                                               TimeSignature meter, HeldChord& held,
                                                BarEventBuffers& buffers) {
   const int32_t beats = meter.beats;
   std::vector<int32_t>& onsets = buffers.onsets;
@@ -125,8 +125,8 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
   }
   std::vector<TimelineEvent> events;
   if (onsets.empty()) {
-    addEvent(events, playedCells.front(), 0.0, beats, now.chord, cells.front().chord,
-             now.alternate, true, now.noChord);
+    addEvent(events, playedCells.front(), 0.0, beats, held.chord(), cells.front().chord,
+             held.alternate(), true, held.noChord());
     return events;
   }
 
@@ -142,22 +142,23 @@ std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
     const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
     switch (facts[slot].onset) {
       case Onset::BassChange:
-        // The held chord, if any, over the new bass.
-        if (now.chord) now.chord->bass = std::string(bassChange(cell.chord));
-        addEvent(events, shownOn, start, duration, now.chord, cell.chord, cell.alternate, true,
-                 false);
+        // The held chord, if any, over the new bass: now a chord of its own.
+        if (held.cell) {
+          held.own = held.sounding();
+          held.cell = nullptr;
+        }
+        if (held.own.chord) held.own.chord->bass = std::string(bassChange(cell.chord));
+        addEvent(events, shownOn, start, duration, held.own.chord, cell.chord, cell.alternate,
+                 true, false);
         break;
       case Onset::NoChord:
-        now.chord.reset();
-        now.alternate.reset();
-        now.noChord = true;
+        held.cell = nullptr;
+        held.own = Sounding{std::nullopt, std::nullopt, true};
         addEvent(events, shownOn, start, duration, std::nullopt, cell.chord, cell.alternate,
                  repeated, true);
         break;
       case Onset::Chord:
-        now.chord = cell.parsed;
-        now.alternate = cell.alternate;
-        now.noChord = false;
+        held.cell = &cell;
         addEvent(events, shownOn, start, duration, cell.parsed, cell.chord, cell.alternate,
                  repeated, false);
         break;

@@ -289,7 +289,7 @@ class ChorusWalk {
     const int32_t sourceIndex = c_.sourceIndex[static_cast<std::size_t>(cur_)];
     std::vector<TimelineEvent> events =
         internal::barEvents(c_.cellsOf(sourceIndex), c_.factsOf(sourceIndex), sourceIndex, cur_,
-                            c_.cellIndicesOf(cur_), meter_, sounding_, buffers_);
+                            c_.cellIndicesOf(cur_), meter_, held_, buffers_);
     out_.push_back(TimelineBar{cur_, c_.span(cur_).first, chorus_, meter_, runningBeat_,
                                meter_.beats, std::move(events), bar.section, bar.ending,
                                bar.endMark, bar.fermata});
@@ -387,7 +387,7 @@ class ChorusWalk {
   double& runningBeat_;
   Warnings& w_;
 
-  Sounding sounding_;
+  internal::HeldChord held_;
   internal::BarEventBuffers buffers_;
   std::optional<int32_t> forcedEnding_;
   std::unordered_set<int32_t> usedJumps_;

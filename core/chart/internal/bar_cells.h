@@ -43,14 +43,27 @@ struct BarEventBuffers {
   std::vector<double> cellStarts;
 };
 
+// What sounds, as Sounding, but a chord taken from a cell is pointed to rather than
+// copied: most chords are only read from then on. `cell`, when set, sounds its
+// parsed chord and alternate; else `own` sounds.
+struct HeldChord {
+  const IRealCell* cell = nullptr;
+  Sounding own;
+
+  const std::optional<Chord>& chord() const { return cell ? cell->parsed : own.chord; }
+  const std::optional<Chord>& alternate() const { return cell ? cell->alternate : own.alternate; }
+  bool noChord() const { return cell ? false : own.noChord; }
+  Sounding sounding() const { return cell ? Sounding{cell->parsed, cell->alternate, false} : own; }
+};
+
 // The events of the played bar `playedIndex`, shown on its cells `playedCells`,
 // with the chords read from `cells` (whose facts are `facts`) of source bar
-// `sourceIndex`. `sounding` holds what sounds before the bar and is updated to
-// what sounds after it.
+// `sourceIndex`. `held` holds what sounds before the bar and is updated to what
+// sounds after it; the cells it may point to must outlive it.
 std::vector<TimelineEvent> barEvents(std::span<const IRealCell> cells,
                                      std::span<const CellFacts> facts, int32_t sourceIndex,
                                      int32_t playedIndex, std::span<const int32_t> playedCells,
-                                     TimeSignature meter, Sounding& sounding,
+                                     TimeSignature meter, HeldChord& held,
                                      BarEventBuffers& buffers);
 
 // slotStarts into `starts`.
