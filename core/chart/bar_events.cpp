@@ -10,59 +10,62 @@
 namespace pindrake::core {
 namespace {
 
-// "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
-std::string_view bassChange(const std::optional<std::string>& token) {
-  if (!token) return {};
-  const std::string_view t = *token;
-  if (t.size() < 3 || t.size() > 4 || t[0] != 'W' || t[1] != '/' || t[2] < 'A' || t[2] > 'G') {
-    return {};
-  }
-  if (t.size() == 4 && t[3] != '#' && t[3] != 'b') return {};
-  return t.substr(2);
-}
+using internal::bassChange;
+using internal::Onset;
 
-bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
-
-bool isOnset(const IRealCell& c) {
-  if (!bassChange(c.chord).empty()) return true;
-  if (c.chord && *c.chord == "n") return true;
-  return c.parsed && !isHoldSymbol(c.chord ? std::string_view(*c.chord) : std::string_view());
-}
-
-bool isBlank(const IRealCell& c) { return !c.chord && !c.alternate; }
-
-std::vector<double> onsetStarts(std::span<const IRealCell> cells,
-                                const std::vector<int32_t>& onsets, int32_t beats) {
+// Start of each onset's event within the bar, into `buffers.starts`.
+void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
+                 internal::BarEventBuffers& buffers) {
+  const std::vector<int32_t>& onsets = buffers.onsets;
+  std::vector<double>& starts = buffers.starts;
   const auto k = static_cast<int32_t>(onsets.size());
   bool anyBlank = false;
   bool blankBetween = false;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (!isBlank(cells[i])) continue;
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (!facts[i].blank()) continue;
     anyBlank = true;
     const auto pos = static_cast<int32_t>(i);
     if (pos > onsets.front() && pos < onsets.back()) blankBetween = true;
   }
-  if (beats <= k || (k >= 2 && anyBlank && !blankBetween)) return slotStarts(beats, k);
+  if (beats <= k || (k >= 2 && anyBlank && !blankBetween)) {
+    internal::slotStarts(beats, k, starts);
+    return;
+  }
 
-  const std::vector<double> cellStarts =
-      slotStarts(beats, static_cast<int32_t>(cells.size()));
-  std::vector<double> raw(onsets.size());
+  internal::slotStarts(beats, static_cast<int32_t>(facts.size()), buffers.cellStarts);
+  starts.resize(onsets.size());
   bool halfBeats = true;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
-    raw[j] = j == 0 ? 0.0 : cellStarts[static_cast<std::size_t>(onsets[j])];
-    const double twice = raw[j] * 2;
+    starts[j] = j == 0 ? 0.0 : buffers.cellStarts[static_cast<std::size_t>(onsets[j])];
+    const double twice = starts[j] * 2;
     if (twice != std::floor(twice)) halfBeats = false;
   }
-  if (halfBeats) return raw;
-  // Snap to whole beats so that every chord keeps at least one beat.
-  std::vector<double> starts(onsets.size());
+  if (halfBeats) return;
+  // Snap to whole beats so that every chord keeps at least one beat; each start
+  // is snapped after the one before it.
   for (int32_t j = 0; j < k; ++j) {
-    double nearest = std::floor(raw[static_cast<std::size_t>(j)] + 0.5);
-    const double low = j == 0 ? 0.0 : starts[static_cast<std::size_t>(j - 1)] + 1;
-    starts[static_cast<std::size_t>(j)] =
-        std::min(std::max(nearest, low), static_cast<double>(beats - k + j));
+    const auto u = static_cast<std::size_t>(j);
+    const double nearest = std::floor(starts[u] + 0.5);
+    const double low = j == 0 ? 0.0 : starts[u - 1] + 1;
+    starts[u] = std::min(std::max(nearest, low), static_cast<double>(beats - k + j));
   }
-  return starts;
+}
+
+// Appends an event built where it is stored: moving an event costs about as much
+// as building it.
+void addEvent(std::vector<TimelineEvent>& events, int32_t cellIndex, double beatInBar,
+              double durationBeats, const std::optional<Chord>& chord,
+              const std::optional<std::string>& rawToken, const std::optional<Chord>& alternate,
+              bool carried, bool noChord) {
+  TimelineEvent& e = events.emplace_back();
+  e.cellIndex = cellIndex;
+  e.beatInBar = beatInBar;
+  e.durationBeats = durationBeats;
+  e.chord = chord;
+  e.rawToken = rawToken;
+  e.alternate = alternate;
+  e.carried = carried;
+  e.noChord = noChord;
 }
 
 }  // namespace
@@ -77,81 +80,93 @@ std::string Sounding::toString() const {
 
 std::vector<double> slotStarts(int32_t beats, int32_t slots) {
   std::vector<double> starts;
-  if (slots <= 0) return starts;
-  starts.reserve(static_cast<std::size_t>(slots));
+  internal::slotStarts(beats, slots, starts);
+  return starts;
+}
+
+void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts) {
+  starts.resize(static_cast<std::size_t>(std::max(slots, 0)));
+  if (slots <= 0) return;
   if (slots > beats) {
     const double each = static_cast<double>(beats) / slots;
-    for (int32_t i = 0; i < slots; ++i) starts.push_back(i * each);
-    return starts;
+    for (int32_t i = 0; i < slots; ++i) starts[static_cast<std::size_t>(i)] = i * each;
+    return;
   }
   const int32_t q = beats / slots;
   const int32_t r = beats - q * slots;
   double at = 0.0;
   for (int32_t i = 0; i < slots; ++i) {
-    starts.push_back(at);
+    starts[static_cast<std::size_t>(i)] = at;
     at += i < r ? q + 1 : q;
   }
-  return starts;
 }
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
                     const Sounding& sounding) {
-  return internal::barEvents(source.cells, source.index, played, meter, sounding);
+  internal::HeldChord held{nullptr, sounding};
+  internal::BarEventBuffers buffers;
+  std::vector<TimelineEvent> events =
+      internal::barEvents(source.cells, internal::cellFacts(source.cells), source.index,
+                          played.index, played.cellIndices, meter, held, buffers);
+  return BarEvents{std::move(events), held.sounding()};
 }
 
-BarEvents internal::barEvents(std::span<const IRealCell> cells, int32_t sourceIndex,
-                              const SourceBar& played, TimeSignature meter,
-                              const Sounding& sounding) {
+std::vector<TimelineEvent> internal::barEvents(std::span<const IRealCell> cells,
+                                               std::span<const CellFacts> facts,
+                                               int32_t sourceIndex, int32_t playedIndex,
+                                               std::span<const int32_t> playedCells,
+                                               TimeSignature meter, HeldChord& held,
+                                               BarEventBuffers& buffers) {
   const int32_t beats = meter.beats;
-  std::vector<int32_t> onsets;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (isOnset(cells[i])) onsets.push_back(static_cast<int32_t>(i));
+  std::vector<int32_t>& onsets = buffers.onsets;
+  onsets.clear();
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (facts[i].onset != Onset::None) onsets.push_back(static_cast<int32_t>(i));
   }
-  BarEvents result{{}, sounding};
+  std::vector<TimelineEvent> events;
   if (onsets.empty()) {
-    result.events.push_back(TimelineEvent{played.cellIndices.front(), 0.0,
-                                          static_cast<double>(beats), sounding.chord,
-                                          cells.front().chord, sounding.alternate, true,
-                                          sounding.noChord});
-    return result;
+    addEvent(events, playedCells.front(), 0.0, beats, held.chord(), cells.front().chord,
+             held.alternate(), true, held.noChord());
+    return events;
   }
 
-  const std::vector<double> starts = onsetStarts(cells, onsets, beats);
-  const bool repeated = sourceIndex != played.index;
-  result.events.reserve(onsets.size());
-  Sounding& now = result.sounding;
-  std::size_t emitted = 0;
-  auto emit = [&](std::size_t slot, const IRealCell& cell, const std::optional<Chord>& chord,
-                  bool carried, bool noChord) {
-    const std::size_t at = std::min(slot, played.cellIndices.size() - 1);
-    result.events.push_back(TimelineEvent{played.cellIndices[at], starts[emitted++], 0.0, chord,
-                                          cell.chord, cell.alternate, carried, noChord});
-  };
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const IRealCell& cell = cells[i];
-    if (std::string_view bass = bassChange(cell.chord); !bass.empty()) {
-      std::optional<Chord> changed;
-      if (now.chord) {
-        changed = *now.chord;
-        changed->bass = std::string(bass);
-      }
-      now.chord = changed;
-      emit(i, cell, changed, true, false);
-    } else if (cell.chord && *cell.chord == "n") {
-      now = Sounding{std::nullopt, std::nullopt, true};
-      emit(i, cell, std::nullopt, repeated, true);
-    } else if (!cell.parsed || isHoldSymbol(cell.chord ? std::string_view(*cell.chord) : "")) {
-      continue;
-    } else {
-      now = Sounding{cell.parsed, cell.alternate, false};
-      emit(i, cell, cell.parsed, repeated, false);
+  onsetStarts(facts, beats, buffers);
+  const std::vector<double>& starts = buffers.starts;
+  const bool repeated = sourceIndex != playedIndex;
+  events.reserve(onsets.size());
+  for (std::size_t j = 0; j < onsets.size(); ++j) {
+    const auto slot = static_cast<std::size_t>(onsets[j]);
+    const IRealCell& cell = cells[slot];
+    const int32_t shownOn = playedCells[std::min(slot, playedCells.size() - 1)];
+    const double start = starts[j];
+    const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
+    switch (facts[slot].onset) {
+      case Onset::BassChange:
+        // The held chord, if any, over the new bass: now a chord of its own.
+        if (held.cell) {
+          held.own = held.sounding();
+          held.cell = nullptr;
+        }
+        if (held.own.chord) held.own.chord->bass = std::string(bassChange(cell.chord));
+        addEvent(events, shownOn, start, duration, held.own.chord, cell.chord, cell.alternate,
+                 true, false);
+        break;
+      case Onset::NoChord:
+        held.cell = nullptr;
+        held.own = Sounding{std::nullopt, std::nullopt, true};
+        addEvent(events, shownOn, start, duration, std::nullopt, cell.chord, cell.alternate,
+                 repeated, true);
+        break;
+      case Onset::Chord:
+        held.cell = &cell;
+        addEvent(events, shownOn, start, duration, cell.parsed, cell.chord, cell.alternate,
+                 repeated, false);
+        break;
+      case Onset::None:
+        break;  // not an onset
     }
   }
-  for (std::size_t j = 0; j < result.events.size(); ++j) {
-    const double end = j + 1 < result.events.size() ? result.events[j + 1].beatInBar : beats;
-    result.events[j].durationBeats = end - result.events[j].beatInBar;
-  }
-  return result;
+  return events;
 }
 
 }  // namespace pindrake::core

@@ -1,6 +1,7 @@
 #include "core/chart/bar_grouping.h"
 
 #include <charconv>
+#include <numeric>
 
 #include "core/chart/internal/bar_cells.h"
 #include "core/chart/ireal.h"
@@ -10,14 +11,6 @@
 
 namespace pindrake::core {
 namespace {
-
-// Barline texts are a few characters long: a loop beats a library search.
-bool contains(std::string_view s, char c) {
-  for (char x : s) {
-    if (x == c) return true;
-  }
-  return false;
-}
 
 bool isTimeSigMark(std::string_view a) {
   return a.size() >= 3 && a[0] == 'T' && text::isAsciiDigit(a[1]) && text::isAsciiDigit(a[2]);
@@ -38,19 +31,25 @@ std::optional<std::string> sectionOf(std::string_view a) {
   return text::toUpper(a.substr(1));
 }
 
-bool isTrailingEmpty(const IRealCell& c) {
-  return !c.chord && c.annots.empty() && c.comments.empty() && !closeBarline(c.bars);
+bool isTrailingEmpty(const internal::CellFacts& f) { return !f.chord && !f.marks && !f.close; }
+
+// A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
+bool startsBar(std::span<const internal::CellFacts> facts, std::size_t i) {
+  return facts[i].open || facts[i - 1].close;
 }
 
-SourceBar makeBar(const std::vector<IRealCell>& all, const std::vector<int32_t>& group,
-                  const std::vector<SourceBar>& built, bool withCells) {
+// The bar over `span`, without its cells and cell indices.
+SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::CellFacts> allFacts,
+                  internal::CellSpan span, const std::vector<SourceBar>& built) {
   SourceBar bar{};
   bar.index = static_cast<int32_t>(built.size());
-  bar.cellIndices = group;
-  const std::span<const IRealCell> cells(all.data() + group.front(), group.size());
-  if (withCells) bar.cells.assign(cells.begin(), cells.end());
+  const std::span<const IRealCell> cells = internal::cellsOf(all, span);
+  const std::span<const internal::CellFacts> facts =
+      allFacts.subspan(static_cast<std::size_t>(span.first), cells.size());
   bool haveTime = false, haveEnding = false, haveSection = false;
-  for (const IRealCell& cell : cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (!facts[i].marks) continue;
+    const IRealCell& cell = cells[i];
     for (const std::string& a : cell.annots) {
       if (!haveTime && isTimeSigMark(a)) {
         haveTime = true;
@@ -74,9 +73,9 @@ SourceBar makeBar(const std::vector<IRealCell>& all, const std::vector<int32_t>&
       if (!stripped.empty()) bar.comments.push_back(std::move(stripped));
     }
   }
-  bar.open = openBarline(cells.front().bars);
-  bar.close = closeBarline(cells.back().bars);
-  bar.padding = !bar.open && internal::allEmpty(cells) &&
+  bar.open = facts.front().open;
+  bar.close = facts.back().close;
+  bar.padding = !bar.open && internal::allEmpty(facts) &&
                 (built.empty() || isClosing(built.back().close));
   return bar;
 }
@@ -116,17 +115,30 @@ std::string SourceBar::toString() const {
 }
 
 std::optional<Barline> openBarline(std::string_view bars) {
-  if (contains(bars, '{')) return Barline::RepeatLeft;
-  if (contains(bars, '[')) return Barline::Double;
-  if (contains(bars, '(')) return Barline::Single;
+  bool repeat = false, doubleBar = false, single = false;
+  for (char c : bars) {
+    repeat = repeat || c == '{';
+    doubleBar = doubleBar || c == '[';
+    single = single || c == '(';
+  }
+  if (repeat) return Barline::RepeatLeft;
+  if (doubleBar) return Barline::Double;
+  if (single) return Barline::Single;
   return std::nullopt;
 }
 
 std::optional<Barline> closeBarline(std::string_view bars) {
-  if (contains(bars, '}')) return Barline::RepeatRight;
-  if (contains(bars, 'Z')) return Barline::Final;
-  if (contains(bars, ']')) return Barline::Double;
-  if (contains(bars, ')')) return Barline::Single;
+  bool repeat = false, finalBar = false, doubleBar = false, single = false;
+  for (char c : bars) {
+    repeat = repeat || c == '}';
+    finalBar = finalBar || c == 'Z';
+    doubleBar = doubleBar || c == ']';
+    single = single || c == ')';
+  }
+  if (repeat) return Barline::RepeatRight;
+  if (finalBar) return Barline::Final;
+  if (doubleBar) return Barline::Double;
+  if (single) return Barline::Single;
   return std::nullopt;
 }
 
@@ -145,7 +157,15 @@ std::string stripCommentOffset(std::string_view c) {
 }
 
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
-  return internal::groupBars(cells, true);
+  std::vector<internal::CellSpan> spans;
+  std::vector<SourceBar> bars = internal::groupBars(cells, internal::cellFacts(cells), spans);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const std::span<const IRealCell> barCells = internal::cellsOf(cells, spans[i]);
+    bars[i].cellIndices.resize(barCells.size());
+    std::iota(bars[i].cellIndices.begin(), bars[i].cellIndices.end(), spans[i].first);
+    bars[i].cells.assign(barCells.begin(), barCells.end());
+  }
+  return bars;
 }
 
 bool internal::allEmpty(std::span<const IRealCell> cells) {
@@ -155,20 +175,31 @@ bool internal::allEmpty(std::span<const IRealCell> cells) {
   return true;
 }
 
-std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells, bool withCells) {
-  std::size_t kept = cells.size();
-  while (kept > 0 && isTrailingEmpty(cells[kept - 1])) --kept;
-  std::vector<SourceBar> bars;
-  if (kept == 0) return bars;
-  std::vector<int32_t> group{0};
-  for (std::size_t i = 1; i < kept; ++i) {
-    if (openBarline(cells[i].bars) || closeBarline(cells[i - 1].bars)) {
-      bars.push_back(makeBar(cells, group, bars, withCells));
-      group.clear();
-    }
-    group.push_back(static_cast<int32_t>(i));
+bool internal::allEmpty(std::span<const CellFacts> facts) {
+  for (const CellFacts& f : facts) {
+    if (!f.empty()) return false;
   }
-  bars.push_back(makeBar(cells, group, bars, withCells));
+  return true;
+}
+
+std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells,
+                                           std::span<const CellFacts> facts,
+                                           std::vector<CellSpan>& spans) {
+  std::size_t kept = cells.size();
+  while (kept > 0 && isTrailingEmpty(facts[kept - 1])) --kept;
+  std::vector<SourceBar> bars;
+  spans.clear();
+  if (kept == 0) return bars;
+  spans.reserve(kept);  // at most one bar per cell
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < kept; ++i) {
+    if (!startsBar(facts, i)) continue;
+    spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(i - first)});
+    first = i;
+  }
+  spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(kept - first)});
+  bars.reserve(spans.size());
+  for (const CellSpan& span : spans) bars.push_back(makeBar(cells, facts, span, bars));
   return bars;
 }
 

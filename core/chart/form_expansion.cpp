@@ -1,6 +1,7 @@
 // Form expansion: walks the chart's bars chorus after chorus through repeats,
 // numbered endings, jumps, segno, coda, Fine and an intro.
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -50,7 +51,10 @@ bool anyFine(const SourceBar& bar) {
 // What the walk needs to know of the chart, worked out once per call.
 struct Chart {
   const std::vector<IRealCell>* cells = nullptr;
-  std::vector<SourceBar> bars;
+  std::vector<internal::CellFacts> facts;  // of every cell
+  std::vector<SourceBar> bars;             // without cells and cell indices
+  std::vector<internal::CellSpan> spans;   // the cells of each bar
+  std::vector<int32_t> cellNumbers;        // 0, 1, 2, ...: a bar's cell indices are a slice
   int32_t n = 0;
   std::vector<int32_t> sourceIndex;
   TimeSignature initialMeter{4, 4};
@@ -67,16 +71,26 @@ struct Chart {
   std::vector<int32_t> laterMaxEnding;  // largest ending of bar i and all after it
 
   const SourceBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
-  std::span<const IRealCell> cellsOf(int32_t i) const { return internal::cellsOf(*cells, bar(i)); }
+  const internal::CellSpan& span(int32_t i) const { return spans[static_cast<std::size_t>(i)]; }
+  std::span<const IRealCell> cellsOf(int32_t i) const { return internal::cellsOf(*cells, span(i)); }
+  std::span<const internal::CellFacts> factsOf(int32_t i) const {
+    return internal::factsOf(facts, span(i));
+  }
+  std::span<const int32_t> cellIndicesOf(int32_t i) const {
+    return std::span<const int32_t>(cellNumbers)
+        .subspan(static_cast<std::size_t>(span(i).first), static_cast<std::size_t>(span(i).count));
+  }
 };
 
 void resolveRepeatSigns(Chart& c) {
   c.sourceIndex.resize(static_cast<std::size_t>(c.n));
   for (int32_t j = 0; j < c.n; ++j) c.sourceIndex[static_cast<std::size_t>(j)] = j;
   for (int32_t j = 0; j < c.n; ++j) {
-    const auto cells = c.cellsOf(j);
-    auto first = std::find_if(cells.begin(), cells.end(), [](const IRealCell& x) { return x.chord; });
-    if (first == cells.end()) continue;
+    const auto facts = c.factsOf(j);
+    auto withChord =
+        std::find_if(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
+    if (withChord == facts.end()) continue;
+    const IRealCell* first = &c.cellsOf(j)[static_cast<std::size_t>(withChord - facts.begin())];
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
     if (*first->chord == "x" && j >= 1) {
@@ -104,9 +118,12 @@ int32_t jumpPlace(const Chart& c, int32_t i) {
 Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warnings& w) {
   Chart c;
   c.cells = &cells;
-  c.bars = internal::groupBars(cells, false);
+  c.facts = internal::cellFacts(cells);
+  c.bars = internal::groupBars(cells, c.facts, c.spans);
   c.n = static_cast<int32_t>(c.bars.size());
   if (c.n == 0) return c;
+  c.cellNumbers.resize(cells.size());
+  std::iota(c.cellNumbers.begin(), c.cellNumbers.end(), 0);
   resolveRepeatSigns(c);
   c.initialMeter = fallback;
   for (const SourceBar& b : c.bars) {
@@ -149,7 +166,7 @@ Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warni
   }
   for (int32_t i = 1; i < c.n; ++i) {
     const SourceBar& b = c.bar(i);
-    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) && internal::allEmpty(c.cellsOf(i))) {
+    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) && internal::allEmpty(c.factsOf(i))) {
       w.warn(kEmptyBarAfterClose);
     }
   }
@@ -270,10 +287,11 @@ class ChorusWalk {
     if (bar.timeSignature) meter_ = *bar.timeSignature;
 
     const int32_t sourceIndex = c_.sourceIndex[static_cast<std::size_t>(cur_)];
-    BarEvents ev = internal::barEvents(c_.cellsOf(sourceIndex), sourceIndex, bar, meter_, sounding_);
-    sounding_ = std::move(ev.sounding);
-    out_.push_back(TimelineBar{cur_, bar.cellIndices.front(), chorus_, meter_, runningBeat_,
-                               meter_.beats, std::move(ev.events), bar.section, bar.ending,
+    std::vector<TimelineEvent> events =
+        internal::barEvents(c_.cellsOf(sourceIndex), c_.factsOf(sourceIndex), sourceIndex, cur_,
+                            c_.cellIndicesOf(cur_), meter_, held_, buffers_);
+    out_.push_back(TimelineBar{cur_, c_.span(cur_).first, chorus_, meter_, runningBeat_,
+                               meter_.beats, std::move(events), bar.section, bar.ending,
                                bar.endMark, bar.fermata});
     runningBeat_ += meter_.beats;
     if (out_.size() == kBarCap) {
@@ -369,7 +387,8 @@ class ChorusWalk {
   double& runningBeat_;
   Warnings& w_;
 
-  Sounding sounding_;
+  internal::HeldChord held_;
+  internal::BarEventBuffers buffers_;
   std::optional<int32_t> forcedEnding_;
   std::unordered_set<int32_t> usedJumps_;
   TimeSignature meter_{4, 4};
@@ -396,6 +415,9 @@ PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruse
   const Chart chart = prepare(cells, fallbackMeter, warnings);
   PlaybackTimeline timeline{{}, 0.0, count, {}};
   if (chart.n == 0) return timeline;
+  // Room for every bar once per chorus; repeats may still make it grow.
+  timeline.bars.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),
+                                 kBarCap));
   double runningBeat = 0.0;
   for (int32_t c = 0; c < count; ++c) {
     ChorusWalk walk(chart, c, c == count - 1, timeline.bars, runningBeat, warnings);

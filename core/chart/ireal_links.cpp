@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chart/internal/percent_encoding.h"
 #include "core/chart/ireal.h"
 #include "core/chart/regex.h"
 #include "core/chart/text.h"
@@ -77,6 +78,13 @@ std::optional<int32_t> fieldInt(std::string_view piece) {
   auto v = IReal::jsParseInt(piece);
   if (v && *v == 0) return std::nullopt;
   return v;
+}
+
+// "irealb://" + the percent-encoded record.
+std::string linkOf(std::string_view record) {
+  std::string url = "irealb://";
+  internal::appendPercentEncoded(url, record);
+  return url;
 }
 
 std::optional<std::string> optionalText(std::string_view piece) {
@@ -169,8 +177,7 @@ std::optional<IRealChart> IReal::parseSong(std::string_view record) {
     }
   }
   return chartFromFields(piece(1), std::string(piece(2)), std::string(piece(3)), piece(4),
-                         transpose, music, compStyle, tempo, repeats,
-                         "irealb://" + UriCodec::encode(record));
+                         transpose, music, compStyle, tempo, repeats, linkOf(record));
 }
 
 IRealChart IReal::chartFromFields(std::string_view title,

@@ -11,8 +11,6 @@ namespace pindrake::core {
 namespace {
 
 struct Patterns {
-  Regex punctuation{"[.,!]"};
-  Regex spaces{R"(\s+)"};
   Regex jump{R"(^d\s?([cs])(?:\s+(.*))?$)"};
   Regex al{R"(^al\s+(.*)$)"};
   Regex ending{R"(^(\d+)(?:st|nd|rd|th)?\s*ending$)"};
@@ -53,9 +51,22 @@ std::string Jump::toString() const {
 }
 
 std::string normComment(std::string_view comment) {
-  const Patterns& p = patterns();
-  std::string s = p.punctuation.replaceAll(text::toLower(comment), "");
-  s = p.spaces.replaceAll(s, " ");
+  // By hand rather than with "[.,!]" and "\s+": every comment of a chart is read
+  // this way, several times over.
+  const std::string lower = text::toLower(comment);
+  std::string s;
+  s.reserve(lower.size());
+  bool afterSpace = false;
+  for (char c : lower) {
+    if (c == '.' || c == ',' || c == '!') continue;  // gone before spaces are joined
+    if (text::isAsciiSpace(c)) {
+      if (!afterSpace) s.push_back(' ');
+      afterSpace = true;
+    } else {
+      s.push_back(c);
+      afterSpace = false;
+    }
+  }
   return std::string(text::trim(s));
 }
 

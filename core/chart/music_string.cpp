@@ -22,20 +22,13 @@ bool isCellSymbol(std::string_view t) {
   return t == "x" || t == "r" || t == "n" || t == "W" || t == "p";
 }
 
-void replaceAllInPlace(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t pos = s.find(from);
-  if (pos == std::string::npos) return;
-  std::string out;
-  out.reserve(s.size() + 16);
-  std::size_t copied = 0;
-  while (pos != std::string::npos) {
-    out.append(s, copied, pos - copied);
-    out.append(to);
-    copied = pos + from.size();
-    pos = s.find(from, copied);
+// Replaces every `from` by `to`, left to right and without overlaps. The format's
+// substitutions all keep the length, so the text is changed in place.
+void replaceSameLength(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t pos = s.find(from); pos != std::string::npos;
+       pos = s.find(from, pos + from.size())) {
+    to.copy(s.data() + pos, to.size());
   }
-  out.append(s, copied, std::string::npos);
-  s = std::move(out);
 }
 
 template <typename Chars>
@@ -49,36 +42,42 @@ void scrambleInPlace(Chars& units) {
   }
 }
 
+// `s` as well-formed UTF-8, moved rather than copied when it already is.
+std::string wellFormed(std::string&& s) {
+  if (text::isValidUtf8(s)) return std::move(s);
+  return text::sanitize(s);
+}
+
+// The first piece between "=" signs that holds the marker; `work` holds one.
+std::string_view markedPiece(std::string_view work) {
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t end = work.find('=', begin);
+    const std::string_view piece =
+        work.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+    if (piece.find(IReal::MUSIC_PREFIX) != std::string_view::npos) return piece;
+    begin = end + 1;  // a piece holds the marker, so the loop ends before npos
+  }
+}
+
 // The text a music string holds once the link and record forms and the scramble
 // are undone (step 1 to 3 of reading), as well-formed UTF-8.
 std::string unwrapMusic(std::string_view music) {
-  std::string work;
-  if (music.substr(0, 9) == "irealb://") {
-    work = UriCodec::decode(music.substr(9));
-  } else {
-    work = std::string(music);
+  std::string decoded;
+  std::string_view work = music;
+  if (music.starts_with("irealb://")) {
+    decoded = UriCodec::decode(music.substr(9));
+    work = decoded;
   }
-  if (work.find(IReal::MUSIC_PREFIX) == std::string::npos) return text::sanitize(work);
+  if (work.find(IReal::MUSIC_PREFIX) == std::string_view::npos) return text::sanitize(work);
 
-  if (work.find('=') != std::string::npos) {
-    std::size_t begin = 0;
-    while (true) {
-      std::size_t end = work.find('=', begin);
-      std::string_view piece = std::string_view(work).substr(
-          begin, end == std::string::npos ? std::string::npos : end - begin);
-      if (piece.find(IReal::MUSIC_PREFIX) != std::string_view::npos) {
-        work = std::string(piece);
-        break;
-      }
-      begin = end + 1;  // a piece holds the marker, so the loop ends before npos
-    }
-  }
+  work = markedPiece(work);
   const std::size_t first = work.find(IReal::MUSIC_PREFIX);
   const std::size_t after = first + IReal::MUSIC_PREFIX.size();
   const std::size_t second = work.find(IReal::MUSIC_PREFIX, after);
-  const std::size_t secondLen = (second == std::string::npos ? work.size() : second) - after;
+  const std::size_t secondLen = (second == std::string_view::npos ? work.size() : second) - after;
   if (secondLen > 0) work = work.substr(after, secondLen);
-  return text::sanitize(IReal::scrambleChunks(work));
+  return wellFormed(IReal::scrambleChunks(work));
 }
 
 bool isAnnotationStart(char c) {
@@ -90,91 +89,245 @@ bool isAnnotationStart(char c) {
   }
 }
 
-// Reads the tokens of `s` one after the other and builds the cells from them.
+// What a token does to the cells.
+enum class TokenKind : uint8_t {
+  Chord,       // a chord or blank-chord match: fills the cell, which is then done
+  Symbol,      // "x", "r" or "n": fills the cell, which is then done
+  Comment,     // "<...>"
+  Annotation,  // section, time signature, ending and the other marks
+  Open,        // "|", "[" or "{"
+  Close,       // "]", "}" or "Z"
+  Spacer,      // "Y"
+  Unclosed,    // a "<" that starts no comment: nothing, the cell stays open
+  Other,       // any other character: the cell is done, empty
+};
+
+struct Token {
+  std::string_view text;
+  TokenKind kind;
+};
+
+bool advances(TokenKind kind) {
+  return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
+}
+
+TokenKind markKind(std::string_view t) {
+  if (t == "x" || t == "r" || t == "n") return TokenKind::Symbol;
+  if (t == "<") return TokenKind::Unclosed;
+  if (t[0] == '<') return TokenKind::Comment;
+  if (isAnnotationStart(t[0])) return TokenKind::Annotation;
+  if (t == "|" || t == "[" || t == "{") return TokenKind::Open;
+  if (t == "]" || t == "}" || t == "Z") return TokenKind::Close;
+  if (t == "Y") return TokenKind::Spacer;
+  return TokenKind::Other;
+}
+
+// The tokens of `s` in order; "," separators are dropped. Each token pattern has
+// its own first characters, so the first character picks the one to try.
+std::vector<Token> tokenise(std::string_view s) {
+  std::vector<Token> tokens;
+  tokens.reserve(s.size() / 2 + 16);
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::string_view rest = s.substr(pos);
+    std::size_t len = 0;
+    bool chord = false;
+    switch (rest[0]) {
+      case '*': len = internal::matchSection(rest); break;
+      case 'T': len = internal::matchTimeSigMark(rest); break;
+      case 'N': len = internal::matchEnding(rest); break;
+      case '<': len = internal::matchComment(rest); break;
+      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+        len = internal::matchChord(rest);
+        chord = true;
+        break;
+      case ' ': case 'W': case 'p':
+        len = internal::matchBlankChord(rest);
+        chord = true;
+        break;
+      case ',':
+        ++pos;
+        continue;
+      default:
+        break;
+    }
+    if (len == 0) len = charLength(s, pos);
+    const std::string_view t = rest.substr(0, len);
+    tokens.push_back(Token{t, chord ? TokenKind::Chord : markKind(t)});
+    pos += len;
+  }
+  return tokens;
+}
+
+// Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  explicit CellBuilder(std::size_t sizeHint) {
-    cells_.reserve(sizeHint / 3 + 2);
+  explicit CellBuilder(std::size_t cellCount) {
+    cells_.reserve(cellCount);
     cells_.emplace_back();
   }
 
-  void read(std::string_view s) {
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-      const std::string_view rest = s.substr(pos);
-      std::size_t len;
-      if ((len = internal::matchSection(rest)) || (len = internal::matchTimeSigMark(rest)) ||
-          (len = internal::matchEnding(rest)) || (len = internal::matchComment(rest))) {
-        take(rest.substr(0, len), false);
-      } else if ((len = internal::matchChord(rest)) || (len = internal::matchBlankChord(rest))) {
-        take(rest.substr(0, len), true);
-      } else if (rest[0] == ',') {
-        len = 1;
-      } else {
-        len = charLength(s, pos);
-        take(rest.substr(0, len), false);
-      }
-      pos += len;
-    }
-    // A cell opened by the last token's advance holds nothing: the text ended.
-    if (lastAdvanced_) cells_.pop_back();
-  }
-
-  std::vector<IRealCell> take() { return std::move(cells_); }
-
- private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-  void take(std::string_view t, bool chordLike) {
+  void add(const Token& token) {
+    const std::string_view t = token.text;
     const std::size_t current = cells_.size() - 1;
     IRealCell& cell = cells_[current];
-    bool advance = false;
-    if (chordLike) {
-      if (t == " ") {
-        cell.chord.reset();
-      } else {
-        cell.chord = std::string(t);
-      }
-      advance = true;
-    } else if (t == "x" || t == "r" || t == "n") {
-      cell.chord = std::string(t);
-      advance = true;
-    } else if (t == "<") {
-      // An unclosed comment: no comment, and the cell stays open as for marks.
-    } else if (t[0] == '<') {
-      cell.comments.emplace_back(t.substr(1, t.size() - 2));
-    } else if (isAnnotationStart(t[0])) {
-      cell.annots.emplace_back(t);
-    } else if (t == "|" || t == "[" || t == "{") {
-      if (previous_ != kNone) cells_[previous_].bars.push_back(')');
-      cell.bars = t == "|" ? "(" : std::string(t);
-      previous_ = kNone;
-    } else if (t == "]" || t == "}" || t == "Z") {
-      if (previous_ != kNone) cells_[previous_].bars.append(t);
-      previous_ = kNone;
-    } else if (t == "Y") {
-      ++cell.spacer;
-      previous_ = kNone;
-    } else {
-      advance = true;
+    switch (token.kind) {
+      case TokenKind::Chord:
+        if (t == " ") {
+          cell.chord.reset();
+        } else {
+          cell.chord.emplace(t);
+        }
+        break;
+      case TokenKind::Symbol:
+        cell.chord.emplace(t);
+        break;
+      case TokenKind::Comment:
+        cell.comments.emplace_back(t.substr(1, t.size() - 2));
+        break;
+      case TokenKind::Annotation:
+        cell.annots.emplace_back(t);
+        break;
+      case TokenKind::Open:
+        if (previous_ != kNone) cells_[previous_].bars.push_back(')');
+        cell.bars = t == "|" ? std::string_view("(") : t;
+        previous_ = kNone;
+        break;
+      case TokenKind::Close:
+        if (previous_ != kNone) cells_[previous_].bars.append(t);
+        previous_ = kNone;
+        break;
+      case TokenKind::Spacer:
+        ++cell.spacer;
+        previous_ = kNone;
+        break;
+      case TokenKind::Unclosed:
+      case TokenKind::Other:
+        break;
     }
-    lastAdvanced_ = advance;
-    if (advance) {
+    lastAdvanced_ = advances(token.kind);
+    if (lastAdvanced_) {
       previous_ = current;
       cells_.emplace_back();
     }
   }
+
+  std::vector<IRealCell> finish() {
+    // A cell opened by the last token's advance holds nothing: the text ended.
+    if (lastAdvanced_) cells_.pop_back();
+    return std::move(cells_);
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::vector<IRealCell> cells_;
   std::size_t previous_ = kNone;
   bool lastAdvanced_ = false;
 };
 
+std::vector<IRealCell> buildCells(const std::vector<Token>& tokens) {
+  // One cell to start with and one more after every token that completes one.
+  std::size_t count = 1;
+  for (const Token& t : tokens) count += advances(t.kind) ? 1 : 0;
+  CellBuilder builder(count);
+  for (const Token& t : tokens) builder.add(t);
+  return builder.finish();
+}
+
 bool hasAnnotation(const IRealCell& cell, std::string_view what) {
   for (const auto& a : cell.annots) {
     if (a == what) return true;
   }
   return false;
+}
+
+}
+
+// "$" of the chord patterns: the end, or just before one final line terminator.
+std::size_t endBeforeFinalTerminator(std::string_view s) {
+  if (s.empty()) return 0;
+  std::size_t last = s.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80) --last;
+  if (internal::lineTerminatorAt(s, last)) {
+    // CR LF counts as one newline.
+    if (s[last] == '\n' && last > 0 && s[last - 1] == '\r') return last - 1;
+    return last;
+  }
+  return s.size();
+}
+
+bool isRootLetter(char c) { return c >= 'A' && c <= 'G'; }
+
+// True for the names of kRootNames: every letter, its sharp but for E and B, its
+// flat but for C and F.
+bool isRootName(std::string_view t) {
+  if (t.empty() || t.size() > 2 || !isRootLetter(t[0])) return false;
+  if (t.size() == 1) return true;
+  if (t[1] == '#') return t[0] != 'E' && t[0] != 'B';
+  if (t[1] == 'b') return t[0] != 'C' && t[0] != 'F';
+  return false;
+}
+
+// The separators a chord symbol is read without.
+bool isSeparator(char c) { return c == ',' || c == ';' || c == ':'; }
+
+bool hasSeparator(std::string_view s) {
+  for (char c : s) {
+    if (isSeparator(c)) return true;
+  }
+  return false;
+}
+
+// "/([A-G][#b]?)$" searched in `rest`: the bass and where its slash stands.
+std::optional<std::pair<std::size_t, std::string_view>> findBass(std::string_view rest) {
+  const std::size_t ends[2] = {endBeforeFinalTerminator(rest), rest.size()};
+  for (std::size_t end : ends) {
+    if (end >= 3 && rest[end - 3] == '/' && isRootLetter(rest[end - 2]) &&
+        (rest[end - 1] == '#' || rest[end - 1] == 'b')) {
+      return std::make_pair(end - 3, rest.substr(end - 2, 2));
+    }
+    if (end >= 2 && rest[end - 2] == '/' && isRootLetter(rest[end - 1])) {
+      // "[#b]?" is greedy, so a following accidental would have been taken.
+      return std::make_pair(end - 2, rest.substr(end - 1, 1));
+    }
+  }
+  return std::nullopt;
+}
+
+// IReal::parseChord into `out`, left empty when the text is no chord. The chord is
+// built where it is kept: it is three strings, and moving it costs about as much.
+void readChord(std::string_view input, std::optional<Chord>& out) {
+  out.reset();
+  std::string cleaned;
+  if (hasSeparator(input)) {
+    cleaned.reserve(input.size());
+    for (char c : input) {
+      if (!isSeparator(c)) cleaned.push_back(c);
+    }
+    input = cleaned;
+  }
+  if (input.empty() || !isRootLetter(input[0])) return;
+  std::size_t rootLen = input.size() >= 2 && (input[1] == '#' || input[1] == 'b') ? 2 : 1;
+  const std::string_view root = input.substr(0, rootLen);
+  if (!isRootName(root)) return;
+  std::string_view rest = input.substr(rootLen);
+  // "(.*)$": the rest may hold no line terminator but one final one.
+  const std::size_t restEnd = endBeforeFinalTerminator(rest);
+  for (std::size_t i = 0; i < restEnd; i += charLength(rest, i)) {
+    if (internal::lineTerminatorAt(rest, i)) return;
+  }
+  rest = rest.substr(0, restEnd);  // group 2 stops before a final line terminator
+  Chord& chord = out.emplace();
+  chord.root.assign(root);
+  chord.symbol.assign(root);
+  if (auto bass = findBass(rest)) {
+    chord.bass.emplace(bass->second);
+    chord.symbol.append(rest.substr(0, bass->first));
+    chord.symbol.append(rest.substr(bass->first + 1 + bass->second.size()));
+  } else {
+    chord.symbol.append(rest);
+  }
 }
 
 void finishCells(std::vector<IRealCell>& cells) {
@@ -195,59 +348,24 @@ void finishCells(std::vector<IRealCell>& cells) {
       alternate = split->alternate;
     }
     if (main.find('*') == std::string_view::npos) {
-      cell.parsed = IReal::parseChord(main);
+      readChord(main, cell.parsed);
     } else {
-      cell.parsed = IReal::parseChord(internal::removeCustomText(main));
+      readChord(internal::removeCustomText(main), cell.parsed);
     }
-    if (!alternate.empty()) cell.alternate = IReal::parseChord(alternate);
+    if (!alternate.empty()) readChord(alternate, cell.alternate);
   }
-}
-
-// "$" of the chord patterns: the end, or just before one final line terminator.
-std::size_t endBeforeFinalTerminator(std::string_view s) {
-  if (s.empty()) return 0;
-  std::size_t last = s.size() - 1;
-  while (last > 0 && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80) --last;
-  if (internal::lineTerminatorAt(s, last)) {
-    // CR LF counts as one newline.
-    if (s[last] == '\n' && last > 0 && s[last - 1] == '\r') return last - 1;
-    return last;
-  }
-  return s.size();
-}
-
-bool isRootLetter(char c) { return c >= 'A' && c <= 'G'; }
-
-// "/([A-G][#b]?)$" searched in `rest`: the bass and where its slash stands.
-std::optional<std::pair<std::size_t, std::string_view>> findBass(std::string_view rest) {
-  const std::size_t ends[2] = {endBeforeFinalTerminator(rest), rest.size()};
-  for (std::size_t end : ends) {
-    if (end >= 3 && rest[end - 3] == '/' && isRootLetter(rest[end - 2]) &&
-        (rest[end - 1] == '#' || rest[end - 1] == 'b')) {
-      return std::make_pair(end - 3, rest.substr(end - 2, 2));
-    }
-    if (end >= 2 && rest[end - 2] == '/' && isRootLetter(rest[end - 1])) {
-      // "[#b]?" is greedy, so a following accidental would have been taken.
-      return std::make_pair(end - 2, rest.substr(end - 1, 1));
-    }
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
 std::vector<IRealCell> IReal::parseCells(std::string_view music) {
   std::string work = unwrapMusic(music);
-  replaceAllInPlace(work, "ZL", "LZ");
-  replaceAllInPlace(work, "lcK", "Kcl");
-  replaceAllInPlace(work, "QyX", "XyQ");
-  replaceAllInPlace(work, "Kcl", "| x");
-  replaceAllInPlace(work, "LZ", " |");
-  replaceAllInPlace(work, "XyQ", "   ");
-  const std::string_view body = text::trim(work);
-  CellBuilder builder(body.size());
-  builder.read(body);
-  std::vector<IRealCell> cells = builder.take();
+  replaceSameLength(work, "ZL", "LZ");
+  replaceSameLength(work, "lcK", "Kcl");
+  replaceSameLength(work, "QyX", "XyQ");
+  replaceSameLength(work, "Kcl", "| x");
+  replaceSameLength(work, "LZ", " |");
+  replaceSameLength(work, "XyQ", "   ");
+  std::vector<IRealCell> cells = buildCells(tokenise(text::trim(work)));
   finishCells(cells);
   return cells;
 }
@@ -264,33 +382,8 @@ std::string IReal::scrambleChunks(std::string_view in) {
 }
 
 std::optional<Chord> IReal::parseChord(std::string_view input) {
-  std::string cleaned;
-  if (input.find_first_of(",;:") != std::string_view::npos) {
-    cleaned.reserve(input.size());
-    for (char c : input) {
-      if (c != ',' && c != ';' && c != ':') cleaned.push_back(c);
-    }
-    input = cleaned;
-  }
-  if (input.empty() || !isRootLetter(input[0])) return std::nullopt;
-  std::size_t rootLen = input.size() >= 2 && (input[1] == '#' || input[1] == 'b') ? 2 : 1;
-  std::string_view rest = input.substr(rootLen);
-  // "(.*)$": the rest may hold no line terminator but one final one.
-  const std::size_t restEnd = endBeforeFinalTerminator(rest);
-  for (std::size_t i = 0; i < restEnd; i += charLength(rest, i)) {
-    if (internal::lineTerminatorAt(rest, i)) return std::nullopt;
-  }
-  auto root = normalizeNote(input.substr(0, rootLen));
-  if (!root) return std::nullopt;
-  rest = rest.substr(0, restEnd);  // group 2 stops before a final line terminator
-  Chord chord{*root, *root, std::nullopt};
-  if (auto bass = findBass(rest)) {
-    chord.bass = std::string(bass->second);
-    chord.symbol.append(rest.substr(0, bass->first));
-    chord.symbol.append(rest.substr(bass->first + 1 + bass->second.size()));
-  } else {
-    chord.symbol.append(rest);
-  }
+  std::optional<Chord> chord;
+  readChord(input, chord);
   return chord;
 }
 

@@ -1,11 +1,31 @@
 #include "core/chart/text.h"
 
+#include "core/chart/internal/utf8.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+namespace pindrake::core::internal {
+
+std::size_t skipAscii(std::string_view s, std::size_t pos) {
+  // Eight bytes at a time while none has its high bit set.
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  while (s.size() - pos >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + pos, 8);
+    if (word & kHighBits) break;
+    pos += 8;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace pindrake::core::internal
 
 namespace pindrake::core::text {
 namespace {
@@ -32,6 +52,21 @@ std::string mapCase(std::string_view s, bool upper) {
   if (U_FAILURE(status)) return std::string(s);
   return fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(dest.data()),
                                        static_cast<std::size_t>(len)));
+}
+
+// Every sequence decodes to a character (an encoded surrogate only with
+// `allowSurrogates`); a U+FFFD written as such counts as one.
+bool isWellFormed(std::string_view s, bool allowSurrogates) {
+  std::size_t pos = 0;
+  while (true) {
+    pos = internal::skipAscii(s, pos);
+    if (pos == s.size()) return true;
+    const std::size_t start = pos;
+    const char32_t c = decodeNext(s, pos, allowSurrogates);
+    if (c == REPLACEMENT && !(pos - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0)) {
+      return false;
+    }
+  }
 }
 
 }  // namespace
@@ -98,28 +133,9 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-bool isAscii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+bool isAscii(std::string_view s) { return internal::skipAscii(s, 0) == s.size(); }
 
-bool isValidUtf8(std::string_view s) {
-  std::size_t pos = 0;
-  while (pos < s.size()) {
-    if (static_cast<unsigned char>(s[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const std::size_t start = pos;
-    const char32_t c = decodeNext(s, pos);
-    if (c == REPLACEMENT && !(pos - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0)) {
-      return false;
-    }
-  }
-  return true;
-}
+bool isValidUtf8(std::string_view s) { return isWellFormed(s, false); }
 
 std::string sanitize(std::string_view s) {
   if (isValidUtf8(s)) return std::string(s);
@@ -216,3 +232,9 @@ std::string fromUtf16(std::u16string_view units) {
 }
 
 }  // namespace pindrake::core::text
+
+namespace pindrake::core::internal {
+
+bool isGeneralizedUtf8(std::string_view s) { return text::isWellFormed(s, true); }
+
+}  // namespace pindrake::core::internal

@@ -7,7 +7,7 @@
 
 #include "core/chart/record_text.h"
 #include "core/play/internal/comp_voicing.h"
-#include "core/play/internal/event_index.h"
+#include "core/play/internal/bar_runs.h"
 #include "core/play/internal/saturate.h"
 #include "core/play/timed_timeline.h"
 
@@ -193,7 +193,7 @@ std::vector<Onset> innerNotes(const std::vector<Onset>& onsets,
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
     const auto [s, length] = pulses.bars[i];
     if (random.nextDouble() >= 0.65 || byBar[i].empty()) continue;
-    const int32_t beats = internal::truncToInt32(length);
+    const int32_t beats = internal::saturateToInt32(length);
     if (beats <= 0) continue;
     const double t = s + random.nextInt(0, beats) + TWO_THIRDS;
     if (onsetNear(onsets, t)) continue;

@@ -81,10 +81,10 @@ TEST(BalladComp, NoChordsNoNotesNoDraws) {
   const Voicer voicer(voicing, VoicingProfile::KEYS());
   Random random(3);
   EXPECT_TRUE(balladComp(t, setupAt(120), voicer, random).empty());
-  EXPECT_TRUE(drewDoubles(random, 3, 0));
+  EXPECT_TRUE(advancedBy(random, 3, 0));
   Random other(4);
   EXPECT_TRUE(balladComp(timeline({}), setupAt(120), voicer, other).empty());
-  EXPECT_TRUE(drewDoubles(other, 4, 0));
+  EXPECT_TRUE(advancedBy(other, 4, 0));
 }
 
 TEST(BalladComp, HeldChordIsStruckOnEveryDownbeatOnly) {
@@ -108,8 +108,8 @@ TEST(BalladComp, HeldChordIsStruckOnEveryDownbeatOnly) {
     EXPECT_EQ(b[i].voicing.pitches, freshVoicing("C7"));
   }
   // The two repeats are asked for as the same chord: one re-voicing draw each.
-  EXPECT_TRUE(drewDoubles(voicing, 4, 2));
-  EXPECT_TRUE(drewDoubles(random, 5, 0));
+  EXPECT_TRUE(advancedBy(voicing, 4, 2));
+  EXPECT_TRUE(advancedBy(random, 5, 0));
 }
 
 TEST(BalladComp, BackboneVelocitiesByPosition) {
@@ -134,7 +134,7 @@ TEST(BalladComp, NoChordBreaksTheVoiceLeadingAndTheHeldChord) {
   Random random(9);
   const std::vector<BackboneStrike> b = balladBackbone(t, setupAt(120), voicer, random);
   ASSERT_EQ(b.size(), 2u);  // no extra strike in the bar that ends in no chord
-  EXPECT_TRUE(drewDoubles(random, 9, 0));
+  EXPECT_TRUE(advancedBy(random, 9, 0));
   EXPECT_TRUE(b[1].isChange);
   EXPECT_EQ(b[1].voicing.pitches, freshVoicing("F7"));  // voiced afresh
 }
@@ -254,7 +254,7 @@ TEST(BalladComp, ShortBarGetsNoInnerNoteAfterItsDraw) {
   const std::vector<Note> notes =
       balladComp(timeline({bar({chordEvent(0, 1, "C7")}, {1, 8})}), setupAt(120), voicer, random);
   EXPECT_THAT(starts(notes), ElementsAre(0.0));
-  EXPECT_TRUE(drewDoubles(random, seed, 3));
+  EXPECT_TRUE(advancedBy(random, seed, 3));
 }
 
 TEST(BalladComp, StabsAndInnerNotes) {
@@ -306,7 +306,7 @@ TEST(BalladComp, AlternateDrawComesFromTheVoicersGenerator) {
   const std::vector<BackboneStrike> b = balladBackbone(t, setupAt(120), voicer, random);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].chord, chord("F7"));
-  EXPECT_TRUE(drewDoubles(voicing, 2, 1));
+  EXPECT_TRUE(advancedBy(voicing, 2, 1));
 }
 
 TEST(BalladComp, SameInputsSameNotes) {

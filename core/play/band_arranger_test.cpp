@@ -187,20 +187,23 @@ TEST(BandArranger, HeldComp) {
   const std::vector<Note> notes = heldComp(t, setupAt(120, {2, 4}), voicer);
   EXPECT_THAT(starts(notes), ElementsAre(0.0, 2.0, 4.0, 8.0, 8.25));
   // The two repeats of C7 were asked as the same chord: one draw each.
-  EXPECT_TRUE(drewDoubles(voicing, 3, 2));
+  EXPECT_TRUE(advancedBy(voicing, 3, 2));
   Random r(1);
   const Voicer fresh(r, VoicingProfile::KEYS());
   const auto f7 = fresh.voice(chord("F7"), std::nullopt, false, 120);  // after n: afresh
   std::vector<int32_t> at8;
   for (const Note& n : notes) {
     EXPECT_EQ(n.velocity, 80);
-    if (n.startBeat == 0.0) EXPECT_DOUBLE_EQ(n.durationBeats, 1.6);
-    if (n.startBeat == 4.0) EXPECT_DOUBLE_EQ(n.durationBeats, 3.2);  // through the n bar
-    if (n.startBeat == 8.0) {
+    if (n.startBeat == 0.0) {
+      EXPECT_DOUBLE_EQ(n.durationBeats, 1.6);
+    } else if (n.startBeat == 4.0) {
+      EXPECT_DOUBLE_EQ(n.durationBeats, 3.2);  // through the n bar
+    } else if (n.startBeat == 8.0) {
       EXPECT_EQ(n.durationBeats, 0.3);  // 0.25 before the next strike
       at8.push_back(n.pitch);
+    } else if (n.startBeat == 8.25) {
+      EXPECT_DOUBLE_EQ(n.durationBeats, 0.8 * 1.75);  // to the end
     }
-    if (n.startBeat == 8.25) EXPECT_DOUBLE_EQ(n.durationBeats, 0.8 * 1.75);  // to the end
   }
   EXPECT_EQ(at8, f7->pitches);
 }
@@ -270,7 +273,9 @@ TEST(BandArranger, NotesOfOneStartComePianoBassDrums) {
     ASSERT_LE(p.startBeat, n.startBeat);
     if (p.startBeat == n.startBeat) {
       ASSERT_LE(p.part, n.part);
-      if (p.part == n.part) ASSERT_LE(p.pitch, n.pitch);
+      if (p.part == n.part) {
+        ASSERT_LE(p.pitch, n.pitch);
+      }
     }
   }
   EXPECT_TRUE(std::is_sorted(atZero.begin(), atZero.end()));

@@ -1,11 +1,14 @@
-// Every style name of the style table arranges a real chart of every meter the
+// Every style name of the style table arranges a real chart in every meter the
 // corpus holds into a well-formed take, and reports its engine fallbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 
 #include "core/chart/ireal.h"
+#include "core/play/arrange_test_support.h"
 #include "core/play/internal/engine_choice.h"
 #include "core/play/style_arranger.h"
 #include "core/play/style_table.h"
@@ -17,49 +20,71 @@ namespace {
 const TimeSignature CORPUS_METERS[] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {12, 8}, {5, 4},
                                        {6, 4}, {2, 2}, {3, 2}, {7, 4}, {9, 8}};
 
-// The first chart of each corpus meter, in a fixed order of files, with its form
-// expanded over two choruses (so chorus starts and the form's repeats are played).
-const std::map<std::string, std::pair<IRealChart, PlaybackTimeline>>& chartsByMeter() {
+struct MeterChart {
+  IRealChart chart;
+  PlaybackTimeline timeline;  // over two choruses, so chorus starts and repeats are played
+};
+
+PlaybackTimeline expanded(const std::vector<IRealCell>& cells, const IRealChart& chart,
+                          TimeSignature meter) {
+  return expandForm(cells, 2, meter).withBarLength(chart.meta.barLength());
+}
+
+// A real chart for each meter, read from a fixed order of files: the first chart
+// written in that meter; else the first holding a bar of it (played with the
+// meter as the chart's); else, for a meter the corpus lacks (3/2), the first chart
+// with its meter marks taken out, so that the whole form plays in that meter.
+const std::map<std::string, MeterChart>& chartsByMeter() {
   static const auto charts = [] {
-    std::map<std::string, std::pair<IRealChart, PlaybackTimeline>> out;
-    for (const char* file : {"strange-times-single.html", "jazz-1460-standards.txt",
-                             "brazilian-150.txt", "pop-400.txt", "latin-50.txt"}) {
-      for (IRealChart& chart : IReal::parse(testing::corpusFile(file).text)) {
-        const std::string meter = chart.meta.timeSignature.toString();
-        if (out.contains(meter)) continue;
-        PlaybackTimeline t = expandForm(chart.cells, 2, chart.meta.timeSignature)
-                                 .withBarLength(chart.meta.barLength());
-        out.emplace(meter, std::pair(std::move(chart), std::move(t)));
+    std::vector<IRealChart> all;
+    for (const char* file : {"jazz-1460-standards.txt", "brazilian-150.txt", "pop-400.txt",
+                             "strange-times-single.html"}) {
+      for (IRealChart& c : IReal::parse(pindrake::testing::corpusFile(file).text)) {
+        all.push_back(std::move(c));
       }
+    }
+    std::map<std::string, MeterChart> out;
+    for (const TimeSignature meter : CORPUS_METERS) {
+      const auto written = std::find_if(all.begin(), all.end(), [&](const IRealChart& c) {
+        return c.meta.timeSignature == meter;
+      });
+      if (written != all.end()) {
+        out.emplace(meter.toString(), MeterChart{*written, expanded(written->cells, *written, meter)});
+        continue;
+      }
+      for (const IRealChart& c : all) {
+        PlaybackTimeline t = expanded(c.cells, c, c.meta.timeSignature);
+        if (std::any_of(t.bars.begin(), t.bars.end(),
+                        [&](const TimelineBar& b) { return b.timeSignature == meter; })) {
+          MeterChart mc{c, std::move(t)};
+          mc.chart.meta.timeSignature = meter;
+          out.emplace(meter.toString(), std::move(mc));
+          break;
+        }
+      }
+      if (out.contains(meter.toString())) continue;
+      MeterChart mc{all.front(), {}};
+      std::vector<IRealCell> cells = mc.chart.cells;
+      for (IRealCell& cell : cells) {
+        std::erase_if(cell.annots, [](const std::string& a) {
+          return a.size() == 3 && a[0] == 'T' && std::isdigit(static_cast<unsigned char>(a[1]));
+        });
+      }
+      mc.timeline = expanded(cells, mc.chart, meter);
+      mc.chart.meta.timeSignature = meter;
+      out.emplace(meter.toString(), std::move(mc));
     }
     return out;
   }();
   return charts;
 }
 
+// The player's setup for the chart, in another style and transposed.
 ArrangeSetup setupFor(const IRealChart& chart, const std::string& style) {
-  const int32_t tempo = chart.meta.tempo.value_or(0) > 0 ? *chart.meta.tempo : 120;
-  return ArrangeSetup{chart.meta.title, style, tempo, chart.meta.timeSignature,
-                      Transposition{2, true}, 99, chart.meta.key + (chart.meta.minor ? "-" : "")};
-}
-
-void expectWellFormed(const Take& take) {
-  for (std::size_t i = 0; i < take.notes.size(); ++i) {
-    const Note& n = take.notes[i];
-    SCOPED_TRACE(n.toString());
-    ASSERT_GE(n.startBeat, 0.0);
-    ASSERT_LT(n.startBeat, take.totalBeats);
-    ASSERT_LE(n.startBeat + n.durationBeats, take.totalBeats + 1e-9);
-    ASSERT_GT(n.durationBeats, 0.0);
-    ASSERT_GE(n.velocity, 1);
-    ASSERT_LE(n.velocity, 127);
-    if (i == 0) continue;
-    const Note& p = take.notes[i - 1];
-    ASSERT_TRUE(p.startBeat < n.startBeat ||
-                (p.startBeat == n.startBeat &&
-                 (p.part < n.part || (p.part == n.part && p.pitch <= n.pitch))))
-        << "after " << p.toString();
-  }
+  ArrangeSetup s = testing::setupFor(chart, 99);
+  s.style = style;
+  s.transposition = Transposition{2, true};
+  return s;
 }
 
 TEST(CorpusTakes, EveryStyleInEveryMeter) {
@@ -67,12 +92,14 @@ TEST(CorpusTakes, EveryStyleInEveryMeter) {
   StyleArranger arranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
   for (const TimeSignature meter : CORPUS_METERS) {
     const auto& [chart, timeline] = chartsByMeter().at(meter.toString());
+    ASSERT_TRUE(std::any_of(timeline.bars.begin(), timeline.bars.end(),
+                            [&](const TimelineBar& b) { return b.timeSignature == meter; }));
     for (const StyleDef& row : STYLE_DEFS()) {
       for (const std::string& name : row.irealNames) {
         SCOPED_TRACE(name + " in " + meter.toString() + " (" + chart.meta.title + ")");
         const Take take = arranger.arrange(timeline, setupFor(chart, name));
         ASSERT_FALSE(take.notes.empty());
-        expectWellFormed(take);
+        testing::expectWellFormed(take.notes, take.totalBeats);
         EXPECT_EQ(take.style, name);
 
         const EngineResolution& r = *arranger.lastResolution();

@@ -27,8 +27,7 @@ std::ptrdiff_t barOf(const Bars& bars, double t) {
 int32_t heldVelocity(const std::vector<Note>& notes) {
   double sum = 0;
   for (const Note& n : notes) sum += n.velocity;
-  const double v = std::floor(sum / static_cast<double>(notes.size()) * 0.9 + 0.5);
-  return std::clamp(internal::truncToInt32(v), 1, 127);
+  return std::clamp(internal::roundHalfUp(sum / static_cast<double>(notes.size()) * 0.9), 1, 127);
 }
 
 // One held chord per stretch between the bar's written changes: the stretch's first

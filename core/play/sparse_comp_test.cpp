@@ -34,7 +34,7 @@ TEST(SparseComp, Presets) {
 TEST(SparseComp, NoEventsNoNotesNoDraws) {
   Random random(5);
   EXPECT_TRUE(comp(timeline({bar({})}), SparseCompParams::coloured(), random).empty());
-  EXPECT_TRUE(drewDoubles(random, 5, 0));
+  EXPECT_TRUE(advancedBy(random, 5, 0));
 }
 
 TEST(SparseComp, StrikeEnds) {
@@ -88,7 +88,7 @@ TEST(SparseComp, CarriedChordIsStruckOnTheDownbeatOnlyAsTheSameChord) {
   const std::vector<Note> notes =
       sparseComp(t, setupAt(120), voicer, random, SparseCompParams::plain());
   EXPECT_THAT(starts(notes), ElementsAre(0.0, 4.0));
-  EXPECT_TRUE(drewDoubles(voicing, 6, 1));
+  EXPECT_TRUE(advancedBy(voicing, 6, 1));
   EXPECT_EQ(notes.front().durationBeats, 4 * 0.97);
 }
 
@@ -121,7 +121,7 @@ TEST(SparseComp, ColourNotes) {
       EXPECT_EQ(random.nextInt(), probe.nextInt());  // the draw and the pick, nothing more
     } else {
       EXPECT_EQ(notes.size(), 10u);
-      EXPECT_TRUE(drewDoubles(random, seed, 1));
+      EXPECT_TRUE(advancedBy(random, seed, 1));
     }
   }
   EXPECT_NEAR(coloured / 400.0, 0.25, 0.06);
@@ -129,7 +129,7 @@ TEST(SparseComp, ColourNotes) {
   // `plain` never colours but still draws once per long gap.
   Random random(9);
   EXPECT_EQ(comp(t, SparseCompParams::plain(), random).size(), 10u);
-  EXPECT_TRUE(drewDoubles(random, 9, 1));
+  EXPECT_TRUE(advancedBy(random, 9, 1));
 }
 
 TEST(SparseComp, OneNoteVoicingColoursItsOwnNote) {

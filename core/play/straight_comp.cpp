@@ -6,7 +6,7 @@
 
 #include "core/chart/record_text.h"
 #include "core/play/internal/comp_voicing.h"
-#include "core/play/internal/event_index.h"
+#include "core/play/internal/bar_runs.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -30,13 +30,13 @@ bool hasChord(const TimedEvent* e) { return e && !e->event.noChord && e->event.c
 // One call's running state: the voice leading and the strikes made so far.
 class Striker {
  public:
-  Striker(const internal::EventIndex& events, const ArrangeSetup& setup, const Voicer& voicer)
+  Striker(const std::vector<TimedEvent>& events, const ArrangeSetup& setup, const Voicer& voicer)
       : events_(events), setup_(setup), voicer_(voicer) {}
 
   // Strikes the chord sounding at `at`, if any and if it can be voiced. An off-beat
   // re-strike asks for a fresh voicing of the same chord.
   void tryStrike(double at, bool offBeat) {
-    const TimedEvent* e = events_.at(at);
+    const TimedEvent* e = eventAt(events_, at);
     if (!hasChord(e)) return;
     const Chord chord = internal::chordToStrike(e->event, voicer_, setup_.transposition);
     const bool same = lead_.isSame(chord);
@@ -49,7 +49,7 @@ class Striker {
   std::vector<Strike>& strikes() { return strikes_; }
 
  private:
-  const internal::EventIndex& events_;
+  const std::vector<TimedEvent>& events_;
   const ArrangeSetup& setup_;
   const Voicer& voicer_;
   internal::VoiceLead lead_;
@@ -92,9 +92,8 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
                                const Voicer& voicer, Random& random,
                                const StraightCompParams& params) {
   const TimedTimeline pulses = toPulses(timeline);
-  const internal::EventIndex events(pulses.events);
   const auto byBar = internal::eventsByBar(pulses);
-  Striker striker(events, setup, voicer);
+  Striker striker(pulses.events, setup, voicer);
   std::vector<double> struck;
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
     const auto [b, length] = pulses.bars[i];
@@ -113,7 +112,7 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
       const double p = k * 0.5;
       if (!isOffBeat(k)) continue;
       const double t = b + p;
-      if (struckNear(struck, t) || !hasChord(events.at(t))) continue;
+      if (struckNear(struck, t) || !hasChord(eventAt(pulses.events, t))) continue;
       if (random.nextDouble() >= params.offBeatStrikeRate) continue;
       striker.tryStrike(t, true);
       struck.push_back(t);

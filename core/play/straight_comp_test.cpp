@@ -34,7 +34,7 @@ Comped comp(const PlaybackTimeline& t, const StraightCompParams& params,
   Comped out{straightComp(t, setupAt(120, meter), voicer, random, params), -1};
   for (int32_t n = 0; n <= 64; ++n) {
     Random copy = random;
-    if (drewDoubles(copy, seed, n)) {
+    if (advancedBy(copy, seed, n)) {
       out.compDraws = n;
       break;
     }
@@ -98,7 +98,7 @@ TEST(StraightComp, CarriedChordIsStruckOnTheDownbeatOnlyAsTheSameChord) {
   Random random(2);
   const std::vector<Note> notes = straightComp(t, setupAt(120), voicer, random, NO_OFF_BEAT);
   EXPECT_THAT(starts(notes), ElementsAre(0.0, 4.0));
-  EXPECT_TRUE(drewDoubles(voicing, 6, 1));  // the re-strike asked as the same chord
+  EXPECT_TRUE(advancedBy(voicing, 6, 1));  // the re-strike asked as the same chord
   for (std::size_t i = 0; i < notes.size() / 2; ++i) {
     EXPECT_EQ(notes[i].pitch, notes[i + notes.size() / 2].pitch);
   }
@@ -112,7 +112,7 @@ TEST(StraightComp, OffBeatReStrikeAsksForAFreshVoicing) {
   const Voicer voicer(voicing, steadyKeys());
   Random random(2);
   EXPECT_EQ(starts(straightComp(t, setupAt(120), voicer, random, EVERY_OFF_BEAT)).size(), 5u);
-  EXPECT_TRUE(drewDoubles(voicing, 6, 0));
+  EXPECT_TRUE(advancedBy(voicing, 6, 0));
 }
 
 TEST(StraightComp, NoChordStopsOffBeatsUntilTheNextChord) {
@@ -200,7 +200,7 @@ TEST(StraightComp, AlternateDrawComesFromTheVoicersGenerator) {
   const Voicer voicer(voicing, always);
   Random random(3);
   EXPECT_EQ(straightComp(t, setupAt(120), voicer, random, NO_OFF_BEAT).size(), 5u);
-  EXPECT_TRUE(drewDoubles(voicing, 2, 1));
+  EXPECT_TRUE(advancedBy(voicing, 2, 1));
 }
 
 TEST(StraightComp, SameInputsSameNotes) {

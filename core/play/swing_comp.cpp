@@ -7,13 +7,12 @@
 #include <stdexcept>
 
 #include "core/play/internal/comp_voicing.h"
-#include "core/play/internal/event_index.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
 namespace {
 
-using internal::EventIndex;
+using Events = std::vector<TimedEvent>;
 
 constexpr double EPS = 1e-6;
 constexpr int32_t SLOTS = 8;
@@ -64,7 +63,7 @@ uint32_t chooseFigure(const std::vector<CompFigure>& table, bool changeOnThree, 
 }
 
 // First pass: the planned strikes of every bar, one figure draw per bar with a chord.
-std::vector<Planned> plan(const TimedTimeline& pulses, const EventIndex& events, double ratio,
+std::vector<Planned> plan(const TimedTimeline& pulses, const Events& events, double ratio,
                           const std::vector<CompFigure>& table, Random& random) {
   std::vector<Planned> planned;
   bool pending = false;  // the previous bar's slot 7 anticipated this downbeat
@@ -74,7 +73,7 @@ std::vector<Planned> plan(const TimedTimeline& pulses, const EventIndex& events,
     const auto inBar = [&](int32_t slot) { return slotOffset(slot, ratio) + EPS < length; };
     bool silent = true;
     for (int32_t s = 0; s < SLOTS && silent; ++s) {
-      if (inBar(s) && events.chordAt(b + slotOffset(s, ratio))) silent = false;
+      if (inBar(s) && chordAt(events, b + slotOffset(s, ratio))) silent = false;
     }
     if (silent) {
       pending = false;
@@ -85,8 +84,8 @@ std::vector<Planned> plan(const TimedTimeline& pulses, const EventIndex& events,
     if (inBar(4)) {
       // The lookup takes events up to 1e-6 after its pulse, so the probe before beat 3
       // sits 2e-6 early: a chord written on beat 3 must not count as sounding before it.
-      const Chord* before = events.chordAt(b + 2 - 2 * EPS);
-      const Chord* after = events.chordAt(b + 2 + EPS);
+      const Chord* before = chordAt(events, b + 2 - 2 * EPS);
+      const Chord* after = chordAt(events, b + 2 + EPS);
       changeOnThree = after && (!before || *before != *after);
     }
     const bool hasNext = i + 1 < pulses.bars.size();
@@ -104,7 +103,7 @@ std::vector<Planned> plan(const TimedTimeline& pulses, const EventIndex& events,
       } else if (s == 3 && changeOnThree) {
         chordTime = b + 2;
       }
-      if (!events.chordAt(chordTime)) continue;
+      if (!chordAt(events, chordTime)) continue;
       planned.push_back(Planned{a, chordTime});
       if (s == 7 && hasNext) pending = true;
     }
@@ -115,13 +114,13 @@ std::vector<Planned> plan(const TimedTimeline& pulses, const EventIndex& events,
 
 // Second pass: each planned strike voiced after the one before; strikes the voicer
 // cannot voice are dropped.
-std::vector<Strike> voiceAll(const std::vector<Planned>& planned, const EventIndex& events,
+std::vector<Strike> voiceAll(const std::vector<Planned>& planned, const Events& events,
                              const ArrangeSetup& setup, const Voicer& voicer) {
   std::vector<Strike> strikes;
   strikes.reserve(planned.size());
   internal::VoiceLead lead;
   for (const Planned& p : planned) {
-    const TimedEvent* e = events.at(p.chordAt);
+    const TimedEvent* e = eventAt(events, p.chordAt);
     const Chord chord = internal::chordToStrike(e->event, voicer, setup.transposition);
     const bool same = lead.isSame(chord);
     if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {
@@ -164,7 +163,7 @@ std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup
     throw std::invalid_argument("swingComp is for 4/4; other meters keep heldComp");
   }
   const TimedTimeline pulses = toPulses(timeline);
-  const EventIndex events(pulses.events);
+  const Events& events = pulses.events;
   const double ratio = swingRatio(setup.tempo);
   const std::vector<CompFigure>& table = setup.tempo < 200 ? SWING_FIGURES() : FAST_SWING_FIGURES();
 

@@ -64,8 +64,8 @@ TEST(SwingComp, EmptyTimelineGivesNothingAndDrawsNothing) {
   const Voicer voicer(voicing, keys());
   Random random(5);
   EXPECT_TRUE(swingComp(timeline({}), setupAt(120), voicer, random).empty());
-  EXPECT_TRUE(drewDoubles(random, 5, 0));
-  EXPECT_TRUE(drewDoubles(voicing, 3, 0));
+  EXPECT_TRUE(advancedBy(random, 5, 0));
+  EXPECT_TRUE(advancedBy(voicing, 3, 0));
 }
 
 TEST(SwingComp, FigureTables) {
@@ -236,7 +236,7 @@ TEST(SwingComp, StrikeBeforeSilenceRingsWithoutADraw) {
   const std::vector<Note> notes = swingComp(t, setupAt(120), voicer, random);
   ASSERT_THAT(starts(notes), ElementsAre(0.0));
   EXPECT_DOUBLE_EQ(notes[0].durationBeats, 0.8 * 12.0);
-  EXPECT_TRUE(drewDoubles(random, seed, 1));
+  EXPECT_TRUE(advancedBy(random, seed, 1));
 }
 
 // A short bar inside a four-beat chart plans its slots only inside its own length:
@@ -291,7 +291,7 @@ TEST(SwingComp, DrawsOneFigurePerBarWithAChordAndOneLengthPerMiddleGap) {
       const double gap = (i + 1 < s.size() ? s[i + 1] : 48.0) - s[i];
       if (gap >= 0.75 && gap < 3) ++draws;
     }
-    EXPECT_TRUE(drewDoubles(random, seed, draws));
+    EXPECT_TRUE(advancedBy(random, seed, draws));
   }
 }
 
@@ -304,7 +304,7 @@ TEST(SwingComp, AlternateDrawComesFromTheVoicersGenerator) {
   Random random(firstDrawIn(0.98, 1.0));
   const std::vector<Note> notes = swingComp(t, setupAt(120), voicer, random);
   EXPECT_EQ(pitchesAt(notes, 0.0), freshVoicing("F7"));
-  EXPECT_TRUE(drewDoubles(voicing, 2, 1));
+  EXPECT_TRUE(advancedBy(voicing, 2, 1));
 }
 
 TEST(SwingComp, SameInputsSameNotes) {

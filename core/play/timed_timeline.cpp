@@ -1,5 +1,7 @@
 #include "core/play/timed_timeline.h"
 
+#include <algorithm>
+
 #include "core/chart/record_text.h"
 
 namespace pindrake::core::play {
@@ -39,32 +41,36 @@ double pulsesPerBeat(TimeSignature meter) {
   return compound ? 1.0 / 3.0 : 4.0 / meter.unit;
 }
 
-TimedTimeline toPulses(const PlaybackTimeline& timeline) {
-  TimedTimeline out{{}, {}, 0.0};
-  out.bars.reserve(timeline.bars.size());
+std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timeline) {
+  std::vector<std::pair<double, double>> bars;
+  bars.reserve(timeline.bars.size());
   double start = 0.0;
+  for (const TimelineBar& bar : timeline.bars) {
+    const double length = pulsesPerBeat(bar.timeSignature) * bar.lengthBeats;
+    bars.emplace_back(start, length);
+    start += length;
+  }
+  return bars;
+}
+
+TimedTimeline toPulses(const PlaybackTimeline& timeline) {
+  TimedTimeline out{pulseBars(timeline), {}, 0.0};
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
     const double f = pulsesPerBeat(bar.timeSignature);
-    const double length = f * bar.lengthBeats;
-    out.bars.emplace_back(start, length);
     for (const TimelineEvent& e : bar.events) {
-      out.events.push_back(
-          TimedEvent{start + f * e.beatInBar, f * e.durationBeats, static_cast<int32_t>(i), e});
+      const auto [start, duration] = eventPulses(out.bars[i].first, f, e);
+      out.events.push_back(TimedEvent{start, duration, static_cast<int32_t>(i), e});
     }
-    start += length;
   }
-  out.totalSec = start;
+  out.totalSec = out.bars.empty() ? 0.0 : out.bars.back().first + out.bars.back().second;
   return out;
 }
 
 const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t) {
-  const TimedEvent* found = nullptr;
-  for (const TimedEvent& e : events) {
-    if (e.startSec > t + 1e-6) break;
-    found = &e;
-  }
-  return found;
+  const auto later = std::upper_bound(events.begin(), events.end(), t + 1e-6,
+                                      [](double x, const TimedEvent& e) { return x < e.startSec; });
+  return later == events.begin() ? nullptr : &*(later - 1);
 }
 
 const Chord* chordAt(const std::vector<TimedEvent>& events, double t) {

@@ -47,14 +47,25 @@ std::ostream& operator<<(std::ostream& os, const TimedTimeline& v);
 // numerator is a multiple of 3 from 6 up, else 4 / the beat's note value.
 double pulsesPerBeat(TimeSignature meter);
 
+// The (start, length) pulse pair of every bar, as toPulses gives them, without
+// measuring the events.
+std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timeline);
+
+// The start and length in pulses of event `e` of a bar starting at pulse `barStart`
+// whose notated beat lasts `perBeat` pulses; toPulses measures every event this way.
+inline std::pair<double, double> eventPulses(double barStart, double perBeat,
+                                             const TimelineEvent& e) {
+  return {barStart + perBeat * e.beatInBar, perBeat * e.durationBeats};
+}
+
 // The timeline in pulses. Bar starts are running sums of the converted bar lengths
 // (the timeline's own start beats are not read); each event keeps its bar's index.
 // No failure: an empty timeline gives empty lists and a total of 0.
 TimedTimeline toPulses(const PlaybackTimeline& timeline);
 
-// The event sounding at pulse `t`: the last of `events` (in time order) that starts
-// at most 1e-6 after `t`, scanning from the first; none when the list is empty or
-// its first event starts later.
+// The event sounding at pulse `t`: the last of `events` (in time order, as toPulses
+// gives them) that starts at most 1e-6 after `t`; none when the list is empty or its
+// first event starts later. Found by bisection.
 const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t);
 
 // The chord sounding at pulse `t`: the chord of eventAt's event, or none when there

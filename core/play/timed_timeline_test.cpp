@@ -149,5 +149,26 @@ TEST(EventAt, LastEventStartingWithinTolerance) {
   EXPECT_EQ(chordAt(events, 3.5), nullptr);
 }
 
+TEST(EventAt, TheLastOfEqualStartsSounds) {
+  auto event = [](double start, const char* chord) {
+    return TimedEvent{start, 0.0, 0,
+                      TimelineEvent{0, start, 0.0, Chord{"C", chord, std::nullopt}, std::nullopt,
+                                    std::nullopt, false, false}};
+  };
+  const std::vector<TimedEvent> events = {event(0, "C"), event(1, "C7"), event(1, "C6"),
+                                          event(1, "C^7"), event(2, "C-")};
+  EXPECT_EQ(eventAt(events, 1.0), &events[3]);
+  EXPECT_EQ(eventAt(events, 0.9999995), &events[3]);
+  EXPECT_EQ(eventAt(events, 0.99), &events[0]);
+  EXPECT_EQ(eventAt(events, 2.0), &events[4]);
+}
+
+TEST(Pulses, BarsAloneMatchTheFullConversion) {
+  const PlaybackTimeline t = timeline({bar({6, 8}, 6, {event(0, 3)}), bar({5, 4}, 5, {}),
+                                       bar({7, 8}, 7, {event(0, 7)}), bar({0, 4}, 0, {})});
+  EXPECT_EQ(pulseBars(t), toPulses(t).bars);
+  EXPECT_TRUE(pulseBars(timeline({})).empty());
+}
+
 }  // namespace
 }  // namespace pindrake::core::play

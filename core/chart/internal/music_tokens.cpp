@@ -12,6 +12,13 @@ bool startsWith(std::string_view s, std::size_t pos, std::string_view what) {
   return s.size() - pos >= what.size() && s.compare(pos, what.size(), what) == 0;
 }
 
+// "sus", "alt" or "add" at `pos`.
+bool isQualityWordAt(std::string_view s, std::size_t pos) {
+  if (s[pos] == 's') return startsWith(s, pos, "sus");
+  if (s[pos] == 'a') return startsWith(s, pos, "alt") || startsWith(s, pos, "add");
+  return false;
+}
+
 // Position just past the lazy ".*?" (or ".+?" with `atLeastOne`) followed by
 // `close`, starting at `pos`; npos when a line terminator or the end comes first.
 std::size_t lazyUntil(std::string_view s, std::size_t pos, char close, bool atLeastOne) {
@@ -47,15 +54,14 @@ bool isQualityChar(char c) {
 
 }  // namespace
 
-std::size_t charLength(std::string_view s, std::size_t pos) {
+std::size_t multiByteCharLength(std::string_view s, std::size_t pos) {
   std::size_t next = pos;
   text::decodeNext(s, next, true);
   return next - pos;
 }
 
-bool lineTerminatorAt(std::string_view s, std::size_t pos) {
+bool multiByteLineTerminatorAt(std::string_view s, std::size_t pos) {
   const auto b = static_cast<unsigned char>(s[pos]);
-  if (b < 0x80) return b >= 0x0A && b <= 0x0D;
   if (b != 0xC2 && b != 0xE2) return false;
   std::size_t next = pos;
   return text::isLineTerminator(text::decodeNext(s, next, true));
@@ -87,7 +93,7 @@ std::size_t matchChord(std::string_view s) {
   std::size_t pos = 1;
   if (pos < s.size() && (s[pos] == 'b' || s[pos] == '#')) ++pos;
   while (pos < s.size()) {
-    if (startsWith(s, pos, "sus") || startsWith(s, pos, "alt") || startsWith(s, pos, "add")) {
+    if (isQualityWordAt(s, pos)) {
       pos += 3;
     } else if (isQualityChar(s[pos])) {
       ++pos;

@@ -26,9 +26,19 @@ std::size_t matchChord(std::string_view s);
 std::size_t matchBlankChord(std::string_view s);
 
 // Byte length of one character (code point) at `pos`, and whether it is a line
-// terminator for ".".
-std::size_t charLength(std::string_view s, std::size_t pos);
-bool lineTerminatorAt(std::string_view s, std::size_t pos);
+// terminator for ".". Inline for ASCII, which nearly all music text is.
+std::size_t multiByteCharLength(std::string_view s, std::size_t pos);
+bool multiByteLineTerminatorAt(std::string_view s, std::size_t pos);
+
+inline std::size_t charLength(std::string_view s, std::size_t pos) {
+  return static_cast<unsigned char>(s[pos]) < 0x80 ? 1 : multiByteCharLength(s, pos);
+}
+
+inline bool lineTerminatorAt(std::string_view s, std::size_t pos) {
+  const auto b = static_cast<unsigned char>(s[pos]);
+  if (b < 0x80) return b >= 0x0A && b <= 0x0D;
+  return multiByteLineTerminatorAt(s, pos);
+}
 
 // "^(.*?)\(([^)]*)\)\s*$": the main text and the alternate text of a chord token.
 struct AlternateSplit {

@@ -1,0 +1,43 @@
+// What bar grouping and bar events look at in a cell, read once for a whole chart.
+// Cells are large (see model.h) and a chart's cells fill many cache lines: one pass
+// over them in order, keeping a few bytes per cell, is much cheaper than going back
+// to every cell for each question, and again each time a bar is played.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chart/bar_grouping.h"
+#include "core/chart/model.h"
+
+namespace pindrake::core::internal {
+
+// What a cell starts in a bar's events: a bass change of the held chord, a
+// no-chord stretch, a new chord, or nothing.
+enum class Onset : uint8_t { None, BassChange, NoChord, Chord };
+
+struct CellFacts {
+  std::optional<Barline> open;   // openBarline of its bars text
+  std::optional<Barline> close;  // closeBarline of its bars text
+  bool chord;                    // holds a chord token
+  bool alternate;                // holds an alternate chord
+  bool marks;                    // holds annotations or comments
+  Onset onset;
+
+  // No chord token and no alternate.
+  bool blank() const { return !chord && !alternate; }
+  // Nothing that allEmpty looks for.
+  bool empty() const { return blank() && !marks; }
+};
+
+CellFacts factsOf(const IRealCell& cell);
+std::vector<CellFacts> cellFacts(std::span<const IRealCell> cells);
+
+// "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
+std::string_view bassChange(const std::optional<std::string>& token);
+
+}  // namespace pindrake::core::internal

@@ -1,0 +1,101 @@
+// Edits that change the number of cells: insert and delete cells, delete a measure
+// or a row, append a row. Each moves the focus, which ends any range selection.
+#include <algorithm>
+
+#include "core/edit/internal/history.h"
+#include "core/edit/internal/indices.h"
+#include "core/edit/internal/rules.h"
+
+namespace pindrake::core::edit::internal {
+namespace {
+
+using Cells = std::vector<IRealCell>;
+
+int32_t limitedToLast(int64_t index, const Cells& cells) {
+  return static_cast<int32_t>(std::min(index, sizeOf(cells) - 1));
+}
+
+// Runs `edit` on the cells, with a chart end that is in its usual form taken off
+// before and put back after, so that the final barline stays on the last cell of
+// music and the end cell stays last.
+void keepingChartEnd(Cells& cells, const std::function<void(Cells&)>& edit) {
+  const bool opened = hasChartEnd(cells) && openChartEnd(cells);
+  edit(cells);
+  if (opened) closeChartEnd(cells);
+}
+
+}  // namespace
+
+StatePtr applyInsertCell(const StatePtr& s, int32_t) {
+  const IndexRange range = *selectionRange(*s);
+  return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
+    keepingChartEnd(cells, [&](Cells& c) {
+      const int64_t where = std::min<int64_t>(range.first, sizeOf(c));
+      c.insert(c.begin() + at(where), static_cast<std::size_t>(range.count()), IRealCell{});
+    });
+    return range.first;
+  });
+}
+
+StatePtr applyDeleteCell(const StatePtr& s, int32_t index) {
+  return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
+    // The only cell is kept; while the chart has its end, that means the only
+    // cell of music, and the end cell itself is not deleted.
+    keepingChartEnd(cells, [&](Cells& c) {
+      if (c.size() > 1 && index < sizeOf(c)) c.erase(c.begin() + at(index));
+    });
+    return limitedToLast(index, cells);
+  });
+}
+
+StatePtr applyAppendRow(const StatePtr& s) {
+  std::vector<int32_t> starts;
+  for (std::size_t i = 0; i < s->cells->size(); ++i) {
+    if (hasLeftBar((*s->cells)[i])) starts.push_back(static_cast<int32_t>(i));
+  }
+  const int32_t width = starts.size() >= 2 ? starts.back() - starts[starts.size() - 2] : 4;
+  return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
+    if (!openChartEnd(cells) && !cells.empty() && cells.back().bars.ends_with('Z')) {
+      cells.back().bars.pop_back();
+    }
+    const int64_t first = sizeOf(cells);
+    for (int32_t j = 0; j < ROW_CELLS; ++j) {
+      IRealCell cell;
+      if (j % width == 0) cell.bars = "(";
+      cells.push_back(std::move(cell));
+    }
+    closeChartEnd(cells);
+    return static_cast<int32_t>(first);
+  });
+}
+
+StatePtr applyDeleteMeasure(const StatePtr& s, int32_t index) {
+  return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
+    const bool opened = openChartEnd(cells);
+    const int32_t i = static_cast<int32_t>(std::min<int64_t>(index, sizeOf(cells) - 1));
+    const IndexRange range = measureRange(cells, i);
+    // The chart's only measure is never deleted.
+    const bool removed = range.count() >= 1 && range.count() < sizeOf(cells);
+    if (removed) {
+      cells.erase(cells.begin() + at(range.first), cells.begin() + at(range.last) + 1);
+    }
+    if (opened) closeChartEnd(cells);
+    return limitedToLast(removed ? range.first : index, cells);
+  });
+}
+
+StatePtr applyDeleteRow(const StatePtr& s, int32_t index) {
+  return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
+    const bool opened = openChartEnd(cells);
+    const int64_t n = sizeOf(cells);
+    const int64_t start = std::min<int64_t>(index, std::max<int64_t>(n - 1, 0)) / ROW_CELLS * ROW_CELLS;
+    const int64_t count = std::min<int64_t>(n - start, ROW_CELLS);
+    // A chart of one row or less is never emptied.
+    const bool removed = n - start >= 1 && count < n;
+    if (removed) cells.erase(cells.begin() + at(start), cells.begin() + at(start + count));
+    if (opened) closeChartEnd(cells);
+    return limitedToLast(removed ? start : index, cells);
+  });
+}
+
+}  // namespace pindrake::core::edit::internal

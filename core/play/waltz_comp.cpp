@@ -1,0 +1,181 @@
+#include "core/play/waltz_comp.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "core/play/timed_timeline.h"
+
+namespace pindrake::core::play {
+namespace {
+
+constexpr int32_t kSlots = 6;  // the swung eighths of three beats
+constexpr int32_t kLastSlot = 5;
+constexpr int32_t kVelocity = 80;
+
+// The slots of a figure as bits: slot e is bit e.
+using SlotSet = uint8_t;
+
+constexpr bool hasSlot(SlotSet set, int32_t e) { return (set >> e) & 1; }
+
+struct WaltzFigure {
+  SlotSet slots;
+  double weight;
+};
+
+constexpr SlotSet slots(std::initializer_list<int32_t> list) {
+  SlotSet set = 0;
+  for (int32_t e : list) set = static_cast<SlotSet>(set | (1 << e));
+  return set;
+}
+
+constexpr std::array<WaltzFigure, 9> WALTZ_FIGURES = {{
+    {slots({0, 3}), 22},
+    {slots({0, 5}), 16},
+    {slots({1, 4}), 10},
+    {slots({0, 2}), 10},
+    {slots({3}), 10},
+    {slots({0}), 10},
+    {slots({0, 1, 5}), 8},
+    {slots({2, 5}), 8},
+    {slots({}), 3},  // a bar of rest
+}};
+
+struct WaltzPlanned {
+  double at;
+  double chordAt;  // the next bar's start for a push
+};
+
+struct Strike {
+  double at;
+  KeysVoicing voicing;
+  bool onChange;
+};
+
+// Slot e's offset from the bar start: the beat, plus the swing ratio off the beat.
+double offset(int32_t e, double swing) { return e / 2 + (e % 2 == 1 ? swing : 0.0); }
+
+bool changesOnBeat2(const std::vector<TimedEvent>& events, double barStart) {
+  const Chord* after = chordAt(events, barStart + 1 + 1e-6);
+  if (after == nullptr) return false;
+  // The last event starting before beat 2, so that one starting on beat 2 does not count.
+  const auto from = std::lower_bound(events.begin(), events.end(), barStart + 1 - 1e-6,
+                                     [](const TimedEvent& e, double x) { return e.startSec < x; });
+  if (from == events.begin()) return true;
+  const TimelineEvent& before = (from - 1)->event;
+  if (before.noChord || !before.chord) return true;
+  return *after != *before.chord;
+}
+
+// One figure by weight from one nextDouble(): figures with slot 1 or 2 weigh 1.6
+// times as much after a change on beat 2; after a push none with slot 0 may play.
+SlotSet pickFigure(bool change, bool pushed, Random& random) {
+  std::array<std::pair<SlotSet, double>, WALTZ_FIGURES.size()> candidates;
+  std::size_t count = 0;
+  double total = 0;
+  for (const WaltzFigure& f : WALTZ_FIGURES) {
+    if (pushed && hasSlot(f.slots, 0)) continue;
+    const bool favoured = change && (hasSlot(f.slots, 1) || hasSlot(f.slots, 2));
+    candidates[count++] = {f.slots, favoured ? f.weight * 1.6 : f.weight};
+  }
+  for (std::size_t i = 0; i < count; ++i) total += candidates[i].second;
+  double target = total * random.nextDouble();
+  for (std::size_t i = 0; i < count; ++i) {
+    target -= candidates[i].second;
+    if (target <= 0) return candidates[i].first;
+  }
+  return candidates[count - 1].first;
+}
+
+std::vector<WaltzPlanned> plan(const TimedTimeline& timed, double swing, Random& random) {
+  std::vector<WaltzPlanned> out;
+  bool forceDownbeat = true;
+  bool pushed = false;
+  for (std::size_t i = 0; i < timed.bars.size(); ++i) {
+    const auto [s, length] = timed.bars[i];
+    SlotSet inBar = 0;  // the slots that lie inside the bar and have a chord
+    for (int32_t e = 0; e < kSlots; ++e) {
+      const double at = offset(e, swing);
+      if (at < length - 1e-6 && chordAt(timed.events, s + at) != nullptr) {
+        inBar = static_cast<SlotSet>(inBar | (1 << e));
+      }
+    }
+    if (inBar == 0) {
+      pushed = false;
+      forceDownbeat = true;
+      continue;
+    }
+    const bool hasNext = i + 1 < timed.bars.size();
+    const double nextStart = hasNext ? timed.bars[i + 1].first : 0.0;
+    const bool nextHasChord = hasNext && chordAt(timed.events, nextStart) != nullptr;
+    SlotSet chosen = pickFigure(changesOnBeat2(timed.events, s), pushed, random);
+    if (forceDownbeat) chosen = static_cast<SlotSet>(chosen | 1);
+    pushed = false;
+    for (int32_t e = 0; e < kSlots; ++e) {
+      const double at = offset(e, swing);
+      if (!hasSlot(chosen, e) || !(at < length - 1e-6)) continue;
+      const bool push = e == kLastSlot && hasNext;
+      const double chordTime = push ? nextStart : s + at;
+      if (chordAt(timed.events, chordTime) == nullptr) continue;
+      out.push_back(WaltzPlanned{s + at, chordTime});
+      if (push && nextHasChord) pushed = true;
+    }
+    forceDownbeat = false;
+  }
+  return out;
+}
+
+std::vector<Strike> voiceAll(const std::vector<WaltzPlanned>& planned, const TimedTimeline& timed,
+                             const ArrangeSetup& setup, const Voicer& voicer) {
+  std::vector<Strike> out;
+  std::optional<KeysVoicing> prevVoicing;
+  std::optional<Chord> prevChord;
+  const double alternateRate = voicer.profile().alternateRate;
+  for (const WaltzPlanned& p : planned) {
+    const TimedEvent* e = eventAt(timed.events, p.chordAt);
+    if (e == nullptr || e->event.noChord || !e->event.chord) continue;
+    const Chord* chord = &*e->event.chord;
+    if (e->event.alternate && alternateRate > 0 &&
+        voicer.random().nextDouble() < alternateRate) {
+      chord = &*e->event.alternate;
+    }
+    const Chord transposed = setup.transposition.chord(*chord);
+    const bool same = prevChord && transposed == *prevChord;
+    std::optional<KeysVoicing> v = voicer.voice(transposed, prevVoicing, same, setup.tempo);
+    if (!v) continue;
+    out.push_back(Strike{p.at, *v, !same});
+    prevVoicing = std::move(v);
+    prevChord = transposed;
+  }
+  return out;
+}
+
+// Held to a close next strike, ringing before a long space, else a stab or a ring
+// drawn by whether the chord has just changed.
+double lengthOf(const Strike& strike, double gap, Random& random) {
+  if (gap < 0.75) return std::max(gap, 0.3);
+  if (gap >= 2.5) return std::max(gap * 0.8, 0.05);
+  const double u = random.nextDouble();
+  return u < (strike.onChange ? 0.45 : 0.15) ? std::max(gap * 0.8, 0.05) : 0.3;
+}
+
+}  // namespace
+
+std::vector<Note> waltzComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
+                            const Voicer& voicer, Random& random) {
+  if (setup.timeSignature.beats != 3) throw std::invalid_argument("waltzComp is for 3/4");
+  const TimedTimeline timed = toPulses(timeline);
+  const std::vector<Strike> strikes =
+      voiceAll(plan(timed, swingRatio(setup.tempo), random), timed, setup, voicer);
+  std::vector<Note> notes;
+  for (std::size_t i = 0; i < strikes.size(); ++i) {
+    const double until = i + 1 < strikes.size() ? strikes[i + 1].at : timed.totalSec;
+    const double length = lengthOf(strikes[i], until - strikes[i].at, random);
+    for (int32_t pitch : strikes[i].voicing.pitches) {
+      notes.push_back(Note{Part::PIANO, strikes[i].at, length, pitch, kVelocity});
+    }
+  }
+  return notes;
+}
+
+}  // namespace pindrake::core::play
