@@ -19,10 +19,13 @@ constexpr double TWO_THIRDS = 2.0 / 3.0;
 
 bool near(double a, double b) { return std::abs(a - b) < EPS; }
 
+// Sorts by `at`, stably; the lists come mostly in order, and a sorted one is left be.
 template <typename T>
 void sortByAt(std::vector<T>& items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const T& a, const T& b) { return a.at < b.at; });
+  const auto before = [](const T& a, const T& b) { return a.at < b.at; };
+  if (!std::is_sorted(items.begin(), items.end(), before)) {
+    std::stable_sort(items.begin(), items.end(), before);
+  }
 }
 
 // Strikes of the bar laid so far (from `first` on) near `t`. Events lie inside their

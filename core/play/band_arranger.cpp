@@ -9,6 +9,7 @@
 #include "core/play/drum_kit.h"
 #include "core/play/ending.h"
 #include "core/play/internal/comp_voicing.h"
+#include "core/play/internal/note_order.h"
 #include "core/play/internal/saturate.h"
 #include "core/play/random.h"
 #include "core/play/sparse_comp.h"
@@ -81,24 +82,16 @@ std::vector<Note> compNotes(CompKind kind, const PlaybackTimeline& timeline,
   return heldComp(timeline, setup, voicer);
 }
 
-void append(std::vector<Note>& to, std::vector<Note> from) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
-
 }  // namespace
 
 std::vector<Note> heldComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                            const Voicer& voicer) {
   const TimedTimeline pulses = toPulses(timeline);
-  const std::vector<internal::WrittenStrike> strikes =
-      internal::writtenStrikes(pulses, setup, voicer);
-  std::vector<Note> notes;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const double next = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
-    internal::appendChord(notes, strikes[i].voicing, strikes[i].at,
-                          std::max((next - strikes[i].at) * 0.8, 0.3), 80);
+  internal::StruckNotes struck = internal::writtenStrikes(pulses, setup, voicer, 80);
+  for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
+    struck.setLength(i, std::max(struck.gap(i, pulses.totalSec) * 0.8, 0.3));
   }
-  return notes;
+  return std::move(struck).release();
 }
 
 CompKind compFor(BassFeel feel, TimeSignature meter) {
@@ -123,25 +116,29 @@ Take BandArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup&
   const CompKind kind = comp_.value_or(compFor(feel, setup.timeSignature));
   const KitFeel kit = kitFeelFor(setup.style, setup.timeSignature);
 
-  std::vector<Note> notes = compNotes(kind, timeline, setup, voicer, g.comp);
-  append(notes, walkingBass(timeline, setup, g.bass, feel, BASS_RANGE, 37 + g.bassOffset));
-  append(notes, drumKit(timeline, setup, g.drums, kit, humanizeDrums_));
+  std::vector<std::vector<Note>> parts;
+  parts.push_back(compNotes(kind, timeline, setup, voicer, g.comp));
+  parts.push_back(walkingBass(timeline, setup, g.bass, feel, BASS_RANGE, 37 + g.bassOffset));
+  parts.push_back(drumKit(timeline, setup, g.drums, kit, humanizeDrums_));
 
-  const TimedTimeline pulses = toPulses(timeline);
-  double total = pulses.totalSec;
-  if (playEnding_ && !pulses.bars.empty()) {
+  const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
+  double total = bars.empty() ? 0.0 : bars.back().first + bars.back().second;
+  if (playEnding_ && !bars.empty()) {
     const EndingChord chord = parseEndingKey(setup.key, setup.transposition.semitones);
-    Ending ending =
-        endingNotes(chord, total, pulses.bars.back().second, setup.tempo, BASS_RANGE, 89, 108);
+    Ending ending = endingNotes(chord, total, bars.back().second, setup.tempo, BASS_RANGE, 89, 108);
     if (kit == KitFeel::NONE) {
       std::erase_if(ending.notes, [](const Note& n) { return n.part == Part::DRUMS; });
     }
-    append(notes, std::move(ending.notes));
+    parts.push_back(std::move(ending.notes));
     total += ending.length;
   }
-  sortNotes(notes);
-  return Take{std::move(notes), total,        setup.tempo, setup.timeSignature,
-              setup.style,      setup.title, setup.seed};
+  return Take{internal::mergeInTakeOrder(std::move(parts)),
+              total,
+              setup.tempo,
+              setup.timeSignature,
+              setup.style,
+              setup.title,
+              setup.seed};
 }
 
 std::string BandArranger::toString() const {

@@ -48,23 +48,22 @@ std::vector<Note> sparseComp(const PlaybackTimeline& timeline, const ArrangeSetu
                              const Voicer& voicer, Random& random, const SparseCompParams& params) {
   const TimedTimeline pulses = toPulses(timeline);
   std::vector<double> noChordStarts;
-  const std::vector<internal::WrittenStrike> strikes =
-      internal::writtenStrikes(pulses, setup, voicer, &noChordStarts);
+  internal::StruckNotes struck = internal::writtenStrikes(pulses, setup, voicer, 72, &noChordStarts);
 
   std::vector<Note> notes;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const internal::WrittenStrike& s = strikes[i];
-    const double next = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
-    const double end = strikeEnd(s.at, next, noChordStarts);
-    const double gap = end - s.at;
-    internal::appendChord(notes, s.voicing, s.at, std::max(gap * params.ringShare, 0.3), 72);
+  for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
+    const double at = struck.strikes()[i].at;
+    const double end = strikeEnd(at, struck.next(i, pulses.totalSec), noChordStarts);
+    const double gap = end - at;
+    struck.setLength(i, std::max(gap * params.ringShare, 0.3));
+    const std::span<const Note> chord = struck.notesOf(i);
+    notes.insert(notes.end(), chord.begin(), chord.end());
     if (gap < params.colourMinGapBeats || random.nextDouble() >= params.colourRate) continue;
-    const std::vector<int32_t>& pitches = s.voicing.pitches;
-    const std::size_t skip = pitches.size() > 1 ? 1 : 0;
-    const int32_t pick = random.nextInt(0, static_cast<int32_t>(pitches.size() - skip));
-    const double c = s.at + gap * (2.0 / 3.0);
+    const std::size_t skip = chord.size() > 1 ? 1 : 0;
+    const int32_t pick = random.nextInt(0, static_cast<int32_t>(chord.size() - skip));
+    const double c = at + gap * (2.0 / 3.0);
     notes.push_back(Note{Part::PIANO, c, std::max((end - c) * params.ringShare, 0.3),
-                         pitches[skip + static_cast<std::size_t>(pick)], 60});
+                         chord[skip + static_cast<std::size_t>(pick)].pitch, 60});
   }
   return notes;
 }

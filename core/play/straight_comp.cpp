@@ -14,12 +14,6 @@ namespace {
 
 constexpr double EPS = 1e-6;
 
-struct Strike {
-  double at;
-  KeysVoicing voicing;
-  bool onChange;  // an off-beat re-strike, or a chord other than the last struck
-};
-
 bool isOffBeat(int32_t slot) {
   return std::find(OFF_BEAT_EIGHTHS.begin(), OFF_BEAT_EIGHTHS.end(), slot) !=
          OFF_BEAT_EIGHTHS.end();
@@ -41,19 +35,19 @@ class Striker {
     const Chord chord = internal::chordToStrike(e->event, voicer_, setup_.transposition);
     const bool same = lead_.isSame(chord);
     if (const KeysVoicing* v = lead_.strike(chord, same && !offBeat, voicer_, setup_.tempo)) {
-      strikes_.push_back(Strike{at, *v, !same || offBeat});
+      struck_.add(at, *v, 80);
     }
   }
 
   internal::VoiceLead& lead() { return lead_; }
-  std::vector<Strike>& strikes() { return strikes_; }
+  internal::StruckNotes& struck() { return struck_; }
 
  private:
   const std::vector<TimedEvent>& events_;
   const ArrangeSetup& setup_;
   const Voicer& voicer_;
   internal::VoiceLead lead_;
-  std::vector<Strike> strikes_;
+  internal::StruckNotes struck_;
 };
 
 bool struckNear(const std::vector<double>& struck, double t) {
@@ -119,17 +113,12 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
     }
   }
 
-  std::vector<Strike>& strikes = striker.strikes();
-  std::stable_sort(strikes.begin(), strikes.end(),
-                   [](const Strike& x, const Strike& y) { return x.at < y.at; });
-  std::vector<Note> notes;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const double end = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
-    const double gap = end - strikes[i].at;
-    internal::appendChord(notes, strikes[i].voicing, strikes[i].at,
-                          std::max(gap * params.ringShare, 0.15), 80);
+  internal::StruckNotes& notes = striker.struck();
+  notes.sortByTime();  // a bar's written strikes were made before its off-beats
+  for (std::size_t i = 0; i < notes.strikes().size(); ++i) {
+    notes.setLength(i, std::max(notes.gap(i, pulses.totalSec) * params.ringShare, 0.15));
   }
-  return notes;
+  return std::move(notes).release();
 }
 
 }  // namespace pindrake::core::play

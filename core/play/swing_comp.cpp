@@ -24,12 +24,6 @@ struct Planned {
   double chordAt;
 };
 
-struct Strike {
-  double at;
-  KeysVoicing voicing;
-  bool onChange;  // its chord differs from the previous strike's
-};
-
 double slotOffset(int32_t slot, double ratio) { return (slot / 2) + (slot % 2 ? ratio : 0.0); }
 
 uint32_t slotMask(const CompFigure& figure) {
@@ -112,22 +106,21 @@ std::vector<Planned> plan(const TimedTimeline& pulses, const Events& events, dou
   return planned;
 }
 
-// Second pass: each planned strike voiced after the one before; strikes the voicer
-// cannot voice are dropped.
-std::vector<Strike> voiceAll(const std::vector<Planned>& planned, const Events& events,
-                             const ArrangeSetup& setup, const Voicer& voicer) {
-  std::vector<Strike> strikes;
-  strikes.reserve(planned.size());
+// Second pass: each planned strike voiced after the one before, its flag telling a
+// change of chord; strikes the voicer cannot voice are dropped.
+internal::StruckNotes voiceAll(const std::vector<Planned>& planned, const Events& events,
+                               const ArrangeSetup& setup, const Voicer& voicer) {
+  internal::StruckNotes struck;
   internal::VoiceLead lead;
   for (const Planned& p : planned) {
     const TimedEvent* e = eventAt(events, p.chordAt);
     const Chord chord = internal::chordToStrike(e->event, voicer, setup.transposition);
     const bool same = lead.isSame(chord);
     if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {
-      strikes.push_back(Strike{p.at, *v, !same});
+      struck.add(p.at, *v, 80, !same);
     }
   }
-  return strikes;
+  return struck;
 }
 
 // A short space is filled, a long one rings for 0.8 of it; in between a draw decides
@@ -168,15 +161,12 @@ std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup
   const std::vector<CompFigure>& table = setup.tempo < 200 ? SWING_FIGURES() : FAST_SWING_FIGURES();
 
   const std::vector<Planned> planned = plan(pulses, events, ratio, table, random);
-  const std::vector<Strike> strikes = voiceAll(planned, events, setup, voicer);
-
-  std::vector<Note> notes;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const Strike& s = strikes[i];
-    const double end = i + 1 < strikes.size() ? strikes[i + 1].at : pulses.totalSec;
-    internal::appendChord(notes, s.voicing, s.at, strikeLength(end - s.at, s.onChange, random), 80);
+  internal::StruckNotes struck = voiceAll(planned, events, setup, voicer);
+  for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
+    struck.setLength(
+        i, strikeLength(struck.gap(i, pulses.totalSec), struck.strikes()[i].flag, random));
   }
-  return notes;
+  return std::move(struck).release();
 }
 
 }  // namespace pindrake::core::play

@@ -6,8 +6,11 @@
 //   if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) ...
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/chart/model.h"
@@ -62,20 +65,78 @@ inline void appendChord(std::vector<Note>& notes, const KeysVoicing& voicing, do
   }
 }
 
-// One strike of a comp that plays the chart's chords where they are written.
-struct WrittenStrike {
-  double at;
-  KeysVoicing voicing;
+// A comp's notes, written as it strikes: each strike's notes at once (their length
+// set once the next strike is known), so that no voicing is kept per strike.
+class StruckNotes {
+ public:
+  struct Strike {
+    double at;
+    std::size_t first;  // its notes are notes[first, end)
+    std::size_t end;
+    bool flag;  // a comp's own mark (a strike on a change, an off-beat)
+  };
+
+  // One note per pitch of `voicing` at `at`, of no length yet.
+  void add(double at, const KeysVoicing& voicing, int32_t velocity, bool flag = false) {
+    const std::size_t first = notes_.size();
+    appendChord(notes_, voicing, at, 0.0, velocity);
+    strikes_.push_back(Strike{at, first, notes_.size(), flag});
+  }
+
+  const std::vector<Strike>& strikes() const { return strikes_; }
+
+  // The start of the strike after strike `i`, or `end` for the last.
+  double next(std::size_t i, double end) const {
+    return i + 1 < strikes_.size() ? strikes_[i + 1].at : end;
+  }
+  // The time from strike `i` to the next strike, or to `end` for the last.
+  double gap(std::size_t i, double end) const { return next(i, end) - strikes_[i].at; }
+
+  // The notes of strike `i`; `setLength` gives them all one length.
+  std::span<const Note> notesOf(std::size_t i) const {
+    return std::span(notes_).subspan(strikes_[i].first, strikes_[i].end - strikes_[i].first);
+  }
+  void setLength(std::size_t i, double length) {
+    for (std::size_t n = strikes_[i].first; n < strikes_[i].end; ++n) {
+      notes_[n].durationBeats = length;
+    }
+  }
+
+  // Orders the strikes by time, stably; their notes follow in `release`.
+  void sortByTime() {
+    const auto before = [](const Strike& a, const Strike& b) { return a.at < b.at; };
+    if (!std::is_sorted(strikes_.begin(), strikes_.end(), before)) {
+      std::stable_sort(strikes_.begin(), strikes_.end(), before);
+      reordered_ = true;
+    }
+  }
+
+  // The notes, strike by strike.
+  std::vector<Note> release() && {
+    if (!reordered_) return std::move(notes_);
+    std::vector<Note> out;
+    out.reserve(notes_.size());
+    for (std::size_t i = 0; i < strikes_.size(); ++i) {
+      const std::span<const Note> n = notesOf(i);
+      out.insert(out.end(), n.begin(), n.end());
+    }
+    return out;
+  }
+
+ private:
+  std::vector<Note> notes_;
+  std::vector<Strike> strikes_;
+  bool reordered_ = false;
 };
 
 // A strike at every chord event of `pulses` that can be voiced, leading each voicing
 // from the last: a chord carried into a bar only at the bar's very first pulse, a
 // no-chord event starting the voice leading afresh (its start is added to
 // `noChordStarts` when given). Draws only what the voicer draws.
-inline std::vector<WrittenStrike> writtenStrikes(const TimedTimeline& pulses,
-                                                 const ArrangeSetup& setup, const Voicer& voicer,
-                                                 std::vector<double>* noChordStarts = nullptr) {
-  std::vector<WrittenStrike> strikes;
+inline StruckNotes writtenStrikes(const TimedTimeline& pulses, const ArrangeSetup& setup,
+                                  const Voicer& voicer, int32_t velocity,
+                                  std::vector<double>* noChordStarts = nullptr) {
+  StruckNotes struck;
   VoiceLead lead;
   for (const TimedEvent& e : pulses.events) {
     if (e.event.noChord) {
@@ -87,10 +148,10 @@ inline std::vector<WrittenStrike> writtenStrikes(const TimedTimeline& pulses,
     if ((e.event.carried && e.startSec != barStart) || !e.event.chord) continue;
     const Chord chord = chordToStrike(e.event, voicer, setup.transposition);
     if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
-      strikes.push_back(WrittenStrike{e.startSec, *v});
+      struck.add(e.startSec, *v, velocity);
     }
   }
-  return strikes;
+  return struck;
 }
 
 }  // namespace pindrake::core::play::internal

@@ -1,7 +1,9 @@
 // Sorting short runs of notes into the take order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "core/play/arranger.h"
@@ -26,6 +28,30 @@ inline void sortNotesFrom(std::vector<Note>& notes, std::size_t from) {
     for (; j > from && noteBefore(n, notes[j - 1]); --j) notes[j] = notes[j - 1];
     notes[j] = n;
   }
+}
+
+// The notes of `runs`, concatenated, in the order sortNotes gives the concatenation.
+// The parts of a take come as runs that are mostly sorted already, so each run is
+// sorted only when it is not, and the runs are then merged (earlier runs first among
+// equal notes, as a stable sort keeps them).
+inline std::vector<Note> mergeInTakeOrder(std::vector<std::vector<Note>> runs) {
+  std::vector<Note> out;
+  std::vector<Note> merged;
+  for (std::vector<Note>& run : runs) {
+    if (!std::is_sorted(run.begin(), run.end(), noteBefore)) {
+      std::stable_sort(run.begin(), run.end(), noteBefore);
+    }
+    if (out.empty()) {
+      out = std::move(run);
+      continue;
+    }
+    merged.clear();
+    merged.reserve(out.size() + run.size());
+    std::merge(out.begin(), out.end(), run.begin(), run.end(), std::back_inserter(merged),
+               noteBefore);
+    std::swap(out, merged);
+  }
+  return out;
 }
 
 }  // namespace pindrake::core::play::internal
