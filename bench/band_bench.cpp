@@ -30,8 +30,12 @@ PlaybackTimeline timelineOf(const IRealChart& chart) {
 
 ArrangeSetup setupOf(const IRealChart& chart) {
   const int32_t tempo = chart.meta.tempo.value_or(0) > 0 ? *chart.meta.tempo : 120;
-  return ArrangeSetup{chart.meta.title, chart.meta.playbackStyle(), tempo,
-                      chart.meta.timeSignature, Transposition::IDENTITY, SEED,
+  return ArrangeSetup{chart.meta.title,
+                      chart.meta.playbackStyle(),
+                      tempo,
+                      chart.meta.timeSignature,
+                      Transposition::IDENTITY,
+                      SEED,
                       chart.meta.key + (chart.meta.minor ? "-" : "")};
 }
 
@@ -39,10 +43,10 @@ void report(benchmark::State& state, std::size_t notes) {
   const auto takes = static_cast<double>(jazzCharts().size());
   state.counters["takes/s"] =
       benchmark::Counter(takes, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["notes/s"] = benchmark::Counter(static_cast<double>(notes),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["us/take"] = benchmark::Counter(
-      takes * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["notes/s"] =
+      benchmark::Counter(static_cast<double>(notes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["s/take"] = benchmark::Counter(
+      takes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ExpandAndArrangeJazz1460(benchmark::State& state) {

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "core/chart/record_text.h"
-#include "core/play/internal/comp_voicing.h"
 #include "core/play/internal/bar_runs.h"
+#include "core/play/internal/comp_voicing.h"
 #include "core/play/internal/saturate.h"
 #include "core/play/timed_timeline.h"
 
@@ -61,8 +61,8 @@ std::vector<BackboneStrike> backbone(const TimedTimeline& pulses, const ArrangeS
       const Chord chord = internal::chordToStrike(e.event, voicer, setup.transposition);
       const bool same = lead.isSame(chord);
       if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {
-        strikes.push_back(BackboneStrike{e.startSec, bar, chord, *v, !same,
-                                         backboneVelocity(e.startSec, s)});
+        strikes.push_back(
+            BackboneStrike{e.startSec, bar, chord, *v, !same, backboneVelocity(e.startSec, s)});
       }
     }
     if (!lead.chord) continue;
@@ -129,10 +129,10 @@ void addPickups(std::vector<Onset>& onsets, const std::vector<BackboneStrike>& s
   for (int32_t i = 0; i < n; ++i) {
     const auto [at, size] = pickups[static_cast<std::size_t>(i)];
     const std::vector<int32_t>& pitches = target.voicing.pitches;
-    KeysVoicing voicing = size < pitches.size()
-                              ? KeysVoicing(std::vector<int32_t>(pitches.begin(),
-                                                                 pitches.begin() + size))
-                              : target.voicing;
+    KeysVoicing voicing =
+        size < pitches.size()
+            ? KeysVoicing(std::vector<int32_t>(pitches.begin(), pitches.begin() + size))
+            : target.voicing;
     onsets.push_back(Onset{at, std::move(voicing), target.velocity - 13 + (13 * i) / n, false});
   }
 }
@@ -204,7 +204,8 @@ std::vector<Onset> innerNotes(const std::vector<Onset>& onsets,
         soundingAt(onsets, inner, t, byBar[i].front()->voicing).pitches;
     const std::size_t skip = pitches.size() > 1 ? 1 : 0;
     const auto pick = random.nextInt(0, static_cast<int32_t>(pitches.size() - skip));
-    inner.push_back(Onset{t, KeysVoicing({pitches[skip + static_cast<std::size_t>(pick)]}), 58, true});
+    inner.push_back(
+        Onset{t, KeysVoicing({pitches[skip + static_cast<std::size_t>(pick)]}), 58, true});
   }
   return inner;
 }

@@ -59,8 +59,8 @@ struct Comped {
   std::vector<BackboneStrike> backbone;
 };
 
-Comped run(const PlaybackTimeline& t, int64_t compSeed, const VoicingProfile& profile =
-                                                         VoicingProfile::KEYS()) {
+Comped run(const PlaybackTimeline& t, int64_t compSeed,
+           const VoicingProfile& profile = VoicingProfile::KEYS()) {
   Comped out;
   {
     Random voicing(1);
@@ -177,8 +177,8 @@ TEST(BalladComp, TwoPickupsIntoTheBarsLastStrike) {
   // Backbone: beat-2-or-4 draw misses. Onsets: two plain strikes, the 0.45 draw
   // passes, no following bar, so the target is the bar's last strike (F7 on beat 3);
   // the 0.3 draw gives two pickups. Inner voice: the 0.65 draw misses.
-  const int64_t seed = seedFor({atLeast(0.35), atLeast(0.1), atLeast(0.1), below(0.45),
-                                below(0.3), atLeast(0.65)});
+  const int64_t seed =
+      seedFor({atLeast(0.35), atLeast(0.1), atLeast(0.1), below(0.45), below(0.3), atLeast(0.65)});
   const PlaybackTimeline t = timeline({bar({chordEvent(0, 2, "C7"), chordEvent(2, 2, "F7")})});
   const Comped r = run(t, seed);
   Random v(1);
@@ -222,8 +222,8 @@ TEST(BalladComp, SingleStrikeLeadsIntoTheNextChangeWithoutTheSeventyDraw) {
 }
 
 TEST(BalladComp, PickupsStayInsideTheBarAndOffOtherOnsets) {
-  const PlaybackTimeline t = chartTimeline(
-      "[C^7 A-7 |D-7 G7 |E-7 A7 |D-7 G7 |C^7   |F7   |E-7 Eb7 |D-7 Db7 Z", 2);
+  const PlaybackTimeline t =
+      chartTimeline("[C^7 A-7 |D-7 G7 |E-7 A7 |D-7 G7 |C^7   |F7   |E-7 Eb7 |D-7 Db7 Z", 2);
   const std::vector<int32_t> pickupVelocities = {83, 85, 87, 89, 91, 93};
   int pickups = 0;
   for (int64_t seed = 1; seed <= 100; ++seed) {
@@ -259,8 +259,8 @@ TEST(BalladComp, ShortBarGetsNoInnerNoteAfterItsDraw) {
 
 TEST(BalladComp, StabsAndInnerNotes) {
   // Bar 0 plain, no pickup; bar 1 a stab, no pickup; bar 0 gets an inner note.
-  const int64_t seed = seedFor({atLeast(0.1), atLeast(0.45), below(0.1), atLeast(0.45),
-                                below(0.65), step(), step(), atLeast(0.65)});
+  const int64_t seed = seedFor({atLeast(0.1), atLeast(0.45), below(0.1), atLeast(0.45), below(0.65),
+                                step(), step(), atLeast(0.65)});
   const PlaybackTimeline t =
       timeline({bar({chordEvent(0, 2, "C7")}, {2, 4}), bar({chordEvent(0, 2, "F7")}, {2, 4})});
   const std::vector<Note> notes = run(t, seed).notes;

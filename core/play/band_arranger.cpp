@@ -51,8 +51,8 @@ int32_t shifted(int32_t v, int32_t shift) {
 VoicingProfile shiftedProfile(const VoicingProfile& profile, Random& voicing) {
   const int32_t s = voicing.nextInt(-2, 3);
   VoicingProfile p = profile;
-  for (int32_t* field : {&p.topHome, &p.topLow, &p.topHigh, &p.shellLow, &p.shellHigh,
-                         &p.shellHome, &p.registerShift}) {
+  for (int32_t* field : {&p.topHome, &p.topLow, &p.topHigh, &p.shellLow, &p.shellHigh, &p.shellHome,
+                         &p.registerShift}) {
     *field = shifted(*field, s);
   }
   return p;

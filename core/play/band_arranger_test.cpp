@@ -58,10 +58,13 @@ using CompFn = std::function<std::vector<Note>(const PlaybackTimeline&, const Ar
 const CompFn SWING = swingComp;
 const CompFn WALTZ = waltzComp;
 const CompFn BALLAD = balladComp;
-const CompFn HELD = [](const PlaybackTimeline& t, const ArrangeSetup& s, const Voicer& v,
-                       Random&) { return heldComp(t, s, v); };
+const CompFn HELD = [](const PlaybackTimeline& t, const ArrangeSetup& s, const Voicer& v, Random&) {
+  return heldComp(t, s, v);
+};
 const CompFn STRAIGHT = [](const PlaybackTimeline& t, const ArrangeSetup& s, const Voicer& v,
-                           Random& r) { return straightComp(t, s, v, r, StraightCompParams::straight()); };
+                           Random& r) {
+  return straightComp(t, s, v, r, StraightCompParams::straight());
+};
 const CompFn STRAIGHT_OPEN = [](const PlaybackTimeline& t, const ArrangeSetup& s, const Voicer& v,
                                 Random& r) {
   return straightComp(t, s, v, r, StraightCompParams::straightOpen());
@@ -112,6 +115,7 @@ TEST(BandArranger, CompByFeelAndMeter) {
     const CompFn& comp;
     BassFeel feel;
   };
+  // clang-format off
   const Case cases[] = {
       {"swing in 4/4", "Medium Swing", {4, 4}, {}, {}, SWING, BassFeel::WALK},
       {"swing in 4/2", "Medium Swing", {4, 2}, {}, {}, SWING, BassFeel::WALK},
@@ -121,22 +125,17 @@ TEST(BandArranger, CompByFeelAndMeter) {
       {"no style in 4/4", std::nullopt, {4, 4}, {}, {}, SWING, BassFeel::WALK},
       {"ballad", "Ballad", {4, 4}, {}, {}, BALLAD, BassFeel::BALLAD},
       {"bossa feel", "Bossa Nova", {4, 4}, {}, {}, HELD, BassFeel::BOSSA},
-      {"forced swing in 12/8", "Medium Swing", {12, 8}, {}, CompKind::SWING, HELD,
-       BassFeel::TWO_FEEL},
+      {"forced swing in 12/8", "Medium Swing", {12, 8}, {}, CompKind::SWING, HELD, BassFeel::TWO_FEEL},
       {"forced swing in 2/4", "Medium Swing", {2, 4}, {}, CompKind::SWING, HELD, BassFeel::WALK},
-      {"forced waltz in 4/4", "Waltz", {4, 4}, BassFeel::WALTZ, CompKind::WALTZ, HELD,
-       BassFeel::WALTZ},
+      {"forced waltz in 4/4", "Waltz", {4, 4}, BassFeel::WALTZ, CompKind::WALTZ, HELD, BassFeel::WALTZ},
       {"forced swing in 3/4", "Medium Swing", {3, 4}, {}, CompKind::SWING, WALTZ, BassFeel::WALTZ},
       {"forced waltz in 3/8", "Waltz", {3, 8}, {}, CompKind::WALTZ, HELD, BassFeel::WALTZ},
-      {"straight", "Even 8ths", {4, 4}, BassFeel::TWO_FEEL, CompKind::STRAIGHT, STRAIGHT,
-       BassFeel::TWO_FEEL},
-      {"straight open", "Even 8ths Open", {3, 4}, {}, CompKind::STRAIGHT_OPEN, STRAIGHT_OPEN,
-       BassFeel::WALTZ},
-      {"sparse", "Long Notes", {4, 4}, BassFeel::BALLAD, CompKind::SPARSE, SPARSE,
-       BassFeel::BALLAD},
-      {"forced feel picks the comp", "Medium Swing", {4, 4}, BassFeel::BALLAD, {}, BALLAD,
-       BassFeel::BALLAD},
+      {"straight", "Even 8ths", {4, 4}, BassFeel::TWO_FEEL, CompKind::STRAIGHT, STRAIGHT, BassFeel::TWO_FEEL},
+      {"straight open", "Even 8ths Open", {3, 4}, {}, CompKind::STRAIGHT_OPEN, STRAIGHT_OPEN, BassFeel::WALTZ},
+      {"sparse", "Long Notes", {4, 4}, BassFeel::BALLAD, CompKind::SPARSE, SPARSE, BassFeel::BALLAD},
+      {"forced feel picks the comp", "Medium Swing", {4, 4}, BassFeel::BALLAD, {}, BALLAD, BassFeel::BALLAD},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PlaybackTimeline t = chartIn(c.meter);
@@ -225,8 +224,8 @@ TEST(BandArranger, Ending) {
     SCOPED_TRACE("with drums");
     const ArrangeSetup setup = setupOf("Medium Swing", {4, 4});
     const Take take = BandArranger(VoicingProfile::KEYS(), {}, {}, false, true).arrange(t, setup);
-    const Ending ending = endingNotes(parseEndingKey(setup.key, 0), total, 4.0, setup.tempo,
-                                      BASS_RANGE, 89, 108);
+    const Ending ending =
+        endingNotes(parseEndingKey(setup.key, 0), total, 4.0, setup.tempo, BASS_RANGE, 89, 108);
     EXPECT_EQ(take.totalBeats, total + ending.length);
     std::vector<Note> tail;
     for (const Note& n : take.notes) {

@@ -1,8 +1,8 @@
 // The comps' fixtures on top of the arranging fixtures: bars given by their events
 // first, chords with alternates, setups by tempo and the strike starts of a comp.
 //
-//   PlaybackTimeline t = timeline({bar({chordEvent(0, 4, "C7")}), bar({carriedEvent(0, 4, "C7")})});
-//   Random comp(seedWhere([](Random& r) { return r.nextDouble() < 0.1; }));
+//   PlaybackTimeline t = timeline({bar({chordEvent(0, 4, "C7")}), bar({carriedEvent(0, 4,
+//   "C7")})}); Random comp(seedWhere([](Random& r) { return r.nextDouble() < 0.1; }));
 #pragma once
 
 #include <cstdint>

@@ -49,7 +49,8 @@ const std::map<std::string, MeterChart>& chartsByMeter() {
         return c.meta.timeSignature == meter;
       });
       if (written != all.end()) {
-        out.emplace(meter.toString(), MeterChart{*written, expanded(written->cells, *written, meter)});
+        out.emplace(meter.toString(),
+                    MeterChart{*written, expanded(written->cells, *written, meter)});
         continue;
       }
       for (const IRealChart& c : all) {

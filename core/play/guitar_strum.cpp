@@ -17,8 +17,8 @@ using Bars = std::vector<std::pair<double, double>>;
 // The bar whose window [start - 1e-6, start + length - 1e-6) holds `t`, or -1. The
 // bars are in time order without overlaps, so the windows are too.
 std::ptrdiff_t barOf(const Bars& bars, double t) {
-  const auto after = std::upper_bound(bars.begin(), bars.end(), t,
-                                      [](double v, const auto& bar) { return v < bar.first - EPS; });
+  const auto after = std::upper_bound(
+      bars.begin(), bars.end(), t, [](double v, const auto& bar) { return v < bar.first - EPS; });
   if (after == bars.begin()) return -1;
   const auto& bar = *(after - 1);
   return t < bar.first + bar.second - EPS ? (after - 1) - bars.begin() : -1;
@@ -75,8 +75,8 @@ std::vector<Note> strumBlockChords(std::vector<Note> notes, double length, doubl
   for (std::size_t i = 0; i < notes.size(); ++i) {
     if (notes[i].part != Part::PIANO && notes[i].part != Part::GUITAR) continue;
     const double s = notes[i].startBeat;
-    const auto key = std::find_if(keys.begin(), keys.end(),
-                                  [s](double k) { return std::abs(k - s) < EPS; });
+    const auto key =
+        std::find_if(keys.begin(), keys.end(), [s](double k) { return std::abs(k - s) < EPS; });
     if (key == keys.end()) {
       keys.push_back(s);
       groups.push_back({i});
@@ -113,8 +113,8 @@ std::vector<Note> strumBlockChords(std::vector<Note> notes, double length, doubl
 }
 
 std::vector<Note> applyInstrument(const std::vector<Note>& notes, const Bars& bars,
-                                  const std::vector<double>& changes,
-                                  const VoicingProfile* profile, int32_t tempo) {
+                                  const std::vector<double>& changes, const VoicingProfile* profile,
+                                  int32_t tempo) {
   if (profile == nullptr || notes.empty() || bars.empty()) return notes;
   const double step = strumStep(*profile, tempo);
   const bool hold = profile->rhythm == VoicingRhythm::SUSTAIN;
@@ -133,8 +133,8 @@ std::vector<Note> applyInstrument(const std::vector<Note>& notes, const Bars& ba
     for (const double c : changes) {
       const std::ptrdiff_t i = barOf(bars, c);
       if (i >= 0) {
-        changesByBar[static_cast<std::size_t>(i)].push_back(c -
-                                                            bars[static_cast<std::size_t>(i)].first);
+        changesByBar[static_cast<std::size_t>(i)].push_back(
+            c - bars[static_cast<std::size_t>(i)].first);
       }
     }
   }
@@ -146,7 +146,8 @@ std::vector<Note> applyInstrument(const std::vector<Note>& notes, const Bars& ba
     if (barNotes.empty()) continue;
     const auto [b, length] = bars[i];
     if (hold) barNotes = sustain(barNotes, changesByBar[i], length);
-    if (step > 0 && barNotes.size() >= 3) barNotes = strumBlockChords(std::move(barNotes), length, step);
+    if (step > 0 && barNotes.size() >= 3)
+      barNotes = strumBlockChords(std::move(barNotes), length, step);
     for (Note& n : barNotes) {
       n.startBeat += b;
       out.push_back(n);

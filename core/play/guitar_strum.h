@@ -5,7 +5,8 @@
 // each stretch between written chord changes into one held chord.
 //
 //   std::vector<Note> guitar =
-//       applyInstrument(notes, pulses.bars, changes, &profile(ChordInstrument::JAZZ_GUITAR), tempo);
+//       applyInstrument(notes, pulses.bars, changes, &profile(ChordInstrument::JAZZ_GUITAR),
+//       tempo);
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,7 @@ std::vector<Note> strumBlockChords(std::vector<Note> notes, double length, doubl
 // neither strums nor sustains, the notes come back unchanged. Makes no draw.
 std::vector<Note> applyInstrument(const std::vector<Note>& notes,
                                   const std::vector<std::pair<double, double>>& bars,
-                                  const std::vector<double>& changes,
-                                  const VoicingProfile* profile, int32_t tempo);
+                                  const std::vector<double>& changes, const VoicingProfile* profile,
+                                  int32_t tempo);
 
 }  // namespace pindrake::core::play

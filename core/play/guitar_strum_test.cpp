@@ -58,8 +58,8 @@ TEST(ApplyInstrument, UnchangedWithoutProfileNotesBarsOrStrum) {
 
 TEST(ApplyInstrument, StrumsAFourNoteChordFromTheLowestUp) {
   // Given out of pitch order: the strum follows pitch, the list keeps its order.
-  const std::vector<Note> notes = {guitar(4.0, 1.0, 60), guitar(4.0, 1.0, 48),
-                                   guitar(4.0, 1.0, 64), guitar(4.0, 1.0, 55)};
+  const std::vector<Note> notes = {guitar(4.0, 1.0, 60), guitar(4.0, 1.0, 48), guitar(4.0, 1.0, 64),
+                                   guitar(4.0, 1.0, 55)};
   const std::vector<Note> out = applyInstrument(notes, {{0.0, 4.0}, {4.0, 4.0}}, {}, &jazz(), 120);
   ASSERT_EQ(out.size(), 4u);
   const double step = 0.028;
@@ -85,12 +85,11 @@ TEST(ApplyInstrument, SmallChordsAndOtherPartsStay) {
 
 TEST(ApplyInstrument, BlockChordsByStart) {
   // Starts within 1e-6 are one chord; 0.01 apart are two chords of two notes each.
-  const std::vector<Note> one = {guitar(0.0, 1.0, 50), guitar(5e-7, 1.0, 55),
-                                 guitar(0.0, 1.0, 60)};
+  const std::vector<Note> one = {guitar(0.0, 1.0, 50), guitar(5e-7, 1.0, 55), guitar(0.0, 1.0, 60)};
   const std::vector<Note> out = applyInstrument(one, {{0.0, 4.0}}, {}, &jazz(), 120);
   EXPECT_NEAR(out[2].startBeat, 0.028, 1e-12);
-  const std::vector<Note> two = {guitar(0.0, 1.0, 50), guitar(0.01, 1.0, 55),
-                                 guitar(0.0, 1.0, 60), guitar(0.01, 1.0, 62)};
+  const std::vector<Note> two = {guitar(0.0, 1.0, 50), guitar(0.01, 1.0, 55), guitar(0.0, 1.0, 60),
+                                 guitar(0.01, 1.0, 62)};
   EXPECT_EQ(applyInstrument(two, {{0.0, 4.0}}, {}, &jazz(), 120), two);
 }
 
@@ -123,18 +122,17 @@ TEST(ApplyInstrument, StrumIsCutByTheBarsEnd) {
 }
 
 TEST(ApplyInstrument, NotesOutsideEveryBarAreDropped) {
-  const std::vector<Note> notes = join({chordAt(0.0, 1.0, {50, 55, 60}), {guitar(8.0, 1.0, 50)},
-                                        {guitar(-0.5, 1.0, 52)}});
+  const std::vector<Note> notes =
+      join({chordAt(0.0, 1.0, {50, 55, 60}), {guitar(8.0, 1.0, 50)}, {guitar(-0.5, 1.0, 52)}});
   const std::vector<Note> out = applyInstrument(notes, {{0.0, 4.0}, {4.0, 4.0}}, {}, &jazz(), 120);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].pitch, 50);
 }
 
 TEST(ApplyInstrument, ResultListsNotesBarByBar) {
-  const std::vector<Note> notes = {guitar(5.0, 1.0, 50), guitar(1.0, 1.0, 52),
-                                   guitar(6.0, 1.0, 53), guitar(3.999999, 1.0, 54)};
-  const std::vector<Note> out =
-      applyInstrument(notes, {{0.0, 4.0}, {4.0, 4.0}}, {}, &jazz(), 120);
+  const std::vector<Note> notes = {guitar(5.0, 1.0, 50), guitar(1.0, 1.0, 52), guitar(6.0, 1.0, 53),
+                                   guitar(3.999999, 1.0, 54)};
+  const std::vector<Note> out = applyInstrument(notes, {{0.0, 4.0}, {4.0, 4.0}}, {}, &jazz(), 120);
   std::vector<int32_t> pitches;
   for (const Note& n : out) pitches.push_back(n.pitch);
   // 3.999999 lies within 1e-6 of the second bar's start, so it belongs to that bar.
@@ -168,14 +166,8 @@ TEST(ApplyInstrument, SustainHoldsOneChordPerWrittenChange) {
        chordAt(0, 1, {50, 55}),
        {3.96},
        chordAt(0, 4, {50, 55}, 72)},
-      {"half velocities round up",
-       {guitar(0, 1, 50, 5)},
-       {},
-       {guitar(0, 4, 50, 5)}},  // 4.5 -> 5
-      {"velocity held at 1 or more",
-       {guitar(0, 1, 50, 0)},
-       {},
-       {guitar(0, 4, 50, 1)}},
+      {"half velocities round up", {guitar(0, 1, 50, 5)}, {}, {guitar(0, 4, 50, 5)}},  // 4.5 -> 5
+      {"velocity held at 1 or more", {guitar(0, 1, 50, 0)}, {}, {guitar(0, 4, 50, 1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,9 +177,9 @@ TEST(ApplyInstrument, SustainHoldsOneChordPerWrittenChange) {
 
 TEST(ApplyInstrument, SustainThenStrum) {
   const VoicingProfile hold = sustainGuitar(14.0);
-  const std::vector<Note> out = applyInstrument(
-      join({chordAt(4, 1, {50, 55, 60}), chordAt(5, 1, {50, 55, 60})}), {{0.0, 4.0}, {4.0, 4.0}},
-      {4.0}, &hold, 120);
+  const std::vector<Note> out =
+      applyInstrument(join({chordAt(4, 1, {50, 55, 60}), chordAt(5, 1, {50, 55, 60})}),
+                      {{0.0, 4.0}, {4.0, 4.0}}, {4.0}, &hold, 120);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0], guitar(4.0, 4.0, 50, 72));
   EXPECT_NEAR(out[2].startBeat, 4.028, 1e-12);

@@ -48,7 +48,8 @@ std::vector<Note> sparseComp(const PlaybackTimeline& timeline, const ArrangeSetu
                              const Voicer& voicer, Random& random, const SparseCompParams& params) {
   const TimedTimeline pulses = toPulses(timeline);
   std::vector<double> noChordStarts;
-  internal::StruckNotes struck = internal::writtenStrikes(pulses, setup, voicer, 72, &noChordStarts);
+  internal::StruckNotes struck =
+      internal::writtenStrikes(pulses, setup, voicer, 72, &noChordStarts);
 
   std::vector<Note> notes;
   for (std::size_t i = 0; i < struck.strikes().size(); ++i) {

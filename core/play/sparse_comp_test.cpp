@@ -13,8 +13,7 @@ namespace {
 using namespace test;
 using ::testing::ElementsAre;
 
-std::vector<Note> comp(const PlaybackTimeline& t, const SparseCompParams& params,
-                       Random& random) {
+std::vector<Note> comp(const PlaybackTimeline& t, const SparseCompParams& params, Random& random) {
   Random voicing(1);
   const Voicer voicer(voicing, VoicingProfile::KEYS());
   return sparseComp(t, setupAt(120), voicer, random, params);
@@ -113,8 +112,8 @@ TEST(SparseComp, ColourNotes) {
       EXPECT_NEAR(n.startBeat, 4.0, 1e-12);
       EXPECT_NEAR(n.durationBeats, 0.95 * 2.0, 1e-12);
       EXPECT_EQ(n.velocity, 60);
-      const auto above = std::find_if(c7.begin() + 1, c7.end(),
-                                      [&](const Note& x) { return x.pitch == n.pitch; });
+      const auto above =
+          std::find_if(c7.begin() + 1, c7.end(), [&](const Note& x) { return x.pitch == n.pitch; });
       EXPECT_TRUE(above != c7.end());
       // The colour pitch is candidate nextInt(0, 4) of the four notes above the lowest.
       EXPECT_EQ(n.pitch, c7[1 + static_cast<std::size_t>(probe.nextInt(0, 4))].pitch);

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "core/chart/record_text.h"
-#include "core/play/internal/comp_voicing.h"
 #include "core/play/internal/bar_runs.h"
+#include "core/play/internal/comp_voicing.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -51,8 +51,7 @@ class Striker {
 };
 
 bool struckNear(const std::vector<double>& struck, double t) {
-  return std::any_of(struck.begin(), struck.end(),
-                     [t](double p) { return std::abs(p - t) < EPS; });
+  return std::any_of(struck.begin(), struck.end(), [t](double p) { return std::abs(p - t) < EPS; });
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST(StraightComp, OffBeatCandidatesByBarLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t beats = c.lengthBeats.value_or(c.meter.beats);
-    const PlaybackTimeline t = timeline({bar({chordEvent(0, beats, "C7")}, c.meter, c.lengthBeats)});
+    const PlaybackTimeline t =
+        timeline({bar({chordEvent(0, beats, "C7")}, c.meter, c.lengthBeats)});
     const Comped every = comp(t, EVERY_OFF_BEAT, c.meter);
     EXPECT_EQ(starts(every.notes), c.starts);
     EXPECT_EQ(every.compDraws, static_cast<int32_t>(c.starts.size()) - 1);
@@ -82,7 +83,8 @@ TEST(StraightComp, OffBeatCandidatesByBarLength) {
 }
 
 TEST(StraightComp, WrittenOffBeatChangeIsStruckOnce) {
-  const PlaybackTimeline t = timeline({bar({chordEvent(0, 1.5, "C7"), chordEvent(1.5, 2.5, "F7")})});
+  const PlaybackTimeline t =
+      timeline({bar({chordEvent(0, 1.5, "C7"), chordEvent(1.5, 2.5, "F7")})});
   const Comped c = comp(t, EVERY_OFF_BEAT);
   EXPECT_THAT(starts(c.notes), ElementsAre(0.0, 0.5, 1.5, 2.5, 3.5));
   EXPECT_EQ(c.compDraws, 3);  // 0.5, 2.5, 3.5
@@ -123,10 +125,7 @@ TEST(StraightComp, NoChordStopsOffBeatsUntilTheNextChord) {
     int32_t draws;
   };
   const Case cases[] = {
-      {"bar ending in no chord",
-       {bar({chordEvent(0, 2, "C7"), noChordEvent(2, 2)})},
-       {0.0},
-       0},
+      {"bar ending in no chord", {bar({chordEvent(0, 2, "C7"), noChordEvent(2, 2)})}, {0.0}, 0},
       {"bar starting in no chord",
        {bar({noChordEvent(0, 2), chordEvent(2, 2, "C7")})},
        {2.0, 2.5, 3.5},
@@ -150,8 +149,8 @@ TEST(StraightComp, NoChordStopsOffBeatsUntilTheNextChord) {
 
 TEST(StraightComp, NoteLengths) {
   // Strikes at 0, 0.5 (off-beat), 0.6 (written) and the end at 4.
-  const PlaybackTimeline t = timeline(
-      {bar({chordEvent(0, 0.6, "C7"), chordEvent(0.6, 3.4, "F7")}, {4, 4})});
+  const PlaybackTimeline t =
+      timeline({bar({chordEvent(0, 0.6, "C7"), chordEvent(0.6, 3.4, "F7")}, {4, 4})});
   const std::vector<Note> notes = comp(t, EVERY_OFF_BEAT).notes;
   ASSERT_THAT(starts(notes), ElementsAre(0.0, 0.5, 0.6, 1.5, 2.5, 3.5));
   for (const Note& n : notes) {

@@ -110,9 +110,9 @@ Take StyleArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup
   const StyleDef& row = resolved.def;
   const VoicingProfile& chordProfile =
       row.chords == ChordInstrument::PIANO ? profile_ : profile(row.chords);
-  auto band = std::make_shared<BandArranger>(chordProfile,
-                                             bassFeelFor(setup.style, setup.timeSignature),
-                                             row.comp, humanizeDrums_, playEnding_);
+  auto band =
+      std::make_shared<BandArranger>(chordProfile, bassFeelFor(setup.style, setup.timeSignature),
+                                     row.comp, humanizeDrums_, playEnding_);
 
   std::shared_ptr<Arranger> pattern;
   GrooveFit fit = GrooveFit::MISSING;

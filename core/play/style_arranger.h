@@ -42,8 +42,8 @@ bool isBandMeter(TimeSignature meter);
 // The engine chosen for one take and why.
 struct EngineResolution {
   ResolvedStyle resolvedStyle;
-  StyleEngine engine;                   // the engine that plays, maybe not the row's
-  std::shared_ptr<Arranger> arranger;   // the instance that plays
+  StyleEngine engine;                                  // the engine that plays, maybe not the row's
+  std::shared_ptr<Arranger> arranger;                  // the instance that plays
   std::optional<EngineFallbackReason> fallbackReason;  // none when the row's engine plays
 
   bool operator==(const EngineResolution&) const = default;  // arrangers by identity

@@ -35,7 +35,9 @@ ArrangeSetup setupOf(std::optional<std::string> style, TimeSignature meter = {4,
   return s;
 }
 
-StyleArranger player() { return StyleArranger(VoicingProfile::KEYS(), noPatternStyles, false, true); }
+StyleArranger player() {
+  return StyleArranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
+}
 
 bool hasPart(const Take& take, Part part) {
   return std::any_of(take.notes.begin(), take.notes.end(),
@@ -124,9 +126,7 @@ TEST(StyleArranger, ResolutionPerStyleAndMeter) {
   }
 }
 
-TEST(StyleArranger, NoResolutionBeforeTheFirstTake) {
-  EXPECT_FALSE(player().lastResolution());
-}
+TEST(StyleArranger, NoResolutionBeforeTheFirstTake) { EXPECT_FALSE(player().lastResolution()); }
 
 TEST(StyleArranger, BandGetsTheRowsFeelAndComp) {
   struct Case {
@@ -142,9 +142,15 @@ TEST(StyleArranger, BandGetsTheRowsFeelAndComp) {
       {std::nullopt, {6, 8}, BassFeel::TWO_FEEL, CompKind::SWING, VoicingProfile::KEYS()},
       {std::nullopt, {12, 8}, BassFeel::TWO_FEEL, CompKind::SWING, VoicingProfile::KEYS()},
       {"Waltz", {4, 4}, BassFeel::WALTZ, CompKind::WALTZ, VoicingProfile::KEYS()},
-      {"Bossa Nova", {3, 4}, BassFeel::WALTZ, CompKind::HELD,
+      {"Bossa Nova",
+       {3, 4},
+       BassFeel::WALTZ,
+       CompKind::HELD,
        profile(ChordInstrument::NYLON_GUITAR)},
-      {"Guitar Trio", {4, 4}, BassFeel::WALK, CompKind::SWING,
+      {"Guitar Trio",
+       {4, 4},
+       BassFeel::WALK,
+       CompKind::SWING,
        profile(ChordInstrument::JAZZ_GUITAR)},
   };
   for (const Case& c : cases) {
@@ -171,7 +177,8 @@ TEST(StyleArranger, PianoRowsReturnTheEnginesTake) {
   EXPECT_FALSE(hasPart(take, Part::GUITAR));
 
   const ArrangeSetup tango = setupOf("Argentina: Tango", {5, 4});
-  EXPECT_EQ(arranger.arrange(chartIn({5, 4}), tango), BasicArranger(true).arrange(chartIn({5, 4}), tango));
+  EXPECT_EQ(arranger.arrange(chartIn({5, 4}), tango),
+            BasicArranger(true).arrange(chartIn({5, 4}), tango));
 }
 
 TEST(StyleArranger, GuitarRowsStrumThePianoChords) {

@@ -92,8 +92,12 @@ TEST(SwingComp, SwingRatioAndTableFollowTheTempo) {
     std::vector<double> starts;
   };
   const Case cases[] = {
-      {99, {0.0, 1.0 + 2.0 / 3.0}}, {100, {0.0, 1.69}}, {180, {0.0, 1.69}},
-      {181, {0.0, 1.0 + 2.0 / 3.0}}, {199, {0.0, 1.0 + 2.0 / 3.0}}, {200, {0.0, 2.0 / 3.0}},
+      {99, {0.0, 1.0 + 2.0 / 3.0}},
+      {100, {0.0, 1.69}},
+      {180, {0.0, 1.69}},
+      {181, {0.0, 1.0 + 2.0 / 3.0}},
+      {199, {0.0, 1.0 + 2.0 / 3.0}},
+      {200, {0.0, 2.0 / 3.0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tempo);
@@ -126,8 +130,7 @@ TEST(SwingComp, FirstBarAndBarAfterSilenceAlwaysStrikeTheDownbeat) {
 TEST(SwingComp, ChangeOnBeatThreeWeighsSlotsThreeAndFour) {
   // With a change on beat 3 the first figure (0, 3) weighs 36 of 159.2, else 20 of 100.
   const int64_t seed = firstDrawIn(0.2, 0.226);
-  const PlaybackTimeline change =
-      timeline({bar({chordEvent(0, 2, "C7"), chordEvent(2, 2, "F7")})});
+  const PlaybackTimeline change = timeline({bar({chordEvent(0, 2, "C7"), chordEvent(2, 2, "F7")})});
   const PlaybackTimeline held = timeline({bar({chordEvent(0, 4, "C7")})});
   const std::vector<Note> notes = comp(change, 120, seed);
   EXPECT_THAT(starts(notes), ElementsAre(0.0, 1.69));
@@ -193,7 +196,8 @@ TEST(SwingComp, OnlyTheFirstFourPulsesOfALongBarAreLookedAt) {
 
 TEST(SwingComp, NoteLengths) {
   // Figure (0, 3) in a 2/4 bar, then (0, 3) in a 4/4 bar: strikes at 0, 1.69, 2, 3.69.
-  const int64_t seed = seedWhere([](Random& r) { return r.nextDouble() < 0.2 && r.nextDouble() < 0.2; });
+  const int64_t seed =
+      seedWhere([](Random& r) { return r.nextDouble() < 0.2 && r.nextDouble() < 0.2; });
   const PlaybackTimeline t =
       timeline({bar({chordEvent(0, 2, "C7")}, {2, 4}), bar({chordEvent(0, 4, "F7")})});
   const std::vector<Note> notes = comp(t, 120, seed);
@@ -261,9 +265,9 @@ TEST(SwingComp, ShortBarsDoNotStrikeIntoTheNextBar) {
       while (barStarts[b + 1] <= at) ++b;
       const double offset = at - barStarts[b];
       const double slots[] = {0.0, 0.69, 1.0, 1.69, 2.0, 2.69, 3.0, 3.69};
-      EXPECT_TRUE(std::any_of(std::begin(slots), std::end(slots),
-                              [&](double x) { return std::abs(x - offset) < 1e-9; }))
-          << at;
+      EXPECT_TRUE(std::any_of(std::begin(slots), std::end(slots), [&](double x) {
+        return std::abs(x - offset) < 1e-9;
+      })) << at;
     }
     for (const Note& n : notes) EXPECT_GT(n.durationBeats, 0.0);
   }
