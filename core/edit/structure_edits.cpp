@@ -61,7 +61,7 @@ StatePtr applyAppendRow(const StatePtr& s) {
     const int64_t first = sizeOf(cells);
     for (int32_t j = 0; j < ROW_CELLS; ++j) {
       IRealCell cell;
-      if (j % width == 0) cell.bars = "(";
+      if (j % width == 0) cell.bars.push_back('(');
       cells.push_back(std::move(cell));
     }
     closeChartEnd(cells);
