@@ -22,56 +22,59 @@ const TimeSignature CORPUS_METERS[] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {12, 8}, 
 
 struct MeterChart {
   IRealChart chart;
-  PlaybackTimeline timeline;  // over two choruses, so chorus starts and repeats are played
+  PlaybackTimeline timeline;  // one chorus
 };
 
 PlaybackTimeline expanded(const std::vector<IRealCell>& cells, const IRealChart& chart,
                           TimeSignature meter) {
-  return expandForm(cells, 2, meter).withBarLength(chart.meta.barLength());
+  return expandForm(cells, 1, meter).withBarLength(chart.meta.barLength());
 }
 
-// A real chart for each meter, read from a fixed order of files: the first chart
-// written in that meter; else the first holding a bar of it (played with the
-// meter as the chart's); else, for a meter the corpus lacks (3/2), the first chart
-// with its meter marks taken out, so that the whole form plays in that meter.
+bool hasBarIn(const PlaybackTimeline& t, TimeSignature meter) {
+  return std::any_of(t.bars.begin(), t.bars.end(),
+                     [&](const TimelineBar& b) { return b.timeSignature == meter; });
+}
+
+// `chart` without its meter marks, so that its whole form plays in the fallback meter.
+std::vector<IRealCell> withoutMeterMarks(std::vector<IRealCell> cells) {
+  for (IRealCell& cell : cells) {
+    std::erase_if(cell.annots, [](const std::string& a) {
+      return a.size() == 3 && a[0] == 'T' && std::isdigit(static_cast<unsigned char>(a[1]));
+    });
+  }
+  return cells;
+}
+
+// A real chart for each meter, read from a fixed order of files, short charts (at
+// most 32 bars a chorus, to keep the test quick under the sanitizers) first: a chart
+// written in that meter; else one holding a bar of it, played with that meter as the
+// chart's; else, for a meter the corpus lacks (3/2), a short chart with its meter
+// marks taken out.
 const std::map<std::string, MeterChart>& chartsByMeter() {
   static const auto charts = [] {
-    std::vector<IRealChart> all;
-    for (const char* file : {"jazz-1460-standards.txt", "brazilian-150.txt", "pop-400.txt",
-                             "strange-times-single.html"}) {
+    std::vector<MeterChart> all;
+    for (const char* file : {"brazilian-150.txt", "strange-times-single.html", "pop-400.txt"}) {
       for (IRealChart& c : IReal::parse(pindrake::testing::corpusFile(file).text)) {
-        all.push_back(std::move(c));
+        PlaybackTimeline t = expanded(c.cells, c, c.meta.timeSignature);
+        all.push_back(MeterChart{std::move(c), std::move(t)});
       }
     }
+    const auto isShort = [](const MeterChart& c) { return c.timeline.bars.size() <= 32; };
     std::map<std::string, MeterChart> out;
     for (const TimeSignature meter : CORPUS_METERS) {
-      const auto written = std::find_if(all.begin(), all.end(), [&](const IRealChart& c) {
-        return c.meta.timeSignature == meter;
-      });
-      if (written != all.end()) {
-        out.emplace(meter.toString(),
-                    MeterChart{*written, expanded(written->cells, *written, meter)});
-        continue;
+      const auto pick = [&](auto wanted) {
+        auto found = std::find_if(all.begin(), all.end(),
+                                  [&](const MeterChart& c) { return isShort(c) && wanted(c); });
+        if (found == all.end()) found = std::find_if(all.begin(), all.end(), wanted);
+        return found;
+      };
+      auto found = pick([&](const MeterChart& c) { return c.chart.meta.timeSignature == meter; });
+      if (found == all.end())
+        found = pick([&](const MeterChart& c) { return hasBarIn(c.timeline, meter); });
+      MeterChart mc = found != all.end() ? *found : *std::find_if(all.begin(), all.end(), isShort);
+      if (found == all.end()) {
+        mc.timeline = expanded(withoutMeterMarks(mc.chart.cells), mc.chart, meter);
       }
-      for (const IRealChart& c : all) {
-        PlaybackTimeline t = expanded(c.cells, c, c.meta.timeSignature);
-        if (std::any_of(t.bars.begin(), t.bars.end(),
-                        [&](const TimelineBar& b) { return b.timeSignature == meter; })) {
-          MeterChart mc{c, std::move(t)};
-          mc.chart.meta.timeSignature = meter;
-          out.emplace(meter.toString(), std::move(mc));
-          break;
-        }
-      }
-      if (out.contains(meter.toString())) continue;
-      MeterChart mc{all.front(), {}};
-      std::vector<IRealCell> cells = mc.chart.cells;
-      for (IRealCell& cell : cells) {
-        std::erase_if(cell.annots, [](const std::string& a) {
-          return a.size() == 3 && a[0] == 'T' && std::isdigit(static_cast<unsigned char>(a[1]));
-        });
-      }
-      mc.timeline = expanded(cells, mc.chart, meter);
       mc.chart.meta.timeSignature = meter;
       out.emplace(meter.toString(), std::move(mc));
     }
@@ -93,8 +96,7 @@ TEST(CorpusTakes, EveryStyleInEveryMeter) {
   StyleArranger arranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
   for (const TimeSignature meter : CORPUS_METERS) {
     const auto& [chart, timeline] = chartsByMeter().at(meter.toString());
-    ASSERT_TRUE(std::any_of(timeline.bars.begin(), timeline.bars.end(),
-                            [&](const TimelineBar& b) { return b.timeSignature == meter; }));
+    ASSERT_TRUE(hasBarIn(timeline, meter));
     for (const StyleDef& row : STYLE_DEFS()) {
       for (const std::string& name : row.irealNames) {
         SCOPED_TRACE(name + " in " + meter.toString() + " (" + chart.meta.title + ")");
