@@ -17,12 +17,7 @@ using Events = std::vector<TimedEvent>;
 constexpr double EPS = 1e-6;
 constexpr int32_t SLOTS = 8;
 
-// A strike of the plan: where it sounds and the pulse whose chord it plays (later
-// than `at` only for an anticipation).
-struct Planned {
-  double at;
-  double chordAt;
-};
+using internal::PlannedStrike;
 
 double slotOffset(int32_t slot, double ratio) { return (slot / 2) + (slot % 2 ? ratio : 0.0); }
 
@@ -57,9 +52,9 @@ uint32_t chooseFigure(const std::vector<CompFigure>& table, bool changeOnThree, 
 }
 
 // First pass: the planned strikes of every bar, one figure draw per bar with a chord.
-std::vector<Planned> plan(const TimedTimeline& pulses, const Events& events, double ratio,
-                          const std::vector<CompFigure>& table, Random& random) {
-  std::vector<Planned> planned;
+std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& events, double ratio,
+                                const std::vector<CompFigure>& table, Random& random) {
+  std::vector<PlannedStrike> planned;
   bool pending = false;  // the previous bar's slot 7 anticipated this downbeat
   bool fresh = true;     // first bar, or the previous bar was silent
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
@@ -98,29 +93,12 @@ std::vector<Planned> plan(const TimedTimeline& pulses, const Events& events, dou
         chordTime = b + 2;
       }
       if (!chordAt(events, chordTime)) continue;
-      planned.push_back(Planned{a, chordTime});
+      planned.push_back(PlannedStrike{a, chordTime});
       if (s == 7 && hasNext) pending = true;
     }
     fresh = false;
   }
   return planned;
-}
-
-// Second pass: each planned strike voiced after the one before, its flag telling a
-// change of chord; strikes the voicer cannot voice are dropped.
-internal::StruckNotes voiceAll(const std::vector<Planned>& planned, const Events& events,
-                               const ArrangeSetup& setup, const Voicer& voicer) {
-  internal::StruckNotes struck;
-  internal::VoiceLead lead;
-  for (const Planned& p : planned) {
-    const TimedEvent* e = eventAt(events, p.chordAt);
-    const Chord chord = internal::chordToStrike(e->event, voicer, setup.transposition);
-    const bool same = lead.isSame(chord);
-    if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {
-      struck.add(p.at, *v, 80, !same);
-    }
-  }
-  return struck;
 }
 
 // A short space is filled, a long one rings for 0.8 of it; in between a draw decides
@@ -160,8 +138,9 @@ std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup
   const double ratio = swingRatio(setup.tempo);
   const std::vector<CompFigure>& table = setup.tempo < 200 ? SWING_FIGURES() : FAST_SWING_FIGURES();
 
-  const std::vector<Planned> planned = plan(pulses, events, ratio, table, random);
-  internal::StruckNotes struck = voiceAll(planned, events, setup, voicer);
+  const std::vector<PlannedStrike> planned = plan(pulses, events, ratio, table, random);
+  // Second pass: the strikes voiced; third: their lengths.
+  internal::StruckNotes struck = internal::voicePlanned(planned, events, setup, voicer, 80);
   for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
     struck.setLength(
         i, strikeLength(struck.gap(i, pulses.totalSec), struck.strikes()[i].flag, random));

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "core/play/internal/comp_voicing.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -41,16 +42,7 @@ constexpr std::array<WaltzFigure, 9> WALTZ_FIGURES = {{
     {slots({}), 3},  // a bar of rest
 }};
 
-struct WaltzPlanned {
-  double at;
-  double chordAt;  // the next bar's start for a push
-};
-
-struct Strike {
-  double at;
-  KeysVoicing voicing;
-  bool onChange;
-};
+using internal::PlannedStrike;
 
 // Slot e's offset from the bar start: the beat, plus the swing ratio off the beat.
 double offset(int32_t e, double swing) { return e / 2 + (e % 2 == 1 ? swing : 0.0); }
@@ -87,8 +79,8 @@ SlotSet pickFigure(bool change, bool pushed, Random& random) {
   return candidates[count - 1].first;
 }
 
-std::vector<WaltzPlanned> plan(const TimedTimeline& timed, double swing, Random& random) {
-  std::vector<WaltzPlanned> out;
+std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random& random) {
+  std::vector<PlannedStrike> out;
   bool forceDownbeat = true;
   bool pushed = false;
   for (std::size_t i = 0; i < timed.bars.size(); ++i) {
@@ -117,7 +109,7 @@ std::vector<WaltzPlanned> plan(const TimedTimeline& timed, double swing, Random&
       const bool push = e == kLastSlot && hasNext;
       const double chordTime = push ? nextStart : s + at;
       if (chordAt(timed.events, chordTime) == nullptr) continue;
-      out.push_back(WaltzPlanned{s + at, chordTime});
+      out.push_back(PlannedStrike{s + at, chordTime});
       if (push && nextHasChord) pushed = true;
     }
     forceDownbeat = false;
@@ -125,38 +117,13 @@ std::vector<WaltzPlanned> plan(const TimedTimeline& timed, double swing, Random&
   return out;
 }
 
-std::vector<Strike> voiceAll(const std::vector<WaltzPlanned>& planned, const TimedTimeline& timed,
-                             const ArrangeSetup& setup, const Voicer& voicer) {
-  std::vector<Strike> out;
-  std::optional<KeysVoicing> prevVoicing;
-  std::optional<Chord> prevChord;
-  const double alternateRate = voicer.profile().alternateRate;
-  for (const WaltzPlanned& p : planned) {
-    const TimedEvent* e = eventAt(timed.events, p.chordAt);
-    if (e == nullptr || e->event.noChord || !e->event.chord) continue;
-    const Chord* chord = &*e->event.chord;
-    if (e->event.alternate && alternateRate > 0 &&
-        voicer.random().nextDouble() < alternateRate) {
-      chord = &*e->event.alternate;
-    }
-    const Chord transposed = setup.transposition.chord(*chord);
-    const bool same = prevChord && transposed == *prevChord;
-    std::optional<KeysVoicing> v = voicer.voice(transposed, prevVoicing, same, setup.tempo);
-    if (!v) continue;
-    out.push_back(Strike{p.at, *v, !same});
-    prevVoicing = std::move(v);
-    prevChord = transposed;
-  }
-  return out;
-}
-
 // Held to a close next strike, ringing before a long space, else a stab or a ring
 // drawn by whether the chord has just changed.
-double lengthOf(const Strike& strike, double gap, Random& random) {
+double lengthOf(bool onChange, double gap, Random& random) {
   if (gap < 0.75) return std::max(gap, 0.3);
   if (gap >= 2.5) return std::max(gap * 0.8, 0.05);
   const double u = random.nextDouble();
-  return u < (strike.onChange ? 0.45 : 0.15) ? std::max(gap * 0.8, 0.05) : 0.3;
+  return u < (onChange ? 0.45 : 0.15) ? std::max(gap * 0.8, 0.05) : 0.3;
 }
 
 }  // namespace
@@ -165,17 +132,12 @@ std::vector<Note> waltzComp(const PlaybackTimeline& timeline, const ArrangeSetup
                             const Voicer& voicer, Random& random) {
   if (setup.timeSignature.beats != 3) throw std::invalid_argument("waltzComp is for 3/4");
   const TimedTimeline timed = toPulses(timeline);
-  const std::vector<Strike> strikes =
-      voiceAll(plan(timed, swingRatio(setup.tempo), random), timed, setup, voicer);
-  std::vector<Note> notes;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const double until = i + 1 < strikes.size() ? strikes[i + 1].at : timed.totalSec;
-    const double length = lengthOf(strikes[i], until - strikes[i].at, random);
-    for (int32_t pitch : strikes[i].voicing.pitches) {
-      notes.push_back(Note{Part::PIANO, strikes[i].at, length, pitch, kVelocity});
-    }
+  internal::StruckNotes struck = internal::voicePlanned(
+      plan(timed, swingRatio(setup.tempo), random), timed.events, setup, voicer, kVelocity);
+  for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
+    struck.setLength(i, lengthOf(struck.strikes()[i].flag, struck.gap(i, timed.totalSec), random));
   }
-  return notes;
+  return std::move(struck).release();
 }
 
 }  // namespace pindrake::core::play

@@ -129,6 +129,33 @@ class StruckNotes {
   bool reordered_ = false;
 };
 
+// A strike planned at `at` that plays the chord sounding at `chordAt` (later than
+// `at` for an anticipation).
+struct PlannedStrike {
+  double at;
+  double chordAt;
+};
+
+// Each planned strike voiced after the one before, its flag telling a change of
+// chord; a strike without a chord at its `chordAt`, or that the voicer cannot voice,
+// is dropped. Draws only what the voicer draws, strike by strike.
+inline StruckNotes voicePlanned(const std::vector<PlannedStrike>& planned,
+                                const std::vector<TimedEvent>& events, const ArrangeSetup& setup,
+                                const Voicer& voicer, int32_t velocity) {
+  StruckNotes struck;
+  VoiceLead lead;
+  for (const PlannedStrike& p : planned) {
+    const TimedEvent* e = eventAt(events, p.chordAt);
+    if (e == nullptr || e->event.noChord || !e->event.chord) continue;
+    const Chord chord = chordToStrike(e->event, voicer, setup.transposition);
+    const bool same = lead.isSame(chord);
+    if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {
+      struck.add(p.at, *v, velocity, !same);
+    }
+  }
+  return struck;
+}
+
 // A strike at every chord event of `pulses` that can be voiced, leading each voicing
 // from the last: a chord carried into a bar only at the bar's very first pulse, a
 // no-chord event starting the voice leading afresh (its start is added to
