@@ -58,7 +58,8 @@ std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& event
   bool pending = false;  // the previous bar's slot 7 anticipated this downbeat
   bool fresh = true;     // first bar, or the previous bar was silent
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
-    const auto [b, length] = pulses.bars[i];
+    const double b = pulses.bars[i].first;
+    const double length = pulses.bars[i].second;
     const auto inBar = [&](int32_t slot) { return slotOffset(slot, ratio) + EPS < length; };
     bool silent = true;
     for (int32_t s = 0; s < SLOTS && silent; ++s) {
