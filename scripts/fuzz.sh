@@ -9,7 +9,7 @@ bash scripts/setup.sh
 seconds=${1:-60}
 shift || true
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
   -DCMAKE_CXX_COMPILER=clang++ -DPINDRAKE_FUZZ=ON -DPINDRAKE_TESTS=OFF -DPINDRAKE_BENCH=OFF
 cmake --build build-fuzz -j "$(nproc)"
 
