@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/chart/internal/chord_intervals.h"
 #include "core/chart/record_text.h"
 
 namespace pindrake::core {
@@ -121,7 +122,7 @@ Chord Transposition::chord(const Chord& c) const {
   return out;
 }
 
-std::vector<int32_t> chordIntervals(std::string_view q) {
+uint32_t internal::chordIntervalBits(std::string_view q) {
   uint32_t set = 1;  // bit i: interval i
   auto add = [&](int i) { set |= 1u << i; };
   const bool minor = q.starts_with('-');
@@ -172,7 +173,11 @@ std::vector<int32_t> chordIntervals(std::string_view q) {
   if (findFree(rest, {"11"})) add(5);
   if (has(rest, "b13")) add(8);
   if (has(rest, "add9") || has(rest, "69")) add(2);
+  return set;
+}
 
+std::vector<int32_t> chordIntervals(std::string_view q) {
+  const uint32_t set = internal::chordIntervalBits(q);
   std::vector<int32_t> out;
   for (int32_t i = 0; i < 12; ++i) {
     if (set & (1u << i)) out.push_back(i);

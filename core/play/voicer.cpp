@@ -5,18 +5,22 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "core/chart/internal/chord_intervals.h"
 #include "core/chart/music.h"
 #include "core/chart/record_text.h"
 #include "core/play/guitar_voicing.h"
+#include "core/play/internal/fixed_list.h"
 #include "core/play/internal/pitch_math.h"
 
 namespace pindrake::core::play {
 namespace {
 
+using internal::FixedList;
 using internal::mod12;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -32,10 +36,13 @@ struct Range64 {
   Note64 last;
 };
 
-// The chord's root and the pitch classes that sound in it (bit i: pitch class i).
+// Pitch classes as bits: bit i is pitch class i.
+using PitchSet = uint16_t;
+
+// The chord's root and the pitch classes that sound in it.
 struct ChordTones {
   int32_t root;
-  uint16_t set;
+  PitchSet set;
 
   bool has(int32_t pc) const { return (set >> pc) & 1u; }
 };
@@ -58,6 +65,13 @@ struct ShellEntry {
 
 using DegreeMap = std::array<std::optional<int32_t>, 7>;
 
+// The lists of one call, each sized by what can fill it: one tone per degree of
+// TOP_DEGREES or INNER_DEGREES, four shells, and two shell notes, the top note and
+// one inner note per inner tone.
+using Tones = FixedList<Tone, 6>;
+using Shells = FixedList<ShellEntry, 4>;
+using Notes = FixedList<Note64, 9>;
+
 std::optional<int32_t> at(const DegreeMap& m, Degree d) { return m[static_cast<std::size_t>(d)]; }
 
 double distance(Note64 a, Note64 b) { return std::abs(static_cast<double>(a - b)); }
@@ -68,20 +82,38 @@ void forEachOctave(int32_t pc, Range64 r, F&& f) {
   for (Note64 n = r.first + mod12(pc - r.first); n <= r.last; n += 12) f(n);
 }
 
-int64_t octaveCount(int32_t pc, Range64 r) {
-  const Note64 first = r.first + mod12(pc - r.first);
-  return first > r.last ? 0 : (r.last - first) / 12 + 1;
+// The classes of `set` moved up by `by` (0 to 11) semitones, round the octave.
+PitchSet rotatedUp(PitchSet set, int32_t by) {
+  return static_cast<PitchSet>(((set << by) | (set >> (12 - by))) & 0xFFFu);
 }
 
-std::optional<ChordTones> chordTones(const Chord& chord) {
-  const auto root = pitchClass(chord.root);
-  if (!root) return std::nullopt;
+// Counts the notes of a range whose pitch class lies in a set: each whole octave of
+// the range holds every class once, and a table gives the classes of the rest.
+class NoteCounter {
+ public:
+  explicit NoteCounter(PitchSet set) {
+    for (int32_t k = 0; k < 24; ++k) below_[k + 1] = below_[k] + ((set >> (k % 12)) & 1);
+  }
+
+  int64_t notesIn(Range64 r) const {
+    if (r.first > r.last) return 0;
+    const int64_t length = r.last - r.first + 1;
+    const int32_t from = mod12(r.first);
+    return length / 12 * below_[12] + below_[from + length % 12] - below_[from];
+  }
+
+ private:
+  std::array<int32_t, 25> below_{};  // below_[k]: the set's classes among 0..k-1, mod 12
+};
+
+// The tones of `chord`, whose root has pitch class `root`.
+ChordTones chordTones(const Chord& chord, int32_t root) {
   std::string_view quality = chord.symbol;
   if (quality.starts_with(chord.root)) quality.remove_prefix(chord.root.size());
-  ChordTones tones{*root, 0};
-  for (int32_t i : chordIntervals(quality)) tones.set |= uint16_t(1u << mod12(int64_t{*root} + i));
+  const auto intervals = static_cast<PitchSet>(core::internal::chordIntervalBits(quality));
+  ChordTones tones{root, rotatedUp(intervals, root)};
   if (chord.bass) {
-    if (auto bass = pitchClass(*chord.bass)) tones.set |= uint16_t(1u << *bass);
+    if (auto bass = pitchClass(*chord.bass)) tones.set |= PitchSet(1u << *bass);
   }
   return tones;
 }
@@ -122,8 +154,8 @@ DegreeMap degreesOf(const ChordTones& t) {
 }
 
 // The mapped tones in the order of `degrees`, one per pitch class.
-std::vector<Tone> tonesIn(const DegreeMap& m, const std::array<Degree, 6>& degrees) {
-  std::vector<Tone> out;
+Tones tonesIn(const DegreeMap& m, const std::array<Degree, 6>& degrees) {
+  Tones out;
   for (Degree d : degrees) {
     const auto pc = at(m, d);
     if (!pc) continue;
@@ -134,13 +166,26 @@ std::vector<Tone> tonesIn(const DegreeMap& m, const std::array<Degree, 6>& degre
   return out;
 }
 
-KeysVoicing finish(std::vector<Note64> notes, const VoicingProfile& p) {
+// The pitch classes of `tones`.
+PitchSet pitchSetOf(const Tones& tones) {
+  PitchSet set = 0;
+  for (const Tone& t : tones) set |= PitchSet(1u << t.pc);
+  return set;
+}
+
+// The notes each once, ascending.
+KeysVoicing ascending(std::vector<int32_t> notes) {
+  std::sort(notes.begin(), notes.end());
+  notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+  return KeysVoicing(std::move(notes));
+}
+
+// The notes clamped into the profile's range, each once, ascending.
+KeysVoicing finish(const Notes& notes, const VoicingProfile& p) {
   std::vector<int32_t> out;
   out.reserve(notes.size());
   for (Note64 n : notes) out.push_back(static_cast<int32_t>(std::clamp<Note64>(n, p.low, p.high)));
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return KeysVoicing(std::move(out));
+  return ascending(std::move(out));
 }
 
 // The chord tones stacked upward from middle C in order of their interval above the
@@ -148,7 +193,7 @@ KeysVoicing finish(std::vector<Note64> notes, const VoicingProfile& p) {
 std::optional<KeysVoicing> voiceGuitar(const ChordTones& t,
                                        const std::optional<KeysVoicing>& previous,
                                        const VoicingProfile& p) {
-  std::vector<int32_t> stacked;
+  FixedList<int32_t, 12> stacked;
   for (int32_t i = 0; i < 12; ++i) {
     const int32_t pc = mod12(int64_t{t.root} + i);
     if (!t.has(pc)) continue;
@@ -156,10 +201,13 @@ std::optional<KeysVoicing> voiceGuitar(const ChordTones& t,
                                       : internal::noteAbove(pc, stacked.back());
     stacked.push_back(static_cast<int32_t>(n));  // 60 to 71 and up to 11 above each other
   }
-  const std::vector<int32_t> none;
-  const std::vector<int32_t> grip = guitarVoicing(stacked, previous ? previous->pitches : none, p);
+  std::span<const int32_t> last;
+  if (previous) last = previous->pitches;
+  std::vector<int32_t> grip =
+      guitarVoicing(std::span<const int32_t>(stacked.begin(), stacked.end()), last, p);
   if (grip.empty()) return std::nullopt;
-  return finish(std::vector<Note64>(grip.begin(), grip.end()), p);
+  for (int32_t& n : grip) n = std::clamp(n, p.low, p.high);
+  return ascending(std::move(grip));
 }
 
 struct TopNote {
@@ -183,7 +231,7 @@ Range64 band(const Context& c, Range64 r) {
                  std::min<Note64>(r.last, *c.prevTop + c.p.maxTopLeap)};
 }
 
-std::optional<TopNote> topIn(const Context& c, const std::vector<Tone>& tones, Range64 r) {
+std::optional<TopNote> topIn(const Context& c, const Tones& tones, Range64 r) {
   double best = kInfinity;
   std::optional<TopNote> top;
   for (const Tone& t : tones) {
@@ -200,7 +248,7 @@ std::optional<TopNote> topIn(const Context& c, const std::vector<Tone>& tones, R
   return top;
 }
 
-std::optional<TopNote> placeTop(const Context& c, const std::vector<Tone>& tones) {
+std::optional<TopNote> placeTop(const Context& c, const Tones& tones) {
   const Range64 window{c.p.topLow, c.p.topHigh};
   for (Range64 r : {band(c, c.home), band(c, window), window}) {
     if (auto top = topIn(c, tones, r)) return top;
@@ -210,7 +258,7 @@ std::optional<TopNote> placeTop(const Context& c, const std::vector<Tone>& tones
 
 // A re-voicing move: a new top note within the leap of the previous one, nearest the
 // shifted target; none when no top tone lies there.
-std::optional<TopNote> moveTop(const Context& c, const std::vector<Tone>& tones) {
+std::optional<TopNote> moveTop(const Context& c, const Tones& tones) {
   for (Range64 r : {c.home, Range64{c.p.topLow, c.p.topHigh}}) {
     double best = kInfinity;
     std::optional<TopNote> top;
@@ -241,12 +289,12 @@ bool drawThin(const Context& c, const DegreeMap& m, int32_t tempo, Random& rando
   return random.nextDouble() < rate;
 }
 
-std::vector<ShellEntry> shellList(const DegreeMap& m, bool thin) {
+Shells shellList(const DegreeMap& m, bool thin) {
   const auto root = at(m, Degree::ROOT);
   const auto third = at(m, Degree::THIRD);
   const auto fifth = at(m, Degree::FIFTH);
   const auto seventh = at(m, Degree::SEVENTH);
-  std::vector<ShellEntry> out;
+  Shells out;
   auto add = [&](std::optional<int32_t> a, std::optional<int32_t> b, double weight) {
     if (a && b && *a != *b) out.push_back(ShellEntry{*a, *b, weight});
   };
@@ -266,10 +314,11 @@ std::vector<ShellEntry> shellList(const DegreeMap& m, bool thin) {
 
 // Slot A weighs home position, span, room for inner notes and voice leading; slot B,
 // used for re-voicing moves, only room and nearness to the moved lower note.
-std::optional<Shell> placeShell(const Context& c, const std::vector<ShellEntry>& shells,
-                                const std::vector<Tone>& inner, Note64 top, bool thin) {
+std::optional<Shell> placeShell(const Context& c, const Shells& shells, const Tones& inner,
+                                Note64 top, bool thin) {
   const VoicingProfile& p = c.p;
   const int64_t wanted = thin ? 0 : std::max(1, p.maxNotes - 3);
+  const NoteCounter innerNotes(pitchSetOf(inner));
   const bool led = c.prevLow.has_value();  // voice leading from a previous voicing
   const Note64 prevTarget = led ? *c.prevLow + c.shift : 0;
   double bestA = kInfinity;
@@ -286,9 +335,8 @@ std::optional<Shell> placeShell(const Context& c, const std::vector<ShellEntry>&
         if (interval == 0) interval = 12;
         const Note64 u = x + interval;
         if (u > top - 5 || interval > 9 || top - x < 10) return;
-        int64_t room = 0;
-        for (const Tone& t : inner)
-          room += octaveCount(t.pc, Range64{std::max<Note64>(p.low, u + 1), top - 1});
+        // Notes of the inner tones between the shell and the top.
+        const int64_t room = innerNotes.notesIn(Range64{std::max<Note64>(p.low, u + 1), top - 1});
         const double shortfall = 6.0 * static_cast<double>(std::max<int64_t>(0, wanted - room));
         const double costA = e.weight + shortfall + 0.5 * distance(x, p.shellHome) +
                              distance(top - x, p.targetSpan) +
@@ -310,31 +358,34 @@ std::optional<Shell> placeShell(const Context& c, const std::vector<ShellEntry>&
   return c.shift != 0 && slotB ? slotB : slotA;
 }
 
-int32_t closeCount(const std::vector<Note64>& notes, Note64 n) {
+template <typename List>
+int32_t closeCount(const List& notes, Note64 n) {
   return static_cast<int32_t>(
       std::count_if(notes.begin(), notes.end(), [&](Note64 m) { return distance(m, n) < 2.0; }));
 }
 
-// Inner notes below the top, above the shell, one per tone at most, avoiding
-// semitone clashes and doubling the top or the shell.
-std::vector<Note64> innerNotes(const Context& c, std::vector<Tone> remaining, TopNote top,
-                               const std::optional<Shell>& shell, int32_t extra) {
+// Adds to `notes` inner notes below the top, above the shell, one per tone at most,
+// avoiding semitone clashes and doubling the top or the shell.
+void addInnerNotes(const Context& c, Tones remaining, TopNote top,
+                   const std::optional<Shell>& shell, int32_t extra, Notes& notes) {
   const VoicingProfile& p = c.p;
   const Note64 floor = shell ? shell->upper : p.low;
-  std::vector<Note64> shellNotes;
+  FixedList<Note64, 2> shellNotes;
   if (shell) shellNotes = {shell->lower, shell->upper};
-  std::vector<Note64> placed{top.note};
+  const int32_t lowerPc = shell ? mod12(shell->lower) : -1;  // -1: no pitch class
+  const int32_t upperPc = shell ? mod12(shell->upper) : -1;
+  FixedList<Note64, 7> placed{top.note};
   int32_t added = 0;
   while (added < extra && !remaining.empty()) {
     double best = kInfinity;
     std::optional<std::pair<std::size_t, Note64>> choice;
     for (std::size_t i = 0; i < remaining.size(); ++i) {
       const Tone& t = remaining[i];
+      const bool onShell = t.pc == lowerPc || t.pc == upperPc;
       int32_t k = mod12(top.note - t.pc);
       if (k == 0) k = 12;
       for (Note64 n = top.note - k; n > floor && n >= p.low; n -= 12) {
         if (std::find(placed.begin(), placed.end(), n) != placed.end()) continue;
-        const bool onShell = shell && (t.pc == mod12(shell->lower) || t.pc == mod12(shell->upper));
         const double cost = 2.0 * degreeCost(INNER_DEGREE_COST, t.degree) +
                             0.25 * static_cast<double>(top.note - n) +
                             (t.pc == top.pc ? 3.0 : 0.0) + (onShell ? 3.0 : 0.0) +
@@ -347,10 +398,10 @@ std::vector<Note64> innerNotes(const Context& c, std::vector<Tone> remaining, To
     }
     if (!choice) break;
     placed.push_back(choice->second);
-    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(choice->first));
+    remaining.erase(choice->first);
     ++added;
   }
-  return std::vector<Note64>(placed.begin() + 1, placed.end());
+  for (std::size_t i = 1; i < placed.size(); ++i) notes.push_back(placed[i]);
 }
 
 }  // namespace
@@ -380,11 +431,10 @@ Voicer::Voicer(Random& random, VoicingProfile profile)
 std::optional<KeysVoicing> Voicer::voice(const Chord& chord,
                                          const std::optional<KeysVoicing>& previous, bool sameChord,
                                          int32_t tempo) const {
-  const auto tones = chordTones(chord);
-  if (!tones) return std::nullopt;
+  const auto root = pitchClass(chord.root);
+  if (!root) return std::nullopt;
   const VoicingProfile& p = profile_;
-  if (p.family == VoicingFamily::GUITAR) return voiceGuitar(*tones, previous, p);
-  const DegreeMap degrees = degreesOf(*tones);
+  if (p.family == VoicingFamily::GUITAR) return voiceGuitar(chordTones(chord, *root), previous, p);
 
   int32_t shift = 0;
   if (sameChord && previous) {
@@ -394,6 +444,7 @@ std::optional<KeysVoicing> Voicer::voice(const Chord& chord,
     }
     if (shift == 0) return previous;
   }
+  const DegreeMap degrees = degreesOf(chordTones(chord, *root));
   Context c{p,
             std::nullopt,
             std::nullopt,
@@ -407,7 +458,7 @@ std::optional<KeysVoicing> Voicer::voice(const Chord& chord,
   }
   c.target = (c.prevTop ? *c.prevTop : Note64{p.topHome}) + shift;
 
-  const std::vector<Tone> topTones = tonesIn(degrees, TOP_DEGREES);
+  const Tones topTones = tonesIn(degrees, TOP_DEGREES);
   auto top = placeTop(c, topTones);
   if (!top) return std::nullopt;
   if (shift != 0) {
@@ -415,15 +466,15 @@ std::optional<KeysVoicing> Voicer::voice(const Chord& chord,
   }
 
   const bool thin = drawThin(c, degrees, tempo, *random_);
-  const std::vector<Tone> inner = tonesIn(degrees, INNER_DEGREES);
+  const Tones inner = tonesIn(degrees, INNER_DEGREES);
   const auto shell = placeShell(c, shellList(degrees, thin), inner, top->note, thin);
 
-  std::vector<Note64> notes;
+  Notes notes;
   if (shell) notes = {shell->lower, shell->upper};
   notes.push_back(top->note);
   const int32_t extra = thin ? 0 : std::max(1, p.maxNotes - static_cast<int32_t>(notes.size()));
-  for (Note64 n : innerNotes(c, inner, *top, shell, extra)) notes.push_back(n);
-  return finish(std::move(notes), p);
+  addInnerNotes(c, inner, *top, shell, extra, notes);
+  return finish(notes, p);
 }
 
 }  // namespace pindrake::core::play

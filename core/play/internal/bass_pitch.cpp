@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/chart/internal/chord_intervals.h"
 #include "core/chart/music.h"
 #include "core/play/internal/pitch_math.h"
 #include "core/play/internal/saturate.h"
@@ -87,8 +88,7 @@ IntervalSet IntervalMemo::of(std::string_view quality) {
   for (const auto& [q, set] : known_) {
     if (q == quality) return set;
   }
-  IntervalSet set = 0;
-  for (int32_t v : chordIntervals(quality)) set |= IntervalSet{1} << v;
+  const IntervalSet set = core::internal::chordIntervalBits(quality);
   known_.emplace_back(quality, set);
   return set;
 }

@@ -47,8 +47,8 @@ using IntervalSet = uint32_t;
 // "3" of a suspended chord is its fourth, a "5" of a diminished chord its flat fifth).
 int32_t intervalFor(std::string_view name, IntervalSet intervals);
 
-// The interval sets of chord qualities (chordIntervals), each worked out once for one
-// bass line. The quality texts must outlive the memo.
+// The interval sets of chord qualities (chordIntervalBits), each worked out once for
+// one bass line. The quality texts must outlive the memo.
 class IntervalMemo {
  public:
   IntervalSet of(std::string_view quality);
