@@ -7,11 +7,13 @@
 #include <limits>
 #include <optional>
 
+#include "core/play/internal/fixed_list.h"
 #include "core/play/internal/pitch_math.h"
 
 namespace pindrake::core::play {
 namespace {
 
+using internal::FixedList;
 using internal::mod12;
 using internal::noteAbove;
 using internal::noteAtOrAbove;
@@ -25,15 +27,15 @@ constexpr double kUnplayable = 1000.0;
 // Twelve pitch classes at most, plus a doubled note.
 constexpr std::size_t kMaxShape = 13;
 
+using PitchClasses = FixedList<int32_t, 12>;
+using Grip = FixedList<int32_t, kMaxShape>;
+
 struct Shape {
-  std::array<int32_t, kMaxShape> notes{};
-  std::size_t size = 0;
+  Grip notes;
   std::optional<int32_t> doubled;  // the octave added above the lowest note
 
-  bool contains(int32_t n) const {
-    return std::find(notes.begin(), notes.begin() + size, n) != notes.begin() + size;
-  }
-  int32_t lowest() const { return *std::min_element(notes.begin(), notes.begin() + size); }
+  bool contains(int32_t n) const { return std::find(notes.begin(), notes.end(), n) != notes.end(); }
+  int32_t lowest() const { return *std::min_element(notes.begin(), notes.end()); }
 };
 
 struct Search {
@@ -111,52 +113,44 @@ double cost(std::span<const int32_t> c, std::optional<int32_t> doubled, const Se
 }
 
 // At most three plain shapes and their doubled copies.
-struct Shapes {
-  std::array<Shape, 6> items;
-  std::size_t size = 0;
-
-  void push(const Shape& s) { items[size++] = s; }
-  Shape* begin() { return items.data(); }
-  Shape* end() { return items.data() + size; }
-};
+using Shapes = FixedList<Shape, 6>;
 
 // Close, drop-2 and drop-3 shapes of one rotation, then their doubled copies.
-Shapes shapesOf(const std::vector<int32_t>& tones, std::size_t r, int32_t maxNotes) {
+Shapes shapesOf(const PitchClasses& tones, std::size_t r, int32_t maxNotes) {
   const std::size_t k = tones.size();
   Shape close;
-  close.notes[0] = tones[r];
+  close.notes.push_back(tones[r]);
   for (std::size_t j = 1; j < k; ++j)
-    close.notes[j] = static_cast<int32_t>(noteAbove(tones[(r + j) % k], close.notes[j - 1]));
-  close.size = k;
+    close.notes.push_back(static_cast<int32_t>(noteAbove(tones[(r + j) % k], close.notes.back())));
 
   Shapes shapes;
-  shapes.push(close);
+  shapes.push_back(close);
   if (k > 2) {
-    shapes.push(close);
-    shapes.items[shapes.size - 1].notes[k - 2] -= 12;
+    shapes.push_back(close);
+    shapes.back().notes[k - 2] -= 12;
   }
   if (k >= 4) {
-    shapes.push(close);
-    shapes.items[shapes.size - 1].notes[k - 3] -= 12;
+    shapes.push_back(close);
+    shapes.back().notes[k - 3] -= 12;
   }
-  const std::size_t plain = shapes.size;
+  const std::size_t plain = shapes.size();
   for (std::size_t i = 0; i < plain; ++i) {
-    const Shape& s = shapes.items[i];
-    if (s.size >= static_cast<std::size_t>(maxNotes)) continue;
+    const Shape& s = shapes[i];
+    if (s.notes.size() >= static_cast<std::size_t>(maxNotes)) continue;
     const int32_t octave = s.lowest() + 12;
     if (s.contains(octave)) continue;
     Shape d = s;
-    d.notes[d.size++] = octave;
+    d.notes.push_back(octave);
     d.doubled = octave;
-    shapes.push(d);
+    shapes.push_back(d);
   }
   return shapes;
 }
 
 // One note per tone stacked upward from `low`, low clusters spread by octaves, clamped
 // into the range and moved by octaves toward the previous grip.
-std::vector<int32_t> stackedFallback(const std::vector<int32_t>& tones,
-                                     std::span<const int32_t> previous, const VoicingProfile& p) {
+std::vector<int32_t> stackedFallback(const PitchClasses& tones, std::span<const int32_t> previous,
+                                     const VoicingProfile& p) {
   std::vector<int64_t> c{noteAtOrAbove(tones[0], p.low)};
   for (std::size_t i = 1; i < tones.size(); ++i) {
     int64_t n = noteAbove(tones[i], c.back());
@@ -208,40 +202,47 @@ std::vector<int32_t> guitarVoicing(std::span<const int32_t> notes,
                                    const VoicingProfile& profile) {
   if (notes.empty()) return {};
   const auto used = notes.first(std::min(notes.size(), static_cast<std::size_t>(profile.maxNotes)));
-  std::vector<int32_t> tones;
+  PitchClasses tones;
   for (int32_t n : used) {
     const int32_t pc = mod12(n);
     if (std::find(tones.begin(), tones.end(), pc) == tones.end()) tones.push_back(pc);
   }
-  std::vector<int32_t> previousSorted(previous.begin(), previous.end());
-  std::sort(previousSorted.begin(), previousSorted.end());
+  // A voicer's previous grip comes ascending already; anything else is sorted.
+  std::span<const int32_t> previousSorted = previous;
+  std::vector<int32_t> sortedCopy;
+  if (!std::is_sorted(previous.begin(), previous.end())) {
+    sortedCopy.assign(previous.begin(), previous.end());
+    std::sort(sortedCopy.begin(), sortedCopy.end());
+    previousSorted = sortedCopy;
+  }
   const Search search{previousSorted, *std::max_element(used.begin(), used.end())};
 
   double bestCost = kInfinity;
-  std::vector<int32_t> best;
-  std::array<int32_t, kMaxShape> candidate{};
+  Grip best;
   for (std::size_t r = 0; r < tones.size(); ++r) {
     Shapes shapes = shapesOf(tones, r, profile.maxNotes);
     for (Shape& shape : shapes) {
-      std::sort(shape.notes.begin(), shape.notes.begin() + shape.size);
-      for (int32_t shift = -24; shift <= 96; shift += 12) {
-        if (shape.notes[0] + shift < profile.low ||
-            shape.notes[shape.size - 1] + shift > profile.high) {
-          continue;
-        }
-        for (std::size_t i = 0; i < shape.size; ++i) candidate[i] = shape.notes[i] + shift;
+      std::sort(shape.notes.begin(), shape.notes.end());
+      // The octave shifts from -24 to 96 that keep the shape within the range, lowest
+      // first: they follow one another, from the first that lifts the lowest note to
+      // `low` to the last that keeps the top note at `high`.
+      int32_t shift = -24;
+      while (shift <= 96 && shape.notes.front() + shift < profile.low) shift += 12;
+      for (; shift <= 96 && shape.notes.back() + shift <= profile.high; shift += 12) {
+        Grip candidate;
+        for (int32_t n : shape.notes) candidate.push_back(n + shift);
         std::optional<int32_t> doubled;
         if (shape.doubled) doubled = *shape.doubled + shift;
-        const std::span<const int32_t> c(candidate.data(), shape.size);
-        const double value = cost(c, doubled, search);
+        const double value = cost(candidate, doubled, search);
         if (value < bestCost - kTie) {
           bestCost = value;
-          best.assign(c.begin(), c.end());
+          best = candidate;
         }
       }
     }
   }
-  if (!best.empty() && bestCost < kUnplayable) return best;
+  if (!best.empty() && bestCost < kUnplayable)
+    return std::vector<int32_t>(best.begin(), best.end());
   return stackedFallback(tones, previousSorted, profile);
 }
 

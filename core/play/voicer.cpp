@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -39,12 +40,13 @@ struct Range64 {
 // Pitch classes as bits: bit i is pitch class i.
 using PitchSet = uint16_t;
 
-// The chord's root and the pitch classes that sound in it.
+// The chord's root and the intervals that sound above it (bit i: i semitones up),
+// its slash bass among them.
 struct ChordTones {
   int32_t root;
-  PitchSet set;
+  PitchSet intervals;
 
-  bool has(int32_t pc) const { return (set >> pc) & 1u; }
+  bool has(int32_t interval) const { return (intervals >> interval) & 1u; }
 };
 
 struct Tone {
@@ -88,41 +90,40 @@ PitchSet rotatedUp(PitchSet set, int32_t by) {
 }
 
 // Counts the notes of a range whose pitch class lies in a set: each whole octave of
-// the range holds every class once, and a table gives the classes of the rest.
+// the range holds every class of the set once, and the rest of the range the classes
+// from its first note's up.
 class NoteCounter {
  public:
-  explicit NoteCounter(PitchSet set) {
-    for (int32_t k = 0; k < 24; ++k) below_[k + 1] = below_[k] + ((set >> (k % 12)) & 1);
-  }
+  explicit NoteCounter(PitchSet set) : set_(set), perOctave_(std::popcount(set)) {}
 
   int64_t notesIn(Range64 r) const {
     if (r.first > r.last) return 0;
     const int64_t length = r.last - r.first + 1;
-    const int32_t from = mod12(r.first);
-    return length / 12 * below_[12] + below_[from + length % 12] - below_[from];
+    const PitchSet fromFirst = rotatedUp(set_, mod12(-r.first));  // bit k: class of first + k
+    const auto rest = static_cast<PitchSet>(fromFirst & ((1u << (length % 12)) - 1u));
+    return length / 12 * perOctave_ + std::popcount(rest);
   }
 
  private:
-  std::array<int32_t, 25> below_{};  // below_[k]: the set's classes among 0..k-1, mod 12
+  PitchSet set_;
+  int32_t perOctave_;
 };
 
 // The tones of `chord`, whose root has pitch class `root`.
 ChordTones chordTones(const Chord& chord, int32_t root) {
   std::string_view quality = chord.symbol;
   if (quality.starts_with(chord.root)) quality.remove_prefix(chord.root.size());
-  const auto intervals = static_cast<PitchSet>(core::internal::chordIntervalBits(quality));
-  ChordTones tones{root, rotatedUp(intervals, root)};
+  ChordTones tones{root, static_cast<PitchSet>(core::internal::chordIntervalBits(quality))};
   if (chord.bass) {
-    if (auto bass = pitchClass(*chord.bass)) tones.set |= PitchSet(1u << *bass);
+    if (auto bass = pitchClass(*chord.bass)) tones.intervals |= PitchSet(1u << mod12(*bass - root));
   }
   return tones;
 }
 
 DegreeMap degreesOf(const ChordTones& t) {
-  auto has = [&](int32_t n) { return t.has(mod12(int64_t{t.root} + n)); };
   auto pick = [&](std::initializer_list<int32_t> candidates) -> std::optional<int32_t> {
     for (int32_t c : candidates) {
-      if (has(c)) return mod12(int64_t{t.root} + c);
+      if (t.has(c)) return mod12(int64_t{t.root} + c);
     }
     return std::nullopt;
   };
@@ -138,7 +139,7 @@ DegreeMap degreesOf(const ChordTones& t) {
   auto thirteenth = pick({9, 8});
   if (thirteenth == seventh) thirteenth.reset();
   std::optional<int32_t> eleventh;
-  if (has(6)) {
+  if (t.has(6)) {
     eleventh = mod12(int64_t{t.root} + 6);
   } else if (third && mod12(int64_t{*third} - t.root) == 5) {
     eleventh = third;
@@ -156,12 +157,12 @@ DegreeMap degreesOf(const ChordTones& t) {
 // The mapped tones in the order of `degrees`, one per pitch class.
 Tones tonesIn(const DegreeMap& m, const std::array<Degree, 6>& degrees) {
   Tones out;
+  PitchSet seen = 0;
   for (Degree d : degrees) {
     const auto pc = at(m, d);
-    if (!pc) continue;
-    const bool seen =
-        std::any_of(out.begin(), out.end(), [&](const Tone& t) { return t.pc == *pc; });
-    if (!seen) out.push_back(Tone{*pc, d});
+    if (!pc || ((seen >> *pc) & 1u)) continue;
+    seen |= PitchSet(1u << *pc);
+    out.push_back(Tone{*pc, d});
   }
   return out;
 }
@@ -195,8 +196,8 @@ std::optional<KeysVoicing> voiceGuitar(const ChordTones& t,
                                        const VoicingProfile& p) {
   FixedList<int32_t, 12> stacked;
   for (int32_t i = 0; i < 12; ++i) {
+    if (!t.has(i)) continue;
     const int32_t pc = mod12(int64_t{t.root} + i);
-    if (!t.has(pc)) continue;
     const int64_t n = stacked.empty() ? internal::noteAtOrAbove(pc, kMiddleC)
                                       : internal::noteAbove(pc, stacked.back());
     stacked.push_back(static_cast<int32_t>(n));  // 60 to 71 and up to 11 above each other

@@ -39,6 +39,7 @@ class FixedList {
   T& operator[](std::size_t i) { return items_[i]; }
   const T& operator[](std::size_t i) const { return items_[i]; }
   const T& front() const { return items_[0]; }
+  T& back() { return items_[size_ - 1]; }
   const T& back() const { return items_[size_ - 1]; }
   T* begin() { return items_.data(); }
   T* end() { return items_.data() + size_; }
