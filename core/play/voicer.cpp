@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -84,31 +83,6 @@ void forEachOctave(int32_t pc, Range64 r, F&& f) {
   for (Note64 n = r.first + mod12(pc - r.first); n <= r.last; n += 12) f(n);
 }
 
-// The classes of `set` moved up by `by` (0 to 11) semitones, round the octave.
-PitchSet rotatedUp(PitchSet set, int32_t by) {
-  return static_cast<PitchSet>(((set << by) | (set >> (12 - by))) & 0xFFFu);
-}
-
-// Counts the notes of a range whose pitch class lies in a set: each whole octave of
-// the range holds every class of the set once, and the rest of the range the classes
-// from its first note's up.
-class NoteCounter {
- public:
-  explicit NoteCounter(PitchSet set) : set_(set), perOctave_(std::popcount(set)) {}
-
-  int64_t notesIn(Range64 r) const {
-    if (r.first > r.last) return 0;
-    const int64_t length = r.last - r.first + 1;
-    const PitchSet fromFirst = rotatedUp(set_, mod12(-r.first));  // bit k: class of first + k
-    const auto rest = static_cast<PitchSet>(fromFirst & ((1u << (length % 12)) - 1u));
-    return length / 12 * perOctave_ + std::popcount(rest);
-  }
-
- private:
-  PitchSet set_;
-  int32_t perOctave_;
-};
-
 // The tones of `chord`, whose root has pitch class `root`.
 ChordTones chordTones(const Chord& chord, int32_t root) {
   std::string_view quality = chord.symbol;
@@ -165,13 +139,6 @@ Tones tonesIn(const DegreeMap& m, const std::array<Degree, 6>& degrees) {
     out.push_back(Tone{*pc, d});
   }
   return out;
-}
-
-// The pitch classes of `tones`.
-PitchSet pitchSetOf(const Tones& tones) {
-  PitchSet set = 0;
-  for (const Tone& t : tones) set |= PitchSet(1u << t.pc);
-  return set;
 }
 
 // The notes each once, ascending.
@@ -313,13 +280,43 @@ Shells shellList(const DegreeMap& m, bool thin) {
   return out;
 }
 
+// Counts the notes of some tones (one per pitch class) from a given note up to just
+// below a fixed top note: each whole octave below the top holds every tone once, and
+// a table gives the tones among the few notes left at the bottom, which have the
+// pitch classes of the notes just below the top.
+class RoomBelow {
+ public:
+  RoomBelow(const Tones& tones, Note64 top)
+      : top_(top), perOctave_(static_cast<int64_t>(tones.size())) {
+    PitchSet set = 0;
+    for (const Tone& t : tones) set |= PitchSet(1u << t.pc);
+    int32_t pc = mod12(top);
+    for (int32_t k = 1; k < 12; ++k) {
+      pc = pc == 0 ? 11 : pc - 1;  // the class of top - k
+      nearTop_[k] = nearTop_[k - 1] + ((set >> pc) & 1);
+    }
+  }
+
+  // The notes first..top - 1 of the tones.
+  int64_t from(Note64 first) const {
+    if (first >= top_) return 0;
+    const int64_t length = top_ - first;
+    return length / 12 * perOctave_ + nearTop_[length % 12];
+  }
+
+ private:
+  Note64 top_;
+  int64_t perOctave_;
+  std::array<int64_t, 12> nearTop_{};  // nearTop_[k]: the tones among top - k..top - 1
+};
+
 // Slot A weighs home position, span, room for inner notes and voice leading; slot B,
 // used for re-voicing moves, only room and nearness to the moved lower note.
 std::optional<Shell> placeShell(const Context& c, const Shells& shells, const Tones& inner,
                                 Note64 top, bool thin) {
   const VoicingProfile& p = c.p;
   const int64_t wanted = thin ? 0 : std::max(1, p.maxNotes - 3);
-  const NoteCounter innerNotes(pitchSetOf(inner));
+  const RoomBelow room(inner, top);
   const bool led = c.prevLow.has_value();  // voice leading from a previous voicing
   const Note64 prevTarget = led ? *c.prevLow + c.shift : 0;
   double bestA = kInfinity;
@@ -329,16 +326,17 @@ std::optional<Shell> placeShell(const Context& c, const Shells& shells, const To
   for (const ShellEntry& e : shells) {
     for (const std::pair<int32_t, int32_t>& orientation :
          {std::pair{e.a, e.b}, std::pair{e.b, e.a}}) {
-      const int32_t highPc = orientation.second;
-      forEachOctave(orientation.first, Range64{p.shellLow, p.shellHigh}, [&](Note64 x) {
-        if (x < p.low) return;
-        int32_t interval = mod12(highPc - x);
-        if (interval == 0) interval = 12;
+      // The upper note lies 1 to 12 semitones above the lower, whichever octave.
+      int32_t interval = mod12(int64_t{orientation.second} - orientation.first);
+      if (interval == 0) interval = 12;
+      if (interval > 9) continue;
+      const Range64 lowers{std::max<Note64>(p.shellLow, p.low), p.shellHigh};
+      forEachOctave(orientation.first, lowers, [&](Note64 x) {
         const Note64 u = x + interval;
-        if (u > top - 5 || interval > 9 || top - x < 10) return;
+        if (u > top - 5 || top - x < 10) return;
         // Notes of the inner tones between the shell and the top.
-        const int64_t room = innerNotes.notesIn(Range64{std::max<Note64>(p.low, u + 1), top - 1});
-        const double shortfall = 6.0 * static_cast<double>(std::max<int64_t>(0, wanted - room));
+        const int64_t inside = room.from(std::max<Note64>(p.low, u + 1));
+        const double shortfall = 6.0 * static_cast<double>(std::max<int64_t>(0, wanted - inside));
         const double costA = e.weight + shortfall + 0.5 * distance(x, p.shellHome) +
                              distance(top - x, p.targetSpan) +
                              (led ? 0.75 * distance(x, prevTarget) : 0.0);
@@ -362,7 +360,7 @@ std::optional<Shell> placeShell(const Context& c, const Shells& shells, const To
 template <typename List>
 int32_t closeCount(const List& notes, Note64 n) {
   return static_cast<int32_t>(
-      std::count_if(notes.begin(), notes.end(), [&](Note64 m) { return distance(m, n) < 2.0; }));
+      std::count_if(notes.begin(), notes.end(), [&](Note64 m) { return std::abs(m - n) < 2; }));
 }
 
 // Adds to `notes` inner notes below the top, above the shell, one per tone at most,
@@ -375,6 +373,7 @@ void addInnerNotes(const Context& c, Tones remaining, TopNote top,
   if (shell) shellNotes = {shell->lower, shell->upper};
   const int32_t lowerPc = shell ? mod12(shell->lower) : -1;  // -1: no pitch class
   const int32_t upperPc = shell ? mod12(shell->upper) : -1;
+  const int32_t topPc = mod12(top.note);
   FixedList<Note64, 7> placed{top.note};
   int32_t added = 0;
   while (added < extra && !remaining.empty()) {
@@ -383,8 +382,9 @@ void addInnerNotes(const Context& c, Tones remaining, TopNote top,
     for (std::size_t i = 0; i < remaining.size(); ++i) {
       const Tone& t = remaining[i];
       const bool onShell = t.pc == lowerPc || t.pc == upperPc;
-      int32_t k = mod12(top.note - t.pc);
-      if (k == 0) k = 12;
+      // The nearest note of the tone below the top: 1 to 12 semitones down.
+      int32_t k = topPc - t.pc;
+      if (k <= 0) k += 12;
       for (Note64 n = top.note - k; n > floor && n >= p.low; n -= 12) {
         if (std::find(placed.begin(), placed.end(), n) != placed.end()) continue;
         const double cost = 2.0 * degreeCost(INNER_DEGREE_COST, t.degree) +
