@@ -25,16 +25,23 @@ bool freeBefore(std::string_view s, std::size_t pos) {
   return c != 'b' && c != '#' && !isDigit(c);
 }
 
-// "(?<![b#\d])(n1|n2|...)" found anywhere in `s`.
-bool findFree(std::string_view s, std::initializer_list<std::string_view> numbers) {
-  for (std::size_t pos = 0; pos < s.size(); ++pos) {
-    if (!freeBefore(s, pos)) continue;
-    for (std::string_view n : numbers) {
-      if (s.substr(pos).starts_with(n)) return true;
+// Which of the numbers 6, 7, 9, 11 and 13 stand free somewhere in a text:
+// "(?<![b#\d])n" found for each, all in one pass.
+struct FreeNumbers {
+  bool six = false, seven = false, nine = false, eleven = false, thirteen = false;
+
+  explicit FreeNumbers(std::string_view s) {
+    for (std::size_t pos = 0; pos < s.size(); ++pos) {
+      if (!freeBefore(s, pos)) continue;
+      const std::string_view rest = s.substr(pos);
+      six = six || rest.starts_with('6');
+      seven = seven || rest.starts_with('7');
+      nine = nine || rest.starts_with('9');
+      eleven = eleven || rest.starts_with("11");
+      thirteen = thirteen || rest.starts_with("13");
     }
   }
-  return false;
-}
+};
 
 bool has(std::string_view s, std::string_view what) {
   return s.find(what) != std::string_view::npos;
@@ -147,6 +154,7 @@ uint32_t internal::chordIntervalBits(std::string_view q) {
   for (char lead : {'-', 'o', 'h', '+'}) {
     if (rest.starts_with(lead)) rest.remove_prefix(1);
   }
+  const FreeNumbers free(rest);
   if (dim && has(rest, "7")) {
     add(9);
   } else if (half) {
@@ -159,18 +167,18 @@ uint32_t internal::chordIntervalBits(std::string_view q) {
     add(3);
     set &= ~(1u << 7);
     add(8);
-  } else if (findFree(rest, {"6"})) {
+  } else if (free.six) {
     add(9);
-  } else if (findFree(rest, {"7", "9", "11", "13"})) {
+  } else if (free.seven || free.nine || free.eleven || free.thirteen) {
     add(10);
   }
 
-  if (findFree(rest, {"9"})) add(2);
-  if (findFree(rest, {"13"})) add(9);
+  if (free.nine) add(2);
+  if (free.thirteen) add(9);
   if (has(rest, "b9")) add(1);
   if (has(rest, "#9")) add(3);
   if (has(rest, "#11")) add(6);
-  if (findFree(rest, {"11"})) add(5);
+  if (free.eleven) add(5);
   if (has(rest, "b13")) add(8);
   if (has(rest, "add9") || has(rest, "69")) add(2);
   return set;

@@ -52,10 +52,16 @@ double mean(std::span<const T> c) {
 
 // pairedMotion of two ascending lists. On a line some cheapest pairing never
 // crosses, so the sorted notes pair in order and only the choice of b's unpaired
-// notes remains: a[0..i) into b[0..j), row by row.
+// notes remains: a[0..i) into b[0..j), row by row. Lists of one size simply pair in
+// order (the totals are whole numbers, exact in any order of addition).
 double pairedMotionSorted(std::span<const int32_t> a, std::span<const int32_t> b) {
   if (a.empty()) return 0.0;
   if (b.size() < a.size()) return kInfinity;
+  if (b.size() == a.size()) {
+    int64_t total = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) total += std::abs(int64_t{a[i]} - b[i]);
+    return static_cast<double>(total);
+  }
   std::array<double, 2 * kMaxShape + 1> small{};
   std::vector<double> large;
   double* row = small.data();
