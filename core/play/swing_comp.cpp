@@ -55,6 +55,7 @@ uint32_t chooseFigure(const std::vector<CompFigure>& table, bool changeOnThree, 
 std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& events, double ratio,
                                 const std::vector<CompFigure>& table, Random& random) {
   std::vector<PlannedStrike> planned;
+  internal::EventCursor cursor(events);
   bool pending = false;  // the previous bar's slot 7 anticipated this downbeat
   bool fresh = true;     // first bar, or the previous bar was silent
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
@@ -63,7 +64,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& event
     const auto inBar = [&](int32_t slot) { return slotOffset(slot, ratio) + EPS < length; };
     bool silent = true;
     for (int32_t s = 0; s < SLOTS && silent; ++s) {
-      if (inBar(s) && chordAt(events, b + slotOffset(s, ratio))) silent = false;
+      if (inBar(s) && cursor.chordAt(b + slotOffset(s, ratio))) silent = false;
     }
     if (silent) {
       pending = false;
@@ -74,8 +75,8 @@ std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& event
     if (inBar(4)) {
       // The lookup takes events up to 1e-6 after its pulse, so the probe before beat 3
       // sits 2e-6 early: a chord written on beat 3 must not count as sounding before it.
-      const Chord* before = chordAt(events, b + 2 - 2 * EPS);
-      const Chord* after = chordAt(events, b + 2 + EPS);
+      const Chord* before = cursor.chordAt(b + 2 - 2 * EPS);
+      const Chord* after = cursor.chordAt(b + 2 + EPS);
       changeOnThree = after && (!before || *before != *after);
     }
     const bool hasNext = i + 1 < pulses.bars.size();
@@ -93,7 +94,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& event
       } else if (s == 3 && changeOnThree) {
         chordTime = b + 2;
       }
-      if (!chordAt(events, chordTime)) continue;
+      if (!cursor.chordAt(chordTime)) continue;
       planned.push_back(PlannedStrike{a, chordTime});
       if (s == 7 && hasNext) pending = true;
     }

@@ -81,6 +81,7 @@ SlotSet pickFigure(bool change, bool pushed, Random& random) {
 
 std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random& random) {
   std::vector<PlannedStrike> out;
+  internal::EventCursor cursor(timed.events);
   bool forceDownbeat = true;
   bool pushed = false;
   for (std::size_t i = 0; i < timed.bars.size(); ++i) {
@@ -88,7 +89,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random
     SlotSet inBar = 0;  // the slots that lie inside the bar and have a chord
     for (int32_t e = 0; e < kSlots; ++e) {
       const double at = offset(e, swing);
-      if (at < length - 1e-6 && chordAt(timed.events, s + at) != nullptr) {
+      if (at < length - 1e-6 && cursor.chordAt(s + at) != nullptr) {
         inBar = static_cast<SlotSet>(inBar | (1 << e));
       }
     }
@@ -99,7 +100,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random
     }
     const bool hasNext = i + 1 < timed.bars.size();
     const double nextStart = hasNext ? timed.bars[i + 1].first : 0.0;
-    const bool nextHasChord = hasNext && chordAt(timed.events, nextStart) != nullptr;
+    const bool nextHasChord = hasNext && cursor.chordAt(nextStart) != nullptr;
     SlotSet chosen = pickFigure(changesOnBeat2(timed.events, s), pushed, random);
     if (forceDownbeat) chosen = static_cast<SlotSet>(chosen | 1);
     pushed = false;
@@ -108,7 +109,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random
       if (!hasSlot(chosen, e) || !(at < length - 1e-6)) continue;
       const bool push = e == kLastSlot && hasNext;
       const double chordTime = push ? nextStart : s + at;
-      if (chordAt(timed.events, chordTime) == nullptr) continue;
+      if (cursor.chordAt(chordTime) == nullptr) continue;
       out.push_back(PlannedStrike{s + at, chordTime});
       if (push && nextHasChord) pushed = true;
     }

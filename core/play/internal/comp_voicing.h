@@ -16,6 +16,7 @@
 #include "core/chart/model.h"
 #include "core/chart/timeline.h"
 #include "core/play/arranger.h"
+#include "core/play/internal/event_cursor.h"
 #include "core/play/timed_timeline.h"
 #include "core/play/voicer.h"
 
@@ -144,8 +145,9 @@ inline StruckNotes voicePlanned(const std::vector<PlannedStrike>& planned,
                                 const Voicer& voicer, int32_t velocity) {
   StruckNotes struck;
   VoiceLead lead;
+  EventCursor cursor(events);
   for (const PlannedStrike& p : planned) {
-    const TimedEvent* e = eventAt(events, p.chordAt);
+    const TimedEvent* e = cursor.eventAt(p.chordAt);
     if (e == nullptr || e->event.noChord || !e->event.chord) continue;
     const Chord chord = chordToStrike(e->event, voicer, setup.transposition);
     const bool same = lead.isSame(chord);
