@@ -28,6 +28,30 @@ int64_t soundingFrames(const SampleRenderer::ZonePlan& p) {
   return std::min(p.totalFrames, saturatingSum(p.noteOff, p.releaseFrames));
 }
 
+// exp(-5 k / length), the fall of the decay and release stages, for k stepping by one:
+// each value is the last one times the one-step factor, taken afresh from exp every
+// 256 steps so that the rounding of the products cannot build up (it stays below
+// 1e-13 relative). Other steps of k are taken from exp.
+class FallingExp {
+ public:
+  explicit FallingExp(double length) : length_(length), factor_(std::exp(-5.0 / length)) {}
+
+  double at(int64_t k) {
+    if (k == next_ && (k & 255) != 0) {
+      value_ *= factor_;
+    } else {
+      value_ = std::exp(-5.0 * (static_cast<double>(k) / length_));
+    }
+    next_ = k + 1;
+    return value_;
+  }
+
+ private:
+  double length_, factor_;
+  double value_ = 1.0;
+  int64_t next_ = -1;
+};
+
 // The volume envelope of a plan before its release, with the stage boundaries
 // worked out once.
 class HeldEnvelope {
@@ -38,23 +62,21 @@ class HeldEnvelope {
         holdEnd_(saturatingSum(attackEnd_, p.holdFrames)),
         decayEnd_(p.decayEnd),
         attack_(static_cast<double>(std::max<int64_t>(p.attackFrames, 1))),
-        decay_(static_cast<double>(std::max<int64_t>(p.decayFrames, 1))),
-        sustain_(p.sustainLevel) {}
+        sustain_(p.sustainLevel),
+        decay_(static_cast<double>(std::max<int64_t>(p.decayFrames, 1))) {}
 
-  double at(int64_t t) const {
+  double at(int64_t t) {
     if (t < delayEnd_) return 0.0;
     if (t < attackEnd_) return static_cast<double>(t - delayEnd_) / attack_;
     if (t < holdEnd_) return 1.0;
-    if (t < decayEnd_) {
-      return sustain_ +
-             (1 - sustain_) * std::exp(-5.0 * static_cast<double>(t - holdEnd_) / decay_);
-    }
+    if (t < decayEnd_) return sustain_ + (1 - sustain_) * decay_.at(t - holdEnd_);
     return sustain_;
   }
 
  private:
   int64_t delayEnd_, attackEnd_, holdEnd_, decayEnd_;
-  double attack_, decay_, sustain_;
+  double attack_, sustain_;
+  FallingExp decay_;
 };
 
 // Moves a looping position back inside its loop. Repeated subtraction, as long as it
@@ -144,7 +166,7 @@ void SampleRenderer::add(const ZonePlan& p, std::span<float> buffer) {
   if (p.gain == 0 || !(p.step > 0)) return;
   const int64_t frames = std::min(soundingFrames(p), static_cast<int64_t>(buffer.size()));
   const int64_t held = std::min(frames, p.noteOff);
-  const HeldEnvelope envelope(p);
+  HeldEnvelope envelope(p);
   double pos = p.start;
   const bool loopsWhileHeld = p.loopMode != LoopMode::NONE;
   if (!playFrames(p, loopsWhileHeld, 0, held, pos, buffer,
@@ -152,10 +174,10 @@ void SampleRenderer::add(const ZonePlan& p, std::span<float> buffer) {
     return;
   }
   const double releaseLevel = envelope.at(p.noteOff);
-  const auto releaseFrames = static_cast<double>(p.releaseFrames);
+  FallingExp release(static_cast<double>(p.releaseFrames));
   playFrames(p, p.loopMode == LoopMode::CONTINUOUS, held, frames, pos, buffer, [&](int64_t i) {
-    const double r = static_cast<double>(i - p.noteOff) / releaseFrames;
-    return r >= 1 ? 0.0 : releaseLevel * std::exp(-5 * r);
+    const int64_t k = i - p.noteOff;
+    return k >= p.releaseFrames ? 0.0 : releaseLevel * release.at(k);
   });
 }
 

@@ -107,6 +107,25 @@ TEST(SampleRenderer, EnvelopeStagesInFrames) {
   }
 }
 
+// Long decay and release stages (hundreds of frames each) follow the exponential
+// frame by frame, across every point where the running product is renewed.
+TEST(SampleRenderer, LongDecayAndReleaseFollowTheExponential) {
+  Zone z = zoneOver(std::vector<int16_t>(2000, 16384));
+  z.decay = 0.7;
+  z.sustain = 100;
+  z.release = 0.6;
+  const double S = std::pow(10.0, -100.0 / 200);
+  const std::vector<float> out = play(z, 1.0);
+  ASSERT_EQ(out.size(), 1600u);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i);
+    const double level = i < 700    ? S + (1 - S) * std::exp(-5 * t / 700)
+                          : i < 1000 ? S
+                                     : S * std::exp(-5 * (t - 1000) / 600);
+    ASSERT_FLOAT_EQ(out[i], static_cast<float>(level * 0.5 * FULL_GAIN)) << "frame " << i;
+  }
+}
+
 TEST(SampleRenderer, ReleaseFramesAreCappedAndAtLeastOne) {
   Zone z = zoneOver(numbered(10), 44100);
   z.release = 4;
