@@ -2,6 +2,8 @@
 // time spreads every bar over two.
 #include "core/chart/timeline.h"
 
+#include <utility>
+
 namespace pindrake::core {
 namespace {
 
@@ -90,13 +92,18 @@ PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
 
 }  // namespace
 
-PlaybackTimeline PlaybackTimeline::withBarLength(BarLength length) const {
+PlaybackTimeline PlaybackTimeline::withBarLength(BarLength length) const& {
   switch (length) {
     case BarLength::HALF: return halfLength(*this);
     case BarLength::DOUBLE: return doubleLength(*this);
     case BarLength::NORMAL: break;
   }
   return *this;
+}
+
+PlaybackTimeline PlaybackTimeline::withBarLength(BarLength length) && {
+  if (length == BarLength::NORMAL) return std::move(*this);
+  return std::as_const(*this).withBarLength(length);
 }
 
 }  // namespace pindrake::core

@@ -21,6 +21,14 @@ TEST(WithBarLength, NormalIsTheSameTimeline) {
   EXPECT_EQ(t.withBarLength(BarLength::NORMAL), t);
 }
 
+// A temporary timeline scales as a kept one does.
+TEST(WithBarLength, TemporaryAndKeptTimelinesScaleAlike) {
+  const auto t = expand(repeat("C |D7 |", 5) + "E ", 2);
+  for (BarLength length : {BarLength::NORMAL, BarLength::HALF, BarLength::DOUBLE}) {
+    EXPECT_EQ(PlaybackTimeline(t).withBarLength(length), t.withBarLength(length));
+  }
+}
+
 TEST(WithBarLength, HalfMergesPairs) {
   const auto t = expand(repeat("C |D |", 16)).withBarLength(BarLength::HALF);
   ASSERT_EQ(t.bars.size(), 16u);

@@ -58,8 +58,10 @@ struct PlaybackTimeline {
   std::string toString() const;
 
   // Written bars played at half (HALF: two bars in one) or twice (DOUBLE: one bar
-  // over two) their length; NORMAL gives the timeline unchanged.
-  PlaybackTimeline withBarLength(BarLength length) const;
+  // over two) their length; NORMAL gives the timeline unchanged (moved, not copied,
+  // from a temporary).
+  PlaybackTimeline withBarLength(BarLength length) const&;
+  PlaybackTimeline withBarLength(BarLength length) &&;
 };
 
 std::ostream& operator<<(std::ostream& os, const TimelineEvent& v);
