@@ -242,8 +242,6 @@ bool hasAnnotation(const IRealCell& cell, std::string_view what) {
   return false;
 }
 
-}
-
 // "$" of the chord patterns: the end, or just before one final line terminator.
 std::size_t endBeforeFinalTerminator(std::string_view s) {
   if (s.empty()) return 0;
@@ -354,6 +352,7 @@ void finishCells(std::vector<IRealCell>& cells) {
     }
     if (!alternate.empty()) readChord(alternate, cell.alternate);
   }
+}
 
 }  // namespace
 
