@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/chart/record_text.h"
+#include "core/play/internal/note_order.h"
 
 namespace pindrake::core::play {
 
@@ -126,11 +127,7 @@ std::size_t hashValue(const Take& v) {
 }
 
 void sortNotes(std::vector<Note>& notes) {
-  std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
-    if (a.startBeat != b.startBeat) return a.startBeat < b.startBeat;
-    if (a.part != b.part) return a.part < b.part;
-    return a.pitch < b.pitch;
-  });
+  std::stable_sort(notes.begin(), notes.end(), internal::noteBefore);
 }
 
 }  // namespace pindrake::core::play

@@ -87,9 +87,10 @@ std::vector<BackboneStrike> backbone(const TimedTimeline& pulses, const ArrangeS
 }
 
 // The strikes of each bar, in `at` order.
-std::vector<std::vector<const BackboneStrike*>> strikesByBar(
-    const std::vector<BackboneStrike>& strikes, std::size_t bars) {
-  std::vector<std::vector<const BackboneStrike*>> out(bars);
+using StrikesByBar = std::vector<std::vector<const BackboneStrike*>>;
+
+StrikesByBar strikesByBar(const std::vector<BackboneStrike>& strikes, std::size_t bars) {
+  StrikesByBar out(bars);
   for (const BackboneStrike& b : strikes) out[static_cast<std::size_t>(b.barIndex)].push_back(&b);
   return out;
 }
@@ -138,9 +139,9 @@ void addPickups(std::vector<Onset>& onsets, const std::vector<BackboneStrike>& s
 }
 
 // The backbone's strikes as onsets, some as stabs, with pickups; sorted by `at`.
-std::vector<Onset> decorate(const std::vector<BackboneStrike>& strikes, std::size_t barCount,
+std::vector<Onset> decorate(const std::vector<BackboneStrike>& strikes, const StrikesByBar& byBar,
                             const TimedTimeline& pulses, Random& random) {
-  const auto byBar = strikesByBar(strikes, barCount);
+  const std::size_t barCount = byBar.size();
   std::vector<Onset> onsets;
   onsets.reserve(strikes.size() * 2);
   for (std::size_t i = 0; i < barCount; ++i) {
@@ -188,10 +189,8 @@ const KeysVoicing& soundingAt(const std::vector<Onset>& onsets, const std::vecto
 }
 
 // Now and then a bar gets one inner-voice note on the last triplet of a beat.
-std::vector<Onset> innerNotes(const std::vector<Onset>& onsets,
-                              const std::vector<BackboneStrike>& strikes,
+std::vector<Onset> innerNotes(const std::vector<Onset>& onsets, const StrikesByBar& byBar,
                               const TimedTimeline& pulses, Random& random) {
-  const auto byBar = strikesByBar(strikes, pulses.bars.size());
   std::vector<Onset> inner;
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
     const auto [s, length] = pulses.bars[i];
@@ -264,8 +263,9 @@ std::vector<Note> balladComp(const PlaybackTimeline& timeline, const ArrangeSetu
   const TimedTimeline pulses = toPulses(timeline);
   const std::vector<BackboneStrike> strikes = backbone(pulses, setup, voicer, random);
   if (strikes.empty()) return {};
-  std::vector<Onset> onsets = decorate(strikes, pulses.bars.size(), pulses, random);
-  std::vector<Onset> inner = innerNotes(onsets, strikes, pulses, random);
+  const StrikesByBar byBar = strikesByBar(strikes, pulses.bars.size());
+  std::vector<Onset> onsets = decorate(strikes, byBar, pulses, random);
+  std::vector<Onset> inner = innerNotes(onsets, byBar, pulses, random);
   onsets.insert(onsets.end(), std::make_move_iterator(inner.begin()),
                 std::make_move_iterator(inner.end()));
   sortByAt(onsets);

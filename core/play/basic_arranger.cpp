@@ -7,6 +7,7 @@
 
 #include "core/chart/music.h"
 #include "core/play/ending.h"
+#include "core/play/internal/bar_runs.h"
 #include "core/play/internal/note_order.h"
 #include "core/play/internal/pitch_math.h"
 #include "core/play/timed_timeline.h"
@@ -151,14 +152,9 @@ Take BasicArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup
   BlockVoicings voicings(setup.transposition);
   std::vector<Note> notes;
   notes.reserve(timed.bars.size() * 12 + 8);
-  std::size_t next = 0;  // events are in bar order, so each bar's events are one run
+  const auto byBar = internal::eventsByBar(timed);
   for (std::size_t i = 0; i < timeline.bars.size() && i < timed.bars.size(); ++i) {
-    const std::size_t first = next;
-    while (next < timed.events.size() && timed.events[next].barIndex == static_cast<int32_t>(i)) {
-      ++next;
-    }
-    const BarFrame bar{i, voicings, timeline, Events(timed.events).subspan(first, next - first),
-                       timed.bars[i].first, timed.bars[i].second};
+    const BarFrame bar{i, voicings, timeline, byBar[i], timed.bars[i].first, timed.bars[i].second};
     playBar(bar, setup, notes);
   }
   double total = timed.totalSec;

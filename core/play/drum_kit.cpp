@@ -22,9 +22,27 @@ bool contains(const std::vector<int32_t>& keys, int32_t key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The pulse groove of the latest meter asked for, built again only when the meter
+// changes.
+class PulseKits {
+ public:
+  const Kit& of(int32_t beats, int32_t unit) {
+    if (!kit_ || beats_ != beats || unit_ != unit) {
+      kit_.emplace(internal::pulseKit(beats, unit));
+      beats_ = beats;
+      unit_ = unit;
+    }
+    return *kit_;
+  }
+
+ private:
+  std::optional<Kit> kit_;
+  int32_t beats_ = 0, unit_ = 0;
+};
+
 // The groove of one bar of `beats` notated beats of a `unit` note. Authored and
-// ballad grooves are shared; a pulse groove is built for the bar into `built`.
-const Kit& grooveFor(KitFeel feel, int32_t beats, int32_t unit, std::optional<Kit>& built) {
+// ballad grooves are shared; a pulse groove comes from `built`.
+const Kit& grooveFor(KitFeel feel, int32_t beats, int32_t unit, PulseKits& built) {
   const bool common = unit == 4;
   switch (feel) {
     case KitFeel::SWING:
@@ -43,7 +61,7 @@ const Kit& grooveFor(KitFeel feel, int32_t beats, int32_t unit, std::optional<Ki
       break;
     case KitFeel::NONE: break;
   }
-  return built.emplace(internal::pulseKit(beats, unit));
+  return built.of(beats, unit);
 }
 
 // Whether a stroke lies in the groove window [c, c + beats) of a bar.
@@ -162,13 +180,13 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
   const double swing = swingRatio(setup.tempo);
   int32_t phrase = 0;
   std::vector<Hit> strokes;
+  PulseKits pulseKits;
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
     const bool chorusStart = i == 0 || bar.chorus != timeline.bars[i - 1].chorus;
     phrase = chorusStart || bar.section ? 0 : phrase + 1;
     const int32_t beats = bar.lengthBeats;
-    std::optional<Kit> built;
-    const Kit& kit = grooveFor(feel, beats, bar.timeSignature.unit, built);
+    const Kit& kit = grooveFor(feel, beats, bar.timeSignature.unit, pulseKits);
     const double r = random.nextDouble();
     if (beats <= 0) continue;  // no groove position in a bar without beats
     const bool last = i + 1 == timeline.bars.size();

@@ -27,12 +27,19 @@ class Striker {
   Striker(const std::vector<TimedEvent>& events, const ArrangeSetup& setup, const Voicer& voicer)
       : events_(events), setup_(setup), voicer_(voicer) {}
 
-  // Strikes the chord sounding at `at`, if any and if it can be voiced. An off-beat
-  // re-strike asks for a fresh voicing of the same chord.
+  // The event sounding at `t` (eventAt of the take's events).
+  const TimedEvent* eventAt(double t) { return events_.eventAt(t); }
+
+  // Strikes the chord sounding at `at`, if any and if it can be voiced.
   void tryStrike(double at, bool offBeat) {
-    const TimedEvent* e = eventAt(events_, at);
-    if (!hasChord(e)) return;
-    const Chord chord = internal::chordToStrike(e->event, voicer_, setup_.transposition);
+    const TimedEvent* e = eventAt(at);
+    if (hasChord(e)) strike(*e, at, offBeat);
+  }
+
+  // Strikes the chord of `e` at `at`, if it can be voiced. An off-beat re-strike asks
+  // for a fresh voicing of the same chord.
+  void strike(const TimedEvent& e, double at, bool offBeat) {
+    const Chord chord = internal::chordToStrike(e.event, voicer_, setup_.transposition);
     const bool same = lead_.isSame(chord);
     if (const KeysVoicing* v = lead_.strike(chord, same && !offBeat, voicer_, setup_.tempo)) {
       struck_.add(at, *v, 80);
@@ -43,7 +50,7 @@ class Striker {
   internal::StruckNotes& struck() { return struck_; }
 
  private:
-  const std::vector<TimedEvent>& events_;
+  internal::EventCursor events_;
   const ArrangeSetup& setup_;
   const Voicer& voicer_;
   internal::VoiceLead lead_;
@@ -105,9 +112,10 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
       const double p = k * 0.5;
       if (!isOffBeat(k)) continue;
       const double t = b + p;
-      if (struckNear(struck, t) || !hasChord(eventAt(pulses.events, t))) continue;
+      const TimedEvent* e = striker.eventAt(t);
+      if (struckNear(struck, t) || !hasChord(e)) continue;
       if (random.nextDouble() >= params.offBeatStrikeRate) continue;
-      striker.tryStrike(t, true);
+      striker.strike(*e, t, true);
       struck.push_back(t);
     }
   }

@@ -43,14 +43,16 @@ Take onGuitar(Take take, const PlaybackTimeline& timeline, ChordInstrument chord
   for (const Note& n : take.notes) (n.part == Part::PIANO ? guitar : others).push_back(n);
   if (guitar.empty()) return take;
 
-  const TimedTimeline pulses = toPulses(timeline);
-  std::vector<std::pair<double, double>> bars = pulses.bars;
+  std::vector<std::pair<double, double>> bars = pulseBars(timeline);
+  std::vector<double> changes;
+  for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
+    const double perBeat = pulsesPerBeat(timeline.bars[i].timeSignature);
+    for (const TimelineEvent& e : timeline.bars[i].events) {
+      if (!e.carried && !e.noChord) changes.push_back(eventPulses(bars[i].first, perBeat, e).first);
+    }
+  }
   const double end = bars.empty() ? 0.0 : bars.back().first + bars.back().second;
   if (take.totalBeats > end + 0.000001) bars.emplace_back(end, take.totalBeats - end);
-  std::vector<double> changes;
-  for (const TimedEvent& e : pulses.events) {
-    if (!e.event.carried && !e.event.noChord) changes.push_back(e.startSec);
-  }
   for (Note& n : guitar) n.part = part(chords);
 
   std::vector<Note> strummed = applyInstrument(guitar, bars, changes, &profile(chords), take.tempo);
