@@ -112,7 +112,7 @@ BandArranger::BandArranger(VoicingProfile profile, std::optional<BassFeel> bassF
 Take BandArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup& setup) {
   Generators g = Generators::of(setup.seed);
   const Voicer voicer(g.voicing, shiftedProfile(profile_, g.voicing));
-  const BassFeel feel = bassFeel_.value_or(bassFeelFor(setup.style, setup.timeSignature));
+  const BassFeel feel = bassFeel_ ? *bassFeel_ : bassFeelFor(setup.style, setup.timeSignature);
   const CompKind kind = comp_.value_or(compFor(feel, setup.timeSignature));
   const KitFeel kit = kitFeelFor(setup.style, setup.timeSignature);
 

@@ -33,7 +33,7 @@ const TimedEvent* soundingAt(Events events, double t) {
   return found;
 }
 
-bool playsChord(const TimelineEvent& e) { return !e.noChord && e.chord.has_value(); }
+bool playsChord(const TimelineEvent& e) { return soundingChord(e) != nullptr; }
 
 // A bar with events, every one of them a no-chord mark.
 bool isSilentBar(const TimelineBar& bar) {
@@ -123,7 +123,7 @@ std::vector<double> onsets(const BarFrame& bar) {
 void playBar(const BarFrame& bar, const ArrangeSetup& setup, std::vector<Note>& notes) {
   const std::size_t from = notes.size();
   const TimeSignature meter = bar.timeline.bars[bar.index].timeSignature;
-  const int32_t group = meter.unit == 8 && meter.beats >= 4 && meter.beats % 3 == 0 ? 3 : 1;
+  const int32_t group = isCompound(meter) ? 3 : 1;
   const int32_t clicks = meter.beats / group;
   if (clicks < 1) return;
   const double spacing = bar.length / clicks;

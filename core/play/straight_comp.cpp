@@ -19,7 +19,7 @@ bool isOffBeat(int32_t slot) {
          OFF_BEAT_EIGHTHS.end();
 }
 
-bool hasChord(const TimedEvent* e) { return e && !e->event.noChord && e->event.chord; }
+bool hasChord(const TimedEvent* e) { return e && soundingChord(e->event); }
 
 // One call's running state: the voice leading and the strikes made so far.
 class Striker {

@@ -113,7 +113,7 @@ Take StyleArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup
   const VoicingProfile& chordProfile =
       row.chords == ChordInstrument::PIANO ? profile_ : profile(row.chords);
   auto band =
-      std::make_shared<BandArranger>(chordProfile, bassFeelFor(setup.style, setup.timeSignature),
+      std::make_shared<BandArranger>(chordProfile, bassFeelFor(row.bassFeel, setup.timeSignature),
                                      row.comp, humanizeDrums_, playEnding_);
 
   std::shared_ptr<Arranger> pattern;

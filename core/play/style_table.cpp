@@ -369,9 +369,15 @@ ResolvedStyle resolveStyle(const std::optional<std::string>& name, TimeSignature
 
 BassFeel bassFeelFor(const std::optional<std::string>& style, TimeSignature meter) {
   if (meter.beats == 3) return BassFeel::WALTZ;
-  const BassFeel feel = resolveStyle(style, meter).def.bassFeel;
-  if (feel == BassFeel::WALK && meter.unit == 8 && meter.beats % 3 == 0) return BassFeel::TWO_FEEL;
-  return feel;
+  return bassFeelFor(resolveStyle(style, meter).def.bassFeel, meter);
+}
+
+BassFeel bassFeelFor(BassFeel rowFeel, TimeSignature meter) {
+  if (meter.beats == 3) return BassFeel::WALTZ;
+  if (rowFeel == BassFeel::WALK && meter.unit == 8 && meter.beats % 3 == 0) {
+    return BassFeel::TWO_FEEL;
+  }
+  return rowFeel;
 }
 
 std::ostream& operator<<(std::ostream& os, StyleEngine v) { return os << toString(v); }

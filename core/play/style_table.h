@@ -110,6 +110,8 @@ ResolvedStyle resolveStyle(const std::optional<std::string>& name, TimeSignature
 // The bass feel of a style in a meter: WALTZ for any numerator 3, else the row's
 // feel, where WALK becomes TWO_FEEL in x/8 meters whose numerator is a multiple of 3.
 BassFeel bassFeelFor(const std::optional<std::string>& style, TimeSignature meter);
+// The same for a row whose feel is `rowFeel`.
+BassFeel bassFeelFor(BassFeel rowFeel, TimeSignature meter);
 
 // Words that make the walking bass play straight eighths when the style name,
 // trimmed and lower-cased, contains one of them.

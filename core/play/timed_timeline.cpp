@@ -37,8 +37,7 @@ std::ostream& operator<<(std::ostream& os, const TimedEvent& v) { return os << v
 std::ostream& operator<<(std::ostream& os, const TimedTimeline& v) { return os << v.toString(); }
 
 double pulsesPerBeat(TimeSignature meter) {
-  const bool compound = meter.unit == 8 && meter.beats >= 4 && meter.beats % 3 == 0;
-  return compound ? 1.0 / 3.0 : 4.0 / meter.unit;
+  return isCompound(meter) ? 1.0 / 3.0 : 4.0 / meter.unit;
 }
 
 std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timeline) {
@@ -75,8 +74,7 @@ const TimedEvent* eventAt(const std::vector<TimedEvent>& events, double t) {
 
 const Chord* chordAt(const std::vector<TimedEvent>& events, double t) {
   const TimedEvent* e = eventAt(events, t);
-  if (e == nullptr || e->event.noChord || !e->event.chord) return nullptr;
-  return &*e->event.chord;
+  return e == nullptr ? nullptr : soundingChord(e->event);
 }
 
 }  // namespace pindrake::core::play

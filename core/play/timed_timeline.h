@@ -43,9 +43,20 @@ struct TimedTimeline {
 std::ostream& operator<<(std::ostream& os, const TimedEvent& v);
 std::ostream& operator<<(std::ostream& os, const TimedTimeline& v);
 
-// The length of one notated beat of `meter` in pulses: 1/3 in x/8 meters whose
-// numerator is a multiple of 3 from 6 up, else 4 / the beat's note value.
+// Whether `meter` is compound: x/8 with a numerator that is a multiple of 3 from 6
+// up, whose beats are counted in groups of three eighths.
+inline bool isCompound(TimeSignature meter) {
+  return meter.unit == 8 && meter.beats >= 4 && meter.beats % 3 == 0;
+}
+
+// The length of one notated beat of `meter` in pulses: 1/3 in compound meters, else
+// 4 / the beat's note value.
 double pulsesPerBeat(TimeSignature meter);
+
+// The chord `e` sounds: none under a no-chord event or when it holds no chord.
+inline const Chord* soundingChord(const TimelineEvent& e) {
+  return !e.noChord && e.chord ? &*e.chord : nullptr;
+}
 
 // The (start, length) pulse pair of every bar, as toPulses gives them, without
 // measuring the events.

@@ -44,7 +44,7 @@ std::vector<Slot> segments(const PlaybackTimeline& timeline, int32_t semitones,
     for (const TimelineEvent& e : bar.events) {
       const auto [start, duration] = eventPulses(barStart, perBeat, e);
       if (!(duration > 1e-9)) continue;
-      const Chord* chord = !e.noChord && e.chord ? &*e.chord : nullptr;
+      const Chord* chord = soundingChord(e);
       slots.push_back(Slot::of(start, start + duration, std::fabs(barStart - start) < 1e-9, chord,
                                semitones, memo));
     }

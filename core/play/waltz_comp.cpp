@@ -54,9 +54,8 @@ bool changesOnBeat2(const std::vector<TimedEvent>& events, double barStart) {
   const auto from = std::lower_bound(events.begin(), events.end(), barStart + 1 - 1e-6,
                                      [](const TimedEvent& e, double x) { return e.startSec < x; });
   if (from == events.begin()) return true;
-  const TimelineEvent& before = (from - 1)->event;
-  if (before.noChord || !before.chord) return true;
-  return *after != *before.chord;
+  const Chord* before = soundingChord((from - 1)->event);
+  return before == nullptr || *after != *before;
 }
 
 // One figure by weight from one nextDouble(): figures with slot 1 or 2 weigh 1.6

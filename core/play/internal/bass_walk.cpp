@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/play/internal/fixed_list.h"
 #include "core/play/internal/pitch_math.h"
 
 namespace pindrake::core::play::internal::bass {
@@ -24,7 +25,7 @@ const DegreeList& listFor(int32_t i, int32_t m, const std::array<DegreeList, 3>*
 // Now and then a scale neighbour of the previous note replaces a beat-3 pitch.
 int32_t neighbourOf(int32_t pitch, int32_t prev, const Slot& slot, State& state) {
   if (state.random.nextDouble() >= 0.25) return pitch;
-  std::vector<int32_t> kept;
+  FixedList<int32_t, 4> kept;
   for (int64_t step : {2, -2, 1, -1}) {
     const int64_t p = prev + step;
     if (p >= state.range.first && p <= state.range.last &&

@@ -148,7 +148,7 @@ inline StruckNotes voicePlanned(const std::vector<PlannedStrike>& planned,
   EventCursor cursor(events);
   for (const PlannedStrike& p : planned) {
     const TimedEvent* e = cursor.eventAt(p.chordAt);
-    if (e == nullptr || e->event.noChord || !e->event.chord) continue;
+    if (e == nullptr || !soundingChord(e->event)) continue;
     const Chord chord = chordToStrike(e->event, voicer, setup.transposition);
     const bool same = lead.isSame(chord);
     if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {

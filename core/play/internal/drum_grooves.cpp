@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/chart/record_text.h"
+#include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play::internal {
 namespace {
@@ -169,7 +170,7 @@ const Kit& balladKit(int32_t beats) {
 }
 
 Kit pulseKit(int32_t beats, int32_t unit) {
-  const int32_t step = unit == 8 && beats >= 4 && beats % 3 == 0 ? 3 : 1;
+  const int32_t step = isCompound(TimeSignature{beats, unit}) ? 3 : 1;
   Beats on;
   for (int32_t i = 0; i < beats / step; ++i) on.push_back(static_cast<double>(i * step));
   return Kit{

@@ -30,8 +30,7 @@ class EventCursor {
 
   const Chord* chordAt(double t) {
     const TimedEvent* e = eventAt(t);
-    if (e == nullptr || e->event.noChord || !e->event.chord) return nullptr;
-    return &*e->event.chord;
+    return e == nullptr ? nullptr : soundingChord(e->event);
   }
 
  private:
