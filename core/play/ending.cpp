@@ -83,13 +83,12 @@ Ending endingNotes(const EndingChord& chord, double start, double barLength, int
   Ending out{drums.value_or(std::vector<Note>{}), 2 * bar};
   if (!drums) out.notes.push_back(Note{Part::DRUMS, start, length, kCrashKey, kCrashVelocity});
 
-  const int64_t f = bassRange.first;
-  const int64_t bass = std::min<int64_t>(std::max<int64_t>(f + mod12(chord.root - f), f),
-                                         bassRange.last);
+  const int64_t bass =
+      std::min<int64_t>(internal::noteAtOrAbove(chord.root, bassRange.first), bassRange.last);
   out.notes.push_back(Note{Part::BASS, start, length, static_cast<int32_t>(bass), bassVelocity});
 
   const double step = tempo > 0 ? (tempo / 60.0) * 0.01 : 0.0;
-  const int64_t base = kChordFloor + mod12(static_cast<int64_t>(chord.root) - kChordFloor);
+  const int64_t base = internal::noteAtOrAbove(chord.root, kChordFloor);
   const std::vector<int64_t> tones = chordTones(base, chord.intervals);
   for (std::size_t j = 0; j < tones.size(); ++j) {
     const double offset = std::max(std::min(static_cast<double>(j) * step, bar - 0.000001), 0.0);

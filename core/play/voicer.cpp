@@ -80,7 +80,7 @@ double distance(Note64 a, Note64 b) { return std::abs(static_cast<double>(a - b)
 // Every note with pitch class `pc` in first..last, ascending.
 template <typename F>
 void forEachOctave(int32_t pc, Range64 r, F&& f) {
-  for (Note64 n = r.first + mod12(pc - r.first); n <= r.last; n += 12) f(n);
+  for (Note64 n = internal::noteAtOrAbove(pc, r.first); n <= r.last; n += 12) f(n);
 }
 
 // The tones of `chord`, whose root has pitch class `root`.
