@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/play/internal/comp_voicing.h"
+#include "core/play/internal/swung_figures.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -18,8 +19,7 @@ constexpr double EPS = 1e-6;
 constexpr int32_t SLOTS = 8;
 
 using internal::PlannedStrike;
-
-double slotOffset(int32_t slot, double ratio) { return (slot / 2) + (slot % 2 ? ratio : 0.0); }
+using internal::slotOffset;
 
 uint32_t slotMask(const CompFigure& figure) {
   uint32_t mask = 0;
@@ -34,21 +34,14 @@ uint32_t chooseFigure(const std::vector<CompFigure>& table, bool changeOnThree, 
                       Random& random) {
   std::array<std::pair<uint32_t, double>, 16> candidates{};
   std::size_t count = 0;
-  double total = 0.0;
   for (const CompFigure& f : table) {
     const uint32_t mask = slotMask(f);
     if (pending && (mask & 1u)) continue;
     double weight = f.weight;
     if (changeOnThree && (mask & ((1u << 3) | (1u << 4)))) weight *= 1.8;
     candidates[count++] = {mask, weight};
-    total += weight;
   }
-  double x = total * random.nextDouble();
-  for (std::size_t i = 0; i < count; ++i) {
-    x -= candidates[i].second;
-    if (x <= 0) return candidates[i].first;
-  }
-  return candidates[count - 1].first;
+  return internal::pickWeighted<uint32_t>({candidates.data(), count}, random);
 }
 
 // First pass: the planned strikes of every bar, one figure draw per bar with a chord.
@@ -103,15 +96,6 @@ std::vector<PlannedStrike> plan(const TimedTimeline& pulses, const Events& event
   return planned;
 }
 
-// A short space is filled, a long one rings for 0.8 of it; in between a draw decides
-// between ringing and a 0.3 pulse stab, strikes on a change ringing more often.
-double strikeLength(double gap, bool onChange, Random& random) {
-  if (gap < 0.75) return std::max(gap, 0.3);
-  if (gap >= 3) return 0.8 * gap;
-  const double u = random.nextDouble();
-  return u < (onChange ? 0.45 : 0.15) ? 0.8 * gap : 0.3;
-}
-
 }  // namespace
 
 const std::vector<CompFigure>& SWING_FIGURES() {
@@ -144,8 +128,8 @@ std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup
   // Second pass: the strikes voiced; third: their lengths.
   internal::StruckNotes struck = internal::voicePlanned(planned, events, setup, voicer, 80);
   for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
-    struck.setLength(
-        i, strikeLength(struck.gap(i, pulses.totalSec), struck.strikes()[i].flag, random));
+    const double gap = struck.gap(i, pulses.totalSec);
+    struck.setLength(i, internal::strikeLength(gap, struck.strikes()[i].flag, 3.0, random));
   }
   return std::move(struck).release();
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/play/internal/comp_voicing.h"
+#include "core/play/internal/swung_figures.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -44,8 +45,7 @@ constexpr std::array<WaltzFigure, 9> WALTZ_FIGURES = {{
 
 using internal::PlannedStrike;
 
-// Slot e's offset from the bar start: the beat, plus the swing ratio off the beat.
-double offset(int32_t e, double swing) { return e / 2 + (e % 2 == 1 ? swing : 0.0); }
+using internal::slotOffset;
 
 bool changesOnBeat2(const std::vector<TimedEvent>& events, double barStart) {
   const Chord* after = chordAt(events, barStart + 1 + 1e-6);
@@ -63,19 +63,12 @@ bool changesOnBeat2(const std::vector<TimedEvent>& events, double barStart) {
 SlotSet pickFigure(bool change, bool pushed, Random& random) {
   std::array<std::pair<SlotSet, double>, WALTZ_FIGURES.size()> candidates;
   std::size_t count = 0;
-  double total = 0;
   for (const WaltzFigure& f : WALTZ_FIGURES) {
     if (pushed && hasSlot(f.slots, 0)) continue;
     const bool favoured = change && (hasSlot(f.slots, 1) || hasSlot(f.slots, 2));
     candidates[count++] = {f.slots, favoured ? f.weight * 1.6 : f.weight};
   }
-  for (std::size_t i = 0; i < count; ++i) total += candidates[i].second;
-  double target = total * random.nextDouble();
-  for (std::size_t i = 0; i < count; ++i) {
-    target -= candidates[i].second;
-    if (target <= 0) return candidates[i].first;
-  }
-  return candidates[count - 1].first;
+  return internal::pickWeighted<SlotSet>({candidates.data(), count}, random);
 }
 
 std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random& random) {
@@ -87,7 +80,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random
     const auto [s, length] = timed.bars[i];
     SlotSet inBar = 0;  // the slots that lie inside the bar and have a chord
     for (int32_t e = 0; e < kSlots; ++e) {
-      const double at = offset(e, swing);
+      const double at = slotOffset(e, swing);
       if (at < length - 1e-6 && cursor.chordAt(s + at) != nullptr) {
         inBar = static_cast<SlotSet>(inBar | (1 << e));
       }
@@ -104,7 +97,7 @@ std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random
     if (forceDownbeat) chosen = static_cast<SlotSet>(chosen | 1);
     pushed = false;
     for (int32_t e = 0; e < kSlots; ++e) {
-      const double at = offset(e, swing);
+      const double at = slotOffset(e, swing);
       if (!hasSlot(chosen, e) || !(at < length - 1e-6)) continue;
       const bool push = e == kLastSlot && hasNext;
       const double chordTime = push ? nextStart : s + at;
@@ -117,15 +110,6 @@ std::vector<PlannedStrike> plan(const TimedTimeline& timed, double swing, Random
   return out;
 }
 
-// Held to a close next strike, ringing before a long space, else a stab or a ring
-// drawn by whether the chord has just changed.
-double lengthOf(bool onChange, double gap, Random& random) {
-  if (gap < 0.75) return std::max(gap, 0.3);
-  if (gap >= 2.5) return std::max(gap * 0.8, 0.05);
-  const double u = random.nextDouble();
-  return u < (onChange ? 0.45 : 0.15) ? std::max(gap * 0.8, 0.05) : 0.3;
-}
-
 }  // namespace
 
 std::vector<Note> waltzComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
@@ -135,7 +119,8 @@ std::vector<Note> waltzComp(const PlaybackTimeline& timeline, const ArrangeSetup
   internal::StruckNotes struck = internal::voicePlanned(
       plan(timed, swingRatio(setup.tempo), random), timed.events, setup, voicer, kVelocity);
   for (std::size_t i = 0; i < struck.strikes().size(); ++i) {
-    struck.setLength(i, lengthOf(struck.strikes()[i].flag, struck.gap(i, timed.totalSec), random));
+    const double gap = struck.gap(i, timed.totalSec);
+    struck.setLength(i, internal::strikeLength(gap, struck.strikes()[i].flag, 2.5, random));
   }
   return std::move(struck).release();
 }
