@@ -20,8 +20,6 @@ constexpr int32_t STANDARD_KIT = 0;
 constexpr int32_t JAZZ_KIT = 32;
 constexpr int32_t BRUSH_KIT = 40;
 constexpr int32_t MELODIC_BANK = 0;
-constexpr int32_t PIANO_PROGRAM = 0;
-constexpr int32_t BASS_PROGRAM = 32;
 
 template <std::size_t N>
 bool containsAny(const std::string& s, const std::array<std::string_view, N>& words) {
@@ -52,13 +50,16 @@ void NoteSource::setSoundFont(std::shared_ptr<const soundfont::SoundFont> bank) 
   resolveKit();
 }
 
-void NoteSource::setStyle(std::optional<std::string> style) { style_ = std::move(style); }
+void NoteSource::setStyle(std::optional<std::string> style) {
+  style_ = std::move(style);
+  chords_ = resolveStyle(style_, TimeSignature::DEFAULT).def.chords;
+}
 
 void NoteSource::resolveKit() {
-  if (!bank_) {
-    kit_ = nullptr;
-    return;
-  }
+  kit_ = nullptr;
+  kitGain_ = 1.0f;
+  brushKit_ = false;
+  if (!bank_) return;
   const std::string s = style_ ? text::toLower(*style_) : std::string();
   const Preset* standard = bank_->preset(DRUM_BANK, STANDARD_KIT);
   const Preset* chosen = standard;
@@ -68,38 +69,37 @@ void NoteSource::resolveKit() {
     chosen = bank_->preset(DRUM_BANK, JAZZ_KIT);
   }
   kit_ = chosen ? chosen : standard;
-}
-
-bool NoteSource::kitIs(int32_t program) const {
-  return bank_ && kit_ && kit_ == bank_->preset(DRUM_BANK, program);
+  if (kit_ == nullptr) return;
+  brushKit_ = kit_ == bank_->preset(DRUM_BANK, BRUSH_KIT);
+  if (kit_ == bank_->preset(DRUM_BANK, JAZZ_KIT)) {
+    kitGain_ = JAZZ_KIT_GAIN;
+  } else if (brushKit_) {
+    kitGain_ = BRUSH_KIT_GAIN;
+  }
 }
 
 float NoteSource::trimFor(Part part) const {
   if (part == Part::GUITAR) return GUITAR_GAIN;
-  if (part != Part::DRUMS) return 1.0f;
-  if (kitIs(JAZZ_KIT)) return JAZZ_KIT_GAIN;
-  if (kitIs(BRUSH_KIT)) return BRUSH_KIT_GAIN;
-  return 1.0f;
+  return part == Part::DRUMS ? kitGain_ : 1.0f;
 }
 
 const Preset* NoteSource::presetFor(Part part) const {
   if (!bank_) return nullptr;
   switch (part) {
-    case Part::PIANO: return bank_->preset(MELODIC_BANK, PIANO_PROGRAM);
-    case Part::BASS: return bank_->preset(MELODIC_BANK, BASS_PROGRAM);
+    case Part::PIANO:
+    case Part::BASS: return bank_->preset(MELODIC_BANK, play::program(part));
     case Part::DRUMS: return kit_;
     case Part::GUITAR: break;
   }
-  const ChordInstrument chords = resolveStyle(style_, TimeSignature::DEFAULT).def.chords;
   const int32_t guitar = play::program(Part::GUITAR);
-  const int32_t wanted = play::part(chords) == Part::GUITAR ? play::program(chords) : guitar;
+  const int32_t wanted = play::part(chords_) == Part::GUITAR ? play::program(chords_) : guitar;
   if (const Preset* p = bank_->preset(MELODIC_BANK, wanted)) return p;
   return bank_->preset(MELODIC_BANK, guitar);
 }
 
 std::vector<float> NoteSource::note(Part part, int32_t key, int32_t velocity, double seconds,
                                     double rate, float gain) const {
-  const bool brushKey = part == Part::DRUMS && key == BRUSH_KEY_FROM && kitIs(BRUSH_KIT);
+  const bool brushKey = part == Part::DRUMS && key == BRUSH_KEY_FROM && brushKit_;
   const int32_t playedKey = brushKey ? BRUSH_KEY_TO : key;
   const int32_t v = std::clamp(velocity, 1, 127);
   const Preset* preset = presetFor(part);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/play/arranger.h"
+#include "core/play/style_table.h"
 #include "core/soundfont/soundfont.h"
 
 namespace pindrake::core::play::sound {
@@ -44,7 +45,8 @@ class NoteSource {
   // The band bank, or null until it has loaded (and for good when it failed). The
   // kit is chosen again from it at once.
   void setSoundFont(std::shared_ptr<const soundfont::SoundFont> bank);
-  // The style text of the chart being played, or none. Call `resolveKit` after.
+  // The style text of the chart being played, or none. Call `resolveKit` after; the
+  // guitar follows the style at once.
   void setStyle(std::optional<std::string> style);
   // Chooses the drum kit from the bank and the style: the brush kit (bank 128,
   // program 40) for a style holding a brush word, else the jazz kit (128, 32) for one
@@ -69,12 +71,14 @@ class NoteSource {
                           float gain) const;
 
  private:
-  bool kitIs(int32_t program) const;
   float trimFor(Part part) const;
 
   std::shared_ptr<const soundfont::SoundFont> bank_;
   const soundfont::Preset* kit_ = nullptr;
+  float kitGain_ = 1.0f;    // the trim of the chosen kit
+  bool brushKit_ = false;   // the chosen kit is the brush kit
   std::optional<std::string> style_;
+  ChordInstrument chords_ = DEFAULT_STYLE_DEF().chords;  // the style row's chord instrument
 };
 
 }  // namespace pindrake::core::play::sound
