@@ -1,5 +1,5 @@
-// Conversions to 32-bit integers that never overflow: out-of-range values saturate
-// (a plain cast of an out-of-range double is undefined behaviour in C++).
+// Conversions to integers that never overflow: out-of-range values saturate (a plain
+// cast of an out-of-range double is undefined behaviour in C++).
 #pragma once
 
 #include <cmath>
@@ -15,17 +15,20 @@ constexpr int32_t clampToInt32(int64_t v) {
   return static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
 }
 
-// `v` truncated toward zero and saturated; NaN gives 0.
-inline int32_t saturateToInt32(double v) {
+// `v` truncated toward zero and saturated to the range of Int; NaN gives 0.
+template <typename Int>
+Int saturatingTrunc(double v) {
   if (std::isnan(v)) return 0;
-  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  return static_cast<int32_t>(v);
+  // Both limits are exact doubles: -2^(n-1) and 2^(n-1).
+  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double hi = -lo;
+  if (v <= lo) return std::numeric_limits<Int>::min();
+  if (v >= hi) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(v);
 }
+
+inline int32_t saturateToInt32(double v) { return saturatingTrunc<int32_t>(v); }
+inline int64_t saturateToInt64(double v) { return saturatingTrunc<int64_t>(v); }
 
 // `v` rounded to the nearest integer, halves upward, then saturated; NaN gives 0.
 inline int32_t roundHalfUp(double v) { return saturateToInt32(std::floor(v + 0.5)); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/play/sound/internal/saturate.h"
+#include "core/play/internal/saturate.h"
 
 namespace pindrake::core::play::sound {
 namespace {
@@ -18,7 +18,7 @@ constexpr double HEADROOM = 0.6;
 
 // Whole frames of a time, never negative.
 int64_t framesOf(double seconds, double rate) {
-  return std::max<int64_t>(0, internal::truncToInt32(seconds * rate));
+  return std::max<int64_t>(0, internal::saturateToInt32(seconds * rate));
 }
 
 int64_t saturatingSum(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
@@ -151,7 +151,7 @@ SampleRenderer::ZonePlan SampleRenderer::plan(const Zone& zone, int32_t key, int
   p.sustainLevel = zone.sustain == 0 ? 1.0 : std::min(1.0, std::pow(10.0, -zone.sustain / 200));
   p.noteOff = framesOf(seconds, rate);
   p.releaseFrames = std::max<int64_t>(
-      1, internal::truncToInt32(rate * std::min(zone.release, MAX_RELEASE_SECONDS)));
+      1, internal::saturateToInt32(rate * std::min(zone.release, MAX_RELEASE_SECONDS)));
   p.totalFrames = std::max<int64_t>(1, p.releaseFrames + std::max(p.decayEnd, p.noteOff));
   const double v = velocity / 127.0;
   p.velocityGain = v * v;
@@ -192,7 +192,7 @@ std::vector<float> SampleRenderer::render(std::span<const Zone> zones, int32_t k
     longest = std::max(longest, plans.back().totalFrames);
     sounding = std::max(sounding, soundingFrames(plans.back()));
   }
-  const int64_t cap = internal::truncToInt64(rate * MAX_NOTE_SECONDS);
+  const int64_t cap = internal::saturateToInt64(rate * MAX_NOTE_SECONDS);
   const auto length = static_cast<std::size_t>(std::max<int64_t>(1, std::min(longest, cap)));
   // The frames after every release are silence: they are zeroed after the mix, so the
   // mix works on a buffer no longer than the sound.

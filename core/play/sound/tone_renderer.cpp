@@ -5,13 +5,13 @@
 #include <numbers>
 
 #include "core/play/random.h"
-#include "core/play/sound/internal/saturate.h"
+#include "core/play/internal/saturate.h"
 
 namespace pindrake::core::play::sound {
 namespace {
 
-using internal::truncToInt32;
-using internal::truncToInt64;
+using internal::saturateToInt32;
+using internal::saturateToInt64;
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr double MAX_SECONDS = 60.0;
@@ -45,8 +45,8 @@ class FilteredNoise {
 int64_t ToneRenderer::noiseSeed(const Tone::Recipe& recipe) {
   double sum = 0;
   for (double f : recipe.freqs) sum += f;
-  const auto s = static_cast<uint32_t>(truncToInt32(sum));
-  const auto d = static_cast<uint32_t>(truncToInt32(recipe.noiseDecay * 10000));
+  const auto s = static_cast<uint32_t>(saturateToInt32(sum));
+  const auto d = static_cast<uint32_t>(saturateToInt32(recipe.noiseDecay * 10000));
   return static_cast<int32_t>(31u * s + d);
 }
 
@@ -57,9 +57,9 @@ void ToneRenderer::render(std::span<float> buffer, const Tone::Recipe& r, double
   FilteredNoise noise(r, rate);
   const bool hasNoise = r.noiseLevel > 0;
 
-  const auto attackFrames = static_cast<double>(truncToInt64(rate * r.attack));
-  const int64_t releaseStart = truncToInt64(length * rate);
-  const int64_t tailFrames = truncToInt64(rate * Tone::TAIL);
+  const auto attackFrames = static_cast<double>(saturateToInt64(rate * r.attack));
+  const int64_t releaseStart = saturateToInt64(length * rate);
+  const int64_t tailFrames = saturateToInt64(rate * Tone::TAIL);
   const int64_t end = releaseStart > INT64_MAX - tailFrames ? INT64_MAX : releaseStart + tailFrames;
   const int64_t frames = std::min(static_cast<int64_t>(buffer.size()), end);
 
@@ -92,8 +92,8 @@ void ToneRenderer::render(std::span<float> buffer, const Tone::Recipe& r, double
 
 std::vector<float> ToneRenderer::sound(const Tone::Recipe& recipe, double gain, double length,
                                        double rate) {
-  const int64_t frames = truncToInt64(rate * (length + Tone::TAIL));
-  const int64_t cap = truncToInt64(rate * MAX_SECONDS);
+  const int64_t frames = saturateToInt64(rate * (length + Tone::TAIL));
+  const int64_t cap = saturateToInt64(rate * MAX_SECONDS);
   std::vector<float> buffer(static_cast<std::size_t>(std::max<int64_t>(1, std::min(frames, cap))));
   render(buffer, recipe, gain, length, rate);
   return buffer;
