@@ -34,19 +34,6 @@ struct RawInst {
   int32_t bagIndex;
 };
 
-struct RawSample {
-  std::string name;
-  int32_t start;
-  int32_t end;
-  int32_t startLoop;
-  int32_t endLoop;
-  int32_t sampleRate;
-  int32_t originalPitch;
-  int32_t pitchCorrection;
-  int32_t sampleLink;
-  int32_t sampleType;
-};
-
 constexpr uint64_t NAME_BYTES = 20;
 
 RawPreset readPreset(ByteReader& r) {
@@ -90,11 +77,11 @@ RawInst readInst(ByteReader& r) {
   return i;
 }
 
-RawSample readSample(ByteReader& r) {
-  RawSample s;
+Sf2SampleHeader readSample(ByteReader& r) {
+  Sf2SampleHeader s;
   s.name = r.cstr(NAME_BYTES);
-  s.start = r.i32();
-  s.end = r.i32();
+  s.startOffset = r.i32();
+  s.endOffset = r.i32();
   s.startLoop = r.i32();
   s.endLoop = r.i32();
   s.sampleRate = r.i32();
@@ -128,7 +115,7 @@ struct RawBank {
   std::vector<RawBag> instrumentBags;
   std::vector<Sf2Mod> instrumentMods;
   std::vector<Sf2Gen> instrumentGens;
-  std::vector<RawSample> samples;
+  std::vector<Sf2SampleHeader> samples;  // with the terminal record
 };
 
 void readPdtaChunk(ByteReader& r, std::string_view tag, uint32_t size, RawBank& bank) {
@@ -267,11 +254,8 @@ Sf2File readSf2(std::span<const uint8_t> bytes) {
     return Sf2Instrument{i.name, resolveZones(i.bagIndex, next.bagIndex, raw.instrumentBags,
                                               raw.instrumentGens, raw.instrumentMods)};
   });
-  file.samples = allButLast(raw.samples, [](const RawSample& s, const RawSample&) {
-    return Sf2SampleHeader{s.name,       s.start,      s.end,           s.startLoop,
-                           s.endLoop,    s.sampleRate, s.originalPitch, s.pitchCorrection,
-                           s.sampleLink, s.sampleType};
-  });
+  file.samples = std::move(raw.samples);
+  if (!file.samples.empty()) file.samples.pop_back();
   file.bankName = std::move(raw.bankName);
   file.smpl = std::move(raw.smpl);
   return file;

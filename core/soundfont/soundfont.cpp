@@ -106,15 +106,16 @@ int32_t clampTo(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
 }
 
-// Seconds of a volume-envelope stage from both levels' timecents.
-double seconds(const Level& instrument, const Level& preset, int32_t oper) {
-  const int32_t t = instrument.value(oper, NO_TIME_TIMECENTS) + preset.value(oper, 0);
-  if (t < NO_TIME_TIMECENTS + 1) return 0.0;
-  return std::pow(2.0, t / 1200.0);
-}
-
+// A generator's instrument value (or `instDefault`) plus its preset value (or 0).
 int32_t summed(const Level& instrument, const Level& preset, int32_t oper, int32_t instDefault) {
   return instrument.value(oper, instDefault) + preset.value(oper, 0);
+}
+
+// Seconds of a volume-envelope stage from both levels' timecents.
+double seconds(const Level& instrument, const Level& preset, int32_t oper) {
+  const int32_t t = summed(instrument, preset, oper, NO_TIME_TIMECENTS);
+  if (t < NO_TIME_TIMECENTS + 1) return 0.0;
+  return std::pow(2.0, t / 1200.0);
 }
 
 LoopMode loopModeOf(const Level& instrument) {
@@ -204,8 +205,8 @@ class BankBuilder {
         z.loopStart, n);
     const int32_t root = inst.value(OVERRIDING_ROOT_KEY, -1);
     z.rootKey = root >= 0 ? root : sample->originalPitch;
-    z.tuneCents = (inst.value(COARSE_TUNE, 0) + preset.value(COARSE_TUNE, 0)) * 100 +
-                  inst.value(FINE_TUNE, 0) + preset.value(FINE_TUNE, 0) + sample->pitchCorrection;
+    z.tuneCents = summed(inst, preset, COARSE_TUNE, 0) * 100 + summed(inst, preset, FINE_TUNE, 0) +
+                  sample->pitchCorrection;
     z.scaleTuning = summed(inst, preset, SCALE_TUNING, 100);
     z.pan = summed(inst, preset, PAN, 0);
     z.exclusiveClass = unsignedWord(inst.word(EXCLUSIVE_CLASS).value_or(0));
