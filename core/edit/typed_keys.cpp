@@ -6,7 +6,6 @@
 #include <array>
 
 #include "core/edit/chord_token.h"
-#include "core/edit/dispatch.h"
 #include "core/edit/internal/chars.h"
 #include "core/edit/internal/history.h"
 #include "core/edit/internal/rules.h"
@@ -76,6 +75,13 @@ StatePtr withRootKeyAt(const StatePtr& s, int64_t atMillis) {
   return next;
 }
 
+// `rule` applied to the focused index of `s`; `s` itself while no cell is focused.
+template <typename Rule>
+StatePtr onFocus(const StatePtr& s, const Rule& rule) {
+  const std::optional<int32_t> index = s->focusedIndex();
+  return index ? rule(*index) : s;
+}
+
 // A character typed while no word is in progress.
 StatePtr freshKey(const StatePtr& s, char16_t c, int64_t atMillis) {
   const char16_t lc = lowerOf(c);
@@ -87,19 +93,23 @@ StatePtr freshKey(const StatePtr& s, char16_t c, int64_t atMillis) {
     auto next = copyOf(*s);
     next->wordBuffer = WordBuffer{"a", cell->chord, atMillis};
     next->lastRootKeyAtMillis = atMillis;
-    return dispatch(next, action::Root(u'A'));
+    return onFocus(next, [&](int32_t i) { return applyRoot(next, i, u'A'); });
   }
-  if (c == u'#') return dispatch(s, action::ToggleAccidental{Accidental::SHARP});
+  const auto toggled = [&](Accidental accidental) {
+    return onFocus(s, [&](int32_t i) { return applyAccidental(s, i, accidental); });
+  };
+  if (c == u'#') return toggled(Accidental::SHARP);
   if (c == u'b' && elapsed(atMillis, s->lastRootKeyAtMillis) <= FLAT_WINDOW_MS) {
-    return dispatch(s, action::ToggleAccidental{Accidental::FLAT});
+    return toggled(Accidental::FLAT);
   }
   if (QUALITY_KEYS().contains(c)) {
     const std::string quality = qualityOf(cell ? cell->chord : std::nullopt) + utf8Of(c);
-    return dispatch(s, action::Quality{quality});
+    return onFocus(s, [&](int32_t i) { return applyQuality(s, i, quality); });
   }
   const char16_t upper = upperOf(c);
   if (upper >= u'A' && upper <= u'G') {
-    return dispatch(withRootKeyAt(s, atMillis), action::Root(upper));
+    const StatePtr timed = withRootKeyAt(s, atMillis);
+    return onFocus(timed, [&](int32_t i) { return applyRoot(timed, i, upper); });
   }
   return s;
 }
