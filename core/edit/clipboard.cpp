@@ -41,7 +41,7 @@ StatePtr applyCut(const StatePtr& s, int32_t) {
       cells.erase(cells.begin() + at(range.first), cells.begin() + at(last) + 1);
     }
     if (opened) closeChartEnd(cells);
-    return static_cast<int32_t>(std::min<int64_t>(range.first, sizeOf(cells) - 1));
+    return limitedToLast(range.first, cells);
   });
 }
 
@@ -57,8 +57,7 @@ StatePtr applyPaste(const StatePtr& s, int32_t index) {
     if (first <= last) cells.erase(cells.begin() + at(first), cells.begin() + at(last) + 1);
     cells.insert(cells.begin() + at(first), clip.begin(), clip.end());
     if (opened) closeChartEnd(cells);
-    const int64_t after = first + sizeOf(clip);
-    return static_cast<int32_t>(std::min(after, sizeOf(cells) - 1));
+    return limitedToLast(first + sizeOf(clip), cells);
   });
 }
 

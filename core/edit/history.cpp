@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/edit/internal/indices.h"
+
 namespace pindrake::core::edit::internal {
 namespace {
 
 std::optional<int32_t> atMost(std::optional<int32_t> index, int32_t last) {
   if (!index) return std::nullopt;
   return std::min(*index, last);
-}
-
-int32_t lastIndex(const std::vector<IRealCell>& cells) {
-  const std::size_t top = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
-  return static_cast<int32_t>(std::min(cells.size(), top)) - 1;
 }
 
 void restore(EditorState& state, const Snapshot& step) {
@@ -50,7 +47,7 @@ StatePtr mutateCells(const EditorState& state, const std::optional<CoalesceKey>&
     next->anchor.reset();
     next->lastCoalesceKey.reset();
   } else {
-    const int32_t last = lastIndex(*next->cells);
+    const int32_t last = cellCount(*next->cells) - 1;
     next->focus = atMost(next->focus, last);
     next->anchor = atMost(next->anchor, last);
   }

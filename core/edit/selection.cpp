@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "core/edit/internal/history.h"
+#include "core/edit/internal/indices.h"
 #include "core/edit/internal/rules.h"
 
 namespace pindrake::core::edit::internal {
 namespace {
-
-int32_t cellCount(const EditorState& s) {
-  return static_cast<int32_t>(std::min<std::size_t>(s.cells->size(), INT32_MAX));
-}
 
 StatePtr withSelection(const StatePtr& s, std::optional<int32_t> focus,
                        std::optional<int32_t> anchor) {
@@ -28,12 +25,12 @@ std::optional<IndexRange> selectionRange(const EditorState& s) {
   if (!focus) return std::nullopt;
   if (!s.anchor) return IndexRange{*focus, *focus};
   // A drag may leave the anchor outside the cells; it selects up to the nearest.
-  const int32_t anchor = std::clamp(*s.anchor, 0, cellCount(s) - 1);
+  const int32_t anchor = std::clamp(*s.anchor, 0, cellCount(*s.cells) - 1);
   return IndexRange{std::min(anchor, *focus), std::max(anchor, *focus)};
 }
 
 StatePtr moveBy(const StatePtr& s, int64_t delta, bool extend) {
-  const int32_t n = cellCount(*s);
+  const int32_t n = cellCount(*s->cells);
   if (n == 0) return s;
   const int64_t wanted = s->focus ? *s->focus + delta : 0;
   const int32_t target = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, n - 1));
@@ -61,7 +58,7 @@ StatePtr homeRow(const StatePtr& s) {
 StatePtr endRow(const StatePtr& s) {
   if (!s->focus) return s;
   const int64_t rowEnd = int64_t{*s->focus} / ROW_CELLS * ROW_CELLS + ROW_CELLS - 1;
-  const int64_t last = int64_t{cellCount(*s)} - 1;
+  const int64_t last = int64_t{cellCount(*s->cells)} - 1;
   return selectCell(s, static_cast<int32_t>(std::min(rowEnd, last)));
 }
 

@@ -11,10 +11,6 @@ namespace {
 
 using Cells = std::vector<IRealCell>;
 
-int32_t limitedToLast(int64_t index, const Cells& cells) {
-  return static_cast<int32_t>(std::min(index, sizeOf(cells) - 1));
-}
-
 // Runs `edit` on the cells, with a chart end that is in its usual form taken off
 // before and put back after, so that the final barline stays on the last cell of
 // music and the end cell stays last.
