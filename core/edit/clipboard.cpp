@@ -1,6 +1,7 @@
 // Copy, cut and paste of whole cells, keeping the chart's end at the end.
 #include <algorithm>
 
+#include "core/edit/internal/chart_end.h"
 #include "core/edit/internal/history.h"
 #include "core/edit/internal/indices.h"
 #include "core/edit/internal/rules.h"
@@ -34,13 +35,13 @@ StatePtr applyCut(const StatePtr& s, int32_t) {
   auto next = copyOf(*s);
   next->clipboard = CellList(std::move(copied));
   return mutateCells(*next, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
-    const bool opened = openChartEnd(cells);
-    const int64_t last = std::min<int64_t>(range.last, sizeOf(cells) - 1);
-    // A cut never removes every cell.
-    if (range.first <= last && last - range.first + 1 < sizeOf(cells)) {
-      cells.erase(cells.begin() + at(range.first), cells.begin() + at(last) + 1);
-    }
-    if (opened) closeChartEnd(cells);
+    withChartEndOpened(cells, [&](Cells& c) {
+      const int64_t last = std::min<int64_t>(range.last, sizeOf(c) - 1);
+      // A cut never removes every cell.
+      if (range.first <= last && last - range.first + 1 < sizeOf(c)) {
+        c.erase(c.begin() + at(range.first), c.begin() + at(last) + 1);
+      }
+    });
     return limitedToLast(range.first, cells);
   });
 }
@@ -51,13 +52,15 @@ StatePtr applyPaste(const StatePtr& s, int32_t index) {
   const IndexRange range = s->anchor ? *selectionRange(*s) : IndexRange{index, index - 1};
   const Cells& clip = *s->clipboard;
   return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
-    const bool opened = openChartEnd(cells);
-    const int64_t first = std::min<int64_t>(range.first, sizeOf(cells));
-    const int64_t last = std::min<int64_t>(range.last, sizeOf(cells) - 1);
-    if (first <= last) cells.erase(cells.begin() + at(first), cells.begin() + at(last) + 1);
-    cells.insert(cells.begin() + at(first), clip.begin(), clip.end());
-    if (opened) closeChartEnd(cells);
-    return limitedToLast(first + sizeOf(clip), cells);
+    int64_t after = 0;
+    withChartEndOpened(cells, [&](Cells& c) {
+      const int64_t first = std::min<int64_t>(range.first, sizeOf(c));
+      const int64_t last = std::min<int64_t>(range.last, sizeOf(c) - 1);
+      if (first <= last) c.erase(c.begin() + at(first), c.begin() + at(last) + 1);
+      c.insert(c.begin() + at(first), clip.begin(), clip.end());
+      after = first + sizeOf(clip);
+    });
+    return limitedToLast(after, cells);
   });
 }
 

@@ -2,6 +2,7 @@
 // or a row, append a row. Each moves the focus, which ends any range selection.
 #include <algorithm>
 
+#include "core/edit/internal/chart_end.h"
 #include "core/edit/internal/history.h"
 #include "core/edit/internal/indices.h"
 #include "core/edit/internal/rules.h"
@@ -11,13 +12,14 @@ namespace {
 
 using Cells = std::vector<IRealCell>;
 
-// Runs `edit` on the cells, with a chart end that is in its usual form taken off
-// before and put back after, so that the final barline stays on the last cell of
-// music and the end cell stays last.
+// Runs `edit` on the cells, with the chart's end opened around it only when it is
+// in its usual form (hasChartEnd).
 void keepingChartEnd(Cells& cells, const std::function<void(Cells&)>& edit) {
-  const bool opened = hasChartEnd(cells) && openChartEnd(cells);
-  edit(cells);
-  if (opened) closeChartEnd(cells);
+  if (hasChartEnd(cells)) {
+    withChartEndOpened(cells, edit);
+  } else {
+    edit(cells);
+  }
 }
 
 }  // namespace
@@ -67,30 +69,33 @@ StatePtr applyAppendRow(const StatePtr& s) {
 
 StatePtr applyDeleteMeasure(const StatePtr& s, int32_t index) {
   return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
-    const bool opened = openChartEnd(cells);
-    const int32_t i = static_cast<int32_t>(std::min<int64_t>(index, sizeOf(cells) - 1));
-    const IndexRange range = measureRange(cells, i);
-    // The chart's only measure is never deleted.
-    const bool removed = range.count() >= 1 && range.count() < sizeOf(cells);
-    if (removed) {
-      cells.erase(cells.begin() + at(range.first), cells.begin() + at(range.last) + 1);
-    }
-    if (opened) closeChartEnd(cells);
-    return limitedToLast(removed ? range.first : index, cells);
+    int64_t focus = index;
+    withChartEndOpened(cells, [&](Cells& c) {
+      const IndexRange range = measureRange(c, limitedToLast(index, c));
+      // The chart's only measure is never deleted.
+      if (range.count() >= 1 && range.count() < sizeOf(c)) {
+        c.erase(c.begin() + at(range.first), c.begin() + at(range.last) + 1);
+        focus = range.first;
+      }
+    });
+    return limitedToLast(focus, cells);
   });
 }
 
 StatePtr applyDeleteRow(const StatePtr& s, int32_t index) {
   return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
-    const bool opened = openChartEnd(cells);
-    const int64_t n = sizeOf(cells);
-    const int64_t start = std::min<int64_t>(index, std::max<int64_t>(n - 1, 0)) / ROW_CELLS * ROW_CELLS;
-    const int64_t count = std::min<int64_t>(n - start, ROW_CELLS);
-    // A chart of one row or less is never emptied.
-    const bool removed = n - start >= 1 && count < n;
-    if (removed) cells.erase(cells.begin() + at(start), cells.begin() + at(start + count));
-    if (opened) closeChartEnd(cells);
-    return limitedToLast(removed ? start : index, cells);
+    int64_t focus = index;
+    withChartEndOpened(cells, [&](Cells& c) {
+      const int64_t n = sizeOf(c);
+      const int64_t start = std::min<int64_t>(index, std::max<int64_t>(n - 1, 0)) / ROW_CELLS * ROW_CELLS;
+      const int64_t count = std::min<int64_t>(n - start, ROW_CELLS);
+      // A chart of one row or less is never emptied.
+      if (n - start >= 1 && count < n) {
+        c.erase(c.begin() + at(start), c.begin() + at(start + count));
+        focus = start;
+      }
+    });
+    return limitedToLast(focus, cells);
   });
 }
 
