@@ -60,9 +60,15 @@ std::string toggleBassAccidental(std::string_view note, char accidental) {
 StatePtr setCellToken(const StatePtr& s, int32_t index, const std::optional<std::string>& token,
                       const std::optional<CoalesceKey>& key) {
   if (!inCells(*s, index)) return s;
+  // A token the chart text would not give back whole would shift the cells after it
+  // (a token the cell already holds needs no check).
+  if (token && cellAt(*s, index).chord != token && !cellKeepsToken(*token)) return s;
+  return writeCellToken(s, index, token, key);
+}
+
+StatePtr writeCellToken(const StatePtr& s, int32_t index, const std::optional<std::string>& token,
+                        const std::optional<CoalesceKey>& key) {
   if (cellAt(*s, index).chord == token) return s;
-  // A token the chart text would not give back whole would shift the cells after it.
-  if (token && !cellKeepsToken(*token)) return s;
   return mutateCells(*s, key, [&](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
     cells[static_cast<std::size_t>(index)].chord = token;
     return std::nullopt;

@@ -55,8 +55,8 @@ StatePtr applyTokenDraft(const StatePtr& s, const std::string& textIn) {
   const bool clear = token.empty();
   next->tokenInvalid = !clear && !acceptable(token);
   if (next->tokenInvalid) return next;
-  return setCellToken(next, *focus, clear ? std::nullopt : std::optional<std::string>(token),
-                      coalesce::Token{*focus});
+  return writeCellToken(next, *focus, clear ? std::nullopt : std::optional<std::string>(token),
+                        coalesce::Token{*focus});
 }
 
 StatePtr applyAlternateDraft(const StatePtr& s, const std::string& textIn) {

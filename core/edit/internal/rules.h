@@ -32,8 +32,13 @@ StatePtr endRow(const StatePtr& s);
 // Chord entry.
 std::optional<std::string> alternateInner(const IRealCell& cell);
 std::string toggleBassAccidental(std::string_view note, char accidental);
+// The cell's token set to `token`; unchanged when it already holds it or when the
+// chart text would not keep `token` whole (cellKeepsToken).
 StatePtr setCellToken(const StatePtr& s, int32_t index, const std::optional<std::string>& token,
                       const std::optional<CoalesceKey>& key);
+// setCellToken for a token already known to be kept whole.
+StatePtr writeCellToken(const StatePtr& s, int32_t index, const std::optional<std::string>& token,
+                        const std::optional<CoalesceKey>& key);
 StatePtr applyRoot(const StatePtr& s, int32_t index, char16_t letter);
 StatePtr applyAccidental(const StatePtr& s, int32_t index, Accidental accidental);
 StatePtr applyQuality(const StatePtr& s, int32_t index, std::string_view value);
