@@ -12,10 +12,6 @@ const IRealCell& cellAt(const EditorState& s, int32_t index) {
   return (*s.cells)[static_cast<std::size_t>(index)];
 }
 
-bool inCells(const EditorState& s, int32_t index) {
-  return index >= 0 && static_cast<std::size_t>(index) < s.cells->size();
-}
-
 StatePtr withModesEnded(const StatePtr& s) {
   auto next = copyOf(*s);
   next->bassPending = false;
@@ -59,7 +55,6 @@ std::string toggleBassAccidental(std::string_view note, char accidental) {
 
 StatePtr setCellToken(const StatePtr& s, int32_t index, const std::optional<std::string>& token,
                       const std::optional<CoalesceKey>& key) {
-  if (!inCells(*s, index)) return s;
   // A token the chart text would not give back whole would shift the cells after it
   // (a token the cell already holds needs no check).
   if (token && cellAt(*s, index).chord != token && !cellKeepsToken(*token)) return s;
