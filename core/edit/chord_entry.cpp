@@ -22,10 +22,7 @@ StatePtr withModesEnded(const StatePtr& s) {
 // The quality that Backspace shortens: the alternate chord's while the alternate
 // mode is pending (the mode's other keys work on it too), else the chord's own.
 std::string qualityToShorten(const EditorState& s, const IRealCell& cell) {
-  std::optional<std::string> chord = s.altPending ? alternateInner(cell) : cell.chord;
-  if (!chord) return "";
-  auto parts = parseChordToken(*chord);
-  return parts ? parts->quality : "";
+  return qualityOf(s.altPending ? alternateInner(cell) : cell.chord);
 }
 
 std::vector<std::string> timeSigAnnotsOf(const IRealCell& cell) {

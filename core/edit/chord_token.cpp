@@ -53,6 +53,11 @@ std::optional<ChordTokenParts> parseChordToken(std::string_view token) {
                          std::string(m->group(5))};
 }
 
+std::string qualityOf(const std::optional<std::string>& token) {
+  auto parts = token ? parseChordToken(*token) : std::nullopt;
+  return parts ? parts->quality : "";
+}
+
 std::string assembleChordToken(const ChordTokenParts& parts) {
   return parts.root + parts.quality + parts.over + parts.bass + parts.alt;
 }

@@ -45,6 +45,9 @@ std::ostream& operator<<(std::ostream& os, const ChordTokenParts& v);
 // (markers, the empty text, "Cmaj7").
 std::optional<ChordTokenParts> parseChordToken(std::string_view token);
 
+// The quality of a token that parses; empty for none or any other token.
+std::string qualityOf(const std::optional<std::string>& token);
+
 // root + quality + over + bass + alt.
 std::string assembleChordToken(const ChordTokenParts& parts);
 

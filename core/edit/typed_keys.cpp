@@ -48,11 +48,6 @@ bool startsKeyWord(std::string_view s) {
   return false;
 }
 
-std::string qualityOf(const std::optional<std::string>& token) {
-  auto parts = token ? parseChordToken(*token) : std::nullopt;
-  return parts ? parts->quality : "";
-}
-
 StatePtr withWord(const StatePtr& s, std::optional<WordBuffer> word) {
   auto next = copyOf(*s);
   next->wordBuffer = std::move(word);
