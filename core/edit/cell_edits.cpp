@@ -160,12 +160,13 @@ StatePtr applySpacer(const StatePtr& s, int32_t index, int32_t lines) {
 StatePtr applyCommentOffset(const StatePtr& s, int32_t index, int32_t delta) {
   const IRealCell& cell = (*s->cells)[static_cast<std::size_t>(index)];
   if (cell.comments.empty()) return s;
-  const std::string prefix = offsetPrefixOf(cell.comments.front());
+  const std::string& first = cell.comments.front();
+  const std::string prefix = offsetPrefixOf(first);
   const int32_t current = offsetOf(prefix);
   const int64_t moved = int64_t{current} + int64_t{COMMENT_OFFSET_STEP} * delta;
   const int32_t wanted = static_cast<int32_t>(std::clamp<int64_t>(moved, 0, MAX_COMMENT_OFFSET));
   if (wanted == current) return s;
-  const std::string text = commentTextOf(cell);
+  const std::string text = first.substr(prefix.size());
   return changeCell(s, index, [&](IRealCell& target) {
     target.comments = {(wanted > 0 ? "*" + std::to_string(wanted) : std::string()) + text};
   });
