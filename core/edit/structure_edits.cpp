@@ -12,6 +12,17 @@ namespace {
 
 using Cells = std::vector<IRealCell>;
 
+// The distance between the last two cells that open a barline; 4 without two.
+int32_t lastMeasureWidth(const Cells& cells) {
+  std::optional<std::size_t> later;
+  for (std::size_t i = cells.size(); i-- > 0;) {
+    if (!hasLeftBar(cells[i])) continue;
+    if (later) return static_cast<int32_t>(*later) - static_cast<int32_t>(i);
+    later = i;
+  }
+  return 4;
+}
+
 // Runs `edit` on the cells, with the chart's end opened around it only when it is
 // in its usual form (hasChartEnd).
 void keepingChartEnd(Cells& cells, const std::function<void(Cells&)>& edit) {
@@ -47,11 +58,7 @@ StatePtr applyDeleteCell(const StatePtr& s, int32_t index) {
 }
 
 StatePtr applyAppendRow(const StatePtr& s) {
-  std::vector<int32_t> starts;
-  for (std::size_t i = 0; i < s->cells->size(); ++i) {
-    if (hasLeftBar((*s->cells)[i])) starts.push_back(static_cast<int32_t>(i));
-  }
-  const int32_t width = starts.size() >= 2 ? starts.back() - starts[starts.size() - 2] : 4;
+  const int32_t width = lastMeasureWidth(*s->cells);
   return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
     if (!openChartEnd(cells) && !cells.empty() && cells.back().bars.ends_with('Z')) {
       cells.back().bars.pop_back();
