@@ -7,10 +7,11 @@ namespace pindrake::core::edit {
 namespace {
 
 using testing::cellAt;
-using testing::changed;
 using testing::music;
 using testing::run;
+using testing::selected;
 using testing::stateOf;
+using testing::stateOfCells;
 
 using Annots = std::vector<std::string>;
 
@@ -69,10 +70,7 @@ TEST(CellEditsTest, CyclingFromTheFinalBarlineClearsOnlyASingleNextBarline) {
   for (const char* nextBars : {"(", "[", "{"}) {
     SCOPED_TRACE(nextBars);
     cells[1].bars = nextBars;
-    auto s = std::make_shared<EditorState>();
-    s->cells = CellList(cells);
-    s->focus = 0;
-    const StatePtr t = dispatch(s, action::CycleRightBar{});
+    const StatePtr t = dispatch(stateOfCells(cells), action::CycleRightBar{});
     const bool single = std::string(nextBars) == "(";
     EXPECT_EQ(cellAt(t, 1).bars, single ? "" : nextBars);
     // Normalisation shows a kept opening barline as a closing ")" on this cell.
@@ -156,7 +154,7 @@ TEST(CellEditsTest, CommentOffsetMovesByEightWithinZeroToNinetyNine) {
 }
 
 TEST(CellEditsTest, MarkingEditsKeepFocusAndSelection) {
-  const StatePtr s = changed(stateOf("C,D,E,F", 2), [](EditorState& e) { e.anchor = 0; });
+  const StatePtr s = selected("C,D,E,F", 0, 2);
   for (const EditAction& a : {EditAction(action::Mark{ChartMark::FERMATA}),
                               EditAction(action::CycleLeftBar{}), EditAction(action::Spacer{1})}) {
     const StatePtr t = dispatch(s, a);

@@ -9,21 +9,20 @@ using testing::cellAt;
 using testing::changed;
 using testing::music;
 using testing::run;
+using testing::selected;
 using testing::stateOf;
+using testing::stateOfCells;
+using testing::tokenAt;
 
 // A one-cell chart holding `token` (none for an empty cell) with the given modes.
 StatePtr tokenCell(std::optional<std::string> token, bool bass = false, bool alt = false) {
-  auto s = std::make_shared<EditorState>();
   IRealCell cell;
   cell.chord = std::move(token);
-  s->cells = CellList(normalize({cell, IRealCell{}}));
-  s->focus = 0;
-  s->bassPending = bass;
-  s->altPending = alt;
-  return s;
+  return changed(stateOfCells(normalize({cell, IRealCell{}})), [&](EditorState& e) {
+    e.bassPending = bass;
+    e.altPending = alt;
+  });
 }
-
-std::optional<std::string> tokenOf(const StatePtr& s) { return cellAt(s, 0).chord; }
 
 TEST(ChordEntryTest, RootLettersReplaceTheRoot) {
   struct Case {
@@ -47,7 +46,7 @@ TEST(ChordEntryTest, RootLettersReplaceTheRoot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before.value_or("(none)") + (c.bass ? " bass" : "") + (c.alt ? " alt" : ""));
     const StatePtr t = dispatch(tokenCell(c.before, c.bass, c.alt), action::Root(c.letter));
-    EXPECT_EQ(tokenOf(t), c.after);
+    EXPECT_EQ(tokenAt(t, 0), c.after);
     EXPECT_FALSE(t->bassPending);  // a root letter ends both modes
     EXPECT_FALSE(t->altPending);
     EXPECT_EQ(t->focus, 0);
@@ -78,7 +77,7 @@ TEST(ChordEntryTest, AccidentalsToggleOnTheRootOrTheBass) {
     SCOPED_TRACE(c.before);
     const StatePtr t =
         dispatch(tokenCell(c.before, c.bass, c.alt), action::ToggleAccidental{c.accidental});
-    EXPECT_EQ(tokenOf(t), c.after);
+    EXPECT_EQ(tokenAt(t, 0), c.after);
     EXPECT_EQ(t->bassPending, c.bass);  // the modes stay pending
     EXPECT_EQ(t->altPending, c.alt);
   }
@@ -89,13 +88,13 @@ TEST(ChordEntryTest, AccidentalsToggleOnTheRootOrTheBass) {
 TEST(ChordEntryTest, QualitiesReplaceOrRemoveTheQuality) {
   const StatePtr c = tokenCell("C");
   const StatePtr c7 = dispatch(c, action::Quality{"7"});
-  EXPECT_EQ(tokenOf(c7), "C7");
-  EXPECT_EQ(tokenOf(dispatch(c7, action::Quality{"7"})), "C");
-  EXPECT_EQ(tokenOf(dispatch(c7, action::Quality{"-7"})), "C-7");
+  EXPECT_EQ(tokenAt(c7, 0), "C7");
+  EXPECT_EQ(tokenAt(dispatch(c7, action::Quality{"7"}), 0), "C");
+  EXPECT_EQ(tokenAt(dispatch(c7, action::Quality{"-7"}), 0), "C-7");
 
   const StatePtr alt = tokenCell("C7(Db)", false, true);
   const StatePtr alt7 = dispatch(alt, action::Quality{"7"});
-  EXPECT_EQ(tokenOf(alt7), "C7(Db7)");
+  EXPECT_EQ(tokenAt(alt7, 0), "C7(Db7)");
   EXPECT_EQ(dispatch(alt7, action::Quality{"7"}), alt7);
   const StatePtr noAlt = tokenCell("C7", false, true);
   EXPECT_EQ(dispatch(noAlt, action::Quality{"9"}), noAlt);
@@ -113,14 +112,14 @@ TEST(ChordEntryTest, AQualityThatWouldSplitTheCellIsRefused) {
 
 TEST(ChordEntryTest, ClearRemovesTheTokenOrTheAlternate) {
   const StatePtr alt = dispatch(tokenCell("C7(Db7)", true, true), action::Clear{});
-  EXPECT_EQ(tokenOf(alt), "C7");
+  EXPECT_EQ(tokenAt(alt, 0), "C7");
   EXPECT_FALSE(alt->altPending);
   EXPECT_TRUE(alt->bassPending);
-  EXPECT_EQ(tokenOf(dispatch(tokenCell("C7(Db7)"), action::Clear{})), std::nullopt);
+  EXPECT_EQ(tokenAt(dispatch(tokenCell("C7(Db7)"), action::Clear{}), 0), std::nullopt);
 }
 
 TEST(ChordEntryTest, MarkersAndSpaceMoveOnOneCell) {
-  const StatePtr s = changed(stateOf("C,D,E", 1), [](EditorState& e) { e.anchor = 0; });
+  const StatePtr s = selected("C,D,E", 0, 1);
   const StatePtr marked = dispatch(s, action::Marker{CellMarker::REPEAT_BAR});
   EXPECT_EQ(music(marked), "C,x,E");
   EXPECT_EQ(marked->focus, 2);
@@ -175,11 +174,11 @@ TEST(ChordEntryTest, PhysicalBackspaceKeepsTheChartsTimeSignature) {
 }
 
 TEST(ChordEntryTest, PhysicalBackspaceRemovesAChordWithoutQualityAtOnce) {
-  EXPECT_EQ(tokenOf(dispatch(tokenCell("C/E"), action::PhysicalBackspace{})), std::nullopt);
-  EXPECT_EQ(tokenOf(dispatch(tokenCell("x"), action::PhysicalBackspace{})), std::nullopt);
+  EXPECT_EQ(tokenAt(dispatch(tokenCell("C/E"), action::PhysicalBackspace{}), 0), std::nullopt);
+  EXPECT_EQ(tokenAt(dispatch(tokenCell("x"), action::PhysicalBackspace{}), 0), std::nullopt);
   // With the alternate mode pending it shortens the alternate chord's quality.
   const StatePtr alt = tokenCell("C7b9(Db7b5)", false, true);
-  EXPECT_EQ(tokenOf(dispatch(alt, action::PhysicalBackspace{})), "C7b9(Db7b)");
+  EXPECT_EQ(tokenAt(dispatch(alt, action::PhysicalBackspace{}), 0), "C7b9(Db7b)");
 }
 
 TEST(ChordEntryTest, EveryTokenChangeIsAStepOfItsOwn) {
@@ -190,7 +189,7 @@ TEST(ChordEntryTest, EveryTokenChangeIsAStepOfItsOwn) {
   const StatePtr t = run(s, {action::Quality{"7"}, action::Root(u'D')});
   EXPECT_EQ(t->history.size(), 3u);
   EXPECT_EQ(t->lastCoalesceKey, std::nullopt);
-  EXPECT_EQ(tokenOf(t), "D7");
+  EXPECT_EQ(tokenAt(t, 0), "D7");
   EXPECT_EQ(cellAt(t, 0).parsed, (Chord{"D", "D7", std::nullopt}));
 }
 

@@ -8,16 +8,10 @@ namespace {
 using testing::cellAt;
 using testing::changed;
 using testing::music;
+using testing::selected;
 using testing::stateOf;
 
 constexpr const char* SIXTEEN = "C0,C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12,C13,C14,C15";
-
-StatePtr selected(const char* chart, int32_t anchor, int32_t focus) {
-  return changed(stateOf(chart), [&](EditorState& e) {
-    e.anchor = anchor;
-    e.focus = focus;
-  });
-}
 
 std::vector<std::string> tokens(const std::vector<IRealCell>& cells) {
   std::vector<std::string> out;

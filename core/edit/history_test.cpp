@@ -13,6 +13,7 @@ using testing::cellAt;
 using testing::changed;
 using testing::music;
 using testing::run;
+using testing::selected;
 using testing::stateOf;
 
 // An edit without a key that changes cell 0's chord to `token`.
@@ -83,10 +84,7 @@ TEST(HistoryTest, EveryRecordedOrMergedEditEmptiesRedo) {
 }
 
 TEST(HistoryTest, UndoAndRedoRestoreCellsFocusAndAnchorOnly) {
-  const StatePtr start = changed(stateOf("C,D,E,F"), [](EditorState& e) {
-    e.focus = 1;
-    e.anchor = 3;
-  });
+  const StatePtr start = selected("C,D,E,F", 3, 1);
   StatePtr s = dispatch(start, action::Cut{});  // moves the focus and clears the anchor
   s = changed(s, [](EditorState& e) {
     e.tokenDraft = "x";
@@ -122,10 +120,7 @@ TEST(HistoryTest, UndoAndRedoEndMerging) {
 }
 
 TEST(HistoryTest, FocusAndAnchorArePulledIntoTheShorterCells) {
-  const StatePtr s = changed(stateOf("C,D,E,F"), [](EditorState& e) {
-    e.focus = 3;
-    e.anchor = 2;
-  });
+  const StatePtr s = selected("C,D,E,F", 2, 3);
   const StatePtr shorter =
       mutateCells(*s, std::nullopt, [](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
         cells.resize(2);

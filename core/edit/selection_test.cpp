@@ -7,14 +7,13 @@ namespace {
 
 using testing::changed;
 using testing::run;
+using testing::stateOfCells;
 
 // A chart of `n` cells with chords, focused at `focus`.
 StatePtr cells(std::size_t n, std::optional<int32_t> focus) {
-  auto s = std::make_shared<EditorState>();
-  s->cells = CellList(std::vector<IRealCell>(n, IRealCell{"C", std::nullopt, std::nullopt, false,
-                                                          {}, {}, "", 0}));
-  s->focus = focus;
-  return s;
+  return stateOfCells(
+      std::vector<IRealCell>(n, IRealCell{"C", std::nullopt, std::nullopt, false, {}, {}, "", 0}),
+      focus);
 }
 
 TEST(SelectionTest, MovesStayWithinTheCells) {

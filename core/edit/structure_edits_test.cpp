@@ -9,6 +9,7 @@ namespace {
 using testing::cellAt;
 using testing::changed;
 using testing::music;
+using testing::selected;
 using testing::stateOf;
 
 // Cells "C0" to "C<n-1>", with the final barline and an end cell when `end`.
@@ -24,7 +25,7 @@ bool endsWithChartEnd(const StatePtr& s) {
 }
 
 TEST(StructureEditsTest, InsertCellInsertsAsManyCellsAsAreSelected) {
-  const StatePtr s = changed(stateOf(chartOf(8, false), 2), [](EditorState& e) { e.anchor = 5; });
+  const StatePtr s = selected(chartOf(8, false), 5, 2);
   const StatePtr t = dispatch(s, action::InsertCell{});
   EXPECT_EQ(t->cells->size(), 12u);
   for (std::size_t i = 2; i < 6; ++i) EXPECT_TRUE(cellAt(t, i).isEmpty());
@@ -36,7 +37,7 @@ TEST(StructureEditsTest, InsertCellInsertsAsManyCellsAsAreSelected) {
   EXPECT_TRUE(cellAt(one, 3).isEmpty());
   EXPECT_EQ(one->focus, 3);
   // An anchor beyond the cells counts up to the last cell.
-  const StatePtr far = changed(stateOf(chartOf(8, false), 6), [](EditorState& e) { e.anchor = 1 << 30; });
+  const StatePtr far = selected(chartOf(8, false), 1 << 30, 6);
   EXPECT_EQ(dispatch(far, action::InsertCell{})->cells->size(), 10u);
 }
 
@@ -64,8 +65,7 @@ TEST(StructureEditsTest, DeleteCellRemovesOnlyTheFocusedCell) {
   const StatePtr last = dispatch(stateOf("C,D,E", 2), action::DeleteCell{});
   EXPECT_EQ(music(last), "C,D");
   EXPECT_EQ(last->focus, 1);
-  const StatePtr selected = changed(stateOf("C,D,E", 1), [](EditorState& e) { e.anchor = 0; });
-  EXPECT_EQ(music(dispatch(selected, action::DeleteCell{})), "C,E");
+  EXPECT_EQ(music(dispatch(selected("C,D,E", 0, 1), action::DeleteCell{})), "C,E");
 }
 
 TEST(StructureEditsTest, DeleteCellKeepsTheChartsEnd) {

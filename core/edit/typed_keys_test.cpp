@@ -7,8 +7,8 @@
 namespace pindrake::core::edit {
 namespace {
 
-using testing::cellAt;
 using testing::stateOf;
+using testing::tokenAt;
 
 struct Key {
   char16_t c;
@@ -19,8 +19,6 @@ StatePtr typed(StatePtr s, std::initializer_list<Key> keys) {
   for (const Key& k : keys) s = dispatch(s, action::KeyTyped{k.c, k.at});
   return s;
 }
-
-std::optional<std::string> tokenAt(const StatePtr& s, std::size_t i) { return cellAt(s, i).chord; }
 
 TEST(TypedKeysTest, WordsMustBeFinishedWithinTheirWindow) {
   const StatePtr c7 = stateOf("C7,D");

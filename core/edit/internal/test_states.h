@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
@@ -16,12 +18,17 @@
 
 namespace pindrake::core::edit::testing {
 
-// The cells of `musicText` (normalised), focused at `focus`.
-inline StatePtr stateOf(std::string_view musicText, std::optional<int32_t> focus = 0) {
+// `cells` as they are (not normalised), focused at `focus`.
+inline StatePtr stateOfCells(std::vector<IRealCell> cells, std::optional<int32_t> focus = 0) {
   auto s = std::make_shared<EditorState>();
-  s->cells = CellList(normalize(IReal::parseCells(musicText)));
+  s->cells = CellList(std::move(cells));
   s->focus = focus;
   return s;
+}
+
+// The cells of `musicText` (normalised), focused at `focus`.
+inline StatePtr stateOf(std::string_view musicText, std::optional<int32_t> focus = 0) {
+  return stateOfCells(normalize(IReal::parseCells(musicText)), focus);
 }
 
 // `s` with fields changed by `f`.
@@ -31,10 +38,18 @@ inline StatePtr changed(const StatePtr& s, const std::function<void(EditorState&
   return next;
 }
 
+// The cells of `musicText` with the cells from `anchor` to `focus` selected.
+inline StatePtr selected(std::string_view musicText, int32_t anchor, int32_t focus) {
+  return changed(stateOf(musicText, focus), [&](EditorState& e) { e.anchor = anchor; });
+}
+
 // The state's cells as chart text.
 inline std::string music(const StatePtr& s) { return IRealExport::musicString(*s->cells); }
 
 inline const IRealCell& cellAt(const StatePtr& s, std::size_t i) { return s->cells->at(i); }
+inline std::optional<std::string> tokenAt(const StatePtr& s, std::size_t i) {
+  return cellAt(s, i).chord;
+}
 
 // `s` after each action in turn.
 inline StatePtr run(StatePtr s, std::initializer_list<EditAction> actions) {
