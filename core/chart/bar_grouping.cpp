@@ -38,6 +38,20 @@ bool startsBar(std::span<const internal::CellFacts> facts, std::size_t i) {
   return facts[i].open || facts[i - 1].close;
 }
 
+// Row filler that holds nothing but coda marks: the cells that fill a row before the
+// coda's own row, with the coda sign written on them.
+bool onlyCodaMarks(std::span<const IRealCell> cells) {
+  bool coda = false;
+  for (const IRealCell& c : cells) {
+    if (c.chord || c.alternate || !c.comments.empty()) return false;
+    for (const std::string& a : c.annots) {
+      if (a != "Q") return false;
+      coda = true;
+    }
+  }
+  return coda;
+}
+
 // The bar over `span`, without its cells and cell indices.
 SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::CellFacts> allFacts,
                   internal::CellSpan span, const std::vector<SourceBar>& built) {
@@ -75,7 +89,7 @@ SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::C
   }
   bar.open = facts.front().open;
   bar.close = facts.back().close;
-  bar.padding = !bar.open && internal::allEmpty(facts) &&
+  bar.padding = !bar.open && (internal::allEmpty(facts) || onlyCodaMarks(cells)) &&
                 (built.empty() || isClosing(built.back().close));
   return bar;
 }
@@ -199,7 +213,14 @@ std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells,
   }
   spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(kept - first)});
   bars.reserve(spans.size());
-  for (const CellSpan& span : spans) bars.push_back(makeBar(cells, facts, span, bars));
+  bool carriedCoda = false;  // a coda sign on row filler marks the bar after it
+  for (const CellSpan& span : spans) {
+    SourceBar bar = makeBar(cells, facts, span, bars);
+    if (carriedCoda) bar.coda = true;
+    carriedCoda = bar.padding && bar.coda;
+    if (carriedCoda) bar.coda = false;
+    bars.push_back(std::move(bar));
+  }
   return bars;
 }
 

@@ -25,8 +25,6 @@ const std::string kEmptyBarAfterClose =
     "row padding.";
 const std::string kNestedRepeat =
     "Nested repeat ({ inside {…}) — the inner repeat wins; iReal charts do not nest.";
-const std::string kUnopenedRepeat =
-    "Closing repeat (}) with no matching opening repeat ({) — ignored.";
 
 std::string quoted(const Jump& j) { return "\"" + j.raw + "\""; }
 
@@ -82,6 +80,10 @@ struct Chart {
   }
 };
 
+bool hasChordToken(std::span<const internal::CellFacts> facts) {
+  return std::any_of(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
+}
+
 void resolveRepeatSigns(Chart& c) {
   c.sourceIndex.resize(static_cast<std::size_t>(c.n));
   for (int32_t j = 0; j < c.n; ++j) c.sourceIndex[static_cast<std::size_t>(j)] = j;
@@ -97,7 +99,8 @@ void resolveRepeatSigns(Chart& c) {
       si[uj] = si[uj - 1];
     } else if (*first->chord == "r" && j >= 2) {
       si[uj] = si[uj - 2];
-      if (j + 1 < c.n) si[uj + 1] = si[uj - 1];
+      // The second bar of the pair is repeated only where nothing is written in it.
+      if (j + 1 < c.n && !hasChordToken(c.factsOf(j + 1))) si[uj + 1] = si[uj - 1];
     }
   }
 }
@@ -195,6 +198,7 @@ class ChorusWalk {
     meter_ = c_.initialMeter;
     codaArmed_ = last && !c_.alCodaWritten;
     cur_ = chorus == 0 ? 0 : c_.introEnd;
+    implicitStart_ = cur_;
     limit_ = c_.codaLimit;
   }
 
@@ -224,8 +228,27 @@ class ChorusWalk {
     inCoda_ = true;
     limit_ = c_.n;
     cur_ = c_.lastCoda;
+    implicitStart_ = cur_;
     enterWalk();
   }
+
+  void openRepeat(int32_t start) {
+    repeatStart_ = start;
+    repeatEnd_ = -1;
+    pass_ = 1;
+    inRepeat_ = true;
+  }
+
+  void closeRepeat() {
+    inRepeat_ = false;
+    pass_ = 1;
+    repeatsActive_ = true;
+    implicitStart_ = cur_ + 1;
+  }
+
+  // The walk has gone back from the repeat's closing bar, or skipped an ending past
+  // it, and now stands beyond it: it plays one of the repeat's later endings.
+  bool pastRepeatEnd() const { return inRepeat_ && repeatEnd_ >= 0 && cur_ > repeatEnd_; }
 
   Next advanceCheck() const {
     return cur_ < 0 || cur_ >= limit_ ? Next::END_CHORUS : Next::STEP;
@@ -272,6 +295,8 @@ class ChorusWalk {
                                         : c_.laterMaxEnding[static_cast<std::size_t>(cur_)];
       if (*bar.ending != wanted) {
         if (int32_t k = skipEnding(bar); k >= 0) {
+          // Skipping to a later ending passes the repeat's closing bar as well.
+          if (inRepeat_) repeatEnd_ = std::max(repeatEnd_, k - 1);
           cur_ = k;
           return Next::STEP;
         }
@@ -279,11 +304,13 @@ class ChorusWalk {
     }
     if (forcedEnding_ && bar.ending == forcedEnding_ && voltaEnd_ < 0) findVoltaEnd();
     if (bar.open == Barline::RepeatLeft && cur_ != repeatStart_) {
-      if (inRepeat_) w_.warn(kNestedRepeat);
-      repeatStart_ = cur_;
-      pass_ = 1;
-      inRepeat_ = true;
+      // A repeat whose last ending is playing is over: the new one follows it.
+      if (inRepeat_ && !pastRepeatEnd()) w_.warn(kNestedRepeat);
+      openRepeat(cur_);
     }
+    // A closing repeat with no opening one repeats from the start of the chorus, or
+    // from the bar after the last repeat that closed, as musicians read it.
+    if (bar.close == Barline::RepeatRight && !inRepeat_) openRepeat(implicitStart_);
     if (bar.timeSignature) meter_ = *bar.timeSignature;
 
     const int32_t sourceIndex = c_.sourceIndex[static_cast<std::size_t>(cur_)];
@@ -314,17 +341,17 @@ class ChorusWalk {
       return Next::STEP;
     }
     if (bar.close == Barline::RepeatRight) {
-      if (inRepeat_ && repeatsActive_ && pass_ < repeatCount(c_.bars, repeatStart_, cur_)) {
+      if (repeatsActive_ && pass_ < repeatCount(c_.bars, repeatStart_, cur_)) {
         ++pass_;
+        repeatEnd_ = cur_;
         cur_ = repeatStart_;
       } else {
-        if (!inRepeat_) w_.warn(kUnopenedRepeat);
-        inRepeat_ = false;
-        pass_ = 1;
-        repeatsActive_ = true;
+        closeRepeat();
         ++cur_;
       }
     } else {
+      // The last ending ends at its section's closing barline, and the repeat with it.
+      if (pastRepeatEnd() && isClosing(bar.close)) closeRepeat();
       ++cur_;
     }
     return advanceCheck();
@@ -376,6 +403,7 @@ class ChorusWalk {
     limit_ = c_.codaLimit;
     if (target >= c_.codaLimit) return Next::END_CHORUS;
     cur_ = target;
+    implicitStart_ = target;
     repeatsActive_ = false;
     enterWalk();
     return Next::STEP;
@@ -399,6 +427,8 @@ class ChorusWalk {
   bool repeatsActive_ = true;
   int32_t voltaEnd_ = -1;
   int32_t repeatStart_ = -1;
+  int32_t repeatEnd_ = -1;     // the walk has been past this bar of the repeat
+  int32_t implicitStart_ = 0;  // where a closing repeat with no opening one goes back to
   bool inCoda_ = false;
   int32_t limit_ = 0;
   bool codaExitArmed_ = false;

@@ -50,7 +50,18 @@ TEST(ExpandForm, PlayingOrders) {
       {"intro once", "*iA ]*BB |C Z", 2, "0 1 2 | 1 2"},
       {"intro without a later section", "*iA |B Z", 2, "0 1 | 0 1"},
       {"jump placed at the chart's end", "A |SB |<D.S.>C |D |E ", 1, "0 1 2 3 4 1 2 3 4"},
-      {"closing repeat without opening", "A }B Z", 1, "0 1"},
+      {"closing repeat without opening goes back to the start", "A }B Z", 1, "0 0 1"},
+      {"first ending without opening", "A |N1B }N2C Z", 1, "0 1 0 2"},
+      {"three endings without opening", "A |N1B }N2C }N3D Z", 1, "0 1 0 2 0 3"},
+      {"closing repeat after a closed one goes back to the bar after it", "{A }B }C Z", 1,
+       "0 0 1 1 2"},
+      {"D.C. at an unopened repeat's end waits for the last pass", "A |<D.C.>B }C Z", 1,
+       "0 1 0 1 0 1 2"},
+      {"a repeat ends with its last ending", "{A |N1B }N2C ]D }E Z", 1, "0 1 0 2 3 3 4"},
+      {"repeat after a repeat closed by its last ending", "{A |N1B }N2C ]{D }E Z", 1,
+       "0 1 0 2 3 3 4"},
+      {"coda sign on row filler marks the next bar",
+       "[A |QB |<D.C. al Coda>C ]   Q |D Z", 1, "0 1 2 0 1 4"},
       {"no bars", "   ", 3, ""},
   };
   for (const auto& c : cases) {
@@ -79,7 +90,9 @@ TEST(ExpandForm, Warnings) {
        "through."},
       {"A |<D.C. al Fine>B Z",
        "\"D.C. al Fine\" found but the chart has no Fine mark — played to the end instead."},
-      {"A }B Z", "Closing repeat (}) with no matching opening repeat ({) — ignored."},
+      {"A }B Z", ""},
+      {"{A |N1B }N2C ]{D }E Z", ""},
+      {"{A |N1B }N2C }N3D ]{E }F Z", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.music);
@@ -142,6 +155,17 @@ TEST(ExpandForm, RepeatSignsRepeatEarlierBars) {
   EXPECT_EQ(t.bars[4].events[0].chord->symbol, "D");
   EXPECT_EQ(t.bars[5].events[0].chord->symbol, "E");
   EXPECT_TRUE(t.bars[5].events[0].carried);
+}
+
+TEST(ExpandForm, RepeatOfTwoBarsLeavesAWrittenBarAlone) {
+  const auto t = expand("C |D |r |E |F |G |r | Z");
+  ASSERT_EQ(t.bars.size(), 8u);
+  EXPECT_EQ(t.bars[2].events[0].chord->symbol, "C");
+  EXPECT_EQ(t.bars[3].events[0].chord->symbol, "E");
+  EXPECT_FALSE(t.bars[3].events[0].carried);
+  EXPECT_EQ(t.bars[6].events[0].chord->symbol, "F");
+  EXPECT_EQ(t.bars[7].events[0].chord->symbol, "G");
+  EXPECT_TRUE(t.bars[7].events[0].carried);
 }
 
 TEST(ExpandForm, BarCapStopsEverything) {
