@@ -13,7 +13,9 @@ namespace {
 struct Patterns {
   Regex jump{R"(^d\s?([cs])(?:\s+(.*))?$)"};
   Regex al{R"(^al\s+(.*)$)"};
-  Regex ending{R"(^(\d+)(?:st|nd|rd|th)?\s*ending$)"};
+  // "ending", or "end" as charts abbreviate it ("D.S. al 2nd End."; the full stop is
+  // gone once the comment is normalised).
+  Regex ending{R"(^(\d+)(?:st|nd|rd|th)?\s*end(?:ing)?$)"};
   Regex count{R"((?:^|\s)(\d+)\s*x$)"};
 };
 
