@@ -70,7 +70,7 @@ struct IReal {
   // The format's 50-character chunk scramble over UTF-16 code units; its own inverse.
   static std::string scrambleChunks(std::string_view text);
 
-  // A chord symbol ("C-7/Bb"), or none when its root is no root name.
+  // A chord symbol ("C-7/Bb", "Cb^7"), or none when it starts with no letter A-G.
   static std::optional<Chord> parseChord(std::string_view text);
 
   // The trimmed text when it is one of the seventeen root names, else none.

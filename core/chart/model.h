@@ -22,7 +22,7 @@ namespace pindrake::core {
 
 // A parsed chord symbol: root, the symbol without its slash bass, and the bass.
 struct Chord {
-  std::string root;                 // one of the seventeen root names
+  std::string root;                 // a letter A-G with an optional "#" or "b"
   std::string symbol;               // root + quality, no bass ("C-7")
   std::optional<std::string> bass;  // the note after the slash as written ("Cb" stays)
 

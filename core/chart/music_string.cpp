@@ -48,20 +48,24 @@ std::string wellFormed(std::string&& s) {
   return text::sanitize(s);
 }
 
-// The first piece between "=" signs that holds the marker; `work` holds one.
-std::string_view markedPiece(std::string_view work) {
+// The first piece between "=" signs that begins with the marker, or none.
+std::optional<std::string_view> markedPiece(std::string_view work) {
   std::size_t begin = 0;
-  while (true) {
+  while (begin <= work.size()) {
     const std::size_t end = work.find('=', begin);
     const std::string_view piece =
         work.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
-    if (piece.find(IReal::MUSIC_PREFIX) != std::string_view::npos) return piece;
-    begin = end + 1;  // a piece holds the marker, so the loop ends before npos
+    if (piece.starts_with(IReal::MUSIC_PREFIX)) return piece;
+    if (end == std::string_view::npos) break;
+    begin = end + 1;
   }
+  return std::nullopt;
 }
 
 // The text a music string holds once the link and record forms and the scramble
-// are undone (step 1 to 3 of reading), as well-formed UTF-8.
+// are undone (step 1 to 3 of reading), as well-formed UTF-8. The marker counts only
+// where the music begins with it: chart text may hold it anywhere else (a comment,
+// say), and everything after the marker is the scrambled music.
 std::string unwrapMusic(std::string_view music) {
   std::string decoded;
   std::string_view work = music;
@@ -69,15 +73,11 @@ std::string unwrapMusic(std::string_view music) {
     decoded = UriCodec::decode(music.substr(9));
     work = decoded;
   }
-  if (work.find(IReal::MUSIC_PREFIX) == std::string_view::npos) return text::sanitize(work);
-
-  work = markedPiece(work);
-  const std::size_t first = work.find(IReal::MUSIC_PREFIX);
-  const std::size_t after = first + IReal::MUSIC_PREFIX.size();
-  const std::size_t second = work.find(IReal::MUSIC_PREFIX, after);
-  const std::size_t secondLen = (second == std::string_view::npos ? work.size() : second) - after;
-  if (secondLen > 0) work = work.substr(after, secondLen);
-  return wellFormed(IReal::scrambleChunks(work));
+  if (work.find('=') != std::string_view::npos) {
+    if (auto piece = markedPiece(work)) work = *piece;
+  }
+  if (!work.starts_with(IReal::MUSIC_PREFIX)) return text::sanitize(work);
+  return wellFormed(IReal::scrambleChunks(work.substr(IReal::MUSIC_PREFIX.size())));
 }
 
 bool isAnnotationStart(char c) {
@@ -257,16 +257,6 @@ std::size_t endBeforeFinalTerminator(std::string_view s) {
 
 bool isRootLetter(char c) { return c >= 'A' && c <= 'G'; }
 
-// True for the names of kRootNames: every letter, its sharp but for E and B, its
-// flat but for C and F.
-bool isRootName(std::string_view t) {
-  if (t.empty() || t.size() > 2 || !isRootLetter(t[0])) return false;
-  if (t.size() == 1) return true;
-  if (t[1] == '#') return t[0] != 'E' && t[0] != 'B';
-  if (t[1] == 'b') return t[0] != 'C' && t[0] != 'F';
-  return false;
-}
-
 // The separators a chord symbol is read without.
 bool isSeparator(char c) { return c == ',' || c == ';' || c == ':'; }
 
@@ -306,9 +296,10 @@ void readChord(std::string_view input, std::optional<Chord>& out) {
     input = cleaned;
   }
   if (input.empty() || !isRootLetter(input[0])) return;
+  // Every letter with its sharp or flat is a root, Cb, Fb, E# and B# too: charts
+  // spell keys such as Gb and C# with them.
   std::size_t rootLen = input.size() >= 2 && (input[1] == '#' || input[1] == 'b') ? 2 : 1;
   const std::string_view root = input.substr(0, rootLen);
-  if (!isRootName(root)) return;
   std::string_view rest = input.substr(rootLen);
   // "(.*)$": the rest may hold no line terminator but one final one.
   const std::size_t restEnd = endBeforeFinalTerminator(rest);

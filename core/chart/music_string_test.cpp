@@ -75,7 +75,7 @@ TEST(ParseCells, AlternateChordsAndCustomText) {
 
 TEST(ParseCells, RootsAndBassesAsWritten) {
   EXPECT_EQ(IReal::parseCells("C^7/Fb")[0].parsed, (Chord{"C", "C^7", "Fb"}));
-  EXPECT_FALSE(IReal::parseCells("Cb^7")[0].parsed);
+  EXPECT_EQ(IReal::parseCells("Cb^7")[0].parsed, (Chord{"Cb", "Cb^7", std::nullopt}));
   EXPECT_FALSE(IReal::parseCells("W/G")[0].parsed);
   EXPECT_EQ(IReal::parseCells("W/G")[0].chord, "W/G");
 }
@@ -187,6 +187,27 @@ TEST(ParseChord, SplitsRootSymbolAndBass) {
   EXPECT_EQ(IReal::parseChord("E,b9;:"), (Chord{"Eb", "Eb9", std::nullopt}));
   EXPECT_FALSE(IReal::parseChord("x"));
   EXPECT_FALSE(IReal::parseChord(""));
+  EXPECT_FALSE(IReal::parseChord("H7"));
+}
+
+TEST(ParseChord, ReadsEveryLetterWithItsSharpOrFlat) {
+  struct Case {
+    const char* text;
+    Chord chord;
+  };
+  const Case cases[] = {{"Cb^7", {"Cb", "Cb^7", std::nullopt}},
+                        {"Fb7/Ab", {"Fb", "Fb7", "Ab"}},
+                        {"E#-7", {"E#", "E#-7", std::nullopt}},
+                        {"B#o", {"B#", "B#o", std::nullopt}},
+                        {"Db/Cb", {"Db", "Db", "Cb"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IReal::parseChord(c.text), c.chord);
+  }
+  // Written back unchanged: the token is the cell's text.
+  const auto cells = IReal::parseCells("[Cb^7 |Db/Cb ]");
+  EXPECT_EQ(cells[0].parsed->root, "Cb");
+  EXPECT_EQ(IRealExport::musicString(cells), "[,Cb^7, ,|,Db/Cb, ,], ,");
 }
 
 TEST(ParseCells, IllFormedBytesAreReadAsReplacementCharacters) {

@@ -103,10 +103,9 @@ std::optional<Chord> referenceParseChord(std::string s) {
   s = separators.replaceAll(s, "");
   auto m = root.search(s);
   if (!m) return std::nullopt;
-  auto name = IReal::normalizeNote(m->group(1));
-  if (!name) return std::nullopt;
+  const std::string name(m->group(1));
   const std::string rest(m->group(2));
-  Chord c{*name, *name, std::nullopt};
+  Chord c{name, name, std::nullopt};
   if (auto b = bass.search(rest)) c.bass = std::string(b->group(1));
   if (!rest.empty()) c.symbol += bassStrip.replaceAll(rest, "");
   return c;
