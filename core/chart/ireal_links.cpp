@@ -91,6 +91,14 @@ std::optional<std::string> optionalText(std::string_view piece) {
   return std::string(piece);
 }
 
+// What a link holds in place of an absent composer, style or comp style, so that
+// the fields after it keep their places.
+constexpr std::string_view kPlaceholder = "-";
+
+bool isGiven(const std::optional<std::string>& field) {
+  return field && !field->empty() && *field != kPlaceholder;
+}
+
 }  // namespace
 
 std::vector<IRealChart> IReal::parse(std::string_view input) {
@@ -144,31 +152,35 @@ std::optional<IRealChart> IReal::parseSong(std::string_view record) {
   std::optional<int32_t> transpose, tempo, repeats;
   std::optional<std::string> compStyle;
   std::string_view music;
+  std::size_t repeatsPiece = 0;  // none in the last layout
   if (n == 7) {
     music = piece(5);
     tempo = fieldInt(piece(6));
-    repeats = fieldInt(piece(7));
+    repeatsPiece = 7;
   } else if (n == 8 && holdsMarker(piece(5))) {
     music = piece(5);
     compStyle = optionalText(piece(6));
     tempo = fieldInt(piece(7));
-    repeats = fieldInt(piece(8));
+    repeatsPiece = 8;
   } else if (n == 8 && holdsMarker(piece(6))) {
     transpose = fieldInt(piece(5));
     music = piece(6);
     tempo = fieldInt(piece(7));
-    repeats = fieldInt(piece(8));
+    repeatsPiece = 8;
   } else if (n >= 9) {
     transpose = fieldInt(piece(5));
     music = piece(6);
     compStyle = optionalText(piece(7));
     tempo = fieldInt(piece(8));
-    repeats = fieldInt(piece(9));
+    repeatsPiece = 9;
   } else {
     music = n >= 7 ? piece(7) : piece(6);
   }
+  if (repeatsPiece > 0) repeats = fieldInt(piece(repeatsPiece));
   if (!tempo && n >= 8) {
+    // A later piece may hold the tempo, but never the repeat count.
     for (std::size_t i = 8; i <= n; ++i) {
+      if (i == repeatsPiece) continue;
       auto v = jsParseInt(piece(i));
       if (v && *v >= 41 && *v <= 299) {
         tempo = v;
@@ -203,11 +215,11 @@ IRealChart IReal::chartFromFields(std::string_view title,
   const bool minor = !keyText.empty() && keyText.back() == '-';
   if (minor) keyText.pop_back();
   std::optional<std::string> composerName;
-  if (composer && !composer->empty()) composerName = swapComposerName(text::sanitize(*composer));
+  if (isGiven(composer)) composerName = swapComposerName(text::sanitize(*composer));
   std::optional<std::string> styleName;
-  if (style && !style->empty()) styleName = text::sanitize(*style);
+  if (isGiven(style)) styleName = text::sanitize(*style);
   std::optional<std::string> comp;
-  if (compStyle) comp = text::sanitize(*compStyle);
+  if (compStyle && *compStyle != kPlaceholder) comp = text::sanitize(*compStyle);
 
   ChartMeta meta{
       title.empty() ? std::string("Untitled") : text::sanitize(title),

@@ -98,11 +98,32 @@ TEST(ParseSong, NinePiecesAndTheTempoFallback) {
   ASSERT_TRUE(chart);
   EXPECT_EQ(chart->meta.transpose, -2);
   EXPECT_EQ(chart->meta.compStyle, "Jazz-Swing");
-  EXPECT_EQ(chart->meta.tempo, 96);
+  // The fallback passes over the repeat count, even one that looks like a tempo.
+  EXPECT_EQ(chart->meta.tempo, std::nullopt);
   EXPECT_EQ(chart->meta.repeats, 96);
-  chart = IReal::parseSong("T=C=S=F=1=" + kMusic + "=x=0=3=300=41");
+  chart = IReal::parseSong("T=C=S=F=1=" + kMusic + "=x=0=60=300=41");
   ASSERT_TRUE(chart);
   EXPECT_EQ(chart->meta.tempo, 41);
+  EXPECT_EQ(chart->meta.repeats, 60);
+  chart = IReal::parseSong("T=C=S=F=" + kMusic + "=x=0=120");
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->meta.tempo, std::nullopt);
+  EXPECT_EQ(chart->meta.repeats, 120);
+}
+
+TEST(ParseSong, ADashStandsForAnAbsentField) {
+  const auto chart = IReal::parseSong("T=-=-=C=0=" + kMusic + "=-=120=3");
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->meta.composer, std::nullopt);
+  EXPECT_EQ(chart->meta.style, std::nullopt);
+  EXPECT_EQ(chart->meta.compStyle, std::nullopt);
+  EXPECT_EQ(chart->meta.tempo, 120);
+  // Only a lone dash: names that hold one are kept.
+  const auto named = IReal::parseSong("T=Smith-Jones=Bossa-Nova=C=0=" + kMusic + "=Pop-Rock=120=3");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->meta.composer, "Smith-Jones");
+  EXPECT_EQ(named->meta.style, "Bossa-Nova");
+  EXPECT_EQ(named->meta.compStyle, "Pop-Rock");
 }
 
 TEST(ParseSong, SixPiecesReadMusicFromPieceSix) {
