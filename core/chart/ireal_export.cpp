@@ -43,6 +43,103 @@ std::string intText(std::optional<int32_t> v, std::string_view absent) {
   return v ? std::to_string(*v) : std::string(absent);
 }
 
+bool holdsLineBreak(std::string_view s) {
+  for (std::size_t pos = 0; pos < s.size();) {
+    if (text::isLineTerminator(text::decodeNext(s, pos, true))) return true;
+  }
+  return false;
+}
+
+// The reader splits a link's fields at "=", after it has decoded the link, so no
+// text of a chart can hold one; a comment ends at the first ">" and at a line end.
+void checkWritable(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
+  auto field = [](std::string_view name, const std::optional<std::string>& value) {
+    if (value && value->find('=') != std::string::npos) {
+      throw ChartNotWritable("The " + std::string(name) +
+                             " cannot hold \"=\": an iReal link separates its fields with it.");
+    }
+  };
+  field("title", meta.title);
+  field("composer", meta.composer);
+  field("style", meta.style);
+  field("comp style", meta.compStyle);
+  if (!IReal::normalizeNote(meta.key)) {
+    throw ChartNotWritable("The key \"" + meta.key + "\" is no note name.");
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const IRealCell& cell = cells[i];
+    const std::string where = "cell " + std::to_string(i + 1);
+    for (const std::string& comment : cell.comments) {
+      if (comment.find('>') != std::string::npos) {
+        throw ChartNotWritable("The comment of " + where + " cannot hold \">\": it ends a comment.");
+      }
+      if (holdsLineBreak(comment)) {
+        throw ChartNotWritable("The comment of " + where + " cannot hold a line break.");
+      }
+    }
+    bool equals = cell.chord && cell.chord->find('=') != std::string::npos;
+    for (const auto* texts : {&cell.annots, &cell.comments}) {
+      for (const std::string& t : *texts) equals = equals || t.find('=') != std::string::npos;
+    }
+    if (equals) {
+      throw ChartNotWritable("The text of " + where +
+                             " cannot hold \"=\": an iReal link separates its fields with it.");
+    }
+  }
+}
+
+bool isPlaceholder(const std::optional<std::string>& v) { return v == "-"; }
+
+std::optional<int32_t> zeroAsNone(std::optional<int32_t> v) {
+  return v == 0 ? std::nullopt : v;
+}
+
+// The chart a link written from `meta` and `cells` must read back to.
+ChartMeta writtenMeta(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
+  ChartMeta m = meta;
+  if (m.title.empty()) m.title = "Untitled";
+  if (!m.composer || m.composer->empty()) {
+    m.composer = "Unknown";
+  } else if (isPlaceholder(m.composer)) {
+    m.composer.reset();
+  } else {
+    m.composer = IReal::swapComposerName(IReal::swapComposerName(*m.composer));
+  }
+  if (!m.style || m.style->empty()) {
+    m.style = "Medium Swing";
+  } else if (isPlaceholder(m.style)) {
+    m.style.reset();
+  }
+  if (m.compStyle && (m.compStyle->empty() || isPlaceholder(m.compStyle))) m.compStyle.reset();
+  m.tempo = zeroAsNone(m.tempo);
+  m.transpose = zeroAsNone(m.transpose);
+  m.repeats = zeroAsNone(m.repeats);
+  m.timeSignature = TimeSignature::DEFAULT;
+  for (const IRealCell& cell : cells) {
+    for (const std::string& a : cell.annots) {
+      if (auto ts = IReal::decodeTimeSig(a)) {
+        m.timeSignature = *ts;
+        return m;
+      }
+    }
+  }
+  return m;
+}
+
+// The name of the first field in which `back` differs from `want`, or none.
+std::optional<std::string_view> firstDifference(const ChartMeta& want, const ChartMeta& back) {
+  if (back.title != want.title) return "title";
+  if (back.composer != want.composer) return "composer";
+  if (back.style != want.style) return "style";
+  if (back.key != want.key || back.minor != want.minor) return "key";
+  if (back.timeSignature != want.timeSignature) return "time signature";
+  if (back.tempo != want.tempo) return "tempo";
+  if (back.transpose != want.transpose) return "transposition";
+  if (back.compStyle != want.compStyle) return "comp style";
+  if (back.repeats != want.repeats) return "repeat count";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string IRealExport::musicString(const std::vector<IRealCell>& cells) {
@@ -69,6 +166,7 @@ std::string IRealExport::musicString(const std::vector<IRealCell>& cells) {
 }
 
 std::string IRealExport::url(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
+  checkWritable(meta, cells);
   const bool hasComposer = meta.composer && !meta.composer->empty();
   const bool hasStyle = meta.style && !meta.style->empty();
   std::string music(IReal::MUSIC_PREFIX);
@@ -85,7 +183,7 @@ std::string IRealExport::url(const ChartMeta& meta, const std::vector<IRealCell>
   out.push_back('=');
   out.append(intText(meta.transpose, "")).push_back('=');
   out.append(UriCodec::encode(music)).push_back('=');
-  if (meta.compStyle) out.append(*meta.compStyle);
+  if (meta.compStyle) out.append(UriCodec::encode(*meta.compStyle));
   out.push_back('=');
   out.append(meta.tempo && *meta.tempo != 0 ? std::to_string(*meta.tempo) : "0").push_back('=');
   out.append(intText(meta.repeats, "0"));
@@ -96,6 +194,20 @@ IRealChart IRealExport::readBack(std::string_view link) {
   std::vector<IRealChart> charts = IReal::parsePlaylist(link);
   if (charts.empty()) throw ReadBackFailed();
   return std::move(charts.front());
+}
+
+IRealChart IRealExport::save(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
+  IRealChart back = readBack(url(meta, cells));
+  if (auto field = firstDifference(writtenMeta(meta, cells), back.meta)) {
+    throw ChartNotWritable("The " + std::string(*field) + " does not read back as it was written.");
+  }
+  if (back.cells != cells) {
+    std::size_t i = 0;
+    while (i < cells.size() && i < back.cells.size() && cells[i] == back.cells[i]) ++i;
+    throw ChartNotWritable("Cell " + std::to_string(i + 1) +
+                           " does not read back as it was written.");
+  }
+  return back;
 }
 
 std::optional<IRealChart> IRealSongEntry::toChart() const {

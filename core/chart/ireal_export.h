@@ -1,8 +1,8 @@
 // The chart writer: cells back to an unscrambled music string, and a chart back to
 // a single-song irealb:// link that the reader reads again.
 //
-//   std::string link = IRealExport::url(chart.meta, chart.cells);
-//   IRealChart saved = IRealExport::readBack(link);  // throws ReadBackFailed
+//   std::string link = IRealExport::url(chart.meta, chart.cells);  // may throw ChartNotWritable
+//   IRealChart saved = IRealExport::save(edit.meta, edit.cells);     // the chart to store
 #pragma once
 
 #include <stdexcept>
@@ -22,6 +22,14 @@ class ReadBackFailed : public std::logic_error {
       "IRealExport.url produced a URL IReal.parse could not read back";
 };
 
+// A chart holds text that an iReal link cannot carry ("=" in a field, ">" in a
+// comment), or a field that does not read back as it was written. The message
+// names the field.
+class ChartNotWritable : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 struct IRealExport {
   // The cells as plain music text, tokens joined with ","; never fails. Reading it
   // back with IReal::parseCells restores the cells, closing ")" barlines included
@@ -31,11 +39,18 @@ struct IRealExport {
   // "irealb://" + title, composer (family name first), "", style, key ("-" when
   // minor), transpose, scrambled music, comp style, tempo, repeats, joined by "=".
   // Missing title, composer and style are written "Untitled", "Unknown",
-  // "Medium Swing".
+  // "Medium Swing". Throws ChartNotWritable when a text cannot be carried.
   static std::string url(const ChartMeta& meta, const std::vector<IRealCell>& cells);
 
   // The first chart that `link` reads back to; throws ReadBackFailed when none.
   static IRealChart readBack(std::string_view link);
+
+  // The save check: writes the chart as a link, reads it back and returns the chart
+  // read back, which is the chart to store. It must equal the edit but for the
+  // defaults the writer puts in (title, composer, style; 0 as no tempo, transpose or
+  // repeat count; the meter of the first time-signature mark). Throws
+  // ChartNotWritable naming the first field that does not, or ReadBackFailed.
+  static IRealChart save(const ChartMeta& meta, const std::vector<IRealCell>& cells);
 };
 
 }  // namespace pindrake::core

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/chart/ireal.h"
 
 namespace pindrake::core {
@@ -90,7 +92,7 @@ TEST(Url, WritesTheTenFields) {
   EXPECT_EQ(f[4], "F-");
   EXPECT_EQ(f[5], "");
   EXPECT_TRUE(f[6].starts_with("1r34LbKcu7"));
-  EXPECT_EQ(f[7], "Jazz-Slow Swing");
+  EXPECT_EQ(f[7], "Jazz-Slow%20Swing");
   EXPECT_EQ(f[8], "0");
   EXPECT_EQ(f[9], "0");
 }
@@ -116,22 +118,101 @@ TEST(Url, ReadsBackWithTheWrittenDefaults) {
   EXPECT_EQ(IRealExport::url(again.meta, again.cells), second);
 }
 
-TEST(Url, CompStyleIsWrittenUnencoded) {
-  ChartMeta m = meta();
-  m.compStyle = "a=b";
-  const IRealChart back = IRealExport::readBack(IRealExport::url(m, {cell("C", "")}));
-  EXPECT_NE(back.meta.compStyle, m.compStyle);
+TEST(Url, CompStyleIsEncoded) {
+  for (const char* comp : {"100% Swing", "a%41", "Jazz-Slow Swing .5x"}) {
+    SCOPED_TRACE(comp);
+    ChartMeta m = meta();
+    m.compStyle = comp;
+    EXPECT_EQ(IRealExport::readBack(IRealExport::url(m, {cell("C", "")})).meta.compStyle, comp);
+  }
+}
+
+TEST(Url, RefusesTextsALinkCannotCarry) {
+  struct Case {
+    const char* name;
+    std::function<void(ChartMeta&, std::vector<IRealCell>&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"comp style", [](ChartMeta& m, auto&) { m.compStyle = "Jazz=Swing"; },
+       "The comp style cannot hold \"=\": an iReal link separates its fields with it."},
+      {"title", [](ChartMeta& m, auto&) { m.title = "a===b"; },
+       "The title cannot hold \"=\": an iReal link separates its fields with it."},
+      {"composer", [](ChartMeta& m, auto&) { m.composer = "A=B"; },
+       "The composer cannot hold \"=\": an iReal link separates its fields with it."},
+      {"style", [](ChartMeta& m, auto&) { m.style = "Bossa=Nova"; },
+       "The style cannot hold \"=\": an iReal link separates its fields with it."},
+      {"key", [](ChartMeta& m, auto&) { m.key = "H"; }, "The key \"H\" is no note name."},
+      {"comment with >", [](auto&, std::vector<IRealCell>& c) { c[1].comments = {"a>b"}; },
+       "The comment of cell 2 cannot hold \">\": it ends a comment."},
+      {"comment with a line break", [](auto&, std::vector<IRealCell>& c) { c[0].comments = {"a\nb"}; },
+       "The comment of cell 1 cannot hold a line break."},
+      {"comment with =", [](auto&, std::vector<IRealCell>& c) { c[0].comments = {"x=y"}; },
+       "The text of cell 1 cannot hold \"=\": an iReal link separates its fields with it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartMeta m = meta();
+    std::vector<IRealCell> cells = {cell("C", "["), cell("D", "]"), IRealCell{}};
+    c.change(m, cells);
+    try {
+      IRealExport::url(m, cells);
+      ADD_FAILURE() << "expected ChartNotWritable";
+    } catch (const ChartNotWritable& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 TEST(ReadBack, FailsWhenTheLinkGivesNoChart) {
-  ChartMeta m = meta();
-  m.title = "a===b===c";
   try {
-    IRealExport::readBack(IRealExport::url(m, {cell("C", "")}));
+    IRealExport::readBack("irealb://a===b===c");
     FAIL() << "expected ReadBackFailed";
   } catch (const ReadBackFailed& e) {
     EXPECT_STREQ(e.what(), "IRealExport.url produced a URL IReal.parse could not read back");
   }
+}
+
+TEST(Save, ReturnsTheChartReadBackWithTheWrittenDefaults) {
+  ChartMeta m{"", std::nullopt, std::nullopt, "Eb", false, TimeSignature{3, 4}, 0, 0, "", 0};
+  const std::vector<IRealCell> cells = IReal::parseCells("[T34Eb^7 |Ab7 Z");
+  const IRealChart saved = IRealExport::save(m, cells);
+  EXPECT_EQ(saved.meta, (ChartMeta{"Untitled", "Unknown", "Medium Swing", "Eb", false,
+                                   TimeSignature{3, 4}, std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt}));
+  EXPECT_EQ(saved.cells, cells);
+  // The meter comes from the marks, whatever the metadata said.
+  m.timeSignature = TimeSignature{4, 4};
+  EXPECT_EQ(IRealExport::save(m, cells).meta.timeSignature, (TimeSignature{3, 4}));
+}
+
+TEST(Save, KeepsEveryWrittenField) {
+  const ChartMeta m{"  Odd % Title  ", "Alpha Beta", "Bossa Nova", "F#", true,
+                    TimeSignature{4, 4}, 132, -3, "Latin-Brazil: Bossa Acoustic 2x", 4};
+  const std::vector<IRealCell> cells = IReal::parseCells("{*AF#-7 |B7 }");
+  const IRealChart saved = IRealExport::save(m, cells);
+  EXPECT_EQ(saved.meta, m);
+  EXPECT_EQ(saved.cells, cells);
+}
+
+TEST(Save, RefusesCellsThatDoNotReadBackAsWritten) {
+  std::vector<IRealCell> cells = IReal::parseCells("[C |D ]");
+  cells[1].chord = "Dm7";  // read back as three cells
+  try {
+    IRealExport::save(meta(), cells);
+    FAIL() << "expected ChartNotWritable";
+  } catch (const ChartNotWritable& e) {
+    EXPECT_STREQ(e.what(), "Cell 2 does not read back as it was written.");
+  }
+}
+
+TEST(Save, ACommentHoldingTheMusicMarkerSurvives) {
+  std::vector<IRealCell> cells = IReal::parseCells("[C |D ]");
+  cells[1].comments = {std::string("see ") + std::string(IReal::MUSIC_PREFIX) + " here"};
+  const IRealChart saved = IRealExport::save(meta(), cells);
+  EXPECT_EQ(saved.cells, cells);
+  // So does the plain text the editor reads its cells back from.
+  EXPECT_EQ(IReal::parseCells(IRealExport::musicString(cells)), cells);
 }
 
 TEST(Url, CharactersBeyondTheBasicPlaneSurviveTheScramble) {
@@ -156,12 +237,10 @@ TEST(SongEntryToChart, BuildsANinePieceLink) {
   EXPECT_TRUE(chart->meta.minor);
   EXPECT_EQ(chart->meta.tempo, 140);
   EXPECT_EQ(chart->url.find('='), std::string::npos);  // every "=" is escaped
+  // The "-" placeholders read back as the absent fields they stand for.
   const auto back = IReal::parsePlaylist(chart->url);
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0].meta.composer, "-");
-  EXPECT_EQ(back[0].meta.style, "-");
-  EXPECT_EQ(back[0].meta.compStyle, "-");
-  EXPECT_EQ(back[0].meta.tempo, 140);
+  EXPECT_EQ(back[0].meta, chart->meta);
   EXPECT_EQ(back[0].cells, chart->cells);
 }
 
