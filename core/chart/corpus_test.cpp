@@ -6,7 +6,9 @@
 #include <unordered_set>
 
 #include "core/chart/ireal.h"
+#include "core/chart/bar_grouping.h"
 #include "core/chart/ireal_export.h"
+#include "core/chart/jump_marks.h"
 #include "core/chart/regex.h"
 #include "core/chart/timeline.h"
 #include "testing/corpus.h"
@@ -128,6 +130,7 @@ TEST(Corpus, KnownCharts) {
 TEST(Corpus, WritingAndReadingBackKeepsEveryChart) {
   for (const IRealChart& chart : distinctCharts()) {
     SCOPED_TRACE(chart.meta.title);
+    EXPECT_NO_THROW(IRealExport::save(chart.meta, chart.cells));
     const std::string link = IRealExport::url(chart.meta, chart.cells);
     const auto back = IReal::parsePlaylist(link);
     ASSERT_EQ(back.size(), 1u);
@@ -176,6 +179,128 @@ TEST(Corpus, EveryChartExpandsWithinItsLimits) {
     const PlaybackTimeline twice = t.withBarLength(BarLength::DOUBLE);
     ASSERT_EQ(twice.totalBeats, 2 * t.totalBeats);
     ASSERT_EQ(twice.bars.size(), 2 * t.bars.size());
+  }
+}
+
+// The chart of that title in a corpus file.
+const IRealChart& chartOf(const std::string& file, const std::string& title) {
+  static std::map<std::string, std::vector<IRealChart>> read;
+  auto& charts = read[file];
+  if (charts.empty()) {
+    for (const std::string& link : linksOf(corpusFile(file))) {
+      for (IRealChart& c : IReal::parsePlaylist(link)) charts.push_back(std::move(c));
+    }
+  }
+  for (const IRealChart& c : charts) {
+    if (c.meta.title == title) return c;
+  }
+  throw std::runtime_error("no chart " + title + " in " + file);
+}
+
+std::string playedOrder(const PlaybackTimeline& t) {
+  std::string out;
+  for (const TimelineBar& bar : t.bars) out += (out.empty() ? "" : " ") + std::to_string(bar.sourceBarIndex);
+  return out;
+}
+
+TEST(Corpus, ChartsPlayAsMusiciansReadThem) {
+  struct Case {
+    const char* file;
+    const char* title;
+    const char* order;
+  };
+  const Case cases[] = {
+      // A first ending's "}" with no "{" goes back to the start.
+      {"jazz-1460-standards.txt", "Freddie Freeloader",
+       "0 1 2 3 4 5 6 7 8 9 10 11 0 1 2 3 4 5 6 7 8 9 13 14"},
+      {"jazz-1460-standards.txt", "Cabin in the Sky",
+       "0 1 2 3 4 5 6 7 0 1 2 3 4 5 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26"},
+      // The same, and the coda sign on the filler before the coda's row marks bar 20.
+      {"jazz-1350-standards.txt", "Cabin in the Sky",
+       "0 1 2 3 4 5 6 7 0 1 2 3 4 5 9 10 11 12 13 14 15 16 17 18 0 1 2 3 4 20 21 22"},
+      // "D.C. al 3rd end." goes to the third ending.
+      {"jazz-1460-standards.txt", "And The Angels Sing",
+       "0 1 2 3 4 5 6 7 0 1 2 3 4 5 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 0 1 2 "
+       "3 4 5 28 29 30 31 32 33 34 35 36 37"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const PlaybackTimeline t = expandForm(chartOf(c.file, c.title).cells, 1, TimeSignature::DEFAULT);
+    EXPECT_EQ(playedOrder(t), c.order);
+    EXPECT_TRUE(t.warnings.empty()) << ::testing::PrintToString(t.warnings);
+  }
+}
+
+TEST(Corpus, AWrittenChordAfterATwoBarRepeatIsPlayed) {
+  const IRealChart& chart = chartOf("repertoire-726-pop-ballads.html", "You Belong With Me");
+  const PlaybackTimeline t = expandForm(chart.cells, 1, TimeSignature::DEFAULT);
+  ASSERT_FALSE(t.bars.empty());
+  EXPECT_EQ(t.bars.back().events.front().chord->symbol, "F#");
+  EXPECT_FALSE(t.bars.back().events.front().carried);
+}
+
+TEST(Corpus, AbbreviatedEndingJumpsAreJumps) {
+  const IRealChart& chart = chartOf("country-50.txt", "She's Got You");
+  std::vector<Jump> jumps;
+  for (const SourceBar& bar : groupBars(chart.cells)) {
+    for (const std::string& c : bar.comments) {
+      if (auto j = parseJump(c)) jumps.push_back(*j);
+    }
+  }
+  ASSERT_EQ(jumps.size(), 1u);
+  EXPECT_EQ(jumps[0], (Jump{true, JumpTo::Ending, "D.S. al 2nd End.", 2}));
+}
+
+// Whether the written barlines nest a repeat: a "{" read while an earlier "{" has
+// had no "}" yet.
+bool barlinesNestARepeat(const std::vector<SourceBar>& bars) {
+  bool open = false;
+  for (const SourceBar& bar : bars) {
+    if (bar.open == Barline::RepeatLeft) {
+      if (open) return true;
+      open = true;
+    }
+    if (bar.close == Barline::RepeatRight) open = false;
+  }
+  return false;
+}
+
+TEST(Corpus, RepeatsNestOnlyWhereTheBarlinesDo) {
+  const std::string nested =
+      "Nested repeat ({ inside {…}) — the inner repeat wins; iReal charts do not nest.";
+  std::size_t confirmed = 0;
+  for (const IRealChart& chart : distinctCharts()) {
+    const PlaybackTimeline t = expandForm(chart.cells, 1, TimeSignature::DEFAULT);
+    if (std::find(t.warnings.begin(), t.warnings.end(), nested) == t.warnings.end()) continue;
+    EXPECT_TRUE(barlinesNestARepeat(groupBars(chart.cells))) << chart.meta.title;
+    ++confirmed;
+  }
+  EXPECT_GT(confirmed, 0u);  // the corpus has a few charts that really do nest
+  const PlaybackTimeline cheek =
+      expandForm(chartOf("jazz-1460-standards.txt", "Cheek To Cheek").cells, 1, TimeSignature::DEFAULT);
+  EXPECT_TRUE(cheek.warnings.empty()) << ::testing::PrintToString(cheek.warnings);
+}
+
+TEST(Corpus, EveryRootWithASharpOrFlatIsRead) {
+  std::size_t rare = 0;  // Cb, Fb, E# and B#
+  for (const IRealChart& chart : distinctCharts()) {
+    for (const IRealCell& cell : chart.cells) {
+      if (!cell.chord || cell.chord->size() < 2) continue;
+      const std::string_view t = *cell.chord;
+      if (t[0] < 'A' || t[0] > 'G' || (t[1] != '#' && t[1] != 'b')) continue;
+      ASSERT_TRUE(cell.parsed) << chart.meta.title << ": " << t;
+      EXPECT_EQ(cell.parsed->root, t.substr(0, 2));
+      const std::string_view root = t.substr(0, 2);
+      rare += root == "Cb" || root == "Fb" || root == "E#" || root == "B#";
+    }
+  }
+  EXPECT_GT(rare, 0u);  // 150 tokens in the distinct charts
+  for (const char* title : {"African Flower", "Black Narcissus", "Lush Life", "Thelonious"}) {
+    SCOPED_TRACE(title);
+    const auto& cells = chartOf("jazz-1460-standards.txt", title).cells;
+    EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const IRealCell& c) {
+      return c.parsed && c.parsed->root == "Cb";
+    }));
   }
 }
 
