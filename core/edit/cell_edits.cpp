@@ -166,9 +166,9 @@ StatePtr applyCommentOffset(const StatePtr& s, int32_t index, int32_t delta) {
   const int64_t moved = int64_t{current} + int64_t{COMMENT_OFFSET_STEP} * delta;
   const int32_t wanted = static_cast<int32_t>(std::clamp<int64_t>(moved, 0, MAX_COMMENT_OFFSET));
   if (wanted == current) return s;
-  const std::string text = first.substr(prefix.size());
+  const std::string text = commentTextOf(cell);
   return changeCell(s, index, [&](IRealCell& target) {
-    target.comments = {(wanted > 0 ? "*" + std::to_string(wanted) : std::string()) + text};
+    target.comments = {withOffsetPrefix(wanted > 0 ? "*" + std::to_string(wanted) : "", text)};
   });
 }
 

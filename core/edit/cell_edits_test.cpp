@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/chart/bar_grouping.h"
+#include "core/chart/jump_marks.h"
 #include "core/edit/cell_marks.h"
 #include "core/edit/internal/test_states.h"
 
@@ -151,6 +153,21 @@ TEST(CellEditsTest, CommentOffsetMovesByEightWithinZeroToNinetyNine) {
   // An offset beyond 32 bits counts as none.
   EXPECT_EQ(cellAt(dispatch(stateOf("<*99999999999Fine>C"), action::CommentOffset{1}), 0).comments,
             std::vector<std::string>{"*8Fine"});
+}
+
+TEST(CellEditsTest, CommentOffsetKeepsATextThatStartsWithADigitApart) {
+  StatePtr s = stateOf("{<3x>C |D }");
+  s = dispatch(s, action::CommentOffset{1});
+  EXPECT_EQ(cellAt(s, 0).comments, std::vector<std::string>{"*8 3x"});
+  EXPECT_EQ(commentTextOf(cellAt(s, 0)), "3x");
+  // The chart still reads the count, with the offset apart from it.
+  const std::vector<SourceBar> bars = groupBars(*s->cells);
+  EXPECT_EQ(bars[0].comments, std::vector<std::string>{"3x"});
+  EXPECT_EQ(repeatCount(bars, 0, 1), 3);
+  s = dispatch(s, action::CommentOffset{1});
+  EXPECT_EQ(cellAt(s, 0).comments, std::vector<std::string>{"*16 3x"});
+  s = dispatch(s, action::CommentOffset{-2});
+  EXPECT_EQ(cellAt(s, 0).comments, std::vector<std::string>{"3x"});
 }
 
 TEST(CellEditsTest, MarkingEditsKeepFocusAndSelection) {

@@ -97,7 +97,18 @@ std::string offsetPrefixOf(const std::optional<std::string>& comment) {
 std::string commentTextOf(const IRealCell& cell) {
   if (cell.comments.empty()) return "";
   const std::string& first = cell.comments.front();
-  return first.substr(offsetPrefixOf(first).size());
+  const std::size_t prefix = offsetPrefixOf(first).size();
+  const bool separated = prefix > 0 && prefix < first.size() && first[prefix] == ' ';
+  return first.substr(prefix + (separated ? 1 : 0));
+}
+
+std::string withOffsetPrefix(std::string_view prefix, std::string_view text) {
+  std::string out(prefix);
+  if (!prefix.empty() && !text.empty() && (text::isAsciiDigit(text[0]) || text[0] == ' ')) {
+    out.push_back(' ');
+  }
+  out.append(text);
+  return out;
 }
 
 void setComment(std::vector<IRealCell>& cells, int32_t index,
@@ -109,7 +120,7 @@ void setComment(std::vector<IRealCell>& cells, int32_t index,
   }
   const std::optional<std::string> first =
       cell.comments.empty() ? std::nullopt : std::optional<std::string>(cell.comments.front());
-  cell.comments = {offsetPrefixOf(first) + *textIn};
+  cell.comments = {withOffsetPrefix(offsetPrefixOf(first), *textIn)};
 }
 
 }  // namespace pindrake::core::edit

@@ -60,8 +60,13 @@ bool isTimeSigAnnot(std::string_view text);
 
 // The vertical-offset prefix "*<digits>" that starts a comment, or "".
 std::string offsetPrefixOf(const std::optional<std::string>& comment);
-// The cell's first comment without its offset prefix, or "".
+// The cell's first comment without its offset prefix (and the one space that may
+// follow it), or "".
 std::string commentTextOf(const IRealCell& cell);
+// A comment of offset prefix `prefix` ("*16" or "") and text `text`. Where the text
+// starts with a digit or a space, one space keeps the two apart ("*8 3x", not "*83x",
+// which reads as offset 83); the chart reader drops it with the offset.
+std::string withOffsetPrefix(std::string_view prefix, std::string_view text);
 // The cell's comments become one comment, its old offset prefix followed by
 // `text`; a missing or blank text removes them. `index` must name a cell.
 void setComment(std::vector<IRealCell>& cells, int32_t index,

@@ -91,5 +91,25 @@ TEST(CellMarksTest, CommentsKeepTheirOffsetPrefix) {
   EXPECT_TRUE(cells[1].comments.empty());
 }
 
+TEST(CellMarksTest, AnOffsetAndATextStartingWithADigitOrSpaceStayApart) {
+  struct Case {
+    const char* prefix;
+    const char* text;
+    const char* comment;
+  };
+  const Case cases[] = {{"*24", "2x", "*24 2x"}, {"*24", " hi", "*24  hi"}, {"*24", "Fine", "*24Fine"},
+                        {"", "2x", "2x"},         {"", " hi", " hi"},         {"*8", "", "*8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    EXPECT_EQ(withOffsetPrefix(c.prefix, c.text), c.comment);
+    IRealCell cell;
+    cell.comments = {c.comment};
+    EXPECT_EQ(commentTextOf(cell), c.text);
+  }
+  std::vector<IRealCell> cells = IReal::parseCells("<*24Fine>C");
+  setComment(cells, 0, "3x");
+  EXPECT_EQ(cells[0].comments, std::vector<std::string>{"*24 3x"});
+}
+
 }  // namespace
 }  // namespace pindrake::core::edit

@@ -31,14 +31,15 @@ bool acceptable(std::string_view token) {
 }
 
 // The format delimits comments with "<" and ">" and cannot hold a line break in one
-// (the reader would take the rest of the comment for chords), so none is kept.
+// (the reader would take the rest of the comment for chords), nor an "=" (a link
+// splits its fields there), so none is kept.
 std::string commentText(std::string_view textIn) {
   std::string out;
   std::size_t pos = 0;
   while (pos < textIn.size()) {
     const std::size_t start = pos;
     const char32_t c = text::decodeNext(textIn, pos, true);
-    if (c == U'<' || c == U'>' || text::isLineTerminator(c)) continue;
+    if (c == U'<' || c == U'>' || c == U'=' || text::isLineTerminator(c)) continue;
     out.append(textIn.substr(start, pos - start));
   }
   return out;

@@ -104,6 +104,17 @@ TEST(TextDraftsTest, ALineBreakInACommentIsDropped) {
   EXPECT_EQ(cellAt(t, 1).chord, "D");
 }
 
+TEST(TextDraftsTest, ACommentKeepsWhatALinkCanCarry) {
+  const StatePtr s = stateOf("C7,D,E");
+  const std::string marked = "x " + std::string(IReal::MUSIC_PREFIX) + " y";
+  const StatePtr t = dispatch(s, action::SetComment{marked});
+  EXPECT_EQ(t->cells->size(), 3u);
+  EXPECT_EQ(cellAt(t, 0).comments, std::vector<std::string>{marked});
+  EXPECT_EQ(cellAt(t, 1).chord, "D");
+  EXPECT_EQ(cellAt(dispatch(s, action::SetComment{"a=b"}), 0).comments,
+            std::vector<std::string>{"ab"});
+}
+
 TEST(TextDraftsTest, WithoutAFocusedCellOnlyTheDraftChanges) {
   for (std::optional<int32_t> focus : {std::optional<int32_t>(), std::optional<int32_t>(5)}) {
     const StatePtr s = changed(stateOf("C7,D"), [&](EditorState& e) {
