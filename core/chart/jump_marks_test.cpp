@@ -32,6 +32,12 @@ TEST(ParseJump, Targets) {
       {"d.s. AL 2 ENDING", true, true, JumpTo::Ending, 2},
       {"D.S. al 2ending", true, true, JumpTo::Ending, 2},
       {"D.S. al 99999999999 ending", true, true, JumpTo::Plain, std::nullopt},
+      {"D.C. al 1st End.", true, false, JumpTo::Ending, 1},
+      {"D.S. al 2nd End", true, true, JumpTo::Ending, 2},
+      {"d.c. al 3rd end.", true, false, JumpTo::Ending, 3},
+      {"D.S. AL 2 END", true, true, JumpTo::Ending, 2},
+      {"D.C. al End", true, false, JumpTo::Plain, std::nullopt},
+      {"D.C. al 2nd Endless", true, false, JumpTo::Plain, std::nullopt},
       {"then D.C.", false, false, JumpTo::Plain, std::nullopt},
       {"Fine", false, false, JumpTo::Plain, std::nullopt},
   };

@@ -128,6 +128,20 @@ TEST(ParseCells, LinkAndRecordFormsReadLikeTheScrambledString) {
   EXPECT_EQ(IReal::parseCells("irealb://" + UriCodec::encode(record)), expected);
 }
 
+TEST(ParseCells, TheMarkerCountsOnlyWhereTheMusicBeginsWithIt) {
+  // A comment may hold the marker: it neither starts nor ends the scrambled text.
+  const std::string marker(IReal::MUSIC_PREFIX);
+  const std::string plain = "[T44<see " + marker + " here>C^7 |A-7 |D-7 |G7 Z";
+  const auto expected = IReal::parseCells(plain);
+  ASSERT_EQ(expected[0].comments, std::vector<std::string>{"see " + marker + " here"});
+  EXPECT_EQ(expected.size(), 9u);
+  EXPECT_EQ(IReal::parseCells(marker + IReal::scrambleChunks(plain)), expected);
+  const std::string record = "T=C==Medium Swing=Bb==" + marker + IReal::scrambleChunks(plain) + "=120=3";
+  EXPECT_EQ(IReal::parseCells(record), expected);
+  // Nothing after the marker is no music at all.
+  EXPECT_EQ(IReal::parseCells(marker), std::vector<IRealCell>{IRealCell{}});
+}
+
 TEST(ScrambleChunks, SwapsInsideFiftyCharacterChunks) {
   std::string short51(51, 'a');
   short51[0] = 'x';
