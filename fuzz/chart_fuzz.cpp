@@ -1,32 +1,101 @@
-// Any bytes, read as UTF-8 text, through the link finder, the reader, the writer
-// and form expansion: nothing may crash, hang or touch memory it does not own.
+// Any bytes, read as UTF-8 text, through the link finder and the reader (or, for
+// text that holds no link, the music string reader as the editor uses it), form
+// expansion with both bar-length scalings, and the save check: nothing may crash,
+// hang or touch memory it does not own, every timeline must fill its bars, and a
+// chart in the editor's form must save and read back as it is.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <string_view>
 
-#include "core/chart/bar_grouping.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "core/chart/timeline.h"
 
 using namespace pindrake::core;
 
+namespace {
+
+[[noreturn]] void stop(const char* what, const PlaybackTimeline& t, std::size_t bar) {
+  std::fprintf(stderr, "%s at played bar %zu of %zu: %s\n", what, bar, t.bars.size(),
+               bar < t.bars.size() ? t.bars[bar].toString().c_str() : "");
+  __builtin_trap();
+}
+
+// Every bar's events follow one another from its start and fill it exactly.
+void checkFilled(const PlaybackTimeline& t) {
+  for (std::size_t i = 0; i < t.bars.size(); ++i) {
+    const TimelineBar& bar = t.bars[i];
+    double at = 0;
+    for (const TimelineEvent& e : bar.events) {
+      if (!(e.durationBeats > 0) || e.beatInBar < at - 1e-9) stop("events overlap", t, i);
+      at = e.beatInBar + e.durationBeats;
+    }
+    if (bar.events.empty() || at > bar.lengthBeats + 1e-9 || at < bar.lengthBeats - 1e-9) {
+      stop("events do not fill the bar", t, i);
+    }
+  }
+}
+
+[[noreturn]] void fail(const char* what, const std::vector<IRealCell>& cells) {
+  std::fprintf(stderr, "%s\n%s\n", what, IRealExport::musicString(cells).c_str());
+  __builtin_trap();
+}
+
+// The cells as they read back from their own music text (the editor's form).
+std::vector<IRealCell> normalised(const std::vector<IRealCell>& cells) {
+  return IReal::parseCells(IRealExport::musicString(cells));
+}
+
+void expand(const std::vector<IRealCell>& cells) {
+  const PlaybackTimeline timeline = expandForm(cells, 2, TimeSignature::DEFAULT);
+  if (timeline.bars.size() > 2000) stop("more bars than the cap", timeline, 0);
+  checkFilled(timeline);
+  checkFilled(timeline.withBarLength(BarLength::HALF));
+  checkFilled(timeline.withBarLength(BarLength::DOUBLE));
+}
+
+// Every link starts "irealb" in some letter case: without one, the link finder can
+// only fail, so the harness spares itself the exception.
+bool mayHoldALink(std::string_view text) {
+  for (std::size_t i = 0; i + 6 <= text.size(); ++i) {
+    if ((text[i] | 0x20) == 'i' && (text[i + 1] | 0x20) == 'r' && (text[i + 2] | 0x20) == 'e' &&
+        (text[i + 3] | 0x20) == 'a' && (text[i + 4] | 0x20) == 'l' && (text[i + 5] | 0x20) == 'b') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  try {
-    for (const IRealChart& chart : IReal::parse(text)) {
-      PlaybackTimeline timeline = expandForm(chart.cells, 2, TimeSignature::DEFAULT);
-      timeline.withBarLength(BarLength::HALF);
-      timeline.withBarLength(BarLength::DOUBLE);
-      const std::string link = IRealExport::url(chart.meta, chart.cells);
-      IReal::parsePlaylist(link);
-      groupBars(chart.cells);
+  std::vector<IRealChart> charts;
+  if (mayHoldALink(text)) {
+    try {
+      charts = IReal::parse(text);
+    } catch (const ChartNotFound&) {
     }
-  } catch (const ChartNotFound&) {
   }
-  // The music string reader on its own, as the editor uses it.
-  const auto cells = IReal::parseCells(text);
-  IReal::parseCells(IRealExport::musicString(cells));
-  expandForm(cells, 1, TimeSignature::DEFAULT);
+  if (charts.empty()) {
+    // Music text as the editor reads it: once read back from its own text, the
+    // cells stay as they are.
+    const std::vector<IRealCell> cells = normalised(IReal::parseCells(text));
+    expand(cells);
+    if (normalised(cells) != cells) fail("not normalised", cells);
+    return 0;
+  }
+  for (const IRealChart& chart : charts) {
+    expand(chart.cells);
+    // The chart as the editor opens it saves unchanged and reads back as it is.
+    const std::vector<IRealCell> cells = normalised(chart.cells);
+    try {
+      IRealExport::save(chart.meta, cells);
+    } catch (const std::exception& e) {
+      fail(e.what(), cells);
+    }
+  }
   return 0;
 }

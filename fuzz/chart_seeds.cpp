@@ -1,14 +1,30 @@
-// Writes the chart harness's seeds: every 7th song of the corpus as a single-song
-// link, the small corpus files whole, and a few truncated links.
+// Writes the chart harness's seeds, each within the harness's input limit: from
+// every 7th song of the corpus, links of its first cells as the writer writes them
+// (a row, a bar), the same cells as plain music text, a truncated link, and the
+// link inside an HTML attribute and after other text (the link finder's cases).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
 #include "testing/corpus.h"
 
 using namespace pindrake::core;
+
+namespace {
+
+constexpr std::size_t MAX_SEED = 512;  // the harness's input limit in scripts/fuzz.sh
+
+std::vector<IRealCell> firstCells(const std::vector<IRealCell>& cells, std::size_t n) {
+  std::vector<IRealCell> out(cells.begin(), cells.begin() + static_cast<long>(std::min(n, cells.size())));
+  if (!out.empty()) out.back().bars += "Z";
+  return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,10 +34,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   int count = 0;
   auto write = [&](const std::string& text) {
+    if (text.empty() || text.size() > MAX_SEED) return;
     std::ofstream(dir / ("seed-" + std::to_string(count++)), std::ios::binary) << text;
   };
   for (const auto& file : pindrake::testing::corpusFiles()) {
-    if (file.text.size() <= 16384) write(file.text);
     std::vector<IRealChart> charts;
     try {
       charts = IReal::parse(file.text);
@@ -29,8 +45,23 @@ int main(int argc, char** argv) {
       continue;
     }
     for (std::size_t i = 0; i < charts.size(); i += 7) {
-      write(charts[i].url);
-      if (i % 70 == 0) write(charts[i].url.substr(0, charts[i].url.size() / 2));
+      const IRealChart& chart = charts[i];
+      for (std::size_t n : {4u, 16u}) {
+        const std::vector<IRealCell> cells = firstCells(chart.cells, n);
+        write(IRealExport::musicString(cells));
+        std::string link;
+        try {
+          link = IRealExport::url(chart.meta, cells);
+        } catch (const ChartNotWritable&) {
+          continue;
+        }
+        write(link);
+        if (i % 35 == 0) {
+          write(link.substr(0, link.size() / 2));
+          write("<p><a href=\"" + link + "\">" + chart.meta.title + "</a></p>");
+          write("Play this one: " + link + " tonight");
+        }
+      }
     }
   }
   std::cout << "wrote " << count << " seeds\n";

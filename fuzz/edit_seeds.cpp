@@ -1,5 +1,5 @@
 // Writes the edit harness's seeds: byte strings from a seeded stream, one for each
-// of its charts and a few lengths.
+// of its charts and a few lengths (up to the harness's input limit).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   pindrake::testing::SeededDraw draw(7);
   int count = 0;
-  for (int chart = 0; chart < 16; ++chart) {
-    for (std::size_t length : {16u, 200u, 1200u}) {
+  for (int chart = 0; chart < 32; ++chart) {
+    for (std::size_t length : {16u, 64u, 256u}) {
       std::string bytes(1, static_cast<char>(chart));
       while (bytes.size() < length) bytes.push_back(static_cast<char>(draw.below(256)));
       std::ofstream(dir / ("seed-" + std::to_string(count++)), std::ios::binary) << bytes;

@@ -186,9 +186,16 @@ bool isStructuralEdit(const EditAction& a) {
          std::holds_alternative<action::DeleteRow>(a);
 }
 
+bool hasNormalisedCells(const EditorState& state) { return normalize(*state.cells) == *state.cells; }
+
 std::string brokenInvariant(const EditAction& a, const StatePtr& before, const StatePtr& after) {
+  if (after && !hasNormalisedCells(*after)) return "cells not normalised";
+  return brokenStepInvariant(a, before, after);
+}
+
+std::string brokenStepInvariant(const EditAction& a, const StatePtr& before,
+                                const StatePtr& after) {
   if (!after) return "no state";
-  if (normalize(*after->cells) != *after->cells) return "cells not normalised";
   if (after != before && *after == *before) return "an unchanged state is a new one";
   const std::size_t n = before->cells->size();
   const bool history = std::holds_alternative<action::Undo>(a) || std::holds_alternative<action::Redo>(a);

@@ -62,4 +62,13 @@ std::string brokenInvariant(const pindrake::core::edit::EditAction& action,
                             const pindrake::core::edit::StatePtr& before,
                             const pindrake::core::edit::StatePtr& after);
 
+// brokenInvariant without the normalised-cells rule, which costs as much as the
+// action itself: for checking every step of a long run, and the cells once at its end.
+std::string brokenStepInvariant(const pindrake::core::edit::EditAction& action,
+                                const pindrake::core::edit::StatePtr& before,
+                                const pindrake::core::edit::StatePtr& after);
+
+// True when the state's cells are in the form they read back in from their text.
+bool hasNormalisedCells(const pindrake::core::edit::EditorState& state);
+
 }  // namespace pindrake::testing
