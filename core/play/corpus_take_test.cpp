@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/chart/ireal.h"
-#include "core/play/arrange_test_support.h"
+#include "testing/arrange_fixtures.h"
 #include "core/play/internal/engine_choice.h"
 #include "core/play/style_arranger.h"
 #include "core/play/style_table.h"

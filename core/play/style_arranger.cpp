@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/chart/record_text.h"
-#include "core/play/band_arranger.h"
-#include "core/play/basic_arranger.h"
-#include "core/play/guitar_strum.h"
+#include "core/play/band/band_arranger.h"
+#include "core/play/band/basic_arranger.h"
+#include "core/play/band/guitar_strum.h"
 #include "core/play/internal/engine_choice.h"
 #include "core/play/timed_timeline.h"
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "core/play/band_arranger.h"
-#include "core/play/basic_arranger.h"
-#include "core/play/comp_test_support.h"
-#include "core/play/guitar_strum.h"
+#include "core/play/band/band_arranger.h"
+#include "core/play/band/basic_arranger.h"
+#include "testing/comp_fixtures.h"
+#include "core/play/band/guitar_strum.h"
 #include "core/play/internal/engine_choice.h"
 #include "core/play/timed_timeline.h"
 
