@@ -92,6 +92,47 @@ std::vector<DrumHit> kit(const Lists&... lists) {
   return out;
 }
 
+// The beats, velocities, keys and chances of a list's entries, in list order.
+template <typename T>
+std::vector<double> beatsOf(const std::vector<T>& list) {
+  std::vector<double> out;
+  for (const T& e : list) out.push_back(e.beat);
+  return out;
+}
+template <typename T>
+std::vector<double> velsOf(const std::vector<T>& list) {
+  std::vector<double> out;
+  for (const T& e : list) out.push_back(e.vel);
+  return out;
+}
+inline std::vector<int32_t> keysOf(const std::vector<DrumHit>& list) {
+  std::vector<int32_t> out;
+  for (const DrumHit& h : list) out.push_back(h.gm);
+  return out;
+}
+inline std::vector<Role> rolesOf(const std::vector<RoleNote>& list) {
+  std::vector<Role> out;
+  for (const RoleNote& n : list) out.push_back(n.role);
+  return out;
+}
+// The hits of `list` with key `gm`, in order.
+inline std::vector<DrumHit> withKey(const std::vector<DrumHit>& list, int32_t gm) {
+  std::vector<DrumHit> out;
+  for (const DrumHit& h : list) {
+    if (h.gm == gm) out.push_back(h);
+  }
+  return out;
+}
+// The entries of `list` with a chance.
+template <typename T>
+std::vector<T> withChance(const std::vector<T>& list) {
+  std::vector<T> out;
+  for (const T& e : list) {
+    if (e.prob) out.push_back(e);
+  }
+  return out;
+}
+
 // The notes of `part`, in take order.
 inline std::vector<Note> notesOf(const Take& take, Part part) {
   std::vector<Note> out;
