@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/chart/music.h"
+#include "core/chart/record_text.h"
 #include "core/play/internal/pitch_math.h"
 #include "core/play/pattern/figures.h"
 #include "core/play/pattern/roles.h"
@@ -62,6 +63,20 @@ std::vector<int32_t> Pitches::toVector() const {
   std::vector<int32_t> out;
   out.reserve(size());
   for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+bool Pitches::operator==(const Pitches& other) const {
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if ((*this)[i] != other[i]) return false;
+  }
+  return true;
+}
+
+std::string Pitches::toString() const {
+  std::string out;
+  appendText(out, toVector());
   return out;
 }
 
@@ -136,9 +151,8 @@ Pitches BarContext::pitchesFor(const RoleNote& note, PitchedPart part, int32_t i
   };
   const int32_t shift = 12 * note.octave;
   switch (note.role) {
-    case Role::CHORD_TONES: return Pitches::of(rt.voicings()[static_cast<std::size_t>(index)], shift);
-    case Role::GUIDE_TONES:
-      return Pitches::of(rt.guideVoicings()[static_cast<std::size_t>(index)], shift);
+    case Role::CHORD_TONES: return Pitches::of(rt.voicing(index), shift);
+    case Role::GUIDE_TONES: return Pitches::of(rt.guideVoicing(index), shift);
     case Role::APPROACH:
       if (next != nullptr) return place(mod12(int64_t{pitchClass(next->root).value_or(0)} - 1));
       return place(s.rootPc.value_or(0));

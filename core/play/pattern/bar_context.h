@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/chart/model.h"
@@ -47,6 +48,10 @@ class Pitches {
   // Keeps the `n` lowest pitches (none for n <= 0).
   void keepLowest(int32_t n);
   std::vector<int32_t> toVector() const;
+
+  // Equal when they hold the same pitches in the same order.
+  bool operator==(const Pitches& other) const;
+  std::string toString() const;  // "[60, 64, 67]"
 
  private:
   std::span<const int32_t> list_;

@@ -82,12 +82,12 @@ TEST(PitchesFor, IntervalByRoleAndQuality) {
 
 TEST(PitchesFor, ChordTonesAreTheVoicingMovedByOctaves) {
   Ctx c({barOf("C^7")});
-  const std::vector<int32_t>& voicing = c.f.runtime.voicings()[0];
+  const std::vector<int32_t> voicing(c.f.runtime.voicing(0).begin(), c.f.runtime.voicing(0).end());
   std::vector<int32_t> up = voicing;
   for (int32_t& p : up) p += 12;
   EXPECT_EQ(c.ctx.pitchesFor(roleNote(Role::CHORD_TONES, 1), PitchedPart::HARMONY, 0, nullptr).toVector(), up);
   EXPECT_EQ(c.ctx.pitchesFor(roleNote(Role::GUIDE_TONES), PitchedPart::BASS, 0, nullptr).toVector(),
-            c.f.runtime.guideVoicings()[0]);
+            std::vector<int32_t>(c.f.runtime.guideVoicing(0).begin(), c.f.runtime.guideVoicing(0).end()));
   Pitches lowest = Pitches::of(voicing, 0);
   lowest.keepLowest(2);
   EXPECT_EQ(lowest.toVector(), (std::vector<int32_t>{voicing[0], voicing[1]}));

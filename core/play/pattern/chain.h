@@ -1,6 +1,8 @@
-// The note chain of one bar: the selection steps, then the shaping steps, in their
-// fixed order over the bar's working notes, giving the bar's events. One chain is
-// kept for a whole arrangement so that its lists are reused from bar to bar.
+// The note chain of one bar: each hit and note of the bar's part set (or of its figure)
+// goes through the selection steps, then the shaping steps, in their fixed order, and
+// gives its events. A note's steps depend on no other note, so the notes go through
+// one at a time, in the bar's note order. One chain is kept for a whole arrangement so
+// that its event list is reused from bar to bar.
 //
 //   NoteChain chain;
 //   const std::vector<RawEvent>& events = chain.run(ChainBar{b, *cell.partSet, ...});
@@ -19,11 +21,9 @@ class NoteChain {
   // The bar's events in emission order; valid until the next run.
   const std::vector<RawEvent>& run(const ChainBar& bar);
 
-  // The bar's working notes as the last run left them.
-  const std::vector<WorkingNote>& notes() const { return all_; }
-
  private:
-  std::vector<WorkingNote> all_;
+  void play(WorkingNote& n, const ChainBar& bar, double spb);
+
   std::vector<RawEvent> events_;
 };
 

@@ -112,8 +112,8 @@ TEST(CutAtChangeBlock, AnAnchoredNoteIsStruckAgainOnTheNewChord) {
                  .feel = Feel{0, 8, 0, 0.05}},
                 bars);
   RuntimeFixture f(grooveOf({.main = {}}), timelineOfBars(bars));
-  const std::vector<int32_t>& c = f.runtime.voicings()[0];
-  const std::vector<int32_t>& fMajor = f.runtime.voicings()[1];
+  const std::span<const int32_t> c = f.runtime.voicing(0);
+  const std::span<const int32_t> fMajor = f.runtime.voicing(1);
   ASSERT_EQ(anchored.size(), c.size() + fMajor.size());
   for (std::size_t i = 0; i < fMajor.size(); ++i) {  // the re-strike comes first
     EXPECT_EQ(anchored[i].pitch, fMajor[i]);

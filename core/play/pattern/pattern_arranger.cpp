@@ -10,8 +10,8 @@
 #include "core/chart/music.h"
 #include "core/play/band/ending.h"
 #include "core/play/band/walking_bass.h"
+#include "core/play/internal/note_order.h"
 #include "core/play/internal/pitch_math.h"
-#include "core/play/internal/saturate.h"
 #include "core/play/pattern/bar_context.h"
 #include "core/play/pattern/chain.h"
 #include "core/play/pattern/pattern_runtime.h"
@@ -99,7 +99,8 @@ bool isTimekeeping(int32_t gm) {
 
 int32_t midiVelocity(double velocity) {
   if (std::isnan(velocity)) throw std::invalid_argument("a note velocity is not a number");
-  return std::clamp(play::internal::roundHalfUp(velocity * 127.0), 1, 127);
+  // Limited before the conversion, so that no velocity can overflow it.
+  return static_cast<int32_t>(std::clamp(std::floor(velocity * 127.0 + 0.5), 1.0, 127.0));
 }
 
 PatternArranger::PatternArranger(const PatternStyle& style, VoicingProfile profile,
@@ -114,7 +115,12 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
   const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   const IntRange bassWindow = style_->chain.bassWindow.value_or(BASS_RANGE);
   NoteChain chain;
+  take.notes.reserve(timeline.bars.size() * 48);
+  std::size_t barNotes = 0;  // where the notes of the bar before start
+  std::vector<Note> scratch;
   for (int32_t b = 0; b < runtime.barCount(); ++b) {
+    play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    barNotes = take.notes.size();
     const TimelineBar& bar = timeline.bars[static_cast<std::size_t>(b)];
     const StylePattern* pattern = runtime.patternFor(bar);
     if (pattern == nullptr) continue;
@@ -157,13 +163,21 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
     }
   }
 
+  play::internal::sortRunsFrom(take.notes, barNotes, scratch);
   take.totalBeats = bars.back().first + bars.back().second;
   if (playEnding_) {
     Ending ending = endingOf(runtime, bars, take.totalBeats);
+    barNotes = take.notes.size();
     take.notes.insert(take.notes.end(), ending.notes.begin(), ending.notes.end());
+    play::internal::sortRunsFrom(take.notes, barNotes, scratch);
     take.totalBeats += ending.length;
   }
-  sortNotes(take.notes);
+  // Every bar's notes start inside the bar and the ending's after the last one, so the
+  // runs sorted one by one are the whole take sorted; a bar without beats, whose notes
+  // all start on the next bar's start, is the exception a full stable sort mends.
+  if (!std::is_sorted(take.notes.begin(), take.notes.end(), play::internal::noteBefore)) {
+    sortNotes(take.notes);
+  }
   return take;
 }
 

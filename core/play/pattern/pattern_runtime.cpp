@@ -96,41 +96,45 @@ void PatternRuntime::voiceChordPoints() {
   for (const SoundingChord& s : sounding_) {
     if (std::optional<KeysVoicing> v = voicer.voice(s.chord, kept, false, setup_->tempo)) {
       kept = std::move(v);
-      voicings_.push_back(kept->pitches);
+      voicings_.add(kept->pitches);
     } else if (kept) {
-      voicings_.push_back(kept->pitches);
-    } else if (s.rootPc) {
-      voicings_.push_back(
-          {placeSingle(*s.rootPc, 0, Register::HARMONY, HARMONY_RANGE.first, HARMONY_RANGE.last)});
+      voicings_.add(kept->pitches);
     } else {
-      voicings_.push_back({60});
+      const int32_t single =
+          s.rootPc ? placeSingle(*s.rootPc, 0, Register::HARMONY, HARMONY_RANGE.first,
+                                 HARMONY_RANGE.last)
+                   : 60;
+      voicings_.add(std::span<const int32_t>(&single, 1));
     }
   }
 }
 
 void PatternRuntime::findGuideTones() {
   guideVoicings_.reserve(chordPoints_.size());
-  for (std::size_t k = 0; k < chordPoints_.size(); ++k) {
-    const SoundingChord& s = sounding_[k];
-    const std::vector<int32_t>& voicing = voicings_[k];
+  for (int32_t k = 0; k < pointCount(); ++k) {
+    const SoundingChord& s = sounding_[static_cast<std::size_t>(k)];
+    const std::span<const int32_t> v = voicings_.at(k);
     const int32_t root = s.rootPc.value_or(0);
-    std::vector<int32_t> classes;
+    // The third's class before the seventh's, a repeat dropped.
+    int32_t classes[2];
+    std::size_t count = 0;
     for (const std::optional<int32_t> interval :
          {pick(s.intervals, {4, 3, 5, 2}), pick(s.intervals, {10, 11, 9})}) {
       if (!interval) continue;
       const int32_t pc = play::internal::mod12(int64_t{root} + *interval);
-      if (std::find(classes.begin(), classes.end(), pc) == classes.end()) classes.push_back(pc);
+      if (count == 0 || classes[0] != pc) classes[count++] = pc;
     }
-    std::vector<int32_t> guide;
-    for (const int32_t pc : classes) {
+    int32_t guide[2];
+    std::size_t found = 0;
+    for (std::size_t c = 0; c < count; ++c) {
       // The voicing ascends, so the first pitch of the class is its lowest.
-      const auto found = std::find_if(voicing.begin(), voicing.end(), [pc](int32_t p) {
-        return play::internal::mod12(p) == pc;
+      const auto p = std::find_if(v.begin(), v.end(), [pc = classes[c]](int32_t x) {
+        return play::internal::mod12(x) == pc;
       });
-      if (found != voicing.end()) guide.push_back(*found);
+      if (p != v.end()) guide[found++] = *p;
     }
-    std::sort(guide.begin(), guide.end());
-    guideVoicings_.push_back(guide.empty() ? voicing : std::move(guide));
+    if (found == 2 && guide[1] < guide[0]) std::swap(guide[0], guide[1]);
+    guideVoicings_.add(found == 0 ? v : std::span<const int32_t>(guide, found));
   }
 }
 

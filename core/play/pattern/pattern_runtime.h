@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,11 @@ class PatternRuntime final : public FigureChart {
   const std::vector<int32_t>& sectionStarts() const { return sectionStarts_; }
   const std::vector<ChordPoint>& chordPoints() const { return chordPoints_; }
   int32_t pointCount() const { return static_cast<int32_t>(chordPoints_.size()); }
-  // The keyboard voicing of each chord point, ascending.
-  const std::vector<std::vector<int32_t>>& voicings() const { return voicings_; }
-  // The third and seventh found in each voicing, ascending; the voicing when neither.
-  const std::vector<std::vector<int32_t>>& guideVoicings() const { return guideVoicings_; }
+  // The keyboard voicing of chord point `k`, ascending.
+  std::span<const int32_t> voicing(int32_t k) const { return voicings_.at(k); }
+  // The third and seventh found in point `k`'s voicing, ascending; the voicing itself
+  // when it has neither.
+  std::span<const int32_t> guideVoicing(int32_t k) const { return guideVoicings_.at(k); }
   // Chord point `k` as it sounds.
   const SoundingChord& sounding(int32_t k) const { return sounding_[static_cast<std::size_t>(k)]; }
   // The chord points of bar `bar` are firstPointOf(bar) .. firstPointOf(bar + 1) - 1.
@@ -139,8 +141,30 @@ class PatternRuntime final : public FigureChart {
   std::vector<ChordPoint> chordPoints_;
   std::vector<int32_t> barPoints_;  // bar count + 1 entries
   std::vector<SoundingChord> sounding_;
-  std::vector<std::vector<int32_t>> voicings_;
-  std::vector<std::vector<int32_t>> guideVoicings_;
+  // One list of pitches per chord point, held end to end in one vector.
+  class PitchLists {
+   public:
+    void add(std::span<const int32_t> pitches) {
+      pitches_.insert(pitches_.end(), pitches.begin(), pitches.end());
+      ends_.push_back(static_cast<uint32_t>(pitches_.size()));
+    }
+    std::span<const int32_t> at(int32_t k) const {
+      const auto i = static_cast<std::size_t>(k);
+      const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+      return std::span<const int32_t>(pitches_).subspan(begin, ends_[i] - begin);
+    }
+    void reserve(std::size_t lists) {
+      ends_.reserve(lists);
+      pitches_.reserve(lists * 5);
+    }
+
+   private:
+    std::vector<int32_t> pitches_;
+    std::vector<uint32_t> ends_;
+  };
+
+  PitchLists voicings_;
+  PitchLists guideVoicings_;
 };
 
 // The quality text of a chord: its symbol with the root removed from the front.

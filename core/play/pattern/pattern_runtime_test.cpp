@@ -44,6 +44,8 @@ TEST(PatternRuntime, ChordPointsAreChanges) {
                           timelineOfBars({barOf("C"), barOf({4, 4}, 4, {noChordEvent(0, 4)}),
                                           barOf("C")}));
   EXPECT_EQ(repeated.runtime.chordPoints().size(), 1u);
+  RuntimeFixture three(grooveOf({.main = MAIN}), timelineOfBars({barOf("C"), barOf("C7"), barOf("C")}));
+  EXPECT_EQ(three.runtime.chordPoints().size(), 3u);
   RuntimeFixture changing(grooveOf({.main = MAIN}),
                           timelineOfBars({barOf("C"), chordsBar({{0, "C7"}, {2, "F"}}), barOf("C")}));
   ASSERT_EQ(changing.runtime.chordPoints().size(), 4u);
@@ -63,7 +65,8 @@ TEST(PatternRuntime, VoicingsComeFromOneVoicerInPointOrder) {
   for (std::size_t k = 0; k < 4; ++k) {
     kept = voicer.voice(setup.transposition.chord(f.runtime.chordPoints()[k].chord), kept, false, 140);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(f.runtime.voicings()[k], kept->pitches);
+    const std::span<const int32_t> voicing = f.runtime.voicing(static_cast<int32_t>(k));
+    EXPECT_EQ(std::vector<int32_t>(voicing.begin(), voicing.end()), kept->pitches);
   }
   // D (C moved up two) is the first root; the chord stays as written in the point.
   EXPECT_EQ(f.runtime.chordPoints()[0].chord.root, "C");
@@ -73,7 +76,7 @@ TEST(PatternRuntime, VoicingsComeFromOneVoicerInPointOrder) {
 TEST(PatternRuntime, GuideTonesAreTheVoicingsThirdAndSeventh) {
   RuntimeFixture f(grooveOf({.main = MAIN}), timelineOfBars({barOf("D-7"), barOf("G7")}));
   for (std::size_t k = 0; k < 2; ++k) {
-    const std::vector<int32_t>& guide = f.runtime.guideVoicings()[k];
+    const std::span<const int32_t> guide = f.runtime.guideVoicing(static_cast<int32_t>(k));
     const int32_t root = k == 0 ? 2 : 7;
     const int32_t third = k == 0 ? 3 : 4;
     ASSERT_FALSE(guide.empty());

@@ -17,40 +17,6 @@ bool onChangeBeat(double start, const BarContext& ctx) {
   return std::abs(start - std::nearbyint(start)) < 1e-9 && ctx.changesAt(start);
 }
 
-void appendHitNotes(std::vector<WorkingNote>& out, const std::vector<DrumHit>& hits,
-                    int32_t& position, double windowStart, const StreamFactory& factory) {
-  for (const DrumHit& h : hits) {
-    out.push_back(WorkingNote::ofHit(h, position, factory(position), windowStart));
-    ++position;
-  }
-}
-
-const std::vector<RoleNote>& listOf(const PartSet& set, PitchedPart part) {
-  switch (part) {
-    case PitchedPart::BASS: return set.bass;
-    case PitchedPart::HARMONY: return set.harmony;
-    case PitchedPart::HARMONY2: return set.harmony2;
-  }
-  return set.bass;
-}
-
-// The figure's notes in place of the live pattern notes of its part, which starts at
-// all[from]; with no figure for the bar the part plays nothing of its pattern.
-void figureBlock(const ChainBar& bar, const FiguresParams& figures, std::vector<WorkingNote>& all,
-                 std::size_t from) {
-  const PatternRuntime& rt = bar.ctx.runtime();
-  const int32_t barsPerPattern = bar.ctx.pattern().barsPerPattern;
-  const Figure* figure = chooseFigure(rt.chart(), figures, bar.bar, barsPerPattern);
-  std::vector<RoleNote> written;
-  if (figure != nullptr) {
-    written = figureNotes(rt.chart(), figures, *figure, bar.bar, barsPerPattern,
-                          [&rt](int32_t b) { return rt.cellOf(b); });
-  }
-  for (std::size_t i = from; i < all.size(); ++i) all[i].kill(KillReason::FIGURE);
-  const std::string part = "figures:" + std::string(toString(figures.part));
-  appendRoleNotes(all, written, figures.part, 0.0, StreamFactory(bar.setup.seed, bar.bar, part));
-}
-
 }  // namespace
 
 std::string_view toString(KillReason v) {
@@ -99,117 +65,109 @@ std::string_view streamPart(PitchedPart part) {
   return "bass";
 }
 
-void appendRoleNotes(std::vector<WorkingNote>& out, const std::vector<RoleNote>& notes,
-                     PitchedPart part, double windowStart, const StreamFactory& factory) {
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    const auto position = static_cast<int32_t>(i);
-    out.push_back(WorkingNote::ofRole(notes[i], part, position, factory(position), windowStart));
-  }
-}
-
 std::vector<WorkingNote> roleNotes(const std::vector<RoleNote>& notes, PitchedPart part,
                                    double windowStart, const StreamFactory& factory) {
   std::vector<WorkingNote> out;
   out.reserve(notes.size());
-  appendRoleNotes(out, notes, part, windowStart, factory);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const auto position = static_cast<int32_t>(i);
+    out.push_back(WorkingNote::ofRole(notes[i], part, position, factory(position), windowStart));
+  }
   return out;
 }
 
-void windowBlock(std::span<WorkingNote> notes, double start, double end) {
-  for (WorkingNote& n : notes) {
-    if (n.live() && (n.beat < start - 1e-9 || n.beat >= end - 1e-9)) n.kill(KillReason::WINDOW);
+bool playsFigures(const ChainBar& bar, PitchedPart part) {
+  const std::optional<FiguresParams>& figures = bar.chain.figures;
+  return figures && figures->part == part && figures->cells.contains(bar.kind);
+}
+
+std::vector<RoleNote> figureNotesOf(const ChainBar& bar) {
+  const FiguresParams& figures = *bar.chain.figures;
+  const PatternRuntime& rt = bar.ctx.runtime();
+  const int32_t barsPerPattern = bar.ctx.pattern().barsPerPattern;
+  const Figure* figure = chooseFigure(rt.chart(), figures, bar.bar, barsPerPattern);
+  if (figure == nullptr) return {};
+  return figureNotes(rt.chart(), figures, *figure, bar.bar, barsPerPattern,
+                     [&rt](int32_t b) { return rt.cellOf(b); });
+}
+
+void windowStep(WorkingNote& n, double start, double end) {
+  if (n.live() && (n.beat < start - 1e-9 || n.beat >= end - 1e-9)) n.kill(KillReason::WINDOW);
+}
+
+void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
+  if (n.liveRole() && chain.stateEveryChangeParts.contains(n.part) && onChangeBeat(n.start, ctx)) {
+    n.onChange = true;
   }
 }
 
-void collectNotes(const ChainBar& bar, std::vector<WorkingNote>& all) {
-  all.clear();
-  const double start = bar.window.start;
-  const StreamFactory drums(bar.setup.seed, bar.bar, "drums");
-  int32_t position = 0;
-  appendHitNotes(all, bar.set.drums, position, start, drums);
-  appendHitNotes(all, bar.set.perc, position, start, drums);
-  windowBlock(all, start, bar.window.end);
-  const std::optional<FiguresParams>& figures = bar.chain.figures;
-  for (const PitchedPart part : {PitchedPart::BASS, PitchedPart::HARMONY, PitchedPart::HARMONY2}) {
-    const std::size_t from = all.size();
-    appendRoleNotes(all, listOf(bar.set, part), part, start,
-                    StreamFactory(bar.setup.seed, bar.bar, streamPart(part)));
-    windowBlock(std::span(all).subspan(from), start, bar.window.end);
-    if (figures && figures->part == part && figures->cells.contains(bar.kind)) {
-      figureBlock(bar, *figures, all, from);
-    }
+void chanceStep(WorkingNote& n) {
+  if (!n.live()) return;
+  const std::optional<double>& prob = n.isHit() ? n.hit->prob : n.note.prob;
+  if (!prob) return;
+  const double r = n.rng.next();
+  if (r > *prob && !n.onChange) n.kill(KillReason::CHANCE);
+}
+
+void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
+  if (n.liveRole() && chain.roleOnChangeParts.contains(n.part) && onChangeBeat(n.start, ctx)) {
+    n.note.role = chain.roleOnChangeRole;
   }
+}
+
+void chordStep(WorkingNote& n, const BarContext& ctx) {
+  if (!n.liveRole()) return;
+  n.soundingIdx = ctx.soundingIndexAt(n.start);
+  n.nextIdx = ctx.nextIndexAfter(n.start);
+  n.targetIdx = n.nextIdx >= 0 && ctx.beatsUntilIndex(n.nextIdx, n.start) <= 1.000000001
+                    ? n.nextIdx
+                    : n.soundingIdx;
+  n.chordIdx = n.note.tags.contains(Tag::PUSH) ? n.targetIdx : n.soundingIdx;
+  if (n.chordIdx < 0) n.kill(KillReason::NO_CHORD);
+}
+
+void pitchStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
+  if (!n.liveRole()) return;
+  const Role role = n.note.role;
+  if (isToneRole(role)) {
+    n.pitches = ctx.pitchesFor(n.note, n.part, n.chordIdx, nullptr);
+    const std::optional<int32_t>& keep = n.note.buildNotes;
+    if (chain.buildVoicing && keep && n.pitches.size() > static_cast<std::size_t>(std::max(*keep, 0))) {
+      n.pitches.keepLowest(*keep);
+    }
+  } else if (role != Role::APPROACH) {
+    n.pitches = ctx.pitchesFor(n.note, n.part, n.chordIdx, nullptr);
+  } else {
+    // The approach leads to the chord a beat on: the next one when it comes that soon.
+    const Chord* next = n.nextIdx >= 0 ? ctx.chordFor(n.targetIdx) : nullptr;
+    n.pitches = ctx.pitchesFor(n.note, n.part, n.chordIdx, next);
+  }
+}
+
+void windowBlock(std::span<WorkingNote> notes, double start, double end) {
+  for (WorkingNote& n : notes) windowStep(n, start, end);
 }
 
 void stateChangeBlock(std::span<WorkingNote> all, const BarContext& ctx,
                       const ChainOverrides& chain) {
-  if (chain.stateEveryChangeParts.empty()) return;
-  for (WorkingNote& n : all) {
-    if (n.liveRole() && chain.stateEveryChangeParts.contains(n.part) &&
-        onChangeBeat(n.start, ctx)) {
-      n.onChange = true;
-    }
-  }
+  for (WorkingNote& n : all) stateChangeStep(n, ctx, chain);
 }
 
 void chanceBlock(std::span<WorkingNote> all) {
-  for (WorkingNote& n : all) {
-    if (!n.live()) continue;
-    const std::optional<double>& prob = n.isHit() ? n.hit->prob : n.note.prob;
-    if (!prob) continue;
-    const double r = n.rng.next();
-    if (r > *prob && !n.onChange) n.kill(KillReason::CHANCE);
-  }
+  for (WorkingNote& n : all) chanceStep(n);
 }
 
 void roleOnChangeBlock(std::span<WorkingNote> all, const BarContext& ctx,
                        const ChainOverrides& chain) {
-  if (chain.roleOnChangeParts.empty()) return;
-  for (WorkingNote& n : all) {
-    if (n.liveRole() && chain.roleOnChangeParts.contains(n.part) && onChangeBeat(n.start, ctx)) {
-      n.note.role = chain.roleOnChangeRole;
-    }
-  }
+  for (WorkingNote& n : all) roleOnChangeStep(n, ctx, chain);
 }
 
 void chordBlock(std::span<WorkingNote> all, const BarContext& ctx) {
-  for (WorkingNote& n : all) {
-    if (!n.liveRole()) continue;
-    n.soundingIdx = ctx.soundingIndexAt(n.start);
-    n.nextIdx = ctx.nextIndexAfter(n.start);
-    n.targetIdx = n.nextIdx >= 0 && ctx.beatsUntilIndex(n.nextIdx, n.start) <= 1.000000001
-                      ? n.nextIdx
-                      : n.soundingIdx;
-    n.chordIdx = n.note.tags.contains(Tag::PUSH) ? n.targetIdx : n.soundingIdx;
-    if (n.chordIdx < 0) n.kill(KillReason::NO_CHORD);
-  }
+  for (WorkingNote& n : all) chordStep(n, ctx);
 }
 
 void pitchBlock(std::span<WorkingNote> all, const BarContext& ctx, const ChainOverrides& chain) {
-  for (WorkingNote& n : all) {
-    if (n.liveRole() && isToneRole(n.note.role)) {
-      n.pitches = ctx.pitchesFor(n.note, n.part, n.chordIdx, nullptr);
-    }
-  }
-  if (chain.buildVoicing) {
-    for (WorkingNote& n : all) {
-      if (n.liveRole() && n.note.buildNotes &&
-          n.pitches.size() > static_cast<std::size_t>(std::max(*n.note.buildNotes, 0))) {
-        n.pitches.keepLowest(*n.note.buildNotes);
-      }
-    }
-  }
-  for (WorkingNote& n : all) {
-    if (n.liveRole() && !isToneRole(n.note.role) && n.note.role != Role::APPROACH) {
-      n.pitches = ctx.pitchesFor(n.note, n.part, n.chordIdx, nullptr);
-    }
-  }
-  for (WorkingNote& n : all) {
-    if (n.liveRole() && n.note.role == Role::APPROACH) {
-      const Chord* next = n.nextIdx >= 0 ? ctx.chordFor(n.targetIdx) : nullptr;
-      n.pitches = ctx.pitchesFor(n.note, n.part, n.chordIdx, next);
-    }
-  }
+  for (WorkingNote& n : all) pitchStep(n, ctx, chain);
 }
 
 }  // namespace pindrake::core::play::pattern

@@ -4,11 +4,11 @@
 // its pitches. The second half (note_shaping.h) shapes the survivors in time and
 // velocity and emits the bar's events.
 //
-//   std::vector<WorkingNote> all;
-//   collectNotes(bar, all);  // then stateChangeBlock, chanceBlock, ... in order
+//   windowStep(n, window.start, window.end);
+//   stateChangeStep(n, ctx, chain); chanceStep(n); roleOnChangeStep(n, ctx, chain); ...
 //
-// Every step visits the notes in the order of `all`: the drum hits (drums, then perc),
-// then the role notes of BASS, HARMONY and HARMONY2, and changes them in place.
+// The bar's notes come in this order: the drum hits (drums, then perc), then the role
+// notes of BASS, HARMONY and HARMONY2; the steps change a note in place.
 #pragma once
 
 #include <cstdint>
@@ -56,31 +56,42 @@ struct ChainBar {
 // counted from `windowStart`.
 std::vector<WorkingNote> roleNotes(const std::vector<RoleNote>& notes, PitchedPart part,
                                    double windowStart, const StreamFactory& factory);
-void appendRoleNotes(std::vector<WorkingNote>& out, const std::vector<RoleNote>& notes,
-                     PitchedPart part, double windowStart, const StreamFactory& factory);
 
-// Kills with WINDOW every live note whose beat lies before start - 1e-9 or at or after
-// end - 1e-9.
-void windowBlock(std::span<WorkingNote> notes, double start, double end);
+// Whether the bar's part `part` plays figures in place of its pattern notes: the chain
+// has figures for the part and their cells hold the bar's kind.
+bool playsFigures(const ChainBar& bar, PitchedPart part);
+// The notes the figures' part plays in the bar, beats from the bar's start: the chosen
+// figure's, or none when no figure fits (the part then plays nothing of its pattern).
+std::vector<RoleNote> figureNotesOf(const ChainBar& bar);
 
-// The bar's working notes in chain order, windowed, a figure in place of the figures'
-// part where the bar's kind plays figures (appended into `all`, which is cleared).
-void collectNotes(const ChainBar& bar, std::vector<WorkingNote>& all);
-
-// Marks role notes of the chain's stateEveryChangeParts that start on a whole beat on
+// The steps of this half, for one note, in chain order. Each leaves a killed note
+// alone; a note's steps never depend on another note, so a bar's notes may go through
+// the chain one at a time.
+//
+// Kills with WINDOW a note whose beat lies before start - 1e-9 or at or after end - 1e-9.
+void windowStep(WorkingNote& n, double start, double end);
+// Marks a role note of the chain's stateEveryChangeParts that starts on a whole beat on
 // which a chord change falls.
+void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+// One draw for a note with a chance; a draw above the chance kills the note unless it
+// states a change.
+void chanceStep(WorkingNote& n);
+// A note of roleOnChangeParts on a whole beat with a change takes roleOnChangeRole.
+void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+// The chord points of a role note; a note before the first chord is killed.
+void chordStep(WorkingNote& n, const BarContext& ctx);
+// The pitches of a role note: chord and guide tones (trimmed to buildNotes with
+// buildVoicing), the single-pitch roles, or an approach to the chord a beat on.
+void pitchStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+
+// Each step over every note of a list, in order.
+void windowBlock(std::span<WorkingNote> notes, double start, double end);
 void stateChangeBlock(std::span<WorkingNote> all, const BarContext& ctx,
                       const ChainOverrides& chain);
-// One draw for every live note with a chance; a draw above the chance kills the note
-// unless it states a change.
 void chanceBlock(std::span<WorkingNote> all);
-// Notes of roleOnChangeParts on a whole beat with a change take roleOnChangeRole.
 void roleOnChangeBlock(std::span<WorkingNote> all, const BarContext& ctx,
                        const ChainOverrides& chain);
-// The chord points of each live role note; a note before the first chord is killed.
 void chordBlock(std::span<WorkingNote> all, const BarContext& ctx);
-// The pitches of each live role note: chord and guide tones (trimmed to buildNotes
-// with buildVoicing), then the single-pitch roles, then approach notes.
 void pitchBlock(std::span<WorkingNote> all, const BarContext& ctx, const ChainOverrides& chain);
 
 }  // namespace pindrake::core::play::pattern

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/play/internal/fixed_list.h"
 #include "core/play/pattern/bar_context.h"
 #include "core/play/pattern/pattern_rng.h"
 #include "core/play/pattern/pattern_style.h"
@@ -30,7 +31,7 @@ std::ostream& operator<<(std::ostream& os, KillReason v);
 struct Restrike {
   double startBeat;  // from the bar's start
   double durationBeats;
-  std::vector<int32_t> pitches;
+  Pitches pitches;
   double velocity;  // 0..1
 
   bool operator==(const Restrike&) const = default;
@@ -49,7 +50,9 @@ struct WorkingNote {
   Pitches pitches = {};
   double tieOver = 0.0;  // beats it may sound past the barline
   std::optional<KillReason> killed = std::nullopt;
-  std::vector<Restrike> restrikes = {};
+  // A note is cut at most once, at the first change inside it, so it has at most one
+  // re-attack; a list held in place keeps the working notes free of allocations.
+  play::internal::FixedList<Restrike, 1> restrikes = {};
   bool onChange = false;  // states a chord change: exempt from its chance test
 
   // A drum hit (a HitNote): the hit it was made from; null for a role note.

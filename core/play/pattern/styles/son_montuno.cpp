@@ -83,30 +83,18 @@ Grooves build() {
       {}};
   const StylePattern threeTwo("son-montuno-3-2-44", {4, 4}, 2, Feel{0.0, 8, 9.0, 0.06}, "3-2",
                               PatternSections{main, fill, std::nullopt, ending}, {variation});
-  PatternStyle first{"son-montuno-3-2",
-                     "Cuban son montuno, 3-2 clave: cáscara, conga marcha, anticipated bass tumbao, "
-                     "piano guajeo in octaves.",
-                     {threeTwo},
-                     IntRange{140, 220},
-                     180,
-                     75,
-                     true,
-                     ChainOverrides{},
-                     8,
-                     4,
-                     SUBSTITUTIONS};
-  PatternStyle second{"son-montuno-2-3",
-                      "Cuban son montuno, 2-3 clave -- the 3-2 groove with its two bars swapped, "
-                      "which is what the orientation means.",
-                      {swapped(threeTwo, "son-montuno-2-3-44")},
-                      IntRange{140, 220},
-                      180,
-                      75,
-                      true,
-                      ChainOverrides{},
-                      8,
-                      4,
-                      SUBSTITUTIONS};
+  const auto style = [](const char* id, const char* description, StylePattern pattern) {
+    return PatternStyle{id,  description, {std::move(pattern)}, IntRange{140, 220}, 180, 75, true,
+                        ChainOverrides{}, 8, 4, SUBSTITUTIONS};
+  };
+  PatternStyle first = style("son-montuno-3-2",
+                             "Cuban son montuno, 3-2 clave: cáscara, conga marcha, anticipated bass "
+                             "tumbao, piano guajeo in octaves.",
+                             threeTwo);
+  PatternStyle second = style("son-montuno-2-3",
+                              "Cuban son montuno, 2-3 clave -- the 3-2 groove with its two bars "
+                              "swapped, which is what the orientation means.",
+                              swapped(threeTwo, "son-montuno-2-3-44"));
   return Grooves{std::move(first), std::move(second)};
 }
 
