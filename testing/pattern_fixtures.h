@@ -25,7 +25,7 @@ using play::testing::noChordEvent;
 using play::testing::timelineOfBars;
 
 // A groove of one pattern, everything but the main set optional.
-struct GrooveSpec {
+struct GrooveOutline {
   PartSet main;
   std::optional<PartSet> fill = std::nullopt;
   std::vector<PartSet> variations = {};
@@ -39,13 +39,13 @@ struct GrooveSpec {
   int32_t variationEvery = 4;
 };
 
-inline PatternStyle grooveOf(GrooveSpec spec) {
-  StylePattern p("test-pattern", spec.meter, spec.barsPerPattern, spec.feel, std::nullopt,
-                 PatternSections{std::move(spec.main), std::move(spec.fill), std::nullopt,
-                                 std::move(spec.ending)},
-                 std::move(spec.variations));
-  return PatternStyle{"test", "", {std::move(p)}, IntRange{60, 180}, 120, 37, spec.ncDrums,
-                      std::move(spec.chain), spec.fillEvery, spec.variationEvery};
+inline PatternStyle grooveOf(GrooveOutline outline) {
+  StylePattern p("test-pattern", outline.meter, outline.barsPerPattern, outline.feel, std::nullopt,
+                 PatternSections{std::move(outline.main), std::move(outline.fill), std::nullopt,
+                                 std::move(outline.ending)},
+                 std::move(outline.variations));
+  return PatternStyle{"test", "", {std::move(p)}, IntRange{60, 180}, 120, 37, outline.ncDrums,
+                      std::move(outline.chain), outline.fillEvery, outline.variationEvery};
 }
 
 inline ArrangeSetup setupWith(int64_t seed = 5, int32_t tempo = 120, Transposition t = {0, true}) {

@@ -15,8 +15,8 @@ using styles::note;
 
 // A bar context over bar `bar` of `bars`, with the default groove.
 struct Ctx {
-  explicit Ctx(std::vector<TimelineBar> bars, int32_t bar = 0, GrooveSpec spec = {})
-      : f(grooveOf(std::move(spec)), timelineOfBars(std::move(bars))),
+  explicit Ctx(std::vector<TimelineBar> bars, int32_t bar = 0, GrooveOutline outline = {})
+      : f(grooveOf(std::move(outline)), timelineOfBars(std::move(bars))),
         ctx(f.runtime, bar, f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats,
             f.style.patterns[0]) {}
   RuntimeFixture f;

@@ -35,9 +35,9 @@ std::vector<double> playStarts(const std::vector<WorkingNote>& notes) {
   return out;
 }
 
-// The events of bar `bar` of `bars` played with `spec`, as the chain emits them.
-std::vector<RawEvent> barEvents(GrooveSpec spec, std::vector<TimelineBar> bars, int32_t bar = 0) {
-  RuntimeFixture f(grooveOf(std::move(spec)), timelineOfBars(std::move(bars)));
+// The events of bar `bar` of `bars` played with `outline`, as the chain emits them.
+std::vector<RawEvent> barEvents(GrooveOutline outline, std::vector<TimelineBar> bars, int32_t bar = 0) {
+  RuntimeFixture f(grooveOf(std::move(outline)), timelineOfBars(std::move(bars)));
   const StylePattern& p = f.style.patterns[0];
   const CellChoice cell = f.runtime.cellFor(bar, p);
   const double length = f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats;

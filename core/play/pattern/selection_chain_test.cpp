@@ -46,6 +46,24 @@ TEST(WindowBlock, ABarPlaysItsSliceOfATwoBarPattern) {
   }
 }
 
+TEST(RoleNotes, PositionsKeyTheStreams) {
+  const std::vector<RoleNote> list = {note(4.5, 1, 0.8, Role::ROOT), note(6, 1, 0.7, Role::FIFTH)};
+  const std::vector<WorkingNote> notes =
+      roleNotes(list, PitchedPart::HARMONY2, 4.0, StreamFactory(9, 3, "harmony2"));
+  ASSERT_EQ(notes.size(), 2u);
+  for (int32_t i = 0; i < 2; ++i) {
+    const WorkingNote& n = notes[static_cast<std::size_t>(i)];
+    EXPECT_EQ(n.index, i);
+    EXPECT_EQ(n.start, list[static_cast<std::size_t>(i)].beat - 4.0);
+    EXPECT_EQ(n.playStart, n.start);
+    EXPECT_EQ(n.part, PitchedPart::HARMONY2);
+    EXPECT_EQ(n.rng.state(), createPatternRng(9, {3, "harmony2", i}).state());
+    EXPECT_TRUE(n.pitches.empty());
+    EXPECT_EQ(n.chordIdx, -1);
+    EXPECT_TRUE(n.live());
+  }
+}
+
 TEST(ChanceBlock, ChancesAreDrawnPerNoteFromItsOwnStream) {
   const PartSet some{kit(hits(42, every(0, 4, 1), 0.5, 0.5), hits(36, {0}, 0.8))};
   const PartSet more{kit(hits(42, every(0, 4, 1), 0.5, 0.5), hits(36, {0}, 0.8, 0.99))};
