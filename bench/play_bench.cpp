@@ -8,11 +8,11 @@
 
 #include "core/chart/ireal.h"
 #include "core/chart/timeline.h"
-#include "core/play/basic_arranger.h"
-#include "core/play/drum_kit.h"
+#include "core/play/band/basic_arranger.h"
+#include "core/play/band/drum_kit.h"
 #include "core/play/voicer.h"
-#include "core/play/walking_bass.h"
-#include "core/play/waltz_comp.h"
+#include "core/play/band/walking_bass.h"
+#include "core/play/band/waltz_comp.h"
 #include "testing/corpus.h"
 
 namespace {

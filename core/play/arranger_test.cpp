@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/play/internal/note_order.h"
+#include "core/play/random.h"
+
 namespace pindrake::core::play {
 namespace {
 
@@ -48,6 +53,27 @@ TEST(SortNotes, ByStartThenPartThenPitchKeepingOrderOfEquals) {
   for (std::size_t i = 0; i < notes.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(notes[i].velocity, velocities[i]);
+  }
+}
+
+TEST(SortNotes, RunsMergedFromAPlaceAsAStableSortWould) {
+  Random random(3);
+  for (int trial = 0; trial < 50; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Note> notes;
+    const int32_t count = random.nextInt(0, 60);
+    for (int32_t i = 0; i < count; ++i) {
+      // Few distinct starts and pitches, so that many notes are equal in all three keys.
+      notes.push_back(Note{static_cast<Part>(random.nextInt(0, 3)), random.nextInt(0, 6) * 0.5, 1.0,
+                           random.nextInt(36, 40), i + 1});
+    }
+    const std::size_t from = notes.empty() ? 0 : static_cast<std::size_t>(random.nextInt(0, count));
+    std::vector<Note> expected = notes;
+    std::stable_sort(expected.begin() + static_cast<std::ptrdiff_t>(from), expected.end(),
+                     internal::noteBefore);
+    std::vector<Note> scratch;
+    internal::sortRunsFrom(notes, from, scratch);
+    EXPECT_EQ(notes, expected);
   }
 }
 

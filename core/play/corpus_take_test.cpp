@@ -1,5 +1,6 @@
 // Every style name of the style table arranges a real chart in every meter the
-// corpus holds into a well-formed take, and reports its engine fallbacks.
+// corpus holds into a well-formed take, and reports its engine fallbacks: every row
+// that names a groove finds it registered, so none falls back as unregistered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,9 @@
 #include <string>
 
 #include "core/chart/ireal.h"
-#include "core/play/arrange_test_support.h"
+#include "testing/arrange_fixtures.h"
 #include "core/play/internal/engine_choice.h"
+#include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/style_arranger.h"
 #include "core/play/style_table.h"
 #include "testing/corpus.h"
@@ -91,9 +93,29 @@ ArrangeSetup setupFor(const IRealChart& chart, const std::string& style) {
   return s;
 }
 
+// How the row's groove fits `meter`; rows without a groove count as MISSING, which
+// only PATTERN rows read.
+internal::GrooveFit grooveFit(const StyleDef& row, TimeSignature meter) {
+  if (!row.patternId) return internal::GrooveFit::MISSING;
+  const pattern::PatternStyle* groove = pattern::styles::patternStyle(*row.patternId);
+  if (groove == nullptr) return internal::GrooveFit::MISSING;
+  const bool playable = std::any_of(groove->patterns.begin(), groove->patterns.end(),
+                                    [meter](const pattern::StylePattern& p) { return p.meter == meter; });
+  return playable ? internal::GrooveFit::PLAYABLE : internal::GrooveFit::NO_PATTERN_IN_METER;
+}
+
+TEST(CorpusTakes, EveryGrooveRowNamesARegisteredGroove) {
+  for (const StyleDef& row : STYLE_DEFS()) {
+    if (row.engine != StyleEngine::PATTERN) continue;
+    SCOPED_TRACE(row.id);
+    ASSERT_TRUE(row.patternId);
+    EXPECT_NE(pattern::styles::patternStyle(*row.patternId), nullptr) << *row.patternId;
+  }
+}
+
 TEST(CorpusTakes, EveryStyleInEveryMeter) {
   ASSERT_EQ(chartsByMeter().size(), std::size(CORPUS_METERS));
-  StyleArranger arranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
+  StyleArranger arranger(VoicingProfile::KEYS(), pattern::styles::patternStyle, false, true);
   for (const TimeSignature meter : CORPUS_METERS) {
     const auto& [chart, timeline] = chartsByMeter().at(meter.toString());
     ASSERT_TRUE(hasBarIn(timeline, meter));
@@ -108,12 +130,12 @@ TEST(CorpusTakes, EveryStyleInEveryMeter) {
         const EngineResolution& r = *arranger.lastResolution();
         EXPECT_FALSE(r.resolvedStyle.fallback);
         EXPECT_EQ(r.resolvedStyle.def, row);
-        // No groove is registered, so a groove row falls back as unregistered.
         const internal::EngineChoice expected =
-            internal::chooseEngine(row.engine, internal::GrooveFit::MISSING, isBandMeter(meter));
+            internal::chooseEngine(row.engine, grooveFit(row, meter), isBandMeter(meter));
         EXPECT_EQ(r.engine, expected.engine);
         EXPECT_EQ(r.fallbackReason, expected.reason);
         EXPECT_EQ(r.fallbackReason.has_value(), r.engine != row.engine);
+        EXPECT_NE(r.fallbackReason, EngineFallbackReason::UNREGISTERED_PATTERN);
       }
     }
   }

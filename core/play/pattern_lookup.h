@@ -1,9 +1,9 @@
 // The seam between the style table's groove ids and the pattern engine's registry:
-// a lookup from a groove id to a registered groove. Until grooves are registered,
-// `noPatternStyles` stands in for the registry and finds nothing, so rows that name
-// a groove fall back to the band.
+// a lookup from a groove id to a registered groove. The player looks grooves up in
+// the registry (pattern::styles::patternStyle, core/play/pattern/styles/pattern_styles.h);
+// `noPatternStyles` finds none, so that every row naming a groove falls back to the band.
 //
-//   PatternStyleLookup lookup = noPatternStyles;
+//   PatternStyleLookup lookup = pattern::styles::patternStyle;
 //   if (const pattern::PatternStyle* groove = lookup(*row.patternId)) play(*groove);
 #pragma once
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "core/chart/record_text.h"
-#include "core/play/band_arranger.h"
-#include "core/play/basic_arranger.h"
-#include "core/play/guitar_strum.h"
+#include "core/play/band/band_arranger.h"
+#include "core/play/band/basic_arranger.h"
+#include "core/play/band/guitar_strum.h"
 #include "core/play/internal/engine_choice.h"
+#include "core/play/pattern/pattern_arranger.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -17,13 +18,13 @@ namespace {
 using internal::GrooveFit;
 
 // The pattern engine's side of the groove seam: the arranger that plays `groove` in
-// `meter`, or nullptr when the groove has no pattern in that meter. The pattern
-// engine is not built yet, so no groove can play: the player's lookup finds none,
-// and a groove found by another lookup counts as having no pattern in the meter.
-std::shared_ptr<Arranger> patternEngine(const pattern::PatternStyle& /*groove*/,
-                                        TimeSignature /*meter*/, const VoicingProfile& /*profile*/,
-                                        bool /*playEnding*/) {
-  return nullptr;
+// `meter`, or nullptr when the groove has no pattern in that meter.
+std::shared_ptr<Arranger> patternEngine(const pattern::PatternStyle& groove, TimeSignature meter,
+                                        const VoicingProfile& profile, bool playEnding) {
+  const bool playable = std::any_of(groove.patterns.begin(), groove.patterns.end(),
+                                    [meter](const pattern::StylePattern& p) { return p.meter == meter; });
+  if (!playable) return nullptr;
+  return std::make_shared<pattern::PatternArranger>(groove, profile, playEnding);
 }
 
 std::string describe(const Arranger* arranger) {
@@ -31,6 +32,13 @@ std::string describe(const Arranger* arranger) {
   if (const auto* band = dynamic_cast<const BandArranger*>(arranger)) return band->toString();
   if (const auto* basic = dynamic_cast<const BasicArranger*>(arranger)) {
     return RecordText("BasicArranger").field("playEnding", basic->playEnding()).str();
+  }
+  if (const auto* groove = dynamic_cast<const pattern::PatternArranger*>(arranger)) {
+    return RecordText("PatternArranger")
+        .field("style", std::string_view(groove->style().id))
+        .field("profile", groove->profile())
+        .field("playEnding", groove->playEnding())
+        .str();
   }
   return "Arranger";
 }

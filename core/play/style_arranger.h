@@ -5,7 +5,7 @@
 // that choice for the style picker, runs the engine and, for rows whose chords belong
 // to a guitar, strums the engine's piano chords on that guitar.
 //
-//   StyleArranger arranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
+//   StyleArranger arranger(VoicingProfile::KEYS(), pattern::styles::patternStyle, false, true);
 //   Take take = arranger.arrange(timeline, setup);  // then arranger.lastResolution()
 #pragma once
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
-#include "core/play/band_arranger.h"
-#include "core/play/basic_arranger.h"
-#include "core/play/comp_test_support.h"
-#include "core/play/guitar_strum.h"
+#include "core/play/band/band_arranger.h"
+#include "core/play/band/basic_arranger.h"
+#include "testing/comp_fixtures.h"
+#include "core/play/band/guitar_strum.h"
 #include "core/play/internal/engine_choice.h"
+#include "core/play/pattern/pattern_arranger.h"
+#include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
@@ -36,7 +38,7 @@ ArrangeSetup setupOf(std::optional<std::string> style, TimeSignature meter = {4,
 }
 
 StyleArranger player() {
-  return StyleArranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
+  return StyleArranger(VoicingProfile::KEYS(), pattern::styles::patternStyle, false, true);
 }
 
 bool hasPart(const Take& take, Part part) {
@@ -101,9 +103,12 @@ TEST(StyleArranger, ResolutionPerStyleAndMeter) {
       {"Medium Swing", {4, 4}, StyleEngine::BAND, std::nullopt},
       {"Medium Swing", {5, 4}, StyleEngine::BASIC, R::ODD_METER},
       {"Medium Swing", {9, 8}, StyleEngine::BASIC, R::ODD_METER},
-      {"Bossa Nova", {4, 4}, StyleEngine::BAND, R::UNREGISTERED_PATTERN},
+      {"Bossa Nova", {4, 4}, StyleEngine::PATTERN, std::nullopt},
+      {"Bossa Nova", {3, 4}, StyleEngine::BAND, R::UNPLAYABLE_METER},
       {"Bossa Nova", {7, 8}, StyleEngine::BASIC, R::ODD_METER},
-      {"Funk", {12, 8}, StyleEngine::BAND, R::UNREGISTERED_PATTERN},
+      {"Funk", {12, 8}, StyleEngine::BAND, R::UNPLAYABLE_METER},
+      {"Afro 12/8", {6, 8}, StyleEngine::PATTERN, std::nullopt},
+      {"Brazil: Samba", {2, 4}, StyleEngine::PATTERN, std::nullopt},
       {"Argentina: Tango", {4, 4}, StyleEngine::BASIC, std::nullopt},
       {"Argentina: Tango", {7, 4}, StyleEngine::BASIC, std::nullopt},
       {"Guitar Trio", {4, 4}, StyleEngine::BAND, std::nullopt},
@@ -121,8 +126,10 @@ TEST(StyleArranger, ResolutionPerStyleAndMeter) {
     EXPECT_EQ(r.resolvedStyle, resolveStyle(c.style, c.meter));
     const bool basic = dynamic_cast<BasicArranger*>(r.arranger.get()) != nullptr;
     const bool band = dynamic_cast<BandArranger*>(r.arranger.get()) != nullptr;
+    const bool groove = dynamic_cast<pattern::PatternArranger*>(r.arranger.get()) != nullptr;
     EXPECT_EQ(basic, c.engine == StyleEngine::BASIC);
     EXPECT_EQ(band, c.engine == StyleEngine::BAND);
+    EXPECT_EQ(groove, c.engine == StyleEngine::PATTERN);
   }
 }
 
@@ -260,17 +267,48 @@ TEST(StyleArranger, UnknownStyleIsRecordedAsAFallback) {
   EXPECT_FALSE(arranger.lastResolution()->resolvedStyle.requested);
 }
 
-TEST(StyleArranger, AGrooveFoundButNotPlayableFallsBackForItsMeter) {
-  // Until the pattern engine plays grooves, a groove that a lookup does find has no
-  // pattern the arranger can play.
-  static const int marker = 0;
-  const PatternStyleLookup finds = [](std::string_view) {
-    return reinterpret_cast<const pattern::PatternStyle*>(&marker);
-  };
+TEST(StyleArranger, AGrooveRowPlaysItsGrooveWithTheRowsChordProfile) {
+  StyleArranger arranger = player();
+  arranger.arrange(chartIn({4, 4}), setupOf("Bossa Nova"));
+  const auto* groove =
+      dynamic_cast<pattern::PatternArranger*>(arranger.lastResolution()->arranger.get());
+  ASSERT_NE(groove, nullptr);
+  EXPECT_EQ(&groove->style(), pattern::styles::patternStyle("bossa-pattern"));
+  EXPECT_EQ(groove->profile(), profile(ChordInstrument::NYLON_GUITAR));
+  EXPECT_TRUE(groove->playEnding());
+
+  arranger.arrange(chartIn({4, 4}), setupOf("Funk"));
+  groove = dynamic_cast<pattern::PatternArranger*>(arranger.lastResolution()->arranger.get());
+  ASSERT_NE(groove, nullptr);
+  EXPECT_EQ(groove->style().id, "funk");
+  EXPECT_EQ(groove->profile(), VoicingProfile::KEYS());
+}
+
+TEST(StyleArranger, AGrooveTheLookupDoesNotFindFallsBackAsUnregistered) {
+  StyleArranger arranger(VoicingProfile::KEYS(), noPatternStyles, false, true);
+  arranger.arrange(chartIn({4, 4}), setupOf("Bossa Nova"));
+  EXPECT_EQ(arranger.lastResolution()->fallbackReason, EngineFallbackReason::UNREGISTERED_PATTERN);
+  EXPECT_EQ(arranger.lastResolution()->engine, StyleEngine::BAND);
+}
+
+TEST(StyleArranger, AGrooveWithoutAPatternInTheMetersFallsBackForIt) {
+  // A lookup that finds, for every id, a groove playing 12/8 only.
+  static const pattern::PatternStyle twelveEight{
+      "twelve-eight",
+      "",
+      {pattern::StylePattern("twelve-eight-128", {12, 8}, 1, pattern::Feel{0, 8, 0, 0},
+                             std::nullopt, pattern::PatternSections{}, {})},
+      IntRange{60, 100},
+      80,
+      38};
+  const PatternStyleLookup finds = [](std::string_view) { return &twelveEight; };
   StyleArranger arranger(VoicingProfile::KEYS(), finds, false, true);
   arranger.arrange(chartIn({4, 4}), setupOf("Bossa Nova"));
   EXPECT_EQ(arranger.lastResolution()->fallbackReason, EngineFallbackReason::UNPLAYABLE_METER);
   EXPECT_EQ(arranger.lastResolution()->engine, StyleEngine::BAND);
+  arranger.arrange(chartIn({12, 8}), setupOf("Bossa Nova", {12, 8}));
+  EXPECT_EQ(arranger.lastResolution()->engine, StyleEngine::PATTERN);
+  EXPECT_FALSE(arranger.lastResolution()->fallbackReason);
   arranger.arrange(chartIn({7, 8}), setupOf("Bossa Nova", {7, 8}));
   EXPECT_EQ(arranger.lastResolution()->fallbackReason, EngineFallbackReason::ODD_METER);
 }

@@ -1,4 +1,4 @@
-// The voicer against its plain version (plain_voicer_test_support.h): the same voicing
+// The voicer against its plain version (testing/plain_voicer.h): the same voicing
 // and the same draws for every call, over the corpus's chords in song order with every
 // preset, and over the corpus's distinct chords with random profiles, previous
 // voicings, repeats and tempos.
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/chart/ireal.h"
-#include "core/play/plain_voicer_test_support.h"
+#include "testing/plain_voicer.h"
 #include "core/play/voicer.h"
 #include "testing/corpus.h"
 

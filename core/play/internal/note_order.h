@@ -30,6 +30,29 @@ inline void sortNotesFrom(std::vector<Note>& notes, std::size_t from) {
   }
 }
 
+// Sorts notes[from..] in the take order, equal notes kept in order, by merging its
+// ascending runs pairwise through `scratch` (kept by the caller, so that sorting bar
+// after bar allocates nothing once it has grown). Cheap for notes that come as a few
+// sorted runs, as the pattern engine's hits and notes of one bar do.
+inline void sortRunsFrom(std::vector<Note>& notes, std::size_t from, std::vector<Note>& scratch) {
+  const auto begin = notes.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto runFrom = [&notes](auto at) {
+    return at == notes.end() ? at : std::is_sorted_until(at, notes.end(), noteBefore);
+  };
+  for (;;) {
+    auto runEnd = runFrom(begin);
+    if (runEnd == notes.end()) return;
+    scratch.clear();
+    for (auto runBegin = begin; runBegin != notes.end();) {
+      const auto nextEnd = runFrom(runEnd);
+      std::merge(runBegin, runEnd, runEnd, nextEnd, std::back_inserter(scratch), noteBefore);
+      runBegin = nextEnd;
+      runEnd = runFrom(runBegin);
+    }
+    std::copy(scratch.begin(), scratch.end(), begin);
+  }
+}
+
 // The notes of `runs`, concatenated, in the order sortNotes gives the concatenation.
 // The parts of a take come as runs that are mostly sorted already, so each run is
 // sorted only when it is not, and the runs are then merged (earlier runs first among

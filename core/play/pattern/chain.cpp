@@ -1,0 +1,70 @@
+#include "core/play/pattern/chain.h"
+
+#include <string>
+
+namespace pindrake::core::play::pattern {
+namespace {
+
+const std::vector<RoleNote>& listOf(const PartSet& set, PitchedPart part) {
+  switch (part) {
+    case PitchedPart::BASS: return set.bass;
+    case PitchedPart::HARMONY: return set.harmony;
+    case PitchedPart::HARMONY2: return set.harmony2;
+  }
+  return set.bass;
+}
+
+}  // namespace
+
+void NoteChain::play(WorkingNote& n, const ChainBar& bar, double spb) {
+  const BarContext& ctx = bar.ctx;
+  stateChangeStep(n, ctx, bar.chain);
+  chanceStep(n);
+  roleOnChangeStep(n, ctx, bar.chain);
+  chordStep(n, ctx);
+  pitchStep(n, ctx, bar.chain);
+  cutAtChangeStep(n, ctx, bar.feel);
+  tieOverStep(n, ctx, bar.chain);
+  swingStep(n, bar.feel);
+  humanizeTimingStep(n, bar.feel, spb);
+  humanizeVelocityStep(n, bar.feel);
+  emitNote(n, ctx.barLengthBeats(), events_);
+}
+
+const std::vector<RawEvent>& NoteChain::run(const ChainBar& bar) {
+  events_.clear();
+  const double spb = secondsPerBeat(bar.setup.tempo, bar.ctx.pattern().meter);
+  const Window& w = bar.window;
+
+  const StreamFactory drums(bar.setup.seed, bar.bar, "drums");
+  int32_t position = 0;
+  for (const std::vector<DrumHit>* list : {&bar.set.drums, &bar.set.perc}) {
+    for (const DrumHit& h : *list) {
+      WorkingNote n = WorkingNote::ofHit(h, position, drums(position), w.start);
+      ++position;
+      windowStep(n, w.start, w.end);
+      play(n, bar, spb);
+    }
+  }
+
+  for (const PitchedPart part : {PitchedPart::BASS, PitchedPart::HARMONY, PitchedPart::HARMONY2}) {
+    // The figures' part plays its figure, never windowed, in place of its pattern notes,
+    // which are all dropped.
+    const bool figures = playsFigures(bar, part);
+    const std::vector<RoleNote> written = figures ? figureNotesOf(bar) : std::vector<RoleNote>{};
+    const std::vector<RoleNote>& notes = figures ? written : listOf(bar.set, part);
+    const StreamFactory streams =
+        figures ? StreamFactory(bar.setup.seed, bar.bar, "figures:" + std::string(toString(part)))
+                : StreamFactory(bar.setup.seed, bar.bar, streamPart(part));
+    const double start = figures ? 0.0 : w.start;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      const auto index = static_cast<int32_t>(i);
+      WorkingNote n = WorkingNote::ofRole(notes[i], part, index, streams(index), start);
+      if (!figures) windowStep(n, w.start, w.end);
+      play(n, bar, spb);
+    }
+  }
+  return events_;
+}
+
+}  // namespace pindrake::core::play::pattern

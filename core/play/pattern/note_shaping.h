@@ -1,0 +1,87 @@
+// The second half of the note chain: the notes that play, with their chords and
+// pitches chosen, are cut where the chord changes (anchored notes struck again on the
+// new chord), pushed notes may be tied over the barline, swing and timing and velocity
+// jitter are applied, and the bar's events come out.
+//
+//   cutAtChangeStep(n, ctx, feel); tieOverStep(n, ctx, chain); swingStep(n, feel);
+//   humanizeTimingStep(n, feel, spb); humanizeVelocityStep(n, feel);
+//   emitNote(n, ctx.barLengthBeats(), events);
+//
+// A note's draws come in this order on its own stream: chance, re-strike velocity,
+// timing, velocity; a note killed before a step makes none of that step's draws.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/chart/model.h"
+#include "core/play/arranger.h"
+#include "core/play/pattern/bar_context.h"
+#include "core/play/pattern/pattern_style.h"
+#include "core/play/pattern/working_note.h"
+
+namespace pindrake::core::play::pattern {
+
+// One sounding key of a bar, in beats from the bar's start, velocity 0..1.
+struct RawEvent {
+  Part part;  // DRUMS, BASS or PIANO
+  double startBeat;
+  double durationBeats;
+  int32_t pitch;
+  double velocity;
+
+  bool operator==(const RawEvent&) const = default;
+  std::string toString() const;
+};
+std::ostream& operator<<(std::ostream& os, const RawEvent& v);
+
+// `v` moved by humanizeVelocity × draw() when the feel's humanizeVelocity is above 0
+// (draw called exactly once), else not drawn; then limited to 0.02..1 (NaN stays NaN).
+template <typename Draw>
+double jitterVelocity(double v, const Feel& feel, Draw&& draw) {
+  if (feel.humanizeVelocity > 0) v += feel.humanizeVelocity * draw();
+  return std::isnan(v) ? v : std::clamp(v, 0.02, 1.0);
+}
+
+// A note's velocity draw: 2 × next − 1 of its stream, even over [-1, 1).
+inline double jitterDraw(WorkingNote& n) { return 2.0 * n.rng.next() - 1.0; }
+
+// The steps of this half, for one note, in chain order; each leaves a killed note
+// alone.
+//
+// A role note stops at a chord change inside it; an anchored one is struck again on the
+// new chord for what is left of the note within the bar.
+void cutAtChangeStep(WorkingNote& n, const BarContext& ctx, const Feel& feel);
+// A pushed note of the tie-over parts that already plays the chord of the next
+// downbeat sounds across the barline when the next bar does not strike that part on
+// its downbeat.
+void tieOverStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+// A note on an odd swing unit moves later by swing × unit / 2.
+void swingStep(WorkingNote& n, const Feel& feel);
+// The length of a notated beat of `meter` in seconds at `tempo`; not positive (no beat
+// to spread a delay over) for a tempo of 0 or below.
+double secondsPerBeat(int32_t tempo, TimeSignature meter);
+// A note after the downbeat is delayed by less than humanizeTimingMs (one draw); a beat
+// of no positive length adds no delay, though the draw is still made.
+void humanizeTimingStep(WorkingNote& n, const Feel& feel, double secondsPerBeat);
+// The note's velocity through jitterVelocity, ending in 0.02..1.
+void humanizeVelocityStep(WorkingNote& n, const Feel& feel);
+// A live note's events, appended to `out`: a drum hit's 0.2-beat stroke; a role note's
+// re-strikes, then its keys, clipped at the barline but for its tie-over.
+void emitNote(const WorkingNote& n, double barLength, std::vector<RawEvent>& out);
+
+// Each step over every note of a list, in order.
+void cutAtChangeBlock(std::span<WorkingNote> all, const BarContext& ctx, const Feel& feel);
+void tieOverBlock(std::span<WorkingNote> all, const BarContext& ctx, const ChainOverrides& chain);
+void swingBlock(std::span<WorkingNote> all, const Feel& feel);
+void humanizeTimingBlock(std::span<WorkingNote> all, const Feel& feel, int32_t tempo,
+                         TimeSignature meter);
+void humanizeVelocityBlock(std::span<WorkingNote> all, const Feel& feel);
+void emitBlock(std::span<const WorkingNote> all, double barLength, std::vector<RawEvent>& out);
+
+}  // namespace pindrake::core::play::pattern

@@ -1,0 +1,184 @@
+#include "core/play/pattern/pattern_arranger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/chart/music.h"
+#include "core/play/band/ending.h"
+#include "core/play/band/walking_bass.h"
+#include "core/play/internal/note_order.h"
+#include "core/play/internal/pitch_math.h"
+#include "core/play/pattern/bar_context.h"
+#include "core/play/pattern/chain.h"
+#include "core/play/pattern/pattern_runtime.h"
+#include "core/play/timed_timeline.h"
+
+namespace pindrake::core::play::pattern {
+namespace {
+
+constexpr double kNoChordDrumGain = 0.45;
+
+// The pulses per notated beat of a bar lasting `pulses`: 0 for a bar without beats.
+double pulsesPerBeatOf(double pulses, int32_t lengthBeats) {
+  return lengthBeats > 0 ? pulses / lengthBeats : 0.0;
+}
+
+// The bass's re-entry after a no-chord bar: the root of the bar's first chord, in
+// the bass window. None when the bar has no chord or its root is no note name.
+std::optional<int32_t> reentryPitch(const TimelineBar& bar, const ArrangeSetup& setup,
+                                    IntRange window) {
+  const auto first = std::find_if(bar.events.begin(), bar.events.end(),
+                                  [](const TimelineEvent& e) { return soundingChord(e); });
+  if (first == bar.events.end()) return std::nullopt;
+  const std::optional<int32_t> pc = pitchClass(setup.transposition.chord(*first->chord).root);
+  if (!pc) return std::nullopt;
+  const int32_t lo = window.first;
+  const int32_t hi = window.last;
+  int64_t p = lo + play::internal::mod12(int64_t{*pc} - lo);
+  while (p < lo) p += 12;
+  while (p > hi) p -= 12;
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(p, lo), hi));
+}
+
+// The earliest BASS event (the first of equal starts), or -1.
+int32_t firstBassEvent(const std::vector<RawEvent>& events) {
+  int32_t found = -1;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].part != Part::BASS) continue;
+    if (found < 0 || events[i].startBeat < events[static_cast<std::size_t>(found)].startBeat) {
+      found = static_cast<int32_t>(i);
+    }
+  }
+  return found;
+}
+
+Note noteOf(const RawEvent& e, double barStart, double perBeat) {
+  return Note{e.part, barStart + perBeat * e.startBeat, perBeat * e.durationBeats,
+              std::clamp(e.pitch, 0, 127), midiVelocity(e.velocity)};
+}
+
+// The ending after the last bar, at `total`: the last bar's pattern's own ending
+// (its hits as they are, its first bass and harmony velocities for the closing chord)
+// or, without one, the standard ending with its crash.
+Ending endingOf(const PatternRuntime& runtime, const std::vector<std::pair<double, double>>& bars,
+                double total) {
+  const ArrangeSetup& setup = runtime.setup();
+  const TimelineBar& lastBar = runtime.bars().back();
+  const double lastPulses = bars.back().second;
+  const double perBeat = pulsesPerBeatOf(lastPulses, lastBar.lengthBeats);
+  const StylePattern* pattern = runtime.patternFor(lastBar);
+  const PartSet* set = pattern && pattern->sections.ending ? &*pattern->sections.ending : nullptr;
+  const EndingChord chord = parseEndingKey(setup.key, setup.transposition.semitones);
+  if (set == nullptr) {
+    return endingNotes(chord, total, lastPulses, setup.tempo, BASS_RANGE, 89, 108);
+  }
+  std::vector<Note> drums;
+  for (const std::vector<DrumHit>* list : {&set->drums, &set->perc}) {
+    for (const DrumHit& h : *list) {
+      drums.push_back(Note{Part::DRUMS, total + perBeat * h.beat, perBeat * 0.2, h.gm,
+                           midiVelocity(h.vel)});
+    }
+  }
+  const int32_t chordVelocity = set->harmony.empty() ? 89 : midiVelocity(set->harmony.front().vel);
+  const int32_t bassVelocity = set->bass.empty() ? 108 : midiVelocity(set->bass.front().vel);
+  return endingNotes(chord, total, lastPulses, setup.tempo,
+                     runtime.style().chain.bassWindow.value_or(BASS_RANGE), chordVelocity,
+                     bassVelocity, std::move(drums));
+}
+
+}  // namespace
+
+bool isTimekeeping(int32_t gm) {
+  return std::find(TIMEKEEPING_DRUMS.begin(), TIMEKEEPING_DRUMS.end(), gm) !=
+         TIMEKEEPING_DRUMS.end();
+}
+
+int32_t midiVelocity(double velocity) {
+  if (std::isnan(velocity)) throw std::invalid_argument("a note velocity is not a number");
+  // Limited before the conversion, so that no velocity can overflow it.
+  return static_cast<int32_t>(std::clamp(std::floor(velocity * 127.0 + 0.5), 1.0, 127.0));
+}
+
+PatternArranger::PatternArranger(const PatternStyle& style, VoicingProfile profile,
+                                 bool playEnding)
+    : style_(&style), profile_(std::move(profile)), playEnding_(playEnding) {}
+
+Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup& setup) {
+  Take take{{}, 0.0, setup.tempo, setup.timeSignature, setup.style, setup.title, setup.seed};
+  if (timeline.bars.empty()) return take;
+
+  const PatternRuntime runtime(*style_, setup, timeline, profile_);
+  const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
+  const IntRange bassWindow = style_->chain.bassWindow.value_or(BASS_RANGE);
+  NoteChain chain;
+  take.notes.reserve(timeline.bars.size() * 48);
+  std::size_t barNotes = 0;  // where the notes of the bar before start
+  std::vector<Note> scratch;
+  for (int32_t b = 0; b < runtime.barCount(); ++b) {
+    play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    barNotes = take.notes.size();
+    const TimelineBar& bar = timeline.bars[static_cast<std::size_t>(b)];
+    const StylePattern* pattern = runtime.patternFor(bar);
+    if (pattern == nullptr) continue;
+    const CellChoice cell = runtime.cellFor(b, *pattern);
+    const double barLength = bar.lengthBeats;
+    const Window window =
+        PatternRuntime::windowOf(runtime.sliceOf(b, *pattern), cell.isFill, barLength);
+    const BarContext ctx(runtime, b, barLength, *pattern);
+    const std::vector<RawEvent>& events = chain.run(
+        ChainBar{b, *cell.partSet, cell.kind, window, ctx, pattern->feel, style_->chain, setup});
+
+    const auto [barStart, barPulses] = bars[static_cast<std::size_t>(b)];
+    const double perBeat = pulsesPerBeatOf(barPulses, bar.lengthBeats);
+    if (PatternRuntime::isSilentBar(bar)) {
+      if (!style_->ncDrums) continue;
+      for (const RawEvent& e : events) {
+        if (e.part != Part::DRUMS || !isTimekeeping(e.pitch)) continue;
+        RawEvent kept = e;
+        kept.velocity *= kNoChordDrumGain;
+        take.notes.push_back(noteOf(kept, barStart, perBeat));
+      }
+      continue;
+    }
+    // After a no-chord bar the bass comes back in on the root.
+    int32_t reentry = -1;
+    std::optional<int32_t> root;
+    if (b >= 1 && PatternRuntime::isSilentBar(timeline.bars[static_cast<std::size_t>(b) - 1])) {
+      reentry = firstBassEvent(events);
+      if (reentry >= 0) root = reentryPitch(bar, setup, bassWindow);
+      if (!root) reentry = -1;
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      if (static_cast<int32_t>(i) != reentry) {
+        take.notes.push_back(noteOf(events[i], barStart, perBeat));
+        continue;
+      }
+      RawEvent moved = events[i];
+      moved.pitch = *root;
+      take.notes.push_back(noteOf(moved, barStart, perBeat));
+    }
+  }
+
+  play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+  take.totalBeats = bars.back().first + bars.back().second;
+  if (playEnding_) {
+    Ending ending = endingOf(runtime, bars, take.totalBeats);
+    barNotes = take.notes.size();
+    take.notes.insert(take.notes.end(), ending.notes.begin(), ending.notes.end());
+    play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    take.totalBeats += ending.length;
+  }
+  // Every bar's notes start inside the bar and the ending's after the last one, so the
+  // runs sorted one by one are the whole take sorted; a bar without beats, whose notes
+  // all start on the next bar's start, is the exception a full stable sort mends.
+  if (!std::is_sorted(take.notes.begin(), take.notes.end(), play::internal::noteBefore)) {
+    sortNotes(take.notes);
+  }
+  return take;
+}
+
+}  // namespace pindrake::core::play::pattern

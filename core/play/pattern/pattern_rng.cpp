@@ -1,0 +1,94 @@
+#include "core/play/pattern/pattern_rng.h"
+
+#include <charconv>
+
+#include "core/chart/text.h"
+
+namespace pindrake::core::play::pattern {
+namespace {
+
+constexpr uint32_t kFnvPrime = 16777619u;
+constexpr uint32_t kWeyl = 0x6D2B79F5u;
+
+template <typename Int>
+std::string_view decimal(Int v, char (&buf)[24]) {
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return {buf, static_cast<std::size_t>(res.ptr - buf)};
+}
+
+}  // namespace
+
+double PatternRng::next() {
+  state_ += kWeyl;
+  uint32_t t = state_;
+  t = (t ^ (t >> 15)) * (t | 1u);
+  t = t ^ (t + (t ^ (t >> 7)) * (t | 61u));
+  const uint32_t r = t ^ (t >> 14);
+  return static_cast<double>(r) / 4294967296.0;
+}
+
+StreamKey::StreamKey(int64_t seed) {
+  char buf[24];
+  addAscii(decimal(static_cast<uint32_t>(static_cast<uint64_t>(seed)), buf));
+}
+
+void StreamKey::addUnit(uint32_t unit) { hash_ = (hash_ ^ unit) * kFnvPrime; }
+
+void StreamKey::addAscii(std::string_view ascii) {
+  for (const char c : ascii) addUnit(static_cast<unsigned char>(c));
+}
+
+void StreamKey::addText(std::string_view part) {
+  if (text::isAscii(part)) {
+    addAscii(part);
+    return;
+  }
+  for (const char16_t unit : text::toUtf16(part)) addUnit(unit);
+}
+
+StreamKey StreamKey::then(int32_t part) const {
+  StreamKey out = *this;
+  char buf[24];
+  out.addUnit('|');
+  out.addAscii(decimal(part, buf));
+  return out;
+}
+
+StreamKey StreamKey::then(std::string_view part) const {
+  StreamKey out = *this;
+  out.addUnit('|');
+  out.addText(part);
+  return out;
+}
+
+PatternRng StreamKey::rng() const { return PatternRng(hash_ + kWeyl); }
+
+std::string patternKeyText(int64_t seed, std::initializer_list<KeyPart> parts) {
+  char buf[24];
+  std::string out(decimal(static_cast<uint32_t>(static_cast<uint64_t>(seed)), buf));
+  for (const KeyPart& part : parts) {
+    out.push_back('|');
+    if (const auto* n = std::get_if<int32_t>(&part)) {
+      out.append(decimal(*n, buf));
+    } else {
+      out.append(std::get<std::string_view>(part));
+    }
+  }
+  return out;
+}
+
+uint32_t fnv1aUtf16(std::string_view units) {
+  uint32_t h = 2166136261u;
+  for (const char16_t unit : text::toUtf16(units)) h = (h ^ unit) * kFnvPrime;
+  return h;
+}
+
+PatternRng createPatternRng(int64_t seed, std::initializer_list<KeyPart> parts) {
+  StreamKey key(seed);
+  for (const KeyPart& part : parts) {
+    key = std::visit([&key](auto p) { return key.then(p); }, part);
+  }
+  return key.rng();
+}
+
+}  // namespace pindrake::core::play::pattern

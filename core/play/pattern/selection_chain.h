@@ -1,0 +1,97 @@
+// The first half of the note chain, which decides what a bar plays: the hits and notes
+// of the bar's slice of its part set, a figure in place of a part's pattern notes, the
+// chance tests, the role a note takes on a chord change, the chord each note plays and
+// its pitches. The second half (note_shaping.h) shapes the survivors in time and
+// velocity and emits the bar's events.
+//
+//   windowStep(n, window.start, window.end);
+//   stateChangeStep(n, ctx, chain); chanceStep(n); roleOnChangeStep(n, ctx, chain); ...
+//
+// The bar's notes come in this order: the drum hits (drums, then perc), then the role
+// notes of BASS, HARMONY and HARMONY2; the steps change a note in place.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/play/arranger.h"
+#include "core/play/pattern/bar_context.h"
+#include "core/play/pattern/pattern_rng.h"
+#include "core/play/pattern/pattern_runtime.h"
+#include "core/play/pattern/pattern_style.h"
+#include "core/play/pattern/working_note.h"
+
+namespace pindrake::core::play::pattern {
+
+// The streams of one bar and one part text, by position: the arrangement's seed, the
+// bar, the part text and the position key each stream.
+class StreamFactory {
+ public:
+  StreamFactory(int64_t seed, int32_t bar, std::string_view part)
+      : key_(StreamKey(seed).then(bar).then(part)) {}
+  PatternRng operator()(int32_t position) const { return key_.then(position).rng(); }
+
+ private:
+  StreamKey key_;
+};
+
+// The part text of a pitched part's streams: "bass", "harmony" or "harmony2".
+std::string_view streamPart(PitchedPart part);
+
+// What the chain needs of one bar.
+struct ChainBar {
+  int32_t bar;
+  const PartSet& set;
+  CellKind kind;
+  Window window;
+  const BarContext& ctx;
+  const Feel& feel;
+  const ChainOverrides& chain;
+  const ArrangeSetup& setup;
+};
+
+// Working notes of `notes`, the one at position i keyed by factory(i), with starts
+// counted from `windowStart`.
+std::vector<WorkingNote> roleNotes(const std::vector<RoleNote>& notes, PitchedPart part,
+                                   double windowStart, const StreamFactory& factory);
+
+// Whether the bar's part `part` plays figures in place of its pattern notes: the chain
+// has figures for the part and their cells hold the bar's kind.
+bool playsFigures(const ChainBar& bar, PitchedPart part);
+// The notes the figures' part plays in the bar, beats from the bar's start: the chosen
+// figure's, or none when no figure fits (the part then plays nothing of its pattern).
+std::vector<RoleNote> figureNotesOf(const ChainBar& bar);
+
+// The steps of this half, for one note, in chain order. Each leaves a killed note
+// alone; a note's steps never depend on another note, so a bar's notes may go through
+// the chain one at a time.
+//
+// Kills with WINDOW a note whose beat lies before start - 1e-9 or at or after end - 1e-9.
+void windowStep(WorkingNote& n, double start, double end);
+// Marks a role note of the chain's stateEveryChangeParts that starts on a whole beat on
+// which a chord change falls.
+void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+// One draw for a note with a chance; a draw above the chance kills the note unless it
+// states a change.
+void chanceStep(WorkingNote& n);
+// A note of roleOnChangeParts on a whole beat with a change takes roleOnChangeRole.
+void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+// The chord points of a role note; a note before the first chord is killed.
+void chordStep(WorkingNote& n, const BarContext& ctx);
+// The pitches of a role note: chord and guide tones (trimmed to buildNotes with
+// buildVoicing), the single-pitch roles, or an approach to the chord a beat on.
+void pitchStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
+
+// Each step over every note of a list, in order.
+void windowBlock(std::span<WorkingNote> notes, double start, double end);
+void stateChangeBlock(std::span<WorkingNote> all, const BarContext& ctx,
+                      const ChainOverrides& chain);
+void chanceBlock(std::span<WorkingNote> all);
+void roleOnChangeBlock(std::span<WorkingNote> all, const BarContext& ctx,
+                       const ChainOverrides& chain);
+void chordBlock(std::span<WorkingNote> all, const BarContext& ctx);
+void pitchBlock(std::span<WorkingNote> all, const BarContext& ctx, const ChainOverrides& chain);
+
+}  // namespace pindrake::core::play::pattern

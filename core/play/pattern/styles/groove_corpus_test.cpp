@@ -1,0 +1,220 @@
+// Every groove, in every meter it declares, arranges real charts of that meter into a
+// well-formed take: notes inside the take, sorted, velocities 1 to 127, pitches in the
+// groove's registers, drums only on the groove's own keys, and no-chord bars silent
+// but for the time-keeping drums. A chart in a meter the groove lacks falls back with
+// its reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/chart/ireal.h"
+#include "core/play/band/walking_bass.h"
+#include "core/play/pattern/pattern_arranger.h"
+#include "core/play/pattern/pattern_runtime.h"
+#include "core/play/pattern/roles.h"
+#include "core/play/pattern/styles/pattern_styles.h"
+#include "core/play/style_arranger.h"
+#include "core/play/style_table.h"
+#include "core/play/timed_timeline.h"
+#include "testing/arrange_fixtures.h"
+#include "testing/corpus.h"
+
+namespace pindrake::core::play::pattern::styles {
+namespace {
+
+struct Sample {
+  IRealChart chart;
+  PlaybackTimeline timeline;  // one chorus
+};
+
+bool hasSilentBar(const PlaybackTimeline& t) {
+  return std::any_of(t.bars.begin(), t.bars.end(), PatternRuntime::isSilentBar);
+}
+
+// Two real charts of each meter (a chart with a no-chord bar among them where the
+// corpus has one), the shortest first: each file is read once.
+const std::map<std::string, std::vector<Sample>>& samples() {
+  static const auto byMeter = [] {
+    std::map<std::string, std::vector<Sample>> all;
+    for (const char* file : {"blues-50.txt", "brazilian-150.txt", "latin-50.txt", "pop-400.txt"}) {
+      for (IRealChart& c : IReal::parse(pindrake::testing::corpusFile(file).text)) {
+        PlaybackTimeline t = expandForm(c.cells, 1, c.meta.timeSignature).withBarLength(c.meta.barLength());
+        if (t.bars.empty()) continue;
+        all[c.meta.timeSignature.toString()].push_back(Sample{std::move(c), std::move(t)});
+      }
+    }
+    std::map<std::string, std::vector<Sample>> out;
+    for (auto& [meter, list] : all) {
+      std::stable_sort(list.begin(), list.end(), [](const Sample& a, const Sample& b) {
+        return a.timeline.bars.size() < b.timeline.bars.size();
+      });
+      std::vector<Sample>& picked = out[meter];
+      const auto silent = std::find_if(list.begin(), list.end(), [](const Sample& s) {
+        return hasSilentBar(s.timeline) && s.timeline.bars.size() <= 64;
+      });
+      if (silent != list.end()) picked.push_back(*silent);
+      for (const Sample& s : list) {
+        if (picked.size() >= 2) break;
+        if (picked.empty() || picked.front().chart.meta.title != s.chart.meta.title) picked.push_back(s);
+      }
+    }
+    return out;
+  }();
+  return byMeter;
+}
+
+ArrangeSetup setupFor(const IRealChart& chart, int64_t seed) {
+  ArrangeSetup s = play::testing::setupFor(chart, seed);
+  s.transposition = Transposition{3, true};
+  return s;
+}
+
+// Every drum key the groove writes, and the standard ending's crash.
+std::set<int32_t> kitOf(const PatternStyle& groove) {
+  std::set<int32_t> keys = {49};
+  const auto add = [&keys](const PartSet& set) {
+    for (const DrumHit& h : set.drums) keys.insert(h.gm);
+    for (const DrumHit& h : set.perc) keys.insert(h.gm);
+  };
+  for (const StylePattern& p : groove.patterns) {
+    add(p.sections.main);
+    for (const auto* s : {&p.sections.fill, &p.sections.ending}) {
+      if (*s) add(**s);
+    }
+    for (const PartSet& v : p.variations) add(v);
+  }
+  return keys;
+}
+
+// The piano's register: the harmony parts' 48..84, widened by the octaves the groove
+// moves its voicings by.
+IntRange pianoRange(const PatternStyle& groove, const VoicingProfile& profile) {
+  int32_t lo = 0;
+  int32_t hi = 0;
+  const auto add = [&](const std::vector<RoleNote>& notes) {
+    for (const RoleNote& n : notes) {
+      if (n.role != Role::CHORD_TONES && n.role != Role::GUIDE_TONES) continue;
+      lo = std::min(lo, n.octave);
+      hi = std::max(hi, n.octave);
+    }
+  };
+  for (const StylePattern& p : groove.patterns) {
+    for (const PartSet* set : {&p.sections.main}) {
+      add(set->harmony);
+      add(set->harmony2);
+    }
+    for (const auto* s : {&p.sections.fill, &p.sections.ending}) {
+      if (*s) {
+        add((*s)->harmony);
+        add((*s)->harmony2);
+      }
+    }
+    for (const PartSet& v : p.variations) {
+      add(v.harmony);
+      add(v.harmony2);
+    }
+  }
+  return IntRange{std::min(HARMONY_RANGE.first, profile.low + 12 * lo),
+                  std::max(HARMONY_RANGE.last, profile.high + 12 * hi)};
+}
+
+void expectPlayable(const PatternStyle& groove, const Sample& sample, const Take& take) {
+  play::testing::expectWellFormed(take.notes, take.totalBeats);
+  const IntRange bass = groove.chain.bassWindow.value_or(BASS_RANGE);
+  const IntRange piano = pianoRange(groove, VoicingProfile::KEYS());
+  const std::set<int32_t> kit = kitOf(groove);
+  for (const Note& n : take.notes) {
+    switch (n.part) {
+      case Part::BASS: EXPECT_TRUE(bass.contains(n.pitch)) << n.toString(); break;
+      case Part::PIANO: EXPECT_TRUE(piano.contains(n.pitch)) << n.toString(); break;
+      case Part::DRUMS: EXPECT_TRUE(kit.contains(n.pitch)) << n.toString(); break;
+      case Part::GUITAR: ADD_FAILURE() << n.toString();
+    }
+  }
+  const std::vector<std::pair<double, double>> bars = pulseBars(sample.timeline);
+  for (std::size_t b = 0; b < bars.size(); ++b) {
+    if (!PatternRuntime::isSilentBar(sample.timeline.bars[b])) continue;
+    const auto [start, length] = bars[b];
+    for (const Note& n : take.notes) {
+      if (n.startBeat < start || n.startBeat >= start + length) continue;
+      EXPECT_TRUE(groove.ncDrums && n.part == Part::DRUMS && isTimekeeping(n.pitch))
+          << "bar " << b << ": " << n.toString();
+    }
+  }
+}
+
+TEST(GrooveCorpus, EveryGrooveArrangesRealChartsOfItsMeters) {
+  for (const PatternStyle* groove : PATTERN_STYLES()) {
+    for (const StylePattern& p : groove->patterns) {
+      const auto found = samples().find(p.meter.toString());
+      ASSERT_NE(found, samples().end()) << p.meter.toString();
+      ASSERT_FALSE(found->second.empty());
+      for (const Sample& sample : found->second) {
+        SCOPED_TRACE(groove->id + " over " + sample.chart.meta.title + " (" + p.meter.toString() + ")");
+        const Take take = PatternArranger(*groove, VoicingProfile::KEYS(), true)
+                              .arrange(sample.timeline, setupFor(sample.chart, 31));
+        ASSERT_FALSE(take.notes.empty());
+        EXPECT_GT(take.totalBeats, toPulses(sample.timeline).totalSec);
+        expectPlayable(*groove, sample, take);
+      }
+    }
+  }
+}
+
+TEST(GrooveCorpus, TheCorpusHoldsNoChordBars) {
+  // The no-chord rule above is met on real bars, not only on made-up ones.
+  std::size_t silent = 0;
+  for (const auto& [meter, list] : samples()) {
+    for (const Sample& s : list) silent += hasSilentBar(s.timeline) ? 1 : 0;
+  }
+  EXPECT_GT(silent, 0u);
+}
+
+TEST(GrooveCorpus, StyleRowsPlayTheirGroovesAndFallBackInOtherMeters) {
+  StyleArranger arranger(VoicingProfile::KEYS(), patternStyle, false, true);
+  for (const StyleDef& row : STYLE_DEFS()) {
+    if (row.engine != StyleEngine::PATTERN) continue;
+    const PatternStyle* groove = patternStyle(*row.patternId);
+    ASSERT_NE(groove, nullptr) << row.id;
+    for (const auto& [meter, list] : samples()) {
+      const Sample& sample = list.front();
+      const TimeSignature sig = sample.chart.meta.timeSignature;
+      ArrangeSetup setup = setupFor(sample.chart, 17);
+      setup.style = row.irealNames.front();
+      SCOPED_TRACE(row.id + " in " + meter);
+      const Take take = arranger.arrange(sample.timeline, setup);
+      play::testing::expectWellFormed(take.notes, take.totalBeats);
+      const EngineResolution& r = *arranger.lastResolution();
+      const bool playable = std::any_of(groove->patterns.begin(), groove->patterns.end(),
+                                        [sig](const StylePattern& p) { return p.meter == sig; });
+      if (playable) {
+        EXPECT_EQ(r.engine, StyleEngine::PATTERN);
+        EXPECT_FALSE(r.fallbackReason);
+      } else if (isBandMeter(sig)) {
+        EXPECT_EQ(r.engine, StyleEngine::BAND);
+        EXPECT_EQ(r.fallbackReason, EngineFallbackReason::UNPLAYABLE_METER);
+      } else {
+        EXPECT_EQ(r.engine, StyleEngine::BASIC);
+        EXPECT_EQ(r.fallbackReason, EngineFallbackReason::ODD_METER);
+      }
+    }
+  }
+}
+
+TEST(GrooveCorpus, AGrooveOverAMeterItLacksPlaysOnlyItsEnding) {
+  const Sample& waltz = samples().at("3/4").front();
+  const double length = toPulses(waltz.timeline).totalSec;
+  for (const char* id : {"ballad-swing-pattern", "calypso", "funk"}) {
+    SCOPED_TRACE(id);
+    const Take take = PatternArranger(*patternStyle(id), VoicingProfile::KEYS(), true)
+                          .arrange(waltz.timeline, setupFor(waltz.chart, 5));
+    ASSERT_FALSE(take.notes.empty());
+    for (const Note& n : take.notes) EXPECT_GE(n.startBeat, length);
+  }
+}
+
+}  // namespace
+}  // namespace pindrake::core::play::pattern::styles
