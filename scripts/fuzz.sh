@@ -30,6 +30,8 @@ max_len() {
   esac
 }
 
+# A run stops as a finding after 30 s: the slowest real inputs (a count comment that
+# fills the 2,000-bar cap, then doubled) take a few seconds under the sanitizers.
 # A 16 MB quarantine still holds every block one input frees, and spares the
 # fuzzer the page faults of a larger one.
 export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16
@@ -46,7 +48,7 @@ for name in "${names[@]}"; do
   parallel=()
   if [ "$jobs" -gt 1 ]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
   (cd "$work" && "$root/build-fuzz/fuzz/${name}_fuzz" -max_total_time="$seconds" \
-    -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    -max_len="$(max_len "$name")" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$root/$artifacts/" "${parallel[@]}" corpus seeds)
   if [ -n "$(ls -A "$artifacts")" ]; then
     echo "Findings of $name are in $artifacts" >&2
