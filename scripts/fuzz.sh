@@ -10,7 +10,8 @@ seconds=${1:-60}
 shift || true
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
-  -DCMAKE_CXX_COMPILER=clang++ -DPINDRAKE_FUZZ=ON -DPINDRAKE_TESTS=OFF -DPINDRAKE_BENCH=OFF
+  -DCMAKE_CXX_COMPILER=clang++ -DPINDRAKE_FUZZ=ON -DPINDRAKE_TESTS=OFF -DPINDRAKE_BENCH=OFF \
+  -DPINDRAKE_QT=OFF
 cmake --build build-fuzz -j "$(nproc)"
 
 names=("$@")
