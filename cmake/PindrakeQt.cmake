@@ -32,6 +32,10 @@ function(pindrake_add_qml_module target)
   )
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES PINDRAKE_QML_PLUGIN_CLASS ${plugin_class})
+  # The C++ that qmlcachegen writes for the QML shadows its own parameters.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-Wno-shadow")
 endfunction()
 
 # pindrake_qml_imports(<program> <module targets...>): links the modules' static plugins
