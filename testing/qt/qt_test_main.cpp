@@ -24,14 +24,16 @@ std::vector<QtTestFactory>& factories() {
 }
 
 // Handed to Qt Quick Test: every test file's engine imports the build's QML modules
-// and sees `testOutputDir`, where a test may save what it rendered.
+// and sees `testOutputDir`, the folder test-output/ of the program's build directory,
+// where a test may save what it rendered.
 class QuickTestSetup : public QObject {
   Q_OBJECT
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QString::fromUtf8(qtTestPaths().qmlImports));
-    engine->rootContext()->setContextProperty(QStringLiteral("testOutputDir"),
-                                              QString::fromUtf8(qtTestPaths().output));
+    const QString output = QDir(QString::fromUtf8(qtTestPaths().output)).filePath("test-output");
+    QDir().mkpath(output);
+    engine->rootContext()->setContextProperty(QStringLiteral("testOutputDir"), output);
   }
 };
 
