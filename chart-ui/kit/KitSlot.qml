@@ -25,8 +25,9 @@ Item {
         }
     }
 
-    implicitWidth: item ? item.implicitWidth : 0
-    implicitHeight: item ? item.implicitHeight : 0
+    // Sizes in whole pixels, so that controls sized by their content sit on the pixel grid.
+    implicitWidth: item ? Math.ceil(item.implicitWidth) : 0
+    implicitHeight: item ? Math.ceil(item.implicitHeight) : 0
     onItemChanged: attach()
     onFillChanged: attach()
     Component.onCompleted: attach()

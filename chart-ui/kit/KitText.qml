@@ -23,14 +23,19 @@ Text {
     font.weight: fontWeight > 0 ? fontWeight : style.weight > 0 ? style.weight : Font.Normal
     font.letterSpacing: style.letterSpacing
     // Every line the style's line height with the text centred in it. Qt puts a fixed
-    // line's text at the line's top, so it moves down by half the spare room; and since
-    // Qt never makes a fixed line lower than the font itself, the bottom padding brings
-    // the text's height back to whole lines of the style's height.
+    // line's text at the line's top, so it moves down by half the spare room. Qt's text
+    // height is whole lines, except that a line lower than the font reaches down to the
+    // font's own bottom (rounded up): the bottom padding takes that back off.
     lineHeightMode: style.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: style.lineHeight > 0 ? style.lineHeight : 1
     topPadding: style.lineHeight > 0 ? (style.lineHeight - metrics.height) / 2 : 0
-    bottomPadding: style.lineHeight > 0
-                   ? Math.max(1, lineCount) * style.lineHeight - contentHeight - topPadding : 0
+    bottomPadding: {
+        const h = style.lineHeight
+        if (h <= 0) return 0
+        const lines = Math.max(1, lineCount)
+        const qtHeight = Math.max(lines * h, Math.ceil((lines - 1) * h + metrics.height))
+        return lines * h - qtHeight - topPadding
+    }
 
     FontMetrics {
         id: metrics

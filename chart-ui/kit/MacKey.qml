@@ -27,8 +27,8 @@ Item {
         return enabled ? c : KitMath.withAlpha(c, 0.35)
     }
 
-    implicitWidth: Math.max(wide ? 96 : 32, text.implicitWidth + 16)
-    implicitHeight: Math.max(26, text.implicitHeight + 8)
+    implicitWidth: Math.max(wide ? 96 : 32, Math.ceil(text.implicitWidth) + 16)
+    implicitHeight: Math.max(26, Math.ceil(text.implicitHeight) + 8)
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: if (enabled) click()

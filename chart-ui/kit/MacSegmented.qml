@@ -42,14 +42,14 @@ Item {
 
                 Rectangle {
                     visible: cell.index > 0
-                    anchors.verticalCenter: parent.verticalCenter
+                    y: 3
                     width: root.Kit.hairline
                     height: 12
                     color: cell.index !== root.selected && cell.index !== root.selected + 1
                            ? root.macPalette.separator : "transparent"
                 }
                 Item {
-                    width: label.implicitWidth + 18
+                    width: Math.ceil(label.implicitWidth) + 18
                     height: 18
                     Accessible.role: Accessible.PageTab
                     Accessible.name: cell.modelData

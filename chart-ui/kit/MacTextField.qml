@@ -36,7 +36,7 @@ Item {
         id: face
         width: root.width
         height: Math.max(22, input.implicitHeight + 6)
-        implicitWidth: Math.max(120, input.contentWidth + 12)
+        implicitWidth: Math.max(120, Math.ceil(input.contentWidth) + 12)
 
         Rectangle {
             visible: root.focusFlag

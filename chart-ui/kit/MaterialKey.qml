@@ -19,8 +19,8 @@ Item {
     readonly property color contentColor: accent ? colors.onAccent
                                         : KitMath.withAlpha(colors.text, enabled ? 1 : 0.35)
 
-    implicitWidth: Math.max(wide ? 96 : 36, text.implicitWidth + 16)
-    implicitHeight: Math.max(32, text.implicitHeight + 12)
+    implicitWidth: Math.max(wide ? 96 : 36, Math.ceil(text.implicitWidth) + 16)
+    implicitHeight: Math.max(32, Math.ceil(text.implicitHeight) + 12)
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: if (enabled) click()

@@ -30,8 +30,8 @@ Item {
                 readonly property color contentColor: KitMath.contentColorFor(
                     root.Kit.scheme, fill, root.Kit.contentColor)
 
-                implicitWidth: label.implicitWidth + 20
-                implicitHeight: label.implicitHeight + 12
+                implicitWidth: Math.ceil(label.implicitWidth) + 20
+                implicitHeight: Math.ceil(label.implicitHeight) + 12
                 radius: 6
                 antialiasing: true
                 color: fill

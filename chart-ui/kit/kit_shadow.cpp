@@ -112,11 +112,9 @@ QPainterPath shapePath(const ShadowShape& shape, QPointF at) {
   return path;
 }
 
-// One shadow layer: the shape filled at `alpha`, moved down by `offset`, blurred.
-void addLayer(std::vector<float>& plane, const ShadowShape& shape, int extent, double offset,
-              double sigma, double alpha) {
-  const int w = int(std::ceil(shape.size.width())) + 2 * extent;
-  const int h = int(std::ceil(shape.size.height())) + 2 * extent;
+// The shape's coverage, 0..1, moved down by `offset`, in an image `extent` larger on
+// every side.
+std::vector<float> coverage(const ShadowShape& shape, int w, int h, int extent, double offset) {
   QImage mask(w, h, QImage::Format_Alpha8);
   mask.fill(0);
   {
@@ -124,11 +122,18 @@ void addLayer(std::vector<float>& plane, const ShadowShape& shape, int extent, d
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(shapePath(shape, QPointF(extent, extent + offset)), QColor(0, 0, 0, 255));
   }
-  std::vector<float> layer(std::size_t(w) * std::size_t(h));
+  std::vector<float> plane(std::size_t(w) * std::size_t(h));
   for (int y = 0; y < h; ++y) {
     const uchar* line = mask.constScanLine(y);
-    for (int x = 0; x < w; ++x) layer[std::size_t(y) * w + x] = line[x] / 255.0f;
+    for (int x = 0; x < w; ++x) plane[std::size_t(y) * w + x] = line[x] / 255.0f;
   }
+  return plane;
+}
+
+// One shadow layer: the shape filled at `alpha`, moved down by `offset`, blurred.
+void addLayer(std::vector<float>& plane, const ShadowShape& shape, int w, int h, int extent,
+              double offset, double sigma, double alpha) {
+  std::vector<float> layer = coverage(shape, w, h, extent, offset);
   blur(layer, w, h, sigma);
   for (std::size_t i = 0; i < plane.size(); ++i) plane[i] += layer[i] * float(alpha);
 }
@@ -147,8 +152,12 @@ QImage renderShadow(const ShadowShape& shape, double elevation) {
   const int h = int(std::ceil(shape.size.height())) + 2 * extent;
   std::vector<float> plane(std::size_t(w) * std::size_t(h), 0.0f);
   const double sigma = std::max(0.35, elevation / 2);
-  addLayer(plane, shape, extent, 0, sigma, 0.08);
-  addLayer(plane, shape, extent, elevation / 2, sigma, 0.20);
+  addLayer(plane, shape, w, h, extent, 0, sigma, 0.08);
+  addLayer(plane, shape, w, h, extent, elevation / 2, sigma, 0.20);
+  // Nothing under the shape itself, so that a translucent face shows what lies beneath
+  // it and not its own shadow.
+  const std::vector<float> inside = coverage(shape, w, h, extent, 0);
+  for (std::size_t i = 0; i < plane.size(); ++i) plane[i] *= 1.0f - inside[i];
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

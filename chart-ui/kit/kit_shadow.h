@@ -5,7 +5,7 @@
 //   KitShadow { anchors.fill: face; elevation: 10; radius: 7 }
 //
 // A shadow is a soft key shadow below the shape (offset and blur half the elevation)
-// over a fainter ambient one all around it, both black.
+// over a fainter ambient one all around it, both black, drawn only outside the shape.
 #pragma once
 
 #include <QtGui/QImage>
@@ -26,7 +26,8 @@ struct ShadowShape {
 int shadowExtent(double elevation);
 
 // The shadow image, the shape's size plus shadowExtent on every side; the shape's own
-// top-left corner lies at (extent, extent). Empty for an elevation of 0 or below.
+// top-left corner lies at (extent, extent), and the shape itself is left clear. Empty
+// for an elevation of 0 or below.
 QImage renderShadow(const ShadowShape& shape, double elevation);
 
 class KitShadowPainter;

@@ -23,8 +23,9 @@ class KitShadowTest : public QObject {
     QCOMPARE(image.size(), QSize(40 + 2 * e, 20 + 2 * e));
     auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
     const int cx = image.width() / 2;
-    QVERIFY(alpha(cx, e + 10) > 0);
+    QCOMPARE(alpha(cx, e + 10), 0);  // nothing under the shape itself
     QVERIFY(alpha(cx, e + 20 + 5) > alpha(cx, e - 5));
+    QVERIFY(alpha(cx, e - 5) > 0);
     QVERIFY(alpha(e - 3, e + 10) > 0);
     QCOMPARE(alpha(e - 3, e + 10), alpha(image.width() - 1 - (e - 3), e + 10));
     QCOMPARE(alpha(0, 0), 0);
@@ -35,8 +36,9 @@ class KitShadowTest : public QObject {
     const ShadowShape sheet{QSizeF(60, 40), 10, true};
     const int e = shadowExtent(2);
     const QImage a = renderShadow(rounded, 2), b = renderShadow(sheet, 2);
-    QVERIFY(qAlpha(b.pixel(e + 1, e + 1)) > qAlpha(a.pixel(e + 1, e + 1)));
-    QCOMPARE(qAlpha(b.pixel(e + 30, e + 38)), qAlpha(a.pixel(e + 30, e + 38)));
+    // Just outside the top-left corner: the square corner casts more there.
+    QVERIFY(qAlpha(b.pixel(e - 1, e - 1)) > qAlpha(a.pixel(e - 1, e - 1)));
+    QCOMPARE(qAlpha(b.pixel(e + 30, e + 42)), qAlpha(a.pixel(e + 30, e + 42)));
   }
 };
 

@@ -1,6 +1,7 @@
 // The main of every Qt test program: the offscreen platform and Qt Quick's software
 // renderer (unless the environment names others), the bundled fonts, then every
-// registered QtTest class and the folder's Qt Quick Test files.
+// registered QtTest class and the folder's Qt Quick Test files. With Qt Quick Test's
+// -input option (one test file or folder) only the Qt Quick tests run.
 #include <QtCore/QDir>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlContext>
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   pindrake::ui::resources::registerBundledFonts();
 
+  const bool qmlOnly = QCoreApplication::arguments().contains(QStringLiteral("-input"));
   int failures = 0;
-  for (const QtTestFactory& make : factories()) {
+  for (const QtTestFactory& make : qmlOnly ? std::vector<QtTestFactory>() : factories()) {
     std::unique_ptr<QObject> test = make();
     failures += QTest::qExec(test.get(), argc, argv);
   }
