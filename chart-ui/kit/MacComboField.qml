@@ -39,6 +39,7 @@ Item {
         placement: KitPopup.MacMenu
 
         MacMenuPanel {
+            objectName: "suggestionPanel"
             Repeater {
                 model: root.suggestions
                 delegate: MacMenuItem {

@@ -41,6 +41,7 @@ Item {
 
         MacMenuPanel {
             id: panel
+            objectName: "menuPanel"
             contentItem: root.contentItem
         }
     }

@@ -38,6 +38,7 @@ Item {
         placement: KitPopup.MaterialMenu
 
         MaterialMenuPanel {
+            objectName: "suggestionPanel"
             Repeater {
                 model: root.suggestions
                 delegate: MaterialMenuItem {

@@ -39,6 +39,7 @@ Item {
 
         MaterialMenuPanel {
             id: panel
+            objectName: "menuPanel"
             contentItem: root.contentItem
         }
     }

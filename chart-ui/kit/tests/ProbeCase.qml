@@ -22,9 +22,13 @@ TestCase {
         return grab().pixel(Math.floor(p.x), Math.floor(p.y))
     }
 
-    function channels(c) {
-        return [Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255),
-                Math.round(c.a * 255)]
+    // A colour or colour text as its 8-bit channels, red, green, blue and alpha.
+    function channels(value) {
+        const c = Qt.tint(value, "transparent")
+        const list = [Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255),
+                      Math.round(c.a * 255)]
+        if (list.some(isNaN)) fail(`not a colour: ${value}`)
+        return list
     }
 
     function colorText(c) {
