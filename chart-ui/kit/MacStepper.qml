@@ -17,14 +17,15 @@ Column {
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 4
+        // Centred vertically, half pixels rounded down the row, as whole-pixel layouts do.
         KitText {
-            anchors.verticalCenter: parent.verticalCenter
+            y: Math.round((parent.height - height) / 2)
             text: root.value
             style: root.Kit.type.display
             color: root.Kit.colors.text
         }
         Item {
-            anchors.verticalCenter: parent.verticalCenter
+            y: Math.round((parent.height - height) / 2)
             width: 13
             height: 23
             KitShadow {
