@@ -60,9 +60,8 @@ Item {
             const b = createTemporaryObject(button, host)
             compare([b.width, b.height], [28, 28])
             compareColorAt(b, 3, 14, "#ECECEC", undefined, "invisible at rest")
-            // Where the plus sign's two strokes cross, each lays the text colour down.
-            compareColorAt(b, 14, 14, "#D9000000", KitMath.compositeOver("#D9000000", "#ECECEC"),
-                           "the glyph in the text colour")
+            // The glyph in the text colour (its exact drawing is drawGlyph's test).
+            verify(pixel(b, 14, 14).r < 0.15, "the plus sign's centre is inked")
             mouseMove(b, 20, 20)
             compareColorAt(b, 3, 14, "#0F000000", "#ECECEC", "hovered")
             mousePress(b, 20, 20)
