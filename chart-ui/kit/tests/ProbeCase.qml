@@ -16,10 +16,12 @@ TestCase {
         return grabImage(probe.parent)
     }
 
-    // The pixel at (x, y) of `item`, in the item's coordinates.
+    // The pixel at (x, y) of `item`, in the item's coordinates. The grab lays out what
+    // is pending first, so the point is mapped after it.
     function pixel(item, x, y) {
+        const image = grab()
         const p = item.mapToItem(probe.parent, x, y)
-        return grab().pixel(Math.floor(p.x), Math.floor(p.y))
+        return image.pixel(Math.floor(p.x), Math.floor(p.y))
     }
 
     // A colour or colour text as its 8-bit channels, red, green, blue and alpha.
