@@ -25,7 +25,14 @@ class KitShadowPainter : public QQuickPaintedItem {
     image_ = QImage();
     update();
   }
+  // Hidden shadows (a closed dialog's, a button's hover shadow at rest) are not drawn;
+  // Qt paints painted items whether or not they show.
+  void itemChange(ItemChange change, const ItemChangeData& data) override {
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemVisibleHasChanged && data.boolValue && image_.isNull()) update();
+  }
   void paint(QPainter* painter) override {
+    if (!isVisible()) return;
     if (image_.isNull()) {
       ShadowShape device = shape_;
       device.size *= dpr_;
@@ -150,20 +157,44 @@ QImage renderShadow(const ShadowShape& shape, double elevation) {
   const int extent = shadowExtent(elevation);
   const int w = int(std::ceil(shape.size.width())) + 2 * extent;
   const int h = int(std::ceil(shape.size.height())) + 2 * extent;
-  std::vector<float> plane(std::size_t(w) * std::size_t(h), 0.0f);
   const double sigma = std::max(0.35, elevation / 2);
-  addLayer(plane, shape, w, h, extent, 0, sigma, 0.08);
-  addLayer(plane, shape, w, h, extent, elevation / 2, sigma, 0.20);
+  // A wide blur is as smooth at a fraction of the resolution: it is computed there and
+  // scaled up.
+  const int scale = std::max(1, int(sigma / 2));
+  const ShadowShape small{shape.size / scale, shape.radius / scale, shape.squareTop};
+  const int se = int(std::ceil(double(extent) / scale));
+  const int sw = int(std::ceil(small.size.width())) + 2 * se;
+  const int sh = int(std::ceil(small.size.height())) + 2 * se;
+  std::vector<float> plane(std::size_t(sw) * std::size_t(sh), 0.0f);
+  addLayer(plane, small, sw, sh, se, 0, sigma / scale, 0.08);
+  addLayer(plane, small, sw, sh, se, elevation / 2 / scale, sigma / scale, 0.20);
+  QImage image(sw, sh, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < sh; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < sw; ++x) {
+      const int a = std::clamp(int(plane[std::size_t(y) * sw + x] * 255 + 0.5f), 0, 255);
+      line[x] = qRgba(0, 0, 0, a);
+    }
+  }
+  if (scale > 1) {
+    // The small image's shape starts at se, the full one's at extent: scale about that.
+    const double off = extent - se * scale;
+    QImage full(w, h, QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    QPainter p(&full);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(off, off, sw * scale, sh * scale), image);
+    p.end();
+    image = full;
+  }
   // Nothing under the shape itself, so that a translucent face shows what lies beneath
   // it and not its own shadow.
   const std::vector<float> inside = coverage(shape, w, h, extent, 0);
-  for (std::size_t i = 0; i < plane.size(); ++i) plane[i] *= 1.0f - inside[i];
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < h; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
-      const int a = std::clamp(int(plane[std::size_t(y) * w + x] * 255 + 0.5f), 0, 255);
-      line[x] = qRgba(0, 0, 0, a);
+      const float keep = 1.0f - inside[std::size_t(y) * w + x];
+      if (keep < 1.0f) line[x] = qRgba(0, 0, 0, int(qAlpha(line[x]) * keep + 0.5f));
     }
   }
   return image;
