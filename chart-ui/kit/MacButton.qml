@@ -47,18 +47,18 @@ Item {
     }
 
     implicitWidth: slot.implicitWidth + padLeft + padRight
-    implicitHeight: Math.max(22, slot.implicitHeight + padTop + padBottom)
+    implicitHeight: Math.max(KitMath.macControlHeight, slot.implicitHeight + padTop + padBottom)
     Accessible.role: Accessible.Button
     Accessible.onPressAction: if (enabled) click()
 
     KitShadow {
         anchors.fill: parent
         elevation: root.plain ? 0 : 0.75
-        radius: 6
+        radius: KitMath.macControlRadius
     }
     KitFace {
         anchors.fill: parent
-        radius: 6
+        radius: KitMath.macControlRadius
         color: root.face
         borderWidth: root.kind === KitButtonKind.SECONDARY ? root.Kit.hairline : 0
         borderColor: root.macPalette.bezel

@@ -20,7 +20,7 @@ Item {
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: slot.implicitWidth + 18
-    implicitHeight: Math.max(22, slot.implicitHeight + 4)
+    implicitHeight: Math.max(KitMath.macControlHeight, slot.implicitHeight + 4)
     Accessible.role: Accessible.Button
     Accessible.onPressAction: if (enabled) click()
 

@@ -17,11 +17,11 @@ Item {
     readonly property macPalette macPalette: Kit.macPalette
 
     implicitWidth: segments.implicitWidth + 4
-    implicitHeight: 22
+    implicitHeight: KitMath.macControlHeight
 
     Rectangle {
         width: root.width
-        height: 22
+        height: KitMath.macControlHeight
         radius: 7
         antialiasing: true
         color: root.macPalette.segmentTrack

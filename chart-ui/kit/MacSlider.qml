@@ -26,7 +26,7 @@ Item {
     }
 
     implicitWidth: 60
-    implicitHeight: 22
+    implicitHeight: KitMath.macControlHeight
     Layout.fillWidth: true
     Accessible.role: Accessible.Slider
 

@@ -35,7 +35,7 @@ Item {
     Item {
         id: face
         width: root.width
-        height: Math.max(22, input.implicitHeight + 6)
+        height: Math.max(KitMath.macControlHeight, input.implicitHeight + 6)
         implicitWidth: Math.max(120, Math.ceil(input.contentWidth) + 12)
 
         Rectangle {

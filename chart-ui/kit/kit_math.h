@@ -1,7 +1,8 @@
-// The kit's pure helpers for its QML controls: colour arithmetic and the slider's
-// pointer-to-value rule.
+// The kit's pure helpers for its QML controls: colour arithmetic, the slider's
+// pointer-to-value rule and the sizes every macOS-look control shares.
 //
 //   color: pressed ? KitMath.darkened(Kit.colors.accent) : Kit.colors.accent
+//   implicitHeight: KitMath.macControlHeight
 #pragma once
 
 #include <QtCore/QObject>
@@ -18,13 +19,23 @@ namespace pindrake::ui::kit {
 // ends, and the result is clamped into 0..1.
 double sliderFraction(double x, double width, double knob);
 
+// The standard height of a macOS-look control, and the corner radius of the push
+// button's shape, in dp.
+inline constexpr double kMacControlHeight = 22;
+inline constexpr double kMacControlRadius = 6;
+
 class KitMath : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  Q_PROPERTY(double macControlHeight READ macControlHeight CONSTANT)
+  Q_PROPERTY(double macControlRadius READ macControlRadius CONSTANT)
 
  public:
   using QObject::QObject;
+
+  static double macControlHeight() { return kMacControlHeight; }
+  static double macControlRadius() { return kMacControlRadius; }
 
   Q_INVOKABLE static QColor withAlpha(const QColor& color, double alpha);
   Q_INVOKABLE static QColor darkened(const QColor& color);
