@@ -32,6 +32,15 @@ function(pindrake_add_qml_module target)
   )
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES PINDRAKE_QML_PLUGIN_CLASS ${plugin_class})
+  # Qt's QML and Quick headers are parsed once for the module's C++ and for the C++
+  # that qmlcachegen writes for each QML file (not worth it for a file or two).
+  list(LENGTH arg_QML_FILES qml_count)
+  if(arg_SOURCES OR qml_count GREATER 4)
+    target_precompile_headers(${target} PRIVATE <QtQml/qqmlprivate.h> <QtQuick/QQuickItem>)
+  endif()
+  if(NOT PINDRAKE_QML_AOT)
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS "--only-bytecode")
+  endif()
   # The C++ that qmlcachegen writes for the QML shadows its own parameters.
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
@@ -82,9 +91,13 @@ const QtTestPaths& qtTestPaths() {
 }  // namespace pindrake::testing
 ")
   target_sources(${exe} PRIVATE "${paths}")
-  # Qt's headers are parsed once per test program, not per file.
-  target_precompile_headers(${exe} PRIVATE
-    <QtCore/QObject> <QtGui/QColor> <QtGui/QImage> <QtQuick/QQuickItem> <QtTest/QTest>)
+  # Qt's headers are parsed once per test program, not per file (not worth it for a
+  # file or two).
+  list(LENGTH arg_SOURCES source_count)
+  if(source_count GREATER 2)
+    target_precompile_headers(${exe} PRIVATE
+      <QtCore/QObject> <QtGui/QColor> <QtGui/QImage> <QtQuick/QQuickItem> <QtTest/QTest>)
+  endif()
 
   add_test(NAME ${lib} COMMAND ${exe})
   set_tests_properties(${lib} PROPERTIES ENVIRONMENT
