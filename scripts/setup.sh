@@ -9,6 +9,10 @@ packages=(
   libpcre2-dev libicu-dev
   clang libclang-rt-14-dev
   timgm6mb-soundfont
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools
+  qml6-module-qtquick qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qml6-module-qtqml-workerscript qml6-module-qttest
+  fonts-inter fonts-liberation fonts-noto-core
 )
 
 missing=()

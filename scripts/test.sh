@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests.
-# With CI set (CI=true), warnings are errors, and the core tests also run under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz harness runs
-# for 60 seconds.
+# With CI set (CI=true), warnings are errors, and the tests also run under
+# AddressSanitizer and UndefinedBehaviorSanitizer (LeakSanitizer included), then every
+# fuzz harness runs for 60 seconds. The Qt tests run on the offscreen platform with Qt
+# Quick's software renderer (their CTest environment sets both).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,10 +20,12 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ -n "${CI:-}" ]; then
   # Light optimisation and line tables only: quick to build, readable stack traces.
+  # QML as byte code only: the C++ that qmlcachegen would write is Qt's, not ours, and
+  # slow to compile.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
-    -DPINDRAKE_WERROR=ON -DPINDRAKE_SANITIZE=ON -DPINDRAKE_BENCH=OFF
+    -DPINDRAKE_WERROR=ON -DPINDRAKE_SANITIZE=ON -DPINDRAKE_BENCH=OFF -DPINDRAKE_QML_AOT=OFF
   cmake --build build-asan -j "$jobs"
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
   bash scripts/fuzz.sh 60
 fi

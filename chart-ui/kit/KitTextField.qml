@@ -1,0 +1,44 @@
+import QtQuick
+import Pindrake.Kit
+
+// A one-line text field with an optional placeholder and an optional error line under
+// it: the macOS field in the MAC look, the Material outlined field otherwise. It shows
+// `value` and reports each edit's whole new text through `valueChange`; `placeholder`
+// and `error` are null for none.
+Item {
+    id: root
+
+    property string value
+    signal valueChange(string text)
+    property var placeholder: null
+    property var error: null
+
+    function forceInputFocus() { form.item.forceInputFocus() }
+
+    implicitWidth: form.implicitWidth
+    implicitHeight: form.implicitHeight
+
+    Loader {
+        id: form
+        width: root.width
+        sourceComponent: root.Kit.look === KitLook.MAC ? mac : material
+    }
+    Component {
+        id: mac
+        MacTextField {
+            value: root.value
+            placeholder: root.placeholder
+            error: root.error
+            onValueChange: (text) => root.valueChange(text)
+        }
+    }
+    Component {
+        id: material
+        MaterialTextField {
+            value: root.value
+            placeholder: root.placeholder
+            error: root.error
+            onValueChange: (text) => root.valueChange(text)
+        }
+    }
+}
