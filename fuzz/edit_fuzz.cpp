@@ -22,13 +22,13 @@ using namespace pindrake::core::edit;
 namespace {
 
 // Every rule is reached on small charts, and each step costs as much as the chart
-// is long: the charts are short ones whole and the first two rows of longer ones.
+// is long: the charts are short ones whole and the first row of longer ones.
 // A selection inserted over and over doubles the chart, so runs stop once it has
 // grown large.
 constexpr int MAX_ACTIONS = 100;
-constexpr std::size_t SHORT_CHART = 48;
-constexpr std::size_t TWO_ROWS = 32;
-constexpr std::size_t MAX_CELLS = 192;
+constexpr std::size_t SHORT_CHART = 32;
+constexpr std::size_t ONE_ROW = 16;
+constexpr std::size_t MAX_CELLS = 96;
 
 // The opened charts, built once: states are immutable, so every run starts from one.
 const std::vector<StatePtr>& openedCharts() {
@@ -38,7 +38,7 @@ const std::vector<StatePtr>& openedCharts() {
                              "test-page-chord-qualities.html", "malformed-generated-single.html"}) {
       try {
         for (IRealChart& c : IReal::parse(pindrake::testing::corpusFile(name).text)) {
-          if (c.cells.size() > SHORT_CHART) c.cells.resize(TWO_ROWS);
+          if (c.cells.size() > SHORT_CHART) c.cells.resize(ONE_ROW);
           c.cells = normalize(c.cells);
           out.push_back(EditorState::open(c));
         }

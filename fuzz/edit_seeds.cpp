@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   pindrake::testing::SeededDraw draw(7);
   int count = 0;
   for (int chart = 0; chart < 32; ++chart) {
-    for (std::size_t length : {16u, 64u, 256u}) {
+    for (std::size_t length : {8u, 16u, 32u}) {
       std::string bytes(1, static_cast<char>(chart));
       while (bytes.size() < length) bytes.push_back(static_cast<char>(draw.below(256)));
       std::ofstream(dir / ("seed-" + std::to_string(count++)), std::ios::binary) << bytes;

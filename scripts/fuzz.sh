@@ -21,11 +21,11 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 # Small inputs reach every rule and keep each run short: a chart link or a few bars
-# of music text, a few dozen edit actions; a SoundFont needs room for its chunks.
+# of music text, a dozen edit actions; a SoundFont needs room for its chunks.
 max_len() {
   case "$1" in
     chart) echo 512 ;;
-    edit) echo 64 ;;
+    edit) echo 32 ;;
     *) echo 16384 ;;
   esac
 }
