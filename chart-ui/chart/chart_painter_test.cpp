@@ -354,7 +354,7 @@ class ChartPainterTest : public QObject {
 
     // Every "p" form shows the slash.
     for (const std::string token : {"p", "p/E", "p(D7)"}) {
-      Fixture p("[C " + token + " ]");
+      Fixture p("[C," + token + "]");
       const auto pOps = p.build();
       const bool slash = std::any_of(pOps.begin(), pOps.end(), [](const DrawOp& op) {
         return op.kind == OpKind::TEXT && op.cell == 1;
