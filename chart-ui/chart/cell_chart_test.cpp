@@ -34,6 +34,25 @@ int inkIn(const QImage& image, QRectF r, QRgb paper) {
   return n;
 }
 
+// The test chart shown, with spies on its taps and selections and the points of the
+// first row's cells.
+struct PointerStage {
+  PointerStage() : w(1024), taps(w.chart, &CellChart::tapped), selects(w.chart, &CellChart::selected) {
+    w.chart->setMusicString(kMusic);
+    w.grab();
+    const ChartGeometry& g = *w.chart->geometry();
+    y = static_cast<int>(g.cellBand(0).top + 0.5f * g.cellW);
+  }
+  QPoint at(int cell) const {
+    const ChartGeometry& g = *w.chart->geometry();
+    return QPoint(static_cast<int>(g.cellLeft(cell) + 0.5f * g.cellW), y);
+  }
+  ChartWindow w;
+  QSignalSpy taps;
+  QSignalSpy selects;
+  int y = 0;
+};
+
 }  // namespace
 
 class CellChartTest : public QObject {
@@ -171,14 +190,12 @@ class CellChartTest : public QObject {
   }
 
   void tapsAndMouseDrags() {
-    ChartWindow w(1024);
-    w.chart->setMusicString(kMusic);
-    w.grab();
-    QSignalSpy taps(w.chart, &CellChart::tapped);
-    QSignalSpy selects(w.chart, &CellChart::selected);
-    const ChartGeometry& g = *w.chart->geometry();
-    const int y = static_cast<int>(g.cellBand(0).top + 0.5f * g.cellW);
-    auto at = [&](int cell) { return QPoint(static_cast<int>(g.cellLeft(cell) + 0.5f * g.cellW), y); };
+    PointerStage stage;
+    ChartWindow& w = stage.w;
+    QSignalSpy& taps = stage.taps;
+    QSignalSpy& selects = stage.selects;
+    const int y = stage.y;
+    auto at = [&](int cell) { return stage.at(cell); };
     QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(3));
     QCOMPARE(taps.count(), 1);
     QCOMPARE(taps[0][0].toInt(), 3);
@@ -203,14 +220,11 @@ class CellChartTest : public QObject {
   }
 
   void touchNeverSelects() {
-    ChartWindow w(1024);
-    w.chart->setMusicString(kMusic);
-    w.grab();
-    QSignalSpy taps(w.chart, &CellChart::tapped);
-    QSignalSpy selects(w.chart, &CellChart::selected);
-    const ChartGeometry& g = *w.chart->geometry();
-    const int y = static_cast<int>(g.cellBand(0).top + 0.5f * g.cellW);
-    auto at = [&](int cell) { return QPoint(static_cast<int>(g.cellLeft(cell) + 0.5f * g.cellW), y); };
+    PointerStage stage;
+    ChartWindow& w = stage.w;
+    QSignalSpy& taps = stage.taps;
+    QSignalSpy& selects = stage.selects;
+    auto at = [&](int cell) { return stage.at(cell); };
     static QPointingDevice* device = QTest::createTouchDevice();
     QTest::touchEvent(w.window.get(), device).press(0, at(3));
     QTest::touchEvent(w.window.get(), device).move(0, at(4));

@@ -1,3 +1,4 @@
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 #include <map>
@@ -66,9 +67,17 @@ struct Problem {
 };
 
 void checkChart(const IRealChart& chart, ChartTextMeasurer& measurer, float width,
-                core::Transposition t, std::vector<Problem>& problems) {
+                core::Transposition t, std::vector<Problem>& problems, bool paint) {
   const ChartGeometry g(chart.cells, width, 16, 0, std::nullopt);
   const std::vector<DrawOp> ops = ChartPainter(g, measurer, t, ChartColors::light()).build();
+  if (paint) {
+    // Replayed with the software rasteriser, as the chart layer paints it.
+    QImage image(static_cast<int>(width), static_cast<int>(std::ceil(g.height + g.cellW)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    replayOps(painter, ops, ChartColors::light());
+  }
   const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
   const QRectF bounds(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW);
   std::set<int32_t> drawn;
@@ -98,8 +107,8 @@ class ChartCorpusTest : public QObject {
 
  private slots:
   // Every chart of the playlist and of the test pages, as written and moved up a
-  // semitone with sharps, at two widths: every chord and mark draws something, and
-  // nothing is drawn outside the chart.
+  // semitone with sharps, at two widths (the narrow one painted): every chord and mark
+  // draws something, and nothing is drawn outside the chart.
   void everyMarkIsDrawnInsideTheChart() {
     ChartTextMeasurer measurer(rememberChartFonts());
     std::vector<Problem> problems;
@@ -107,8 +116,8 @@ class ChartCorpusTest : public QObject {
     for (const std::string& file : corpusPages()) {
       for (const IRealChart& chart : chartsOf(file)) {
         ++charts;
-        checkChart(chart, measurer, 1200, core::Transposition::IDENTITY, problems);
-        checkChart(chart, measurer, 480, core::Transposition{1, false}, problems);
+        checkChart(chart, measurer, 1200, core::Transposition::IDENTITY, problems, false);
+        checkChart(chart, measurer, 480, core::Transposition{1, false}, problems, true);
       }
     }
     QVERIFY(charts >= 1460);

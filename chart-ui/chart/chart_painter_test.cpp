@@ -43,7 +43,12 @@ struct Fixture {
       : geometry(std::move(cells), 1024, 16, 0, std::nullopt),
         measurer(rememberChartFonts()),
         painter(geometry, measurer, t, ChartColors::light()) {}
-  std::vector<DrawOp> build() { return painter.build(); }
+  // The recorded operations, kept here so that pointers into them stay valid.
+  const std::vector<DrawOp>& build() {
+    built = painter.build();
+    return built;
+  }
+  std::vector<DrawOp> built;
   ChartGeometry geometry;
   ChartTextMeasurer measurer;
   ChartPainter painter;
