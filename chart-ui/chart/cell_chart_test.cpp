@@ -109,6 +109,43 @@ class CellChartTest : public QObject {
     QCOMPARE(inkIn(image, QRectF(cs(0) + 0.65f * d, yb + 0.74f * d - 0.58f * d, 0.5f * d, 0.58f * d), paper), 0);
   }
 
+  void bracesQualityAndSharp() {
+    ChartWindow w(1024);
+    w.chart->setMusicString(QStringLiteral("{C7, , ,F#, , ,C, }"));
+    const QImage image = w.grab();
+    const ChartGeometry& g = *w.chart->geometry();
+    const QRgb paper = toQColor(ChartColors::light().paper).rgb();
+    const float u = g.cellW, d = 0.86f * u;
+    const BandRect band = g.cellBand(0);
+    const float mid = (band.top + band.bottom) / 2;
+    const float yb = band.bottom - 0.28f * u;
+    // The opening brace: its spine at the cell's left edge away from the dots, its
+    // two dots right of it, paper between the dots.
+    const float x = g.cellLeft(0);
+    QVERIFY(inkIn(image, QRectF(x, band.top + 0.2f * u, 0.1f * u, 0.2f * u), paper) > 10);
+    QVERIFY(inkIn(image, QRectF(x + 0.12f * u, mid - 0.13f * u, 0.05f * u, 0.06f * u), paper) > 2);
+    QVERIFY(inkIn(image, QRectF(x + 0.12f * u, mid + 0.07f * u, 0.05f * u, 0.06f * u), paper) > 2);
+    QCOMPARE(inkIn(image, QRectF(x + 0.12f * u, mid - 0.02f * u, 0.05f * u, 0.04f * u), paper), 0);
+    // The closing brace of cell 7 mirrors it at the cell's right edge.
+    const float r = g.cellLeft(7) + u;
+    QVERIFY(inkIn(image, QRectF(r - 0.1f * u, band.top + 0.2f * u, 0.1f * u, 0.2f * u), paper) > 10);
+    QVERIFY(inkIn(image, QRectF(r - 0.17f * u, mid - 0.13f * u, 0.05f * u, 0.06f * u), paper) > 2);
+    // The quality 7 stands right of the root, lowered and smaller; C alone has none.
+    ChartTextMeasurer measurer(rememberChartFonts());
+    const float rootW = measurer.layout(ChartFont::CHORD, QStringLiteral("C"), d / CHORD_CAP_EM)->width;
+    auto qualityBox = [&](int cell) {
+      const float cs = g.cellLeft(cell) + (cell == 0 ? 0.26f : 0.08f) * u;
+      return QRectF(cs + 0.04f * d + rootW, yb + 0.09f * d - 0.52f * d, 0.3f * d, 0.52f * d);
+    };
+    QVERIFY(inkIn(image, qualityBox(0), paper) > 20);
+    QCOMPARE(inkIn(image, qualityBox(6), paper), 0);
+    // The drawn sharp of F# stands raised right of the F.
+    const float fW = measurer.layout(ChartFont::CHORD, QStringLiteral("F"), d / CHORD_CAP_EM)->width;
+    const float fx = g.cellLeft(3) + 0.08f * u + 0.04f * d + fW;
+    QVERIFY(inkIn(image, QRectF(fx, yb - 0.44f * d - 0.83f * d, 0.43f * d, 0.83f * d), paper) > 20);
+    QVERIFY(image.save(testOutputPath("cell-chart-braces.png")));
+  }
+
   void darkPalette() {
     ChartWindow w(800);
     w.chart->setMusicString(kMusic);
