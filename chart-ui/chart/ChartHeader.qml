@@ -17,6 +17,9 @@ Item {
     property bool dark: false
 
     readonly property string barLengthMark: ChartStyles.barLengthMark(compStyle)
+    // What the second line shows at its left: the style text and where the mark starts.
+    readonly property string styleLabel: styleText.text
+    readonly property real markX: markText.mapToItem(root, 0, 0).x
     readonly property real secondLineHeight:
         Math.max(0, Math.round(Math.max(styleText.height, markText.height, composerText.height) - 6.5))
 
