@@ -151,6 +151,14 @@ class ChartCorpusTest : public QObject {
       ++rendered;
     }
     QVERIFY(rendered >= 6);
+    // Every chord quality of the test page: stacked alterations, slashes, N.C., repeats.
+    const std::vector<IRealChart> page = chartsOf("test-page-chord-qualities.html");
+    QVERIFY(!page.empty());
+    ChartWindow w(1200);
+    w.chart->setCells(page.front().cells);
+    const QImage image = w.grab();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(testOutputPath("chart-test-page-chord-qualities.png")));
   }
 };
 
