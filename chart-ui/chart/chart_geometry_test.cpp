@@ -125,7 +125,7 @@ class ChartGeometryTest : public QObject {
     QTest::addColumn<float>("cellW");
     QTest::addColumn<float>("rowsEnd");
     QTest::addColumn<float>("stretch");
-    QTest::newRow("spec example") << 100.0f << 800.0f << 60.0f << 600.0f << 1.16571426f;
+    QTest::newRow("inset 100, fit 800") << 100.0f << 800.0f << 60.0f << 600.0f << 1.16571426f;
     QTest::newRow("q 1.5 clamps") << 0.0f << 984.0f << 60.0f << 600.0f << 1.27f;   // 900/600
     QTest::newRow("q 0.9 gives 1") << 0.0f << 624.0f << 60.0f << 600.0f << 1.0f;   // 540/600
     QTest::newRow("no denominator") << 0.0f << 500.0f << 60.0f << 0.0f << 1.0f;
