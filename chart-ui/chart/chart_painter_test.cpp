@@ -305,6 +305,26 @@ class ChartPainterTest : public QObject {
     QCOMPARE(find(huge.build(), OpKind::TEXT).size(), std::size_t(1));
   }
 
+  void textsStayOnTheChart() {
+    // An offset typed with an extra digit rises one row pitch at most, not off the chart.
+    std::string music = "[C|C|C|C|C|C|C|C|C|C|C|C|C|C|C|C|<*624x>D]";
+    Fixture raised(music);
+    const auto texts = find(raised.build(), OpKind::TEXT);
+    QCOMPARE(texts.size(), std::size_t(1));
+    QVERIFY(texts[0]->bounds.top() >= 0);
+    QVERIFY(texts[0]->bounds.top() > raised.geometry.rowTops[1] - 2.1f * raised.geometry.cellW);
+    // A long comment, or N.C., in the last column ends on the chart's right edge.
+    std::string last = "[";
+    for (int i = 0; i < 15; ++i) last += "C,";
+    Fixture comment(last + "<D.C. al 3rd End.>D]");
+    QVERIFY(find(comment.build(), OpKind::TEXT)[0]->bounds.right() <= 1024.01);
+    Fixture noChord(last + "n]");
+    QVERIFY(find(noChord.build(), OpKind::TEXT)[0]->bounds.right() <= 1024.01);
+    // A two-digit time signature in the first column stops at the left edge.
+    Fixture wide("T12[C]");
+    for (const DrawOp* op : find(wide.build(), OpKind::TEXT)) QVERIFY(op->bounds.left() >= 0);
+  }
+
   void twoBarRepeatGlyph() {
     // Two bars on a row: centred on the barline between them.
     Fixture f("[C|r|D|E]");
