@@ -1,0 +1,277 @@
+#include "chart-ui/chart/cell_chart.h"
+
+#include <QtCore/QMetaMethod>
+#include <QtGui/QPainter>
+
+#include "core/chart/ireal.h"
+
+namespace pindrake::ui {
+namespace {
+
+constexpr int kCaretMs = 530;
+
+}  // namespace
+
+ChartHighlightLayer::ChartHighlightLayer(CellChart* chart) : QQuickPaintedItem(chart), chart_(chart) {}
+
+void ChartHighlightLayer::paint(QPainter* painter) {
+  ++paints_;
+  const ChartGeometry* g = chart_->geometry();
+  painter->fillRect(QRectF(0, 0, width(), height()), toQColor(chart_->colors().paper));
+  if (!g) return;
+  painter->save();
+  painter->translate(0, g->yOffset);
+  painter->scale(1, g->stretch);
+  for (const CellChart::Fill& fill : chart_->highlightFills()) {
+    painter->fillRect(fill.rect, toQColor(fill.color));
+  }
+  painter->restore();
+}
+
+ChartDrawingLayer::ChartDrawingLayer(CellChart* chart) : QQuickPaintedItem(chart), chart_(chart) {}
+
+void ChartDrawingLayer::paint(QPainter* painter) {
+  const ChartGeometry* g = chart_->geometry();
+  if (!g) return;
+  const std::vector<DrawOp>& ops = chart_->ops();
+  painter->save();
+  painter->translate(0, -y() + g->yOffset);
+  painter->scale(1, g->stretch);
+  replayOps(*painter, ops, chart_->colors());
+  painter->restore();
+}
+
+CellChart::CellChart(QQuickItem* parent)
+    : QQuickItem(parent), highlight_(new ChartHighlightLayer(this)), drawing_(new ChartDrawingLayer(this)) {
+  setAcceptedMouseButtons(Qt::LeftButton);
+  setAcceptTouchEvents(true);
+  caretTimer_.setInterval(kCaretMs);
+  connect(&caretTimer_, &QTimer::timeout, this, [this] {
+    caret_ = !caret_;
+    emit caretShownChanged();
+    highlight_->update();
+  });
+}
+
+CellChart::~CellChart() = default;
+
+void CellChart::setCells(std::vector<core::IRealCell> cells) {
+  if (cells == cells_) return;
+  cells_ = std::move(cells);
+  relayout();
+  emit cellsChanged();
+}
+
+void CellChart::setMusicString(const QString& music) {
+  if (music == music_) return;
+  music_ = music;
+  setCells(core::IReal::parseCells(music.toStdString()));
+}
+
+void CellChart::setPlaying(int cell) {
+  if (cell == playing_) return;
+  playing_ = cell;
+  highlight_->update();
+  revealPlayingRow(false);
+  emit playingChanged();
+}
+
+void CellChart::setSelection(std::optional<std::pair<int, int>> range) {
+  const int first = range ? range->first : -1;
+  const int last = range ? range->second : -1;
+  if (first == selFirst_ && last == selLast_) return;
+  selFirst_ = first;
+  selLast_ = last;
+  highlight_->update();
+  emit selectionChanged();
+}
+
+void CellChart::setSelectionFirst(int cell) { setSelection(std::pair(cell, selLast_)); }
+void CellChart::setSelectionLast(int cell) { setSelection(std::pair(selFirst_, cell)); }
+
+void CellChart::setFocusCell(int cell) {
+  if (cell == focus_) return;
+  focus_ = cell;
+  restartCaret();
+  emit focusCellChanged();
+}
+
+void CellChart::restartCaret() {
+  caretTimer_.stop();
+  if (!caret_) {
+    caret_ = true;
+    emit caretShownChanged();
+  }
+  if (focus_ >= 0) caretTimer_.start();
+  highlight_->update();
+}
+
+void CellChart::setColumns(int columns) {
+  if (columns == columns_ || columns < 1) return;
+  columns_ = columns;
+  relayout();
+}
+
+void CellChart::setDark(bool isDark) { setColors(isDark ? ChartColors::dark() : ChartColors::light()); }
+
+void CellChart::setColors(const ChartColors& colors) {
+  if (colors == colors_) return;
+  colors_ = colors;
+  invalidateOps();
+  highlight_->update();
+  emit colorsChanged();
+}
+
+void CellChart::setFitHeight(double h) {
+  if (h == fitHeight_) return;
+  fitHeight_ = h;
+  relayout();
+}
+
+void CellChart::setTopInset(double inset) {
+  if (inset == topInset_) return;
+  topInset_ = inset;
+  relayout();
+}
+
+void CellChart::setTransposeSemitones(int semitones) {
+  setTransposition(core::Transposition{semitones, transposition_.flats});
+}
+void CellChart::setTransposeFlats(bool flats) {
+  setTransposition(core::Transposition{transposition_.semitones, flats});
+}
+
+void CellChart::setTransposition(core::Transposition transposition) {
+  if (transposition == transposition_) return;
+  transposition_ = transposition;
+  invalidateOps();
+  emit transpositionChanged();
+}
+
+void CellChart::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.width() != oldGeometry.width()) relayout();
+}
+
+void CellChart::relayout() {
+  const float w = static_cast<float>(width());
+  if (w <= 0) {
+    geometry_.reset();
+    invalidateOps();
+    setImplicitHeight(0);
+    return;
+  }
+  const std::optional<float> fit =
+      fitHeight_ >= 0 ? std::optional<float>(static_cast<float>(fitHeight_)) : std::nullopt;
+  const float top = static_cast<float>(topInset_);
+  if (geometry_ && geometry_->sameInputs(cells_, w, columns_, top, fit)) return;
+  geometry_ = std::make_unique<ChartGeometry>(cells_, w, columns_, top, fit);
+  invalidateOps();
+  const double h = geometry_->scaledHeight;
+  setImplicitHeight(h);
+  highlight_->setSize(QSizeF(w, h));
+  const double above = OVERHANG_TOP_CELLS * geometry_->cellW * geometry_->stretch;
+  drawing_->setPosition(QPointF(0, -above));
+  drawing_->setSize(QSizeF(w, above + h + OVERHANG_CELLS * geometry_->cellW * geometry_->stretch));
+  highlight_->update();
+  dragging_ = false;
+  revealPlayingRow(true);
+  emit layoutChanged();
+}
+
+void CellChart::invalidateOps() {
+  opsValid_ = false;
+  ops_.clear();
+  drawing_->update();
+}
+
+const std::vector<DrawOp>& CellChart::ops() {
+  if (!opsValid_ && geometry_) {
+    if (!measurer_) measurer_ = std::make_unique<ChartTextMeasurer>(rememberChartFonts());
+    ops_ = ChartPainter(*geometry_, *measurer_, transposition_, colors_).build();
+    opsValid_ = true;
+    ++builds_;
+  }
+  return ops_;
+}
+
+std::vector<CellChart::Fill> CellChart::highlightFills() const {
+  std::vector<Fill> fills;
+  const ChartGeometry* g = geometry_.get();
+  if (!g) return fills;
+  auto rect = [](const BandRect& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+  if (playing_ >= 0 && playing_ < g->count) {
+    const int32_t b = g->cellBar[static_cast<std::size_t>(playing_)];
+    const int32_t first = b < 0 ? playing_ : g->bars[static_cast<std::size_t>(b)].front();
+    const int32_t last = b < 0 ? playing_ : g->bars[static_cast<std::size_t>(b)].back();
+    const BandRect r1 = g->cellBand(first);
+    const BandRect r2 = g->cellBand(last);
+    fills.push_back({QRectF(r1.left, r1.top, r2.right - r1.left, r1.bottom - r1.top), colors_.playingBar});
+  }
+  if (selFirst_ >= 0 || selLast_ >= 0) {
+    for (int i = std::max(selFirst_, 0); i <= selLast_; ++i) {
+      if (i < g->count) fills.push_back({rect(g->cellBand(i)), colors_.selectionRange});
+    }
+  } else if (focus_ >= 0 && focus_ < g->count && caret_) {
+    fills.push_back({rect(g->cellBand(focus_)), colors_.selectionFocus});
+  }
+  return fills;
+}
+
+void CellChart::revealPlayingRow(bool force) {
+  const ChartGeometry* g = geometry_.get();
+  std::optional<int> row;
+  if (g && playing_ >= 0 && playing_ < g->count) row = playing_ / g->columns;
+  if (!force && row == revealedRow_) return;
+  revealedRow_ = row;
+  if (!row) return;
+  const float t = g->rowTops[static_cast<std::size_t>(*row)];
+  emit reveal(g->yOffset + t * g->stretch, g->yOffset + (t + g->rowH) * g->stretch);
+}
+
+std::optional<int32_t> CellChart::cellAt(QPointF point) const {
+  if (!geometry_) return std::nullopt;
+  return geometry_->cellAt(static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+bool CellChart::selectConnected() const {
+  static const QMetaMethod signal = QMetaMethod::fromSignal(&CellChart::selected);
+  return isSignalConnected(signal);
+}
+
+void CellChart::mousePressEvent(QMouseEvent* event) {
+  consumed_ = false;
+  dragging_ = false;
+  const std::optional<int32_t> cell = cellAt(event->position());
+  if (selectConnected() && cell) {
+    dragging_ = true;
+    anchor_ = last_ = *cell;
+  }
+  event->accept();
+}
+
+void CellChart::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return;
+  const std::optional<int32_t> cell = cellAt(event->position());
+  if (!cell) return;
+  if (!(*cell == last_ && last_ == anchor_)) consumed_ = true;
+  if (*cell != last_) {
+    last_ = *cell;
+    emit selected(anchor_, *cell);
+  }
+}
+
+void CellChart::mouseReleaseEvent(QMouseEvent* event) {
+  dragging_ = false;
+  if (consumed_) return;
+  if (const std::optional<int32_t> cell = cellAt(event->position())) emit tapped(*cell);
+}
+
+void CellChart::touchEvent(QTouchEvent* event) {
+  // Touch never selects a range: a touch that lifts is a tap on the cell under it.
+  event->accept();
+  if (event->type() != QEvent::TouchEnd || event->points().isEmpty()) return;
+  if (const std::optional<int32_t> cell = cellAt(event->points().first().position())) emit tapped(*cell);
+}
+
+}  // namespace pindrake::ui

@@ -1,0 +1,188 @@
+// The chart grid: a chart's cells laid out 16 to a row across the item's width, the
+// chart drawn from operations recorded once per layout, and the playing bar, the
+// selected cells and the blinking focused cell as fills in a layer of their own
+// beneath it. Taps and mouse drags on cells are reported as cells, and the playing
+// row's drawn span is reported for scrolling.
+//
+//   CellChart { width: parent.width; musicString: "[C^7 |D-7 G7 ]"; playing: 2
+//               onTapped: (cell) => console.log(cell) }
+#pragma once
+
+#include <QtCore/QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickPaintedItem>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "chart-ui/chart/chart_geometry.h"
+#include "chart-ui/chart/chart_painter.h"
+#include "chart-ui/chart/chart_style.h"
+#include "chart-ui/chart/chart_text.h"
+
+namespace pindrake::ui {
+
+class CellChart;
+
+// The fills under the chart: playing bar, selection, focused cell.
+class ChartHighlightLayer : public QQuickPaintedItem {
+  Q_OBJECT
+ public:
+  explicit ChartHighlightLayer(CellChart* chart);
+  void paint(QPainter* painter) override;
+  int paintCount() const { return paints_; }
+
+ private:
+  CellChart* chart_;
+  int paints_ = 0;
+};
+
+// The chart itself, replayed from the recorded operations.
+class ChartDrawingLayer : public QQuickPaintedItem {
+  Q_OBJECT
+ public:
+  explicit ChartDrawingLayer(CellChart* chart);
+  void paint(QPainter* painter) override;
+
+ private:
+  CellChart* chart_;
+};
+
+class CellChart : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // The chart's music text (cells as the chart reader reads them).
+  Q_PROPERTY(QString musicString READ musicString WRITE setMusicString NOTIFY cellsChanged)
+  // -1 for none.
+  Q_PROPERTY(int playing READ playing WRITE setPlaying NOTIFY playingChanged)
+  Q_PROPERTY(int selectionFirst READ selectionFirst WRITE setSelectionFirst NOTIFY selectionChanged)
+  Q_PROPERTY(int selectionLast READ selectionLast WRITE setSelectionLast NOTIFY selectionChanged)
+  Q_PROPERTY(int focusCell READ focusCell WRITE setFocusCell NOTIFY focusCellChanged)
+  Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY layoutChanged)
+  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY colorsChanged)
+  // Below 0 for none.
+  Q_PROPERTY(double fitHeight READ fitHeight WRITE setFitHeight NOTIFY layoutChanged)
+  Q_PROPERTY(double topInset READ topInset WRITE setTopInset NOTIFY layoutChanged)
+  Q_PROPERTY(int transposeSemitones READ transposeSemitones WRITE setTransposeSemitones NOTIFY transpositionChanged)
+  Q_PROPERTY(bool transposeFlats READ transposeFlats WRITE setTransposeFlats NOTIFY transpositionChanged)
+  Q_PROPERTY(bool caretShown READ caretShown NOTIFY caretShownChanged)
+  Q_PROPERTY(int cellCount READ cellCount NOTIFY layoutChanged)
+
+ public:
+  explicit CellChart(QQuickItem* parent = nullptr);
+  ~CellChart() override;
+
+  const std::vector<core::IRealCell>& cells() const { return cells_; }
+  void setCells(std::vector<core::IRealCell> cells);
+  QString musicString() const { return music_; }
+  void setMusicString(const QString& music);
+  int playing() const { return playing_; }
+  void setPlaying(int cell);
+  int selectionFirst() const { return selFirst_; }
+  int selectionLast() const { return selLast_; }
+  void setSelectionFirst(int cell);
+  void setSelectionLast(int cell);
+  // An inclusive range; none clears it.
+  void setSelection(std::optional<std::pair<int, int>> range);
+  int focusCell() const { return focus_; }
+  void setFocusCell(int cell);
+  int columns() const { return columns_; }
+  void setColumns(int columns);
+  bool dark() const { return colors_ == ChartColors::dark(); }
+  void setDark(bool dark);
+  const ChartColors& colors() const { return colors_; }
+  void setColors(const ChartColors& colors);
+  double fitHeight() const { return fitHeight_; }
+  void setFitHeight(double height);
+  double topInset() const { return topInset_; }
+  void setTopInset(double inset);
+  int transposeSemitones() const { return transposition_.semitones; }
+  bool transposeFlats() const { return transposition_.flats; }
+  void setTransposeSemitones(int semitones);
+  void setTransposeFlats(bool flats);
+  void setTransposition(core::Transposition transposition);
+  bool caretShown() const { return caret_; }
+  int cellCount() const { return geometry_ ? geometry_->count : 0; }
+
+  // The current layout (none before the item has a width).
+  const ChartGeometry* geometry() const { return geometry_.get(); }
+  // The recorded operations, built on first use after a change of their inputs.
+  const std::vector<DrawOp>& ops();
+  int buildCount() const { return builds_; }
+  ChartHighlightLayer* highlightLayer() const { return highlight_; }
+  ChartDrawingLayer* drawingLayer() const { return drawing_; }
+  // How far, in cell widths, the drawing layer reaches past the grid's own height: a
+  // raised sharp of an alternate chord in the first row stands above the rows, a slash
+  // bass or a comment of the last row hangs below them.
+  static constexpr float OVERHANG_TOP_CELLS = 0.1f;
+  static constexpr float OVERHANG_CELLS = 0.75f;
+
+  // The fills of the highlight layer, in layout coordinates, in painting order.
+  struct Fill {
+    QRectF rect;
+    uint32_t color;
+  };
+  std::vector<Fill> highlightFills() const;
+
+ signals:
+  void cellsChanged();
+  void playingChanged();
+  void selectionChanged();
+  void focusCellChanged();
+  void layoutChanged();
+  void colorsChanged();
+  void transpositionChanged();
+  void caretShownChanged();
+  void tapped(int cell);
+  void selected(int anchor, int cell);
+  void reveal(double top, double bottom);
+
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void touchEvent(QTouchEvent* event) override;
+
+ private:
+  void relayout();
+  void invalidateOps();
+  void revealPlayingRow(bool force);
+  void restartCaret();
+  std::optional<int32_t> cellAt(QPointF point) const;
+  bool selectConnected() const;
+
+  std::vector<core::IRealCell> cells_;
+  QString music_;
+  int playing_ = -1;
+  int selFirst_ = -1;
+  int selLast_ = -1;
+  int focus_ = -1;
+  int columns_ = 16;
+  ChartColors colors_ = ChartColors::light();
+  double fitHeight_ = -1;
+  double topInset_ = 0;
+  core::Transposition transposition_ = core::Transposition::IDENTITY;
+  bool caret_ = true;
+  QTimer caretTimer_;
+
+  std::unique_ptr<ChartGeometry> geometry_;
+  std::unique_ptr<ChartTextMeasurer> measurer_;
+  std::vector<DrawOp> ops_;
+  bool opsValid_ = false;
+  int builds_ = 0;
+  std::optional<int> revealedRow_;
+
+  // The mouse gesture in progress.
+  bool dragging_ = false;
+  bool consumed_ = false;
+  int anchor_ = -1;
+  int last_ = -1;
+
+  ChartHighlightLayer* highlight_;
+  ChartDrawingLayer* drawing_;
+};
+
+}  // namespace pindrake::ui

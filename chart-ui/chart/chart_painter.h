@@ -1,0 +1,132 @@
+// The chart painter: records a laid-out chart as a list of draw operations once
+// (barlines, repeat braces, section boxes, marks, time signatures, repeat glyphs,
+// chords in their display form, comments and ending brackets), so that every frame
+// only replays the list.
+//
+//   ChartTextMeasurer measurer(fonts);
+//   std::vector<DrawOp> ops = ChartPainter(geometry, measurer, transposition, colors).build();
+//   replayOps(painter, ops, colors);
+#pragma once
+
+#include <QtCore/QRectF>
+#include <QtGui/QPainterPath>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart-ui/chart/chart_geometry.h"
+#include "chart-ui/chart/chart_style.h"
+#include "chart-ui/chart/chart_text.h"
+#include "core/chart/model.h"
+#include "core/chart/music.h"
+
+class QPainter;
+
+namespace pindrake::ui {
+
+enum class OpKind : uint8_t {
+  TEXT,             // text: baseline at (v0, v1)
+  LINE,             // vertical line x v0 from v1 to v2, width v3
+  BRACE,            // repeat brace: path; v0 notch x, v1 notch width, v2 centre y,
+                    // v3 notch half-height, v4 dot x, v5 stroke, v6 dot radius, v7 dot gap
+  SECTION_BOX,      // box v0, v1, v2 × v3 with the text centred in it
+  TIME_RULE,        // horizontal line from v0 to v1 at v2, width v3
+  ENDING,           // bracket: v0 x0, v1 stroke, v2 y0, v3 y1, v4 x1; label baseline (v5, v6)
+  CHORD,            // children squeezed by v0 about (v1, v2)
+  GLYPH_TEXT,       // chord-font text: baseline at (v0, v1)
+  GLYPH_FLAT,       // flat at (v0, v1), height 1.29 v2
+  GLYPH_SHARP,      // sharp at (v0, v1 + 0.26 v2), height 1.27 v2
+  ROOT_ACCIDENTAL,  // flat (flag) or sharp beside a root: (v0, v1), height v2
+  MINUS_BAR,        // rectangle at (v0, v1 − v2/2), 0.36 v3 wide, v2 high
+  RING,             // circle centre (v0, v1), outer diameter v2, stroke v3
+  RING_SLASH,       // line through the ring: centre (v0, v1), half extent v2, stroke v3
+  BASS_SLASH,       // slash before a bass: x v0, size v1, baseline v2, width v3
+};
+
+enum class ColorRole : uint8_t { INK, PAPER, MUTED };
+
+struct DrawOp {
+  explicit DrawOp(OpKind k) : kind(k) {}
+  OpKind kind;
+  bool flag = false;
+  ColorRole color = ColorRole::INK;
+  int32_t cell = -1;  // the cell whose drawing recorded it
+  float v[8] = {};
+  TextBoxPtr text;
+  std::shared_ptr<const std::vector<DrawOp>> children;
+  std::shared_ptr<const QPainterPath> path;
+  QRectF bounds;  // what it paints, in layout coordinates
+};
+
+// What a drawn chord occupies: its width after the squeeze and where an extra
+// alteration of it stands.
+struct ChordBox {
+  float width;
+  float altX;
+  float altY;
+  bool operator==(const ChordBox&) const = default;
+};
+
+// The display form of a chord: accidentals as music runs, "o" "h" "^" as ° ø ∆.
+core::ChordDisplay displayChord(const core::Chord& chord);
+
+// The vector accidentals; y is the sign's baseline.
+void drawFlat(QPainter& painter, const QColor& color, float x, float y, float h);
+void drawSharp(QPainter& painter, const QColor& color, float x, float y, float h);
+
+// Runs the operations in order.
+void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors);
+
+class ChartPainter {
+ public:
+  ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& measurer,
+               core::Transposition transposition, ChartColors colors);
+
+  // Records the whole chart; call once.
+  std::vector<DrawOp> build();
+
+  // Records one chord as a single operation at (x, baseline y) with cap height d,
+  // unless `dryRun`, and returns its box.
+  ChordBox drawChord(const core::Chord& chord, float x, float y, float d, float squeeze = 1.0f,
+                     bool bassOnly = false, bool dryRun = false);
+  // Records the runs into `target` at font size s from (x, baseline y); the advance.
+  float glyphLine(const std::vector<core::GlyphRun>& runs, std::vector<DrawOp>& target, float s,
+                  float x, float y);
+
+  const std::vector<DrawOp>& ops() const { return ops_; }
+
+ private:
+  TextBoxPtr measure(const QString& text, ColorRole color, float size);
+  TextBoxPtr music(const QString& text, float size);
+  TextBoxPtr chordText(const std::vector<core::GlyphRun>& runs, float size);
+
+  float onChart(const TextBoxPtr& box, float left) const;
+  void text(const TextBoxPtr& box, float x, float top, ColorRole color = ColorRole::INK);
+  void line(float x, float y1, float y2, float width);
+  void repeatBrace(bool open, float x, float top, float bottom);
+  void glyphAcrossBar(int32_t index, const QString& glyph, int32_t barCount);
+  void drawCell(int32_t index);
+  void drawMainChord(int32_t index, float cs, float yb, float k);
+  void comment(const BandRect& band, const QString& text, int32_t steps, float x);
+  void drawVoltas();
+  float bass(std::vector<DrawOp>& list, const std::vector<core::GlyphRun>& runs, float d, float x,
+             float y);
+  void push(std::vector<DrawOp>& list, DrawOp op);
+
+  const ChartGeometry& g_;
+  ChartTextMeasurer& measurer_;
+  core::Transposition transposition_;
+  ChartColors colors_;
+  float capEm_;
+  std::vector<DrawOp> ops_;
+  std::optional<ChordBox> lastChord_;
+  int32_t lastChordRow_ = -1;
+  int32_t cell_ = -1;
+  float u_;
+  float thin_;
+  float thick_;
+};
+
+}  // namespace pindrake::ui

@@ -1,0 +1,460 @@
+#include <QtTest/QTest>
+
+#include <QtCore/QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+
+#include "chart-ui/chart/chart_painter.h"
+#include "core/chart/ireal.h"
+#include "testing/qt/qt_test.h"
+
+namespace pindrake::ui {
+namespace {
+
+using core::Chord;
+using core::GlyphRun;
+
+std::string runsText(const std::vector<GlyphRun>& runs) {
+  std::string s;
+  for (const GlyphRun& r : runs) s += (r.music ? "[" + r.text + "]" : r.text) + "|";
+  return s;
+}
+
+// Operations of one kind, looked for inside chords too.
+void collect(const std::vector<DrawOp>& ops, OpKind kind, std::vector<const DrawOp*>& out) {
+  for (const DrawOp& op : ops) {
+    if (op.kind == kind) out.push_back(&op);
+    if (op.children) collect(*op.children, kind, out);
+  }
+}
+std::vector<const DrawOp*> find(const std::vector<DrawOp>& ops, OpKind kind) {
+  std::vector<const DrawOp*> out;
+  collect(ops, kind, out);
+  return out;
+}
+
+struct Fixture {
+  explicit Fixture(const std::string& music, core::Transposition t = core::Transposition::IDENTITY)
+      : Fixture(core::IReal::parseCells(music), t) {}
+  Fixture(std::vector<core::IRealCell> cells, core::Transposition t)
+      : geometry(std::move(cells), 1024, 16, 0, std::nullopt),
+        measurer(rememberChartFonts()),
+        painter(geometry, measurer, t, ChartColors::light()) {}
+  // The recorded operations, kept here so that pointers into them stay valid.
+  const std::vector<DrawOp>& build() {
+    built = painter.build();
+    return built;
+  }
+  std::vector<DrawOp> built;
+  ChartGeometry geometry;
+  ChartTextMeasurer measurer;
+  ChartPainter painter;
+};
+
+}  // namespace
+
+class ChartPainterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void displayForm_data() {
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("bass");
+    QTest::addColumn<QString>("rootRuns");
+    QTest::addColumn<QString>("qualityRuns");
+    QTest::addColumn<QString>("bassRuns");
+    QTest::newRow("major seventh") << "C" << "C^7" << "" << "C|" << "∆7|" << "";
+    QTest::newRow("diminished") << "C" << "Co7" << "" << "C|" << "°7|" << "";
+    QTest::newRow("half-diminished flat nine") << "C" << "Ch7b9" << "" << "C|" << "ø7|[♭]|9|" << "";
+    QTest::newRow("stacked") << "C" << "C7#11b13" << "" << "C|" << "7|[♯]|11|[♭]|13|" << "";
+    QTest::newRow("sharp without digit stays text") << "C" << "C7#" << "" << "C|" << "7#|" << "";
+    QTest::newRow("flat root with bass") << "Bb" << "Bb-7" << "Eb" << "B|[♭]|" << "-7|" << "/|E|[♭]|";
+    QTest::newRow("sus is text") << "G" << "Gsus" << "" << "G|" << "sus|" << "";
+    QTest::newRow("no quality") << "F#" << "F#" << "" << "F|[♯]|" << "" << "";
+  }
+  void displayForm() {
+    QFETCH(QString, root);
+    QFETCH(QString, symbol);
+    QFETCH(QString, bass);
+    QFETCH(QString, rootRuns);
+    QFETCH(QString, qualityRuns);
+    QFETCH(QString, bassRuns);
+    const Chord chord{root.toStdString(), symbol.toStdString(),
+                      bass.isEmpty() ? std::nullopt : std::optional(bass.toStdString())};
+    const core::ChordDisplay d = displayChord(chord);
+    QCOMPARE(QString::fromStdString(runsText(d.root)), rootRuns);
+    QCOMPARE(QString::fromStdString(runsText(d.quality)), qualityRuns);
+    QCOMPARE(QString::fromStdString(d.bass ? runsText(*d.bass) : ""), bassRuns);
+  }
+
+  // What each quality draws as shapes and where the quality starts.
+  void qualitySigns() {
+    Fixture f("C");
+    const float d = 50;
+    auto chordOps = [&](const std::string& symbol, const std::string& root = "C") {
+      f.painter.drawChord(Chord{root, symbol, std::nullopt}, 100, 200, d);
+      return f.painter.ops().back();
+    };
+    DrawOp minus = chordOps("C-7");
+    QCOMPARE(find(*minus.children, OpKind::MINUS_BAR).size(), std::size_t(1));
+    DrawOp dim = chordOps("Co7");
+    QCOMPARE(find(*dim.children, OpKind::RING).size(), std::size_t(1));
+    QCOMPARE(find(*dim.children, OpKind::RING_SLASH).size(), std::size_t(0));
+    DrawOp half = chordOps("Ch7");
+    QCOMPARE(find(*half.children, OpKind::RING_SLASH).size(), std::size_t(1));
+    DrawOp major = chordOps("C^7");
+    QCOMPARE(find(*major.children, OpKind::MINUS_BAR).size(), std::size_t(0));
+    QCOMPARE(find(*major.children, OpKind::GLYPH_TEXT).size(), std::size_t(2));  // C, ∆7
+
+    // Bb-7: the flat stands raised after the B; the minus bar starts at the same x.
+    DrawOp bbm = chordOps("Bb-7", "Bb");
+    const auto acc = find(*bbm.children, OpKind::ROOT_ACCIDENTAL);
+    const auto bar = find(*bbm.children, OpKind::MINUS_BAR);
+    QCOMPARE(acc.size(), std::size_t(1));
+    QVERIFY(acc[0]->flag);
+    QCOMPARE(acc[0]->v[0], bar[0]->v[0]);
+    QVERIFY(acc[0]->bounds.bottom() < 200);           // raised above the baseline
+    QVERIFY(bar[0]->v[1] > acc[0]->bounds.center().y());  // the bar is lower
+  }
+
+  void alterationsStackOnlyFromTwoPairs() {
+    Fixture f("C");
+    auto flats = [&](const std::string& symbol) {
+      f.painter.drawChord(Chord{"C", symbol, std::nullopt}, 100, 200, 50);
+      std::vector<float> ys;
+      for (const DrawOp& o : *f.painter.ops().back().children) {
+        if (o.kind == OpKind::GLYPH_FLAT || o.kind == OpKind::GLYPH_SHARP) ys.push_back(o.v[1]);
+      }
+      return ys;
+    };
+    // One pair stays on the quality line.
+    const std::vector<float> one = flats("C7b9");
+    QCOMPARE(one.size(), std::size_t(1));
+    QCOMPARE(one[0], 200 + 0.09f * 50);
+    // Two pairs: flat nine above, sharp eleven below.
+    const std::vector<float> two = flats("C7b9#11");
+    QCOMPARE(two.size(), std::size_t(2));
+    QCOMPARE(two[0], 200 + 0.09f * 50 - 0.25f * 50);
+    QCOMPARE(two[1], 200 + 0.09f * 50 + 0.3f * 50);
+    // Three pairs: two above, one below.
+    const std::vector<float> three = flats("C7b9#11b13");
+    QCOMPARE(three.size(), std::size_t(3));
+    QCOMPARE(three[0], three[1]);
+    QCOMPARE(three[2], 200 + 0.09f * 50 + 0.3f * 50);
+  }
+
+  void bassAndBassOnly() {
+    Fixture f("C");
+    const ChordBox slash = f.painter.drawChord(Chord{"C", "C", "E"}, 100, 200, 50);
+    const DrawOp& op = f.painter.ops().back();
+    const auto bassSlash = find(*op.children, OpKind::BASS_SLASH);
+    QCOMPARE(bassSlash.size(), std::size_t(1));
+    const auto texts = find(*op.children, OpKind::GLYPH_TEXT);
+    QCOMPARE(texts.size(), std::size_t(2));
+    QCOMPARE(texts[1]->v[0], 100 + 0.65f * 50);   // the bass right of the root...
+    QCOMPARE(texts[1]->v[1], 200 + 0.74f * 50);   // ...and below it
+    QVERIFY(slash.width > 0.65f * 50);
+
+    f.painter.drawChord(Chord{"E", "E", std::nullopt}, 100, 200, 50, 1.0f, true);
+    const DrawOp& only = f.painter.ops().back();
+    const auto onlyTexts = find(*only.children, OpKind::GLYPH_TEXT);
+    QCOMPARE(onlyTexts.size(), std::size_t(1));
+    QCOMPARE(onlyTexts[0]->v[0], 100 + 0.65f * 50);
+    QCOMPARE(find(*only.children, OpKind::BASS_SLASH).size(), std::size_t(1));
+  }
+
+  void dryRunAndSqueeze() {
+    Fixture f("C");
+    const Chord chord{"Bb", "Bb-7b5", "Ab"};
+    const std::size_t before = f.painter.ops().size();
+    const ChordBox dry = f.painter.drawChord(chord, 100, 200, 50, 1.0f, false, true);
+    QCOMPARE(f.painter.ops().size(), before);
+    const ChordBox real = f.painter.drawChord(chord, 100, 200, 50);
+    QCOMPARE(dry, real);
+    const ChordBox half = f.painter.drawChord(chord, 100, 200, 50, 0.5f);
+    QCOMPARE(half.width, 0.5f * real.width);
+    QCOMPARE(half.altX - 100, 0.5f * (real.altX - 100));
+    QCOMPARE(half.altY, real.altY);
+    // The squeezed chord paints within half its natural extent.
+    QVERIFY(f.painter.ops().back().bounds.right() < f.painter.ops()[f.painter.ops().size() - 2].bounds.right());
+  }
+
+  void barlines_data() {
+    QTest::addColumn<QString>("bars");
+    QTest::addColumn<int>("braces");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("brace wins over double") << "{[" << 1 << 0;
+    QTest::newRow("final wins over double") << "]Z" << 0 << 2;
+    QTest::newRow("closing brace") << "}" << 1 << 0;
+    QTest::newRow("single") << ")" << 0 << 1;
+    QTest::newRow("double opening and closing") << "[]" << 0 << 4;
+    QTest::newRow("none") << "" << 0 << 0;
+  }
+  void barlines() {
+    QFETCH(QString, bars);
+    QFETCH(int, braces);
+    QFETCH(int, lines);
+    core::IRealCell cell;
+    cell.chord = "C";
+    cell.parsed = Chord{"C", "C", std::nullopt};
+    cell.bars = bars.toStdString();
+    Fixture f({cell}, core::Transposition::IDENTITY);
+    const std::vector<DrawOp> ops = f.build();
+    QCOMPARE(static_cast<int>(find(ops, OpKind::BRACE).size()), braces);
+    QCOMPARE(static_cast<int>(find(ops, OpKind::LINE).size()), lines);
+  }
+
+  void finalBarlinePositions() {
+    Fixture f("C,Z");
+    const std::vector<DrawOp> ops = f.build();
+    const auto lines = find(ops, OpKind::LINE);
+    QCOMPARE(lines.size(), std::size_t(2));
+    const float u = f.geometry.cellW, r = f.geometry.left + u;
+    QCOMPARE(lines[0]->v[0], r - 0.2f * u);
+    QCOMPARE(lines[1]->v[0], r - 0.5f * 0.1f * u);
+    QCOMPARE(lines[1]->v[3], 0.1f * u);
+  }
+
+  void sections_data() {
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("two sections one box") << "*A*B[C ]" << 1;
+    QTest::newRow("intro") << "*i[C ]" << 1;
+    QTest::newRow("a lone star is no section") << "[C ]" << 0;
+  }
+  void sections() {
+    QFETCH(QString, music);
+    QFETCH(int, boxes);
+    Fixture f(music.toStdString());
+    QCOMPARE(static_cast<int>(find(f.build(), OpKind::SECTION_BOX).size()), boxes);
+  }
+
+  void sectionLabels() {
+    // "In" is wider than "A"; V is upper-cased from v.
+    Fixture intro("*i[C ]");
+    Fixture a("*A[C ]");
+    Fixture v("*v[C ]");
+    const float wIntro = find(intro.build(), OpKind::SECTION_BOX)[0]->v[2];
+    const float wA = find(a.build(), OpKind::SECTION_BOX)[0]->v[2];
+    const auto vBox = find(v.build(), OpKind::SECTION_BOX);
+    QVERIFY(wIntro > wA);
+    QCOMPARE(vBox[0]->text->width, a.measurer.layout(ChartFont::TEXT_SEMIBOLD, "V", 0.44f * a.geometry.cellW)->width);
+  }
+
+  void timeSignatureMovesTheChordOnlyOutsideColumnZero() {
+    Fixture first("T44[C ]");
+    const std::vector<DrawOp> ops = first.build();
+    const float u = first.geometry.cellW, x = first.geometry.left;
+    const auto chord = find(ops, OpKind::CHORD);
+    QCOMPARE(chord[0]->v[1], x + 0.26f * u);  // unchanged content start
+    const auto rule = find(ops, OpKind::TIME_RULE);
+    QVERIFY(rule[0]->v[0] < x);
+    QCOMPARE(rule[0]->v[1], x);
+
+    Fixture later("[C|T34D]");
+    const std::vector<DrawOp> ops2 = later.build();
+    const auto chords = find(ops2, OpKind::CHORD);
+    const auto rule2 = find(ops2, OpKind::TIME_RULE);
+    const float w = rule2[0]->v[1] - rule2[0]->v[0];
+    QCOMPARE(chords[1]->v[1], x + u + 0.14f * u + w + 0.12f * u);
+  }
+
+  void chordRoom() {
+    // Alone in its row after empty cells, a chord may reach 0.8u into the last cell.
+    std::string music = "[C7b9#11b13/Bb";
+    for (int i = 0; i < 15; ++i) music += ", ";
+    Fixture f(music + ",D");
+    const std::vector<DrawOp> ops = f.build();
+    const auto chord = find(ops, OpKind::CHORD);
+    QCOMPARE(chord[0]->v[0], 1.0f);
+    // Crowded by the next chord it is squeezed, never below 0.4.
+    Fixture g("[C7b9#11b13/Bb,D7b9#11b13/Ab]");
+    const auto squeezed = find(g.build(), OpKind::CHORD);
+    QVERIFY(squeezed[0]->v[0] < 1.0f);
+    QVERIFY(squeezed[0]->v[0] >= 0.4f);
+    // A small cell with room is drawn at 0.62.
+    Fixture s("[sC, , , ]");
+    QCOMPARE(find(s.build(), OpKind::CHORD)[0]->v[0], 0.62f);
+  }
+
+  void alterationComments() {
+    // An offset comment #11 after a chord of the row stands at that chord's anchor.
+    Fixture f("[C7 <*12#11>x ]");
+    const std::vector<DrawOp> ops = f.build();
+    const auto chord = find(ops, OpKind::CHORD);
+    QCOMPARE(find(ops, OpKind::GLYPH_SHARP).size(), std::size_t(1));
+    // Without the prefix it is an ordinary comment.
+    Fixture plain("[C7 <#11>x ]");
+    const auto plainOps = plain.build();
+    QCOMPARE(find(plainOps, OpKind::GLYPH_SHARP).size(), std::size_t(0));
+    // With the prefix but no chord before it in the row: a comment raised by 12 steps.
+    Fixture alone("[<*12#11>x ]");
+    const auto aloneOps = alone.build();
+    QCOMPARE(find(aloneOps, OpKind::GLYPH_SHARP).size(), std::size_t(0));
+    Fixture flat("[<#11>x ]");
+    const auto flatOps = flat.build();
+    const float raised = find(aloneOps, OpKind::TEXT).back()->v[1];
+    const float level = find(flatOps, OpKind::TEXT).back()->v[1];
+    QCOMPARE(level - raised, 12 * 0.027f * alone.geometry.cellW);
+    // An offset too large for 32 bits still draws, at offset 0.
+    Fixture huge("[<*99999999999 text>C ]");
+    QCOMPARE(find(huge.build(), OpKind::TEXT).size(), std::size_t(1));
+  }
+
+  void textsStayOnTheChart() {
+    // An offset typed with an extra digit rises one row pitch at most, not off the chart.
+    std::string music = "[C|C|C|C|C|C|C|C|C|C|C|C|C|C|C|C|<*624x>D]";
+    Fixture raised(music);
+    const auto texts = find(raised.build(), OpKind::TEXT);
+    QCOMPARE(texts.size(), std::size_t(1));
+    QVERIFY(texts[0]->bounds.top() >= 0);
+    QVERIFY(texts[0]->bounds.top() > raised.geometry.rowTops[1] - 2.1f * raised.geometry.cellW);
+    // A long comment, or N.C., in the last column ends on the chart's right edge.
+    std::string last = "[";
+    for (int i = 0; i < 15; ++i) last += "C,";
+    Fixture comment(last + "<D.C. al 3rd End.>D]");
+    QVERIFY(find(comment.build(), OpKind::TEXT)[0]->bounds.right() <= 1024.01);
+    Fixture noChord(last + "n]");
+    QVERIFY(find(noChord.build(), OpKind::TEXT)[0]->bounds.right() <= 1024.01);
+    // A two-digit time signature in the first column stops at the left edge.
+    Fixture wide("T12[C]");
+    for (const DrawOp* op : find(wide.build(), OpKind::TEXT)) QVERIFY(op->bounds.left() >= 0);
+  }
+
+  void twoBarRepeatGlyph() {
+    // Two bars on a row: centred on the barline between them.
+    Fixture f("[C|r|D|E]");
+    std::vector<DrawOp> ops = f.build();
+    const float u = f.geometry.cellW;
+    const auto texts = find(ops, OpKind::TEXT);
+    QCOMPARE(texts.size(), std::size_t(1));
+    const float centre = texts[0]->v[0] + std::trunc(std::ceil(texts[0]->text->width) / 2);
+    QCOMPARE(centre, f.geometry.cellLeft(1) + u);
+    // On the row's last bar: centred on that bar.
+    std::string music = "[";
+    for (int i = 0; i < 15; ++i) music += "C|";
+    Fixture last(music + "r]");
+    const auto lastTexts = find(last.build(), OpKind::TEXT);
+    const float lastCentre = lastTexts[0]->v[0] + std::trunc(std::ceil(lastTexts[0]->text->width) / 2);
+    QCOMPARE(lastCentre, last.geometry.cellLeft(15) + u / 2);
+  }
+
+  void blankChordForms() {
+    // "W/" alone: only the slash.
+    std::vector<core::IRealCell> cells = core::IReal::parseCells("[C,W/C]");
+    cells[1].chord = "W/";
+    Fixture slashOnly(cells, core::Transposition::IDENTITY);
+    const auto ops = slashOnly.build();
+    const auto chords = find(ops, OpKind::CHORD);
+    QCOMPARE(chords.size(), std::size_t(2));
+    QCOMPARE(find(*chords[1]->children, OpKind::GLYPH_TEXT).size(), std::size_t(0));
+    QCOMPARE(find(*chords[1]->children, OpKind::BASS_SLASH).size(), std::size_t(1));
+
+    // "W/Bb" up two semitones with flats: C.
+    Fixture moved("[C W/Bb ]", core::Transposition{2, true});
+    Fixture written("[C W/C ]");
+    auto bassWidth = [](Fixture& f) {
+      const auto c = find(f.build(), OpKind::CHORD);
+      return find(*c[1]->children, OpKind::GLYPH_TEXT)[0]->text->width;
+    };
+    QCOMPARE(bassWidth(moved), bassWidth(written));
+
+    // Untransposed, a sharp bass stays as written (not respelled as a flat).
+    Fixture sharp("[C W/A# ]");
+    const auto sharpChords = find(sharp.build(), OpKind::CHORD);
+    QCOMPARE(find(*sharpChords[1]->children, OpKind::GLYPH_SHARP).size(), std::size_t(1));
+
+    // Only a note name is a bass: the alternate after it is not drawn as bass text.
+    Fixture alternate("[C W/E(G7) ]");
+    const auto altChords = find(alternate.build(), OpKind::CHORD);
+    const auto bassTexts = find(*altChords.back()->children, OpKind::GLYPH_TEXT);
+    Fixture plainE("[C W/E ]");
+    const auto eChords = find(plainE.build(), OpKind::CHORD);
+    QCOMPARE(bassTexts.back()->text->width,
+             find(*eChords[1]->children, OpKind::GLYPH_TEXT)[0]->text->width);
+
+    // Every "p" form shows the slash.
+    for (const std::string token : {"p", "p/E", "p(D7)"}) {
+      Fixture p("[C," + token + "]");
+      const auto pOps = p.build();
+      const bool slash = std::any_of(pOps.begin(), pOps.end(), [](const DrawOp& op) {
+        return op.kind == OpKind::TEXT && op.cell == 1;
+      });
+      QVERIFY2(slash, token.c_str());
+    }
+  }
+
+  void endingBrackets() {
+    // An ending never reaches past 2.6u from its start nor onto the next row.
+    Fixture f("N1C , , , , , , , , , , , , , , , , , , }");
+    const auto ops = f.build();
+    const auto endings = find(ops, OpKind::ENDING);
+    QCOMPARE(endings.size(), std::size_t(1));
+    QCOMPARE(endings[0]->v[4] - endings[0]->v[0], 2.6f * f.geometry.cellW);
+    Fixture empty("");
+    QCOMPARE(empty.build().size(), std::size_t(0));
+  }
+
+  void recordingOrderFollowsTheCell() {
+    Fixture f("*AT44S{C7}");
+    const std::vector<DrawOp> ops = f.build();
+    std::vector<OpKind> kinds;
+    for (const DrawOp& op : ops) kinds.push_back(op.kind);
+    const std::vector<OpKind> expected{OpKind::BRACE, OpKind::BRACE, OpKind::SECTION_BOX, OpKind::TEXT,
+                                       OpKind::TEXT, OpKind::TEXT, OpKind::TIME_RULE, OpKind::CHORD};
+    QCOMPARE(kinds, expected);
+  }
+
+  void bundledMusicFont() {
+    // The music glyphs come from the bundled Noto Music file, which holds them all.
+    ChartTextMeasurer measurer(rememberChartFonts());
+    const QRawFont& music = measurer.rawFont(ChartFont::MUSIC, 40);
+    QCOMPARE(music.familyName(), QStringLiteral("Noto Music"));
+    QVERIFY(chartFontFile(measurer.fonts(), ChartFont::MUSIC).startsWith(":/pindrake/fonts/"));
+    for (char32_t c : {U'\U0001D10B', U'\U0001D10C', U'\U0001D110', U'\U0001D10E', U'\U0001D10F'}) {
+      QVERIFY(music.supportsCharacter(c));
+      const TextBoxPtr box = measurer.layout(ChartFont::MUSIC, QString::fromUcs4(&c, 1), 40);
+      QCOMPARE(box->runs.size(), std::size_t(1));
+      QCOMPARE(box->runs[0].rawFont().familyName(), QStringLiteral("Noto Music"));
+      QVERIFY(box->runs[0].glyphIndexes()[0] != 0);
+      QVERIFY(!box->ink.isEmpty());
+    }
+    QFile file(QStringLiteral(":/pindrake/fonts/NotoMusic-Regular.ttf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(music.fontTable("head"), QRawFont(file.readAll(), 40).fontTable("head"));
+    QCOMPARE(measurer.rawFont(ChartFont::CHORD, 20).familyName(), QStringLiteral("Liberation Sans Narrow"));
+    QCOMPARE(measurer.rawFont(ChartFont::TEXT_SEMIBOLD, 20).styleName(), QStringLiteral("Semi Bold"));
+    QCOMPARE(measurer.rawFont(ChartFont::TEXT_REGULAR, 20).styleName(), QStringLiteral("Regular"));
+    // Fractional sizes are kept.
+    QCOMPARE(measurer.rawFont(ChartFont::CHORD, 20.5f).pixelSize(), 20.5);
+  }
+
+  void colours() {
+    QCOMPARE(ChartColors::light(), ChartColors(ChartColors::light()));
+    QCOMPARE(hashValue(ChartColors::light()), hashValue(ChartColors(ChartColors::light())));
+    const ChartColors& l = ChartColors::light();
+    const ChartColors& d = ChartColors::dark();
+    QVERIFY(l.paper != d.paper && l.ink != d.ink && l.muted != d.muted && l.playingBar != d.playingBar &&
+            l.selectionRange != d.selectionRange && l.selectionFocus != d.selectionFocus);
+    QCOMPARE(l.paper, 0xFFFFFFFFu);
+    for (const ChartColors* c : {&l, &d}) {
+      for (uint32_t h : {c->playingBar, c->selectionRange, c->selectionFocus}) QVERIFY((h >> 24) < 0xFF);
+      QVERIFY((c->selectionFocus >> 24) > (c->selectionRange >> 24));
+    }
+    QCOMPARE(QString::fromStdString(l.toString()),
+             QStringLiteral("ChartColors(paper=FFFFFFFF, ink=FF18181B, muted=FF71717A, playingBar=29F59E0B, "
+                            "selectionRange=4D2563EB, selectionFocus=662563EB)"));
+    const ChartFonts fonts = rememberChartFonts();
+    QCOMPARE(std::bit_cast<uint32_t>(fonts.chordCapEm), 0x3F302000u);
+    QCOMPARE(fonts.chordCapEm, 0.68798828125f);
+  }
+};
+
+}  // namespace pindrake::ui
+
+PINDRAKE_QT_TEST(pindrake::ui::ChartPainterTest)
+#include "chart_painter_test.moc"
