@@ -1,0 +1,260 @@
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "chart-ui/player/player_test_support.h"
+#include "chart-ui/player/portaudio_chord_synth.h"
+#include "core/play/sound/tone.h"
+#include "core/play/sound/tone_renderer.h"
+#include "testing/qt/qt_test.h"
+
+// Counts heap allocations and frees made on a thread while it asks to be counted.
+namespace {
+thread_local bool countHeap = false;
+std::atomic<long> heapCalls{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (countHeap) heapCalls.fetch_add(1);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (countHeap) heapCalls.fetch_add(1);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  if (countHeap && p) heapCalls.fetch_add(1);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  if (countHeap && p) heapCalls.fetch_add(1);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+
+namespace pindrake::ui::player {
+
+using core::play::Part;
+using core::play::sound::Tone;
+using core::play::sound::ToneRenderer;
+using testing::DeviceState;
+using testing::FakeClock;
+using testing::FakeDevice;
+
+namespace {
+
+constexpr double BLOCK_SEC = 512.0 / 44100.0;
+
+struct Rig {
+  FakeClock clock;
+  std::shared_ptr<DeviceState> device = std::make_shared<DeviceState>();
+  PortAudioChordSynth synth{std::make_unique<FakeDevice>(device), clock.fn()};
+
+  // Takes `blocks` blocks as a device would, the clock moving one block each time.
+  std::vector<float> pull(int blocks) {
+    std::vector<float> out;
+    for (int k = 0; k < blocks; ++k) {
+      clock.advance(BLOCK_SEC);
+      const std::vector<float> b = device->pull(512);
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+  }
+};
+
+std::vector<float> clickSamples(bool accent) {
+  std::vector<float> c(PortAudioChordSynth::CLICK_FRAMES, 0.0f);
+  ToneRenderer::render(c, Tone::click(accent), Tone::CLICK_GAIN, Tone::CLICK_LENGTH, 44100);
+  return c;
+}
+
+}  // namespace
+
+class PortAudioChordSynthTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void constructionOpensNoDevice() {
+    Rig rig;
+    QCOMPARE(rig.device->starts, 0);
+    QVERIFY(!rig.synth.running());
+  }
+
+  void soundsBeforeTheFirstStartAreDropped() {
+    Rig rig;
+    rig.synth.click(true, 0.1);
+    rig.synth.note(Part::BASS, 40, 100, 0.5, 1.0f, 0.1);
+    rig.synth.prepare();
+    const std::vector<float> out = rig.pull(40);
+    for (float v : out) QCOMPARE(v, 0.0f);
+  }
+
+  void clockCountsFromItsFirstCallThenFromTheStart() {
+    Rig rig;
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.clock.advance(1.5);
+    QCOMPARE(rig.synth.now(), 1.5);
+    rig.synth.prepare();
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.clock.advance(0.005);
+    QVERIFY(std::fabs(rig.synth.now() - 0.005) < 1e-9);
+    rig.clock.advance(0.1);  // a late callback: the clock waits at the block's end
+    QCOMPARE(rig.synth.now(), BLOCK_SEC);
+    rig.device->pull(512);  // an early one after that: the clock jumps to the next end
+    QCOMPARE(rig.synth.now(), BLOCK_SEC);
+    double last = rig.synth.now();
+    for (int k = 0; k < 200; ++k) {
+      rig.clock.advance((k % 7) * 0.002);
+      if (k % 3 == 0) rig.device->pull(512);
+      const double t = rig.synth.now();
+      QVERIFY2(t >= last, qPrintable(QString("%1 %2 %3").arg(k).arg(t, 0, 'g', 17).arg(last, 0, 'g', 17)));
+      last = t;
+    }
+  }
+
+  void aFailedStartIsTriedAgain() {
+    Rig rig;
+    rig.device->failStarts = 1;
+    rig.clock.advance(0.0);
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.synth.prepare();
+    QVERIFY(!rig.synth.running());
+    rig.clock.advance(2.0);
+    QCOMPARE(rig.synth.now(), 2.0);
+    rig.synth.prepare();
+    QVERIFY(rig.synth.running());
+    QCOMPARE(rig.device->starts, 2);
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.synth.prepare();  // once running, nothing more
+    QCOMPARE(rig.device->starts, 2);
+  }
+
+  void clickPlaysOnItsFrameAtTheVolumeSetBeforeTheStart() {
+    Rig rig;
+    rig.synth.setVolume(0.5f);
+    rig.synth.prepare();
+    rig.synth.click(true, 0.1);  // frame 4410
+    const std::vector<float> out = rig.pull(20);
+    const std::vector<float> c = clickSamples(true);
+    for (std::size_t i = 0; i < 4410; ++i) QCOMPARE(out[i], 0.0f);
+    for (std::size_t i = 0; i < c.size(); ++i) QCOMPARE(out[4410 + i], std::tanh(c[i]) * 0.5f);
+    QCOMPARE(out[4410 + c.size()], 0.0f);
+  }
+
+  void clicksRingAtTheirPitchAndLevel() {
+    for (const bool accent : {true, false}) {
+      const std::vector<float> c = clickSamples(accent);
+      std::size_t peakAt = 0;
+      for (std::size_t i = 0; i < c.size(); ++i) {
+        if (std::fabs(c[i]) > std::fabs(c[peakAt])) peakAt = i;
+      }
+      QVERIFY(std::fabs(std::fabs(c[peakAt]) - 0.15f) < 0.02f);
+      QVERIFY(peakAt > 200 && peakAt < 340);  // about 6 ms
+      int crossings = 0;
+      for (std::size_t i = 1; i < 1544; ++i) crossings += (c[i - 1] < 0) != (c[i] < 0);
+      const double hz = crossings / 2.0 / (1544.0 / 44100.0);
+      QVERIFY2(std::fabs(hz - (accent ? 1600 : 1000)) < 40, qPrintable(QString::number(hz)));
+    }
+  }
+
+  void loudSumsAreSquashed() {
+    Rig rig;
+    rig.synth.prepare();
+    for (int k = 0; k < 10; ++k) rig.synth.click(true, 0.1);
+    const std::vector<float> out = rig.pull(20);
+    const std::vector<float> c = clickSamples(true);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      float sum = 0;
+      for (int k = 0; k < 10; ++k) sum += c[i];
+      QCOMPARE(out[4410 + i], std::tanh(sum) * 0.8f);
+      QVERIFY(std::fabs(out[4410 + i]) < 0.8f);
+    }
+  }
+
+  void silenceDropsWhatWaits() {
+    Rig rig;
+    rig.synth.prepare();
+    rig.synth.click(false, 1.0);
+    rig.synth.silence();
+    for (float v : rig.pull(100)) QCOMPARE(v, 0.0f);
+  }
+
+  void timesMustBeNumbers() {
+    Rig rig;
+    rig.synth.prepare();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rig.synth.click(true, nan));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rig.synth.note(Part::PIANO, 60, 90, 1, 1, nan));
+    QCOMPARE(PortAudioChordSynth::frameAt(1e300), std::numeric_limits<int64_t>::max());
+    QCOMPARE(PortAudioChordSynth::frameAt(-1e300), std::numeric_limits<int64_t>::min());
+    QCOMPARE(PortAudioChordSynth::frameAt(0.5 / 44100), int64_t(1));
+  }
+
+  void aLostDeviceLeavesTheClockRunningAndOpensAgain() {
+    for (const bool stall : {false, true}) {
+      Rig rig;
+      rig.synth.prepare();
+      rig.pull(10);
+      const double before = rig.synth.now();
+      if (stall) {
+        rig.clock.advance(0.6);  // no callback for longer than a stall
+      } else {
+        rig.device->running = false;
+      }
+      const double at = rig.synth.now();
+      QVERIFY(at >= before);
+      QVERIFY(!rig.synth.running());
+      QCOMPARE(rig.device->stops, 1);
+      rig.clock.advance(1.0);
+      QVERIFY(std::fabs(rig.synth.now() - (at + 1.0)) < 1e-9);
+      rig.synth.click(true, rig.synth.now() + 0.1);  // dropped: no device
+      rig.synth.prepare();
+      QVERIFY(rig.synth.running());
+      QCOMPARE(rig.device->starts, 2);
+      const double reopened = rig.synth.now();
+      QVERIFY(reopened >= at + 1.0 - 1e-9);
+      rig.synth.click(true, reopened + 0.1);
+      const std::vector<float> out = rig.pull(20);
+      float peak = 0;
+      for (float v : out) peak = std::max(peak, std::fabs(v));
+      QVERIFY(peak > 0.05f);
+    }
+  }
+
+  // The callback path neither allocates nor frees, whatever it mixes, cuts or finishes.
+  void theCallbackDoesNotTouchTheHeap() {
+    Rig rig;
+    rig.synth.prepare();
+    for (int k = 0; k < 60; ++k) {
+      rig.synth.click(k % 4 == 0, 0.02 * k);
+      rig.synth.note(static_cast<Part>(k % 4), 40 + k % 30, 100, 0.05 + 0.01 * (k % 5), 1.0f,
+                     0.03 * k);
+    }
+    countHeap = true;
+    heapCalls = 0;
+    for (int k = 0; k < 150; ++k) {
+      if (k == 70) {
+        countHeap = false;
+        rig.synth.silence();
+        countHeap = true;
+      }
+      std::array<float, 512> out;
+      rig.clock.advance(BLOCK_SEC);
+      PortAudioChordSynth::render(&rig.synth, out.data(), 512);
+    }
+    countHeap = false;
+    QCOMPARE(heapCalls.load(), 0L);
+  }
+};
+
+}  // namespace pindrake::ui::player
+
+PINDRAKE_QT_TEST(pindrake::ui::player::PortAudioChordSynthTest)
+#include "portaudio_chord_synth_test.moc"
