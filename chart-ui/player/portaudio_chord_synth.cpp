@@ -121,8 +121,10 @@ void PortAudioChordSynth::note(Part part, int32_t key, int32_t velocity, double 
                                float gain, double atSec) {
   if (std::isnan(atSec)) throw std::invalid_argument("the time of a sound is not a number");
   if (!running_) return;
+  // The note without its silent tail: a piano note's buffer runs to 12 s of which about
+  // 1.5 s sounds, and the mixer's work should follow what sounds.
   std::vector<float> samples =
-      source_.note(part, key, velocity, durationSec, SAMPLE_RATE, gain);
+      source_.soundingNote(part, key, velocity, durationSec, SAMPLE_RATE, gain);
   int32_t choke = 0;
   if (part == Part::DRUMS) {
     const core::soundfont::SoundFont* bank = source_.soundFont();
