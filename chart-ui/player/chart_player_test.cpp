@@ -296,8 +296,8 @@ class ChartPlayerTest : public QObject {
     rig.playNow();
     rig.runTo(2.1 + 8.0 + 0.1);
     QVERIFY(!rig.player.isPlaying());
-    QCOMPARE(rig.player.currentCell(), std::optional<int32_t>());
-    QCOMPARE(rig.player.currentChorus(), std::optional<int32_t>());
+    QVERIFY(!rig.player.currentCell().has_value());
+    QVERIFY(!rig.player.currentChorus().has_value());
     QVERIFY(rig.player.elapsedSec() >= 8.0);
     QCOMPARE(rig.player.totalSec(), 8.0);
     QCOMPARE(rig.s->silences, 1);  // the last notes ring out
@@ -427,7 +427,7 @@ class ChartPlayerTest : public QObject {
     ChartPlayer player(std::make_unique<RecordingSynth>(s), std::make_unique<PulseArranger>(nullptr),
                        [] { return BankPtr(); });
     player.setStyleOverride("Bossa Nova");
-    QCOMPARE(player.effectiveStyle(), std::optional<std::string>());
+    QVERIFY(!player.effectiveStyle().has_value());
     QCOMPARE(player.keyText(), QStringLiteral("\u2013"));
     QCOMPARE(player.transposition(), core::Transposition::IDENTITY);
     player.playFrom(3);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -13,32 +14,61 @@
 #include "core/play/sound/tone_renderer.h"
 #include "testing/qt/qt_test.h"
 
-// Counts heap allocations and frees made on a thread while it asks to be counted.
+// Counts heap allocations and frees made on a thread while it asks to be counted. Every
+// form of new and delete is replaced, so that all of them pair malloc with free.
 namespace {
 thread_local bool countHeap = false;
 std::atomic<long> heapCalls{0};
+
+void* allocate(std::size_t n, std::size_t align = 0) {
+  if (countHeap) heapCalls.fetch_add(1);
+  if (n == 0) n = 1;
+  void* p = nullptr;
+  if (align > alignof(std::max_align_t)) {
+    p = std::aligned_alloc(align, (n + align - 1) / align * align);
+  } else {
+    p = std::malloc(n);
+  }
+  return p;
+}
+void release(void* p) noexcept {
+  if (countHeap && p) heapCalls.fetch_add(1);
+  std::free(p);
+}
+void* allocateOrThrow(std::size_t n, std::size_t align = 0) {
+  if (void* p = allocate(n, align)) return p;
+  throw std::bad_alloc();
+}
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (countHeap) heapCalls.fetch_add(1);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+void* operator new(std::size_t n) { return allocateOrThrow(n); }
+void* operator new[](std::size_t n) { return allocateOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  return allocateOrThrow(n, static_cast<std::size_t>(a));
 }
-void* operator new[](std::size_t n) {
-  if (countHeap) heapCalls.fetch_add(1);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return allocateOrThrow(n, static_cast<std::size_t>(a));
 }
-void operator delete(void* p) noexcept {
-  if (countHeap && p) heapCalls.fetch_add(1);
-  std::free(p);
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(n, static_cast<std::size_t>(a));
 }
-void operator delete[](void* p) noexcept {
-  if (countHeap && p) heapCalls.fetch_add(1);
-  std::free(p);
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(n, static_cast<std::size_t>(a));
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace pindrake::ui::player {
 

@@ -1,11 +1,15 @@
 #include <portaudio.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "chart-ui/player/audio_device.h"
 
 namespace pindrake::ui::player {
 namespace {
+
+// A busy machine must not starve the stream: a quarter second of buffer.
+constexpr double MIN_LATENCY_SEC = 0.25;
 
 class PortAudioDevice final : public AudioDevice {
  public:
@@ -30,7 +34,7 @@ class PortAudioDevice final : public AudioDevice {
     out.sampleFormat = paFloat32;
     // The clock counts frames as they are taken, so a roomy latency costs no accuracy
     // and keeps a busy machine from under-running.
-    out.suggestedLatency = info->defaultHighOutputLatency;
+    out.suggestedLatency = std::max(info->defaultHighOutputLatency, MIN_LATENCY_SEC);
     render_ = render;
     context_ = context;
     finished_.store(false);

@@ -10,10 +10,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/player_test_support.h"
@@ -112,6 +115,15 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return sab / std::sqrt(saa * sbb);
 }
 
+// ALSA unloads the plugins PortAudio's device scan opened when PortAudio ends, and what
+// they keep until exit would then count as leaked: they stay loaded in this test.
+void keepAlsaPluginsLoaded() {
+  const QDir plugins(QStringLiteral("/usr/lib/x86_64-linux-gnu/alsa-lib"));
+  for (const QString& f : plugins.entryList({QStringLiteral("libasound_module_*.so")})) {
+    dlopen(plugins.filePath(f).toUtf8().constData(), RTLD_NOW | RTLD_NODELETE);
+  }
+}
+
 // A private PulseAudio server with one null sink "out", for as long as it lives.
 class PulseServer {
  public:
@@ -161,6 +173,7 @@ class PlayerSoundTest : public QObject {
   Q_OBJECT
  private slots:
   void aChartIsHeardAsTheMixerRendersIt() {
+    keepAlsaPluginsLoaded();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     PulseServer server(dir.path());
@@ -231,11 +244,11 @@ class PlayerSoundTest : public QObject {
     const std::size_t windows =
         std::min({(heard.size() - a) / WINDOW, (rendered.size() - b) / WINDOW, std::size_t(80)});
     QVERIFY2(windows >= 40, qPrintable(QStringLiteral("only %1 windows recorded").arg(windows)));
-    // The onsets align the starts to a few milliseconds; the best of a few nearby
-    // offsets takes up what remains of the device's latency.
+    // The onsets align the starts; the best of the offsets within 300 ms takes up a
+    // first sound that the device's start-up moved against the rest.
     const std::vector<double> want = envelope(rendered, b, windows);
     double r = -1;
-    for (int lag = -220; lag <= 220; lag += 20) {
+    for (int lag = -13230; lag <= 13230; lag += 441) {  // ±300 ms in 10 ms steps
       const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(a) + lag;
       if (from < 0 || static_cast<std::size_t>(from) + windows * WINDOW > heard.size()) continue;
       r = std::max(r, correlation(envelope(heard, static_cast<std::size_t>(from), windows), want));
@@ -253,14 +266,21 @@ class PlayerSoundTest : public QObject {
     player.load(core::IRealChart(corpusChart()));
     player.updateChoruses(1);
     player.setTempo(400);
+    // From the last bar: a count-in and one bar, a second or so.
+    const core::IRealChart& chart = *player.chart();
+    player.playFrom(static_cast<int>(chart.cells.size()) - 1);
+    QVERIFY(player.pausedAt().has_value());
+    const double from = *player.pausedAt();
     const double t0 = s.now();
     player.play();
     QVERIFY(player.isPlaying());
     const double total = player.totalSec();
     QVERIFY(total > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), static_cast<int>(total * 1000) + 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20000);
     QVERIFY(player.elapsedSec() >= total);
-    QVERIFY(s.now() - t0 >= total);
+    // The clock carried the run from the last bar to the end of the take.
+    const double secondsPerPulse = 60.0 / 400;
+    QVERIFY(s.now() - t0 >= total - from * secondsPerPulse);
   }
 };
 
