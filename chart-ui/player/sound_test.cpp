@@ -53,18 +53,25 @@ std::unique_ptr<core::play::Arranger> styleArranger() {
                                                      false, true);
 }
 
+// Starts the take both runs play on `synth`: the corpus chart, one chorus, the band
+// SoundFont from the first note on.
+std::unique_ptr<ChartPlayer> playTake(std::unique_ptr<PortAudioChordSynth> synth) {
+  PortAudioChordSynth& s = *synth;
+  auto player = std::make_unique<ChartPlayer>(std::move(synth), styleArranger(),
+                                              [] { return bandBank(); });
+  s.useSoundFont(bandBank());
+  player->load(corpusChart());
+  player->updateChoruses(1);
+  player->play();
+  return player;
+}
+
 // The take as the mixer renders it, with a fake clock and a device pulled by hand.
 std::vector<float> offlineRender(double seconds) {
   testing::FakeClock clock;
   auto device = std::make_shared<testing::DeviceState>();
-  auto synth = std::make_unique<PortAudioChordSynth>(std::make_unique<testing::FakeDevice>(device),
-                                                     clock.fn());
-  PortAudioChordSynth& s = *synth;
-  ChartPlayer player(std::move(synth), styleArranger(), [] { return bandBank(); });
-  s.useSoundFont(bandBank());
-  player.load(corpusChart());
-  player.updateChoruses(1);
-  player.play();
+  std::unique_ptr<ChartPlayer> player = playTake(std::make_unique<PortAudioChordSynth>(
+      std::make_unique<testing::FakeDevice>(device), clock.fn()));
   std::vector<float> out;
   for (double t = 0; t < seconds; t += 0.004) {
     clock.advance(0.004);
@@ -72,7 +79,7 @@ std::vector<float> offlineRender(double seconds) {
       const std::vector<float> b = device->pull(512);
       out.insert(out.end(), b.begin(), b.end());
     }
-    player.pass();
+    player->pass();
   }
   return out;
 }
@@ -201,14 +208,10 @@ class PlayerSoundTest : public QObject {
     {
       auto synth = std::make_unique<PortAudioChordSynth>();
       PortAudioChordSynth& s = *synth;
-      ChartPlayer player(std::move(synth), styleArranger(), [] { return bandBank(); });
-      s.useSoundFont(bandBank());
-      player.load(corpusChart());
-      player.updateChoruses(1);
-      player.play();
+      std::unique_ptr<ChartPlayer> player = playTake(std::move(synth));
       QVERIFY2(s.running(), "PortAudio did not reach the PulseAudio server");
       QTest::qWait(static_cast<int>(PLAY_SEC * 1000) + 200);
-      player.stop();
+      player->stop();
       QTest::qWait(300);
     }
     recorder.terminate();
