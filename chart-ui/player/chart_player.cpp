@@ -1,6 +1,7 @@
 #include "chart-ui/player/chart_player.h"
 
-#include <QtCore/QPromise>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
@@ -80,7 +81,6 @@ ChartPlayer::ChartPlayer(std::unique_ptr<ChordSynth> synth,
 ChartPlayer::~ChartPlayer() {
   timer_.stop();
   job_.reset();
-  if (soundFontJob_) soundFontJob_->cancel();
 }
 
 // --- Cells ---
@@ -335,16 +335,22 @@ void ChartPlayer::load(IRealChart chart) {
 }
 
 void ChartPlayer::ensureBandSoundFontLoading() {
-  auto promise = std::make_shared<QPromise<BankPtr>>();
-  QFuture<BankPtr> future = promise->future();
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, loader = loader_] {
-    promise->addResult(loader ? loader() : nullptr);
-    promise->finish();
-  });
-  soundFontJob_ = future.then(this, [this](BankPtr bank) {
-    synth_->useSoundFont(std::move(bank));
-    emit soundFontReady();
+  soundFontJob_ = true;
+  // The result comes back through the application object, which outlives every player;
+  // a player gone by then is simply not told.
+  QPointer<ChartPlayer> self(this);
+  QThreadPool::globalInstance()->start([self, loader = loader_] {
+    BankPtr bank = loader ? loader() : nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          app,
+          [self, bank = std::move(bank)]() mutable {
+            if (!self) return;
+            self->synth_->useSoundFont(std::move(bank));
+            emit self->soundFontReady();
+          },
+          Qt::QueuedConnection);
+    }
   });
 }
 

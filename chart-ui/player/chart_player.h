@@ -11,7 +11,6 @@
 // bar length) or as an empty text (style override) when absent.
 #pragma once
 
-#include <QtCore/QFuture>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
@@ -139,7 +138,7 @@ class ChartPlayer : public QObject {
   ChordSynth& synth() { return *synth_; }
   // The position (pulses) last computed by the scheduler.
   double beat() const { return beat_; }
-  bool soundFontLoadStarted() const { return soundFontJob_.has_value(); }
+  bool soundFontLoadStarted() const { return soundFontJob_; }
 
   // One pass of the scheduler at the synth's present time; the 4 ms timer calls it,
   // tests call it with a fake clock. Does nothing while no run is active.
@@ -233,7 +232,7 @@ class ChartPlayer : public QObject {
   std::optional<core::play::EngineResolution> resolution_;
 
   std::unique_ptr<PlaybackScheduler> job_;
-  std::optional<QFuture<void>> soundFontJob_;
+  bool soundFontJob_ = false;  // the band SoundFont load has been started
   QTimer timer_;
   double beat_ = 0;
   double beatAtPause_ = 0;

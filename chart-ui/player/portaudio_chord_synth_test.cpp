@@ -12,6 +12,9 @@
 #include "chart-ui/player/portaudio_chord_synth.h"
 #include "core/play/sound/tone.h"
 #include "core/play/sound/tone_renderer.h"
+#include "chart-ui/player/chart_player.h"
+#include "core/play/sound/note_source.h"
+#include "testing/band_bank.h"
 #include "testing/qt/qt_test.h"
 
 // Counts heap allocations and frees made on a thread while it asks to be counted. Every
@@ -256,6 +259,60 @@ class PortAudioChordSynthTest : public QObject {
       for (float v : out) peak = std::max(peak, std::fabs(v));
       QVERIFY(peak > 0.05f);
     }
+  }
+
+  // A closed hi-hat cuts the open one sounding (the bank's exclusive class), never a kick.
+  void aDrumOfAnExclusiveClassCutsItsClass() {
+    const auto bank = std::make_shared<const core::soundfont::SoundFont>(
+        core::soundfont::SoundFont::parse(pindrake::testing::bandBankBytes()));
+    Rig rig;
+    rig.synth.useSoundFont(bank);
+    rig.synth.setStyle("Rock");
+    rig.synth.prepare();
+    rig.synth.note(Part::DRUMS, 46, 100, 0.5, 1.0f, 0.1);  // open hi-hat at 4410
+    rig.synth.note(Part::DRUMS, 42, 100, 0.1, 1.0f, 0.2);  // closed hi-hat at 8820
+    const std::vector<float> out = rig.pull(60);
+    const core::play::sound::NoteSource& source = rig.synth.source();
+    const std::vector<float> open = source.soundingNote(Part::DRUMS, 46, 100, 0.5, 44100, 1.0f);
+    const std::vector<float> closed = source.soundingNote(Part::DRUMS, 42, 100, 0.1, 44100, 1.0f);
+    QVERIFY(open.size() > 8820 && closed.size() > 1000);
+    QCOMPARE(out[4410 + 100], std::tanh(open[100]) * 0.8f);
+    for (std::size_t j = 661; j < closed.size(); ++j) {
+      QCOMPARE(out[8820 + j], std::tanh(closed[j]) * 0.8f);  // the open hat is gone
+    }
+    // Frame 8821 of the cut hat sounds at 660/661.
+    const float cut = open[8820 - 4410 + 1] * (660.0f / 661.0f) + closed[1];
+    QCOMPARE(out[8821], std::tanh(cut) * 0.8f);
+  }
+
+  // The player notices a lost device: its run ends on the monotonic clock and the next
+  // play opens the device again.
+  void aRunOutlivesItsDevice() {
+    FakeClock clock;
+    auto device = std::make_shared<DeviceState>();
+    auto synth = std::make_unique<PortAudioChordSynth>(std::make_unique<FakeDevice>(device),
+                                                       clock.fn());
+    ChartPlayer player(std::move(synth), std::make_unique<testing::PulseArranger>(nullptr),
+                       [] { return BankPtr(); });
+    player.load(testing::chartOf("[C^7 |D-7 |G7 |C^7 Z"));
+    player.updateChoruses(1);
+    player.play();
+    QCOMPARE(device->starts, 1);
+    for (int k = 0; k < 100; ++k) {
+      clock.advance(0.004);
+      if (k % 3 == 0) device->pull(512);
+      player.pass();
+    }
+    device->running = false;
+    for (int k = 0; k < 3000 && player.isPlaying(); ++k) {
+      clock.advance(0.004);
+      player.pass();
+    }
+    QVERIFY(!player.isPlaying());
+    QVERIFY(player.elapsedSec() >= 8.0);
+    player.play();
+    QCOMPARE(device->starts, 2);
+    QVERIFY(player.isPlaying());
   }
 
   // The callback path neither allocates nor frees, whatever it mixes, cuts or finishes.

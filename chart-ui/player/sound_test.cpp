@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,11 @@ void keepAlsaPluginsLoaded() {
   }
 }
 
+// The child gets SIGTERM should this test process die first, so no server outlives it.
+void endWithThisProcess(QProcess& child) {
+  child.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 // A private PulseAudio server with one null sink "out", for as long as it lives.
 class PulseServer {
  public:
@@ -141,6 +148,7 @@ class PulseServer {
     QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                          QFileDevice::ExeOwner);
     daemon_.setProcessEnvironment(environment());
+    endWithThisProcess(daemon_);
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                           QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
@@ -196,6 +204,7 @@ class PlayerSoundTest : public QObject {
     const QString rawPath = dir.filePath(QStringLiteral("recording.raw"));
     QProcess recorder;
     recorder.setProcessEnvironment(server.environment());
+    endWithThisProcess(recorder);
     recorder.setStandardOutputFile(rawPath);
     recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
                    {QStringLiteral("-d"), QStringLiteral("out.monitor"), QStringLiteral("--raw"),
