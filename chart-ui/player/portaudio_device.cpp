@@ -20,10 +20,14 @@ class PortAudioDevice final : public AudioDevice {
 
   bool start(Render render, void* context) override {
     stop();
-    if (!initialized_) {
-      if (Pa_Initialize() != paNoError) return false;
-      initialized_ = true;
+    // PortAudio lists the devices when it starts: after a failure or a lost device it
+    // starts again, so that a device plugged in since is found.
+    if (initialized_) {
+      Pa_Terminate();
+      initialized_ = false;
     }
+    if (Pa_Initialize() != paNoError) return false;
+    initialized_ = true;
     const PaDeviceIndex index = Pa_GetDefaultOutputDevice();
     if (index == paNoDevice) return false;
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
