@@ -117,5 +117,30 @@ TEST(BandNotes, APianoNoteRunsToTheCapAndFallsSilentAfterItsRelease) {
   EXPECT_LT(peak, 1.0f);
 }
 
+// The sounding note is the whole note without its silent tail, for sampled and toned
+// notes alike (keys outside a preset's zones fall back to the tone).
+TEST(BandNotes, TheSoundingNoteIsTheNoteWithoutItsSilentTail) {
+  const struct {
+    const char* style;
+    Part part;
+    double rate, seconds;
+  } cases[] = {{"Rock", Part::PIANO, 44100, 0.5},       {"Rock", Part::BASS, RATE, SECONDS},
+               {"Medium Swing", Part::GUITAR, RATE, 1}, {"Bossa Nova", Part::GUITAR, RATE, 0.3},
+               {"Rock", Part::DRUMS, RATE, SECONDS},    {"Ballad", Part::DRUMS, RATE, 0.2},
+               {"Medium Swing", Part::DRUMS, 44100, 0.1}};
+  for (const auto& c : cases) {
+    const NoteSource source = bandSource(c.style);
+    const NoteSource toned;  // no bank: every note is a tone
+    for (int32_t key = 0; key < 128; key += 9) {
+      for (const NoteSource* s : {&source, &toned}) {
+        SCOPED_TRACE(std::string(c.style) + " key " + std::to_string(key));
+        std::vector<float> whole = s->note(c.part, key, 100, c.seconds, c.rate, 0.9f);
+        while (!whole.empty() && whole.back() == 0.0f) whole.pop_back();
+        EXPECT_EQ(s->soundingNote(c.part, key, 100, c.seconds, c.rate, 0.9f), whole);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pindrake::core::play::sound

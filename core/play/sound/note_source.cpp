@@ -99,6 +99,16 @@ const Preset* NoteSource::presetFor(Part part) const {
 
 std::vector<float> NoteSource::note(Part part, int32_t key, int32_t velocity, double seconds,
                                     double rate, float gain) const {
+  return render(part, key, velocity, seconds, rate, gain, true);
+}
+
+std::vector<float> NoteSource::soundingNote(Part part, int32_t key, int32_t velocity,
+                                            double seconds, double rate, float gain) const {
+  return render(part, key, velocity, seconds, rate, gain, false);
+}
+
+std::vector<float> NoteSource::render(Part part, int32_t key, int32_t velocity, double seconds,
+                                      double rate, float gain, bool withTail) const {
   const bool brushKey = part == Part::DRUMS && key == BRUSH_KEY_FROM && brushKit_;
   const int32_t playedKey = brushKey ? BRUSH_KEY_TO : key;
   const int32_t v = std::clamp(velocity, 1, 127);
@@ -108,14 +118,23 @@ std::vector<float> NoteSource::note(Part part, int32_t key, int32_t velocity, do
 
   const float noteGain = gain * trimFor(part);
 
-  if (!zones.empty()) return SampleRenderer::render(zones, playedKey, v, seconds, rate, noteGain);
+  if (!zones.empty()) {
+    return withTail ? SampleRenderer::render(zones, playedKey, v, seconds, rate, noteGain)
+                    : SampleRenderer::renderSounding(zones, playedKey, v, seconds, rate, noteGain);
+  }
 
   // The tone plays the note's own key, not the brush kit's remap.
   const Tone::Recipe recipe = fallbackTone(part, key);
   const double length = recipe.length.value_or(seconds);
   const double toneGain =
       std::min(1.3, std::pow(v / 96.0, 1.5)) * recipe.level * static_cast<double>(noteGain);
-  return ToneRenderer::sound(recipe, toneGain, length, rate);
+  std::vector<float> out = ToneRenderer::sound(recipe, toneGain, length, rate);
+  if (!withTail) {
+    std::size_t n = out.size();
+    while (n > 0 && out[n - 1] == 0.0f) --n;
+    out.resize(n);
+  }
+  return out;
 }
 
 }  // namespace pindrake::core::play::sound

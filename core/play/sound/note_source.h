@@ -69,8 +69,14 @@ class NoteSource {
   // and `gain` the part's volume over its default. Raises no error.
   std::vector<float> note(Part part, int32_t key, int32_t velocity, double seconds, double rate,
                           float gain) const;
+  // `note` without its trailing zero samples (possibly empty): the same sound for a
+  // mixer, without rendering or clearing the silent tail of a long release.
+  std::vector<float> soundingNote(Part part, int32_t key, int32_t velocity, double seconds,
+                                  double rate, float gain) const;
 
  private:
+  std::vector<float> render(Part part, int32_t key, int32_t velocity, double seconds,
+                            double rate, float gain, bool withTail) const;
   float trimFor(Part part) const;
 
   std::shared_ptr<const soundfont::SoundFont> bank_;

@@ -181,27 +181,49 @@ void SampleRenderer::add(const ZonePlan& p, std::span<float> buffer) {
   });
 }
 
-std::vector<float> SampleRenderer::render(std::span<const Zone> zones, int32_t key,
-                                          int32_t velocity, double seconds, double rate,
-                                          float gain) {
-  std::vector<ZonePlan> plans;
+namespace {
+
+std::vector<float> renderZones(std::span<const Zone> zones, int32_t key, int32_t velocity,
+                               double seconds, double rate, float gain, bool withTail) {
+  std::vector<SampleRenderer::ZonePlan> plans;
   plans.reserve(zones.size());
   int64_t longest = 1, sounding = 1;
   for (const Zone& z : zones) {
-    plans.push_back(plan(z, key, velocity, seconds, rate, gain));
+    plans.push_back(SampleRenderer::plan(z, key, velocity, seconds, rate, gain));
     longest = std::max(longest, plans.back().totalFrames);
     sounding = std::max(sounding, soundingFrames(plans.back()));
   }
   const int64_t cap = internal::saturateToInt64(rate * MAX_NOTE_SECONDS);
   const auto length = static_cast<std::size_t>(std::max<int64_t>(1, std::min(longest, cap)));
+  const std::size_t heard = std::min(length, static_cast<std::size_t>(sounding));
   // The frames after every release are silence: they are zeroed after the mix, so the
   // mix works on a buffer no longer than the sound.
   std::vector<float> buffer;
-  buffer.reserve(length);
-  buffer.resize(std::min(length, static_cast<std::size_t>(sounding)));
-  for (const ZonePlan& p : plans) add(p, buffer);
-  buffer.resize(length);
+  buffer.reserve(withTail ? length : heard);
+  buffer.resize(heard);
+  for (const SampleRenderer::ZonePlan& p : plans) SampleRenderer::add(p, buffer);
+  if (withTail) {
+    buffer.resize(length);
+  } else {
+    std::size_t n = buffer.size();
+    while (n > 0 && buffer[n - 1] == 0.0f) --n;
+    buffer.resize(n);
+  }
   return buffer;
+}
+
+}  // namespace
+
+std::vector<float> SampleRenderer::render(std::span<const Zone> zones, int32_t key,
+                                          int32_t velocity, double seconds, double rate,
+                                          float gain) {
+  return renderZones(zones, key, velocity, seconds, rate, gain, true);
+}
+
+std::vector<float> SampleRenderer::renderSounding(std::span<const Zone> zones, int32_t key,
+                                                  int32_t velocity, double seconds, double rate,
+                                                  float gain) {
+  return renderZones(zones, key, velocity, seconds, rate, gain, false);
 }
 
 }  // namespace pindrake::core::play::sound

@@ -45,6 +45,12 @@ struct SampleRenderer {
   static std::vector<float> render(std::span<const soundfont::Zone> zones, int32_t key,
                                    int32_t velocity, double seconds, double rate, float gain);
 
+  // The same samples as `render` without the trailing zero samples: what sounds, with
+  // no silent tail to allocate and clear. May be empty.
+  static std::vector<float> renderSounding(std::span<const soundfont::Zone> zones, int32_t key,
+                                           int32_t velocity, double seconds, double rate,
+                                           float gain);
+
   // Adds one plan into `buffer`, frame 0 at the note-on.
   static void add(const ZonePlan& plan, std::span<float> buffer);
 };

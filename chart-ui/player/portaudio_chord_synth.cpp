@@ -1,0 +1,213 @@
+#include "chart-ui/player/portaudio_chord_synth.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "core/play/sound/tone.h"
+#include "core/play/sound/tone_renderer.h"
+
+namespace pindrake::ui::player {
+
+using core::play::Part;
+using core::play::sound::Tone;
+using core::play::sound::ToneRenderer;
+
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+PortAudioChordSynth::PortAudioChordSynth(std::unique_ptr<AudioDevice> device,
+                                         MonotonicClock clock)
+    : device_(std::move(device)), clock_(std::move(clock)), mixer_(SAMPLE_RATE) {
+  lastMark_ = clock_();
+}
+
+PortAudioChordSynth::~PortAudioChordSynth() {
+  // The callback reads this synth: the stream is closed before anything else goes.
+  if (device_) device_->stop();
+}
+
+void PortAudioChordSynth::prepare() {
+  if (running_) checkDevice();
+  if (running_ || !device_) return;
+  armed_.store(false);
+  if (!device_->start(&PortAudioChordSynth::render, this)) return;
+  {
+    std::lock_guard guard(lock_);
+    // A restart after a loss continues the frame line from the idle clock, so the
+    // clock never goes back; at the first start both counters are 0.
+    if (started_) {
+      const double idle = idleBase_ + seconds(clock_() - idleMark_);
+      framesPlayed_ = std::max({framesPlayed_, static_cast<int64_t>(idle * SAMPLE_RATE),
+                                mixer_.position()});
+      mixer_.advanceTo(framesPlayed_);
+    }
+    for (std::size_t b = 0; b < BLOCKS; ++b) refill(b);
+    head_ = 0;
+    headOffset_ = 0;
+    lastMark_ = clock_();
+    outputVolume_.store(volume_);
+  }
+  started_ = true;
+  running_ = true;
+  // Until now the callback has handed out silence and counted nothing.
+  armed_.store(true, std::memory_order_release);
+}
+
+void PortAudioChordSynth::checkDevice() {
+  bool lost = !device_->running();
+  double at = 0;
+  {
+    std::lock_guard guard(lock_);
+    const double e = seconds(clock_() - lastMark_);
+    if (e > STALL_SEC) lost = true;
+    at = frameLine(e);
+  }
+  if (!lost) return;
+  // Stopped outside the lock: the callback may be waiting for it.
+  device_->stop();
+  running_ = false;
+  originSet_ = true;
+  idleBase_ = at;
+  idleMark_ = clock_();
+}
+
+double PortAudioChordSynth::now() {
+  if (running_) checkDevice();
+  if (!running_) {
+    if (!originSet_) {
+      originSet_ = true;
+      idleMark_ = clock_();
+      idleBase_ = 0;
+    }
+    return idleBase_ + seconds(clock_() - idleMark_);
+  }
+  std::lock_guard guard(lock_);
+  return frameLine(seconds(clock_() - lastMark_));
+}
+
+double PortAudioChordSynth::frameLine(double sinceMark) const {
+  // Summed in frames, then divided once: at a block's end the reading equals the next
+  // block's start exactly, so the clock never steps back by a rounding.
+  const double into = std::clamp(sinceMark * SAMPLE_RATE, 0.0, static_cast<double>(BLOCK));
+  return (static_cast<double>(framesPlayed_) + into) / SAMPLE_RATE;
+}
+
+int64_t PortAudioChordSynth::frameAt(double atSec) {
+  if (std::isnan(atSec)) throw std::invalid_argument("the time of a sound is not a number");
+  const double x = std::floor(atSec * SAMPLE_RATE + 0.5);
+  if (x >= 9.2233720368547758e18) return INT64_MAX;
+  if (x <= -9.2233720368547758e18) return INT64_MIN;
+  return static_cast<int64_t>(x);
+}
+
+void PortAudioChordSynth::place(std::vector<float> samples, double atSec, int32_t key) {
+  const int64_t frame = frameAt(atSec);
+  std::vector<Mixer::Sound> finished;
+  {
+    std::lock_guard guard(lock_);
+    mixer_.reclaim(finished);
+    mixer_.schedule(std::move(samples), frame, key);
+  }
+  // `finished` is freed here, outside the lock and off the audio thread.
+}
+
+void PortAudioChordSynth::note(Part part, int32_t key, int32_t velocity, double durationSec,
+                               float gain, double atSec) {
+  if (std::isnan(atSec)) throw std::invalid_argument("the time of a sound is not a number");
+  if (!running_) return;
+  // The note without its silent tail: a piano note's buffer runs to 12 s of which about
+  // 1.5 s sounds, and the mixer's work should follow what sounds.
+  std::vector<float> samples =
+      source_.soundingNote(part, key, velocity, durationSec, SAMPLE_RATE, gain);
+  int32_t choke = 0;
+  if (part == Part::DRUMS) {
+    const core::soundfont::SoundFont* bank = source_.soundFont();
+    int32_t k = key;
+    if (key == 41 && bank && source_.kit() && source_.kit() == bank->preset(128, 40)) k = 40;
+    if (const core::soundfont::Preset* p = source_.presetFor(Part::DRUMS)) {
+      for (const core::soundfont::Zone& z : p->zonesFor(k, velocity)) {
+        if (z.exclusiveClass != 0) {
+          choke = z.exclusiveClass;
+          break;
+        }
+      }
+    }
+  }
+  place(std::move(samples), atSec, choke);
+}
+
+void PortAudioChordSynth::click(bool accent, double atSec) {
+  if (std::isnan(atSec)) throw std::invalid_argument("the time of a sound is not a number");
+  if (!running_) return;
+  std::vector<float> samples(CLICK_FRAMES, 0.0f);
+  ToneRenderer::render(samples, Tone::click(accent), Tone::CLICK_GAIN, Tone::CLICK_LENGTH,
+                       SAMPLE_RATE);
+  place(std::move(samples), atSec, 0);
+}
+
+void PortAudioChordSynth::silence() {
+  std::vector<Mixer::Sound> finished;
+  std::lock_guard guard(lock_);
+  mixer_.silence();
+  mixer_.reclaim(finished);
+  // The guard is released before `finished` frees (declared after it).
+}
+
+void PortAudioChordSynth::useSoundFont(std::shared_ptr<const core::soundfont::SoundFont> bank) {
+  source_.setSoundFont(std::move(bank));
+  source_.resolveKit();
+}
+
+void PortAudioChordSynth::setStyle(std::optional<std::string> style) {
+  source_.setStyle(std::move(style));
+  source_.resolveKit();
+}
+
+void PortAudioChordSynth::setVolume(float volume) {
+  volume_ = volume;
+  if (running_) outputVolume_.store(volume);
+}
+
+void PortAudioChordSynth::render(void* self, float* out, int32_t frames) {
+  auto* synth = static_cast<PortAudioChordSynth*>(self);
+  if (!synth->armed_.load(std::memory_order_acquire)) {
+    std::fill(out, out + frames, 0.0f);
+    return;
+  }
+  while (frames > 0) {
+    const int32_t n = std::min(frames, BLOCK - synth->headOffset_);
+    synth->consumeBlock(out, n);
+    out += n;
+    frames -= n;
+  }
+}
+
+void PortAudioChordSynth::consumeBlock(float* out, int32_t frames) {
+  const float gain = outputVolume_.load(std::memory_order_relaxed);
+  const float* block = blocks_[head_].data() + headOffset_;
+  for (int32_t i = 0; i < frames; ++i) out[i] = block[i] * gain;
+  headOffset_ += frames;
+  if (headOffset_ < BLOCK) return;
+  {
+    std::lock_guard guard(lock_);
+    framesPlayed_ += BLOCK;
+    lastMark_ = clock_();
+    refill(head_);
+  }
+  head_ = (head_ + 1) % BLOCKS;
+  headOffset_ = 0;
+}
+
+void PortAudioChordSynth::refill(std::size_t slot) {
+  mixer_.mixInto(mix_);
+  std::array<float, BLOCK>& block = blocks_[slot];
+  for (int32_t i = 0; i < BLOCK; ++i) block[i] = std::tanh(mix_[i]);
+}
+
+}  // namespace pindrake::ui::player

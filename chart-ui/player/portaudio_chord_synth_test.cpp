@@ -1,0 +1,347 @@
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "chart-ui/player/player_test_support.h"
+#include "chart-ui/player/portaudio_chord_synth.h"
+#include "core/play/sound/tone.h"
+#include "core/play/sound/tone_renderer.h"
+#include "chart-ui/player/chart_player.h"
+#include "core/play/sound/note_source.h"
+#include "testing/band_bank.h"
+#include "testing/qt/qt_test.h"
+
+// Counts heap allocations and frees made on a thread while it asks to be counted. Every
+// form of new and delete is replaced, so that all of them pair malloc with free.
+namespace {
+thread_local bool countHeap = false;
+std::atomic<long> heapCalls{0};
+
+void* allocate(std::size_t n, std::size_t align = 0) {
+  if (countHeap) heapCalls.fetch_add(1);
+  if (n == 0) n = 1;
+  void* p = nullptr;
+  if (align > alignof(std::max_align_t)) {
+    p = std::aligned_alloc(align, (n + align - 1) / align * align);
+  } else {
+    p = std::malloc(n);
+  }
+  return p;
+}
+void release(void* p) noexcept {
+  if (countHeap && p) heapCalls.fetch_add(1);
+  std::free(p);
+}
+void* allocateOrThrow(std::size_t n, std::size_t align = 0) {
+  if (void* p = allocate(n, align)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocateOrThrow(n); }
+void* operator new[](std::size_t n) { return allocateOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  return allocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return allocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+
+namespace pindrake::ui::player {
+
+using core::play::Part;
+using core::play::sound::Tone;
+using core::play::sound::ToneRenderer;
+using testing::DeviceState;
+using testing::FakeClock;
+using testing::FakeDevice;
+
+namespace {
+
+constexpr double BLOCK_SEC = 512.0 / 44100.0;
+
+struct Rig {
+  FakeClock clock;
+  std::shared_ptr<DeviceState> device = std::make_shared<DeviceState>();
+  PortAudioChordSynth synth{std::make_unique<FakeDevice>(device), clock.fn()};
+
+  // Takes `blocks` blocks as a device would, the clock moving one block each time.
+  std::vector<float> pull(int blocks) {
+    std::vector<float> out;
+    for (int k = 0; k < blocks; ++k) {
+      clock.advance(BLOCK_SEC);
+      const std::vector<float> b = device->pull(512);
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+  }
+};
+
+std::vector<float> clickSamples(bool accent) {
+  std::vector<float> c(PortAudioChordSynth::CLICK_FRAMES, 0.0f);
+  ToneRenderer::render(c, Tone::click(accent), Tone::CLICK_GAIN, Tone::CLICK_LENGTH, 44100);
+  return c;
+}
+
+}  // namespace
+
+class PortAudioChordSynthTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void constructionOpensNoDevice() {
+    Rig rig;
+    QCOMPARE(rig.device->starts, 0);
+    QVERIFY(!rig.synth.running());
+  }
+
+  void soundsBeforeTheFirstStartAreDropped() {
+    Rig rig;
+    rig.synth.click(true, 0.1);
+    rig.synth.note(Part::BASS, 40, 100, 0.5, 1.0f, 0.1);
+    rig.synth.prepare();
+    const std::vector<float> out = rig.pull(40);
+    for (float v : out) QCOMPARE(v, 0.0f);
+  }
+
+  void clockCountsFromItsFirstCallThenFromTheStart() {
+    Rig rig;
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.clock.advance(1.5);
+    QCOMPARE(rig.synth.now(), 1.5);
+    rig.synth.prepare();
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.clock.advance(0.005);
+    QVERIFY(std::fabs(rig.synth.now() - 0.005) < 1e-9);
+    rig.clock.advance(0.1);  // a late callback: the clock waits at the block's end
+    QCOMPARE(rig.synth.now(), BLOCK_SEC);
+    rig.device->pull(512);  // an early one after that: the clock jumps to the next end
+    QCOMPARE(rig.synth.now(), BLOCK_SEC);
+    double last = rig.synth.now();
+    for (int k = 0; k < 200; ++k) {
+      rig.clock.advance((k % 7) * 0.002);
+      if (k % 3 == 0) rig.device->pull(512);
+      const double t = rig.synth.now();
+      QVERIFY2(t >= last, qPrintable(QString("%1 %2 %3").arg(k).arg(t, 0, 'g', 17).arg(last, 0, 'g', 17)));
+      last = t;
+    }
+  }
+
+  void aFailedStartIsTriedAgain() {
+    Rig rig;
+    rig.device->failStarts = 1;
+    rig.clock.advance(0.0);
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.synth.prepare();
+    QVERIFY(!rig.synth.running());
+    rig.clock.advance(2.0);
+    QCOMPARE(rig.synth.now(), 2.0);
+    rig.synth.prepare();
+    QVERIFY(rig.synth.running());
+    QCOMPARE(rig.device->starts, 2);
+    QCOMPARE(rig.synth.now(), 0.0);
+    rig.synth.prepare();  // once running, nothing more
+    QCOMPARE(rig.device->starts, 2);
+  }
+
+  void clickPlaysOnItsFrameAtTheVolumeSetBeforeTheStart() {
+    Rig rig;
+    rig.synth.setVolume(0.5f);
+    rig.synth.prepare();
+    rig.synth.click(true, 0.1);  // frame 4410
+    const std::vector<float> out = rig.pull(20);
+    const std::vector<float> c = clickSamples(true);
+    for (std::size_t i = 0; i < 4410; ++i) QCOMPARE(out[i], 0.0f);
+    for (std::size_t i = 0; i < c.size(); ++i) QCOMPARE(out[4410 + i], std::tanh(c[i]) * 0.5f);
+    QCOMPARE(out[4410 + c.size()], 0.0f);
+  }
+
+  void clicksRingAtTheirPitchAndLevel() {
+    for (const bool accent : {true, false}) {
+      const std::vector<float> c = clickSamples(accent);
+      std::size_t peakAt = 0;
+      for (std::size_t i = 0; i < c.size(); ++i) {
+        if (std::fabs(c[i]) > std::fabs(c[peakAt])) peakAt = i;
+      }
+      QVERIFY(std::fabs(std::fabs(c[peakAt]) - 0.15f) < 0.02f);
+      QVERIFY(peakAt > 200 && peakAt < 340);  // about 6 ms
+      int crossings = 0;
+      for (std::size_t i = 1; i < 1544; ++i) crossings += (c[i - 1] < 0) != (c[i] < 0);
+      const double hz = crossings / 2.0 / (1544.0 / 44100.0);
+      QVERIFY2(std::fabs(hz - (accent ? 1600 : 1000)) < 40, qPrintable(QString::number(hz)));
+    }
+  }
+
+  void loudSumsAreSquashed() {
+    Rig rig;
+    rig.synth.prepare();
+    for (int k = 0; k < 10; ++k) rig.synth.click(true, 0.1);
+    const std::vector<float> out = rig.pull(20);
+    const std::vector<float> c = clickSamples(true);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      float sum = 0;
+      for (int k = 0; k < 10; ++k) sum += c[i];
+      QCOMPARE(out[4410 + i], std::tanh(sum) * 0.8f);
+      QVERIFY(std::fabs(out[4410 + i]) < 0.8f);
+    }
+  }
+
+  void silenceDropsWhatWaits() {
+    Rig rig;
+    rig.synth.prepare();
+    rig.synth.click(false, 1.0);
+    rig.synth.silence();
+    for (float v : rig.pull(100)) QCOMPARE(v, 0.0f);
+  }
+
+  void timesMustBeNumbers() {
+    Rig rig;
+    rig.synth.prepare();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rig.synth.click(true, nan));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rig.synth.note(Part::PIANO, 60, 90, 1, 1, nan));
+    QCOMPARE(PortAudioChordSynth::frameAt(1e300), std::numeric_limits<int64_t>::max());
+    QCOMPARE(PortAudioChordSynth::frameAt(-1e300), std::numeric_limits<int64_t>::min());
+    QCOMPARE(PortAudioChordSynth::frameAt(0.5 / 44100), int64_t(1));
+  }
+
+  void aLostDeviceLeavesTheClockRunningAndOpensAgain() {
+    for (const bool stall : {false, true}) {
+      Rig rig;
+      rig.synth.prepare();
+      rig.pull(10);
+      const double before = rig.synth.now();
+      if (stall) {
+        rig.clock.advance(0.6);  // no callback for longer than a stall
+      } else {
+        rig.device->running = false;
+      }
+      const double at = rig.synth.now();
+      QVERIFY(at >= before);
+      QVERIFY(!rig.synth.running());
+      QCOMPARE(rig.device->stops, 1);
+      rig.clock.advance(1.0);
+      QVERIFY(std::fabs(rig.synth.now() - (at + 1.0)) < 1e-9);
+      rig.synth.click(true, rig.synth.now() + 0.1);  // dropped: no device
+      rig.synth.prepare();
+      QVERIFY(rig.synth.running());
+      QCOMPARE(rig.device->starts, 2);
+      const double reopened = rig.synth.now();
+      QVERIFY(reopened >= at + 1.0 - 1e-9);
+      rig.synth.click(true, reopened + 0.1);
+      const std::vector<float> out = rig.pull(20);
+      float peak = 0;
+      for (float v : out) peak = std::max(peak, std::fabs(v));
+      QVERIFY(peak > 0.05f);
+    }
+  }
+
+  // A closed hi-hat cuts the open one sounding (the bank's exclusive class), never a kick.
+  void aDrumOfAnExclusiveClassCutsItsClass() {
+    const auto bank = std::make_shared<const core::soundfont::SoundFont>(
+        core::soundfont::SoundFont::parse(pindrake::testing::bandBankBytes()));
+    Rig rig;
+    rig.synth.useSoundFont(bank);
+    rig.synth.setStyle("Rock");
+    rig.synth.prepare();
+    rig.synth.note(Part::DRUMS, 46, 100, 0.5, 1.0f, 0.1);  // open hi-hat at 4410
+    rig.synth.note(Part::DRUMS, 42, 100, 0.1, 1.0f, 0.2);  // closed hi-hat at 8820
+    const std::vector<float> out = rig.pull(60);
+    const core::play::sound::NoteSource& source = rig.synth.source();
+    const std::vector<float> open = source.soundingNote(Part::DRUMS, 46, 100, 0.5, 44100, 1.0f);
+    const std::vector<float> closed = source.soundingNote(Part::DRUMS, 42, 100, 0.1, 44100, 1.0f);
+    QVERIFY(open.size() > 8820 && closed.size() > 1000);
+    QCOMPARE(out[4410 + 100], std::tanh(open[100]) * 0.8f);
+    for (std::size_t j = 661; j < closed.size(); ++j) {
+      QCOMPARE(out[8820 + j], std::tanh(closed[j]) * 0.8f);  // the open hat is gone
+    }
+    // Frame 8821 of the cut hat sounds at 660/661.
+    const float cut = open[8820 - 4410 + 1] * (660.0f / 661.0f) + closed[1];
+    QCOMPARE(out[8821], std::tanh(cut) * 0.8f);
+  }
+
+  // The player notices a lost device: its run ends on the monotonic clock and the next
+  // play opens the device again.
+  void aRunOutlivesItsDevice() {
+    FakeClock clock;
+    auto device = std::make_shared<DeviceState>();
+    auto synth = std::make_unique<PortAudioChordSynth>(std::make_unique<FakeDevice>(device),
+                                                       clock.fn());
+    ChartPlayer player(std::move(synth), std::make_unique<testing::PulseArranger>(nullptr),
+                       [] { return BankPtr(); });
+    player.load(testing::chartOf("[C^7 |D-7 |G7 |C^7 Z"));
+    player.updateChoruses(1);
+    player.play();
+    QCOMPARE(device->starts, 1);
+    for (int k = 0; k < 100; ++k) {
+      clock.advance(0.004);
+      if (k % 3 == 0) device->pull(512);
+      player.pass();
+    }
+    device->running = false;
+    for (int k = 0; k < 3000 && player.isPlaying(); ++k) {
+      clock.advance(0.004);
+      player.pass();
+    }
+    QVERIFY(!player.isPlaying());
+    QVERIFY(player.elapsedSec() >= 8.0);
+    player.play();
+    QCOMPARE(device->starts, 2);
+    QVERIFY(player.isPlaying());
+  }
+
+  // The callback path neither allocates nor frees, whatever it mixes, cuts or finishes.
+  void theCallbackDoesNotTouchTheHeap() {
+    Rig rig;
+    rig.synth.prepare();
+    for (int k = 0; k < 60; ++k) {
+      rig.synth.click(k % 4 == 0, 0.02 * k);
+      rig.synth.note(static_cast<Part>(k % 4), 40 + k % 30, 100, 0.05 + 0.01 * (k % 5), 1.0f,
+                     0.03 * k);
+    }
+    countHeap = true;
+    heapCalls = 0;
+    for (int k = 0; k < 150; ++k) {
+      if (k == 70) {
+        countHeap = false;
+        rig.synth.silence();
+        countHeap = true;
+      }
+      std::array<float, 512> out;
+      rig.clock.advance(BLOCK_SEC);
+      PortAudioChordSynth::render(&rig.synth, out.data(), 512);
+    }
+    countHeap = false;
+    QCOMPARE(heapCalls.load(), 0L);
+  }
+};
+
+}  // namespace pindrake::ui::player
+
+PINDRAKE_QT_TEST(pindrake::ui::player::PortAudioChordSynthTest)
+#include "portaudio_chord_synth_test.moc"

@@ -1,0 +1,302 @@
+// The player as a person hears it: a corpus chart played through PortAudio into a private
+// PulseAudio server's null sink, recorded from its monitor with parec and compared with
+// the mixer's own offline render of the same take. Without PulseAudio the same run goes
+// to the null device, and the test checks that the clock carries it to its end.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "chart-ui/player/chart_player.h"
+#include "chart-ui/player/player_test_support.h"
+#include "chart-ui/player/portaudio_chord_synth.h"
+#include "core/chart/ireal.h"
+#include "core/play/pattern/styles/pattern_styles.h"
+#include "core/play/style_arranger.h"
+#include "core/play/voicing_profile.h"
+#include "testing/band_bank.h"
+#include "testing/corpus.h"
+#include "testing/qt/qt_test.h"
+#include "testing/qt/qt_test_paths.h"
+
+namespace pindrake::ui::player {
+namespace {
+
+constexpr double PLAY_SEC = 5.0;
+constexpr std::size_t WINDOW = 2205;  // 50 ms
+
+BankPtr bandBank() {
+  static const BankPtr bank = std::make_shared<const core::soundfont::SoundFont>(
+      core::soundfont::SoundFont::parse(pindrake::testing::bandBankBytes()));
+  return bank;
+}
+
+core::IRealChart corpusChart() {
+  const auto charts = core::IReal::parse(pindrake::testing::corpusFile("jazz-1460-standards.txt").text);
+  return charts.at(0);
+}
+
+std::unique_ptr<core::play::Arranger> styleArranger() {
+  return std::make_unique<core::play::StyleArranger>(core::play::VoicingProfile::KEYS(),
+                                                     core::play::pattern::styles::patternStyle,
+                                                     false, true);
+}
+
+// Starts the take both runs play on `synth`: the corpus chart, one chorus, the band
+// SoundFont from the first note on.
+std::unique_ptr<ChartPlayer> playTake(std::unique_ptr<PortAudioChordSynth> synth) {
+  PortAudioChordSynth& s = *synth;
+  auto player = std::make_unique<ChartPlayer>(std::move(synth), styleArranger(),
+                                              [] { return bandBank(); });
+  s.useSoundFont(bandBank());
+  player->load(corpusChart());
+  player->updateChoruses(1);
+  player->play();
+  return player;
+}
+
+// The take as the mixer renders it, with a fake clock and a device pulled by hand.
+std::vector<float> offlineRender(double seconds) {
+  testing::FakeClock clock;
+  auto device = std::make_shared<testing::DeviceState>();
+  std::unique_ptr<ChartPlayer> player = playTake(std::make_unique<PortAudioChordSynth>(
+      std::make_unique<testing::FakeDevice>(device), clock.fn()));
+  std::vector<float> out;
+  for (double t = 0; t < seconds; t += 0.004) {
+    clock.advance(0.004);
+    while (static_cast<double>(out.size() + 512) / 44100.0 <= t + 0.004) {
+      const std::vector<float> b = device->pull(512);
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    player->pass();
+  }
+  return out;
+}
+
+std::size_t onset(const std::vector<float>& x) {
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::fabs(x[i]) > 0.01f) return i;
+  }
+  return x.size();
+}
+
+std::vector<double> envelope(const std::vector<float>& x, std::size_t from, std::size_t windows) {
+  std::vector<double> e;
+  for (std::size_t w = 0; w < windows; ++w) {
+    double sum = 0;
+    for (std::size_t i = 0; i < WINDOW; ++i) {
+      const double v = x[from + w * WINDOW + i];
+      sum += v * v;
+    }
+    e.push_back(std::sqrt(sum / WINDOW));
+  }
+  return e;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    ma += a[i];
+    mb += b[i];
+  }
+  ma /= n;
+  mb /= n;
+  double sab = 0, saa = 0, sbb = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sab += (a[i] - ma) * (b[i] - mb);
+    saa += (a[i] - ma) * (a[i] - ma);
+    sbb += (b[i] - mb) * (b[i] - mb);
+  }
+  return sab / std::sqrt(saa * sbb);
+}
+
+// ALSA unloads the plugins PortAudio's device scan opened when PortAudio ends, and what
+// they keep until exit would then count as leaked: they stay loaded in this test.
+void keepAlsaPluginsLoaded() {
+  const QDir plugins(QStringLiteral("/usr/lib/x86_64-linux-gnu/alsa-lib"));
+  for (const QString& f : plugins.entryList({QStringLiteral("libasound_module_*.so")})) {
+    dlopen(plugins.filePath(f).toUtf8().constData(), RTLD_NOW | RTLD_NODELETE);
+  }
+}
+
+// The child gets SIGTERM should this test process die first, so no server outlives it.
+void endWithThisProcess(QProcess& child) {
+  child.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+// A private PulseAudio server with one null sink "out", for as long as it lives.
+class PulseServer {
+ public:
+  explicit PulseServer(const QString& home) : home_(home) {
+    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulse.isEmpty()) return;
+    QDir().mkpath(runtime());
+    QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
+    daemon_.setProcessEnvironment(environment());
+    endWithThisProcess(daemon_);
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                          QStringLiteral("--load=module-null-sink sink_name=out"),
+                          QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1"),
+                          QStringLiteral("--load=module-always-sink")});
+    if (!daemon_.waitForStarted(5000)) return;
+    const QString socket = runtime() + QStringLiteral("/pulse/native");
+    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
+    up_ = QFileInfo::exists(socket) && daemon_.state() == QProcess::Running;
+  }
+  ~PulseServer() {
+    if (daemon_.state() != QProcess::NotRunning) {
+      daemon_.terminate();
+      if (!daemon_.waitForFinished(5000)) daemon_.kill();
+      daemon_.waitForFinished(2000);
+    }
+  }
+  bool up() const { return up_; }
+  QString runtime() const { return home_ + QStringLiteral("/run"); }
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+    env.insert(QStringLiteral("HOME"), home_);
+    return env;
+  }
+
+ private:
+  QString home_;
+  QProcess daemon_;
+  bool up_ = false;
+};
+
+}  // namespace
+
+class PlayerSoundTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aChartIsHeardAsTheMixerRendersIt() {
+    keepAlsaPluginsLoaded();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PulseServer server(dir.path());
+    if (!server.up()) {
+      withoutAServerTheClockCarriesTheRun();
+      return;
+    }
+    // PortAudio reaches the server through ALSA's pulse plugin, which looks here.
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldHome = qgetenv("HOME");
+    qputenv("XDG_RUNTIME_DIR", server.runtime().toUtf8());
+    qputenv("HOME", dir.path().toUtf8());
+
+    const QString rawPath = dir.filePath(QStringLiteral("recording.raw"));
+    QProcess recorder;
+    recorder.setProcessEnvironment(server.environment());
+    endWithThisProcess(recorder);
+    recorder.setStandardOutputFile(rawPath);
+    recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
+                   {QStringLiteral("-d"), QStringLiteral("out.monitor"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=float32le"), QStringLiteral("--rate=44100"),
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+    QVERIFY(recorder.waitForStarted(5000));
+    // The monitor delivers silence while nothing plays: recording has begun once bytes come.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(rawPath).size() > 0, 10000);
+
+    {
+      auto synth = std::make_unique<PortAudioChordSynth>();
+      PortAudioChordSynth& s = *synth;
+      std::unique_ptr<ChartPlayer> player = playTake(std::move(synth));
+      QVERIFY2(s.running(), "PortAudio did not reach the PulseAudio server");
+      QTest::qWait(static_cast<int>(PLAY_SEC * 1000) + 200);
+      player->stop();
+      QTest::qWait(300);
+    }
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("HOME", oldHome);
+
+    QFile raw(rawPath);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    std::vector<float> heard(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(heard.data(), bytes.constData(), heard.size() * sizeof(float));
+    const std::vector<float> rendered = offlineRender(PLAY_SEC);
+    // Both takes are kept for a listener: raw mono float32 at 44,100 Hz.
+    const QString out = QDir(QString::fromUtf8(pindrake::testing::qtTestPaths().output))
+                            .filePath(QStringLiteral("test-output"));
+    QDir().mkpath(out);
+    QFile::remove(out + QStringLiteral("/heard.f32"));
+    QFile::copy(rawPath, out + QStringLiteral("/heard.f32"));
+    QFile rendering(out + QStringLiteral("/rendered.f32"));
+    if (rendering.open(QIODevice::WriteOnly)) {
+      rendering.write(reinterpret_cast<const char*>(rendered.data()),
+                      static_cast<qint64>(rendered.size() * sizeof(float)));
+    }
+
+    const std::size_t a = onset(heard), b = onset(rendered);
+    QVERIFY2(a < heard.size(),
+             qPrintable(QStringLiteral("the recording of %1 frames is silent").arg(heard.size())));
+    QVERIFY(b < rendered.size());
+    float peak = 0;
+    for (float v : heard) peak = std::max(peak, std::fabs(v));
+    QVERIFY2(peak < 0.999f, qPrintable(QStringLiteral("clipped: %1").arg(peak)));
+    const std::size_t windows =
+        std::min({(heard.size() - a) / WINDOW, (rendered.size() - b) / WINDOW, std::size_t(80)});
+    QVERIFY2(windows >= 40, qPrintable(QStringLiteral("only %1 windows recorded").arg(windows)));
+    // The onsets align the starts; the best of the offsets within 300 ms takes up a
+    // first sound that the device's start-up moved against the rest.
+    const std::vector<double> want = envelope(rendered, b, windows);
+    double r = -1;
+    for (int lag = -13230; lag <= 13230; lag += 441) {  // ±300 ms in 10 ms steps
+      const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(a) + lag;
+      if (from < 0 || static_cast<std::size_t>(from) + windows * WINDOW > heard.size()) continue;
+      r = std::max(r, correlation(envelope(heard, static_cast<std::size_t>(from), windows), want));
+    }
+    qInfo("peak %.3f, envelope correlation %.3f over %zu windows", peak, r, windows);
+    QVERIFY2(r > 0.9, qPrintable(QStringLiteral("envelope correlation %1").arg(r)));
+  }
+
+ private:
+  void withoutAServerTheClockCarriesTheRun() {
+    qInfo("no PulseAudio server: the null device plays");
+    auto synth = std::make_unique<PortAudioChordSynth>();
+    PortAudioChordSynth& s = *synth;
+    ChartPlayer player(std::move(synth), styleArranger(), [] { return BankPtr(); });
+    player.load(core::IRealChart(corpusChart()));
+    player.updateChoruses(1);
+    player.setTempo(400);
+    // From the last bar: a count-in and one bar, a second or so.
+    const core::IRealChart& chart = *player.chart();
+    player.playFrom(static_cast<int>(chart.cells.size()) - 1);
+    QVERIFY(player.pausedAt().has_value());
+    const double from = *player.pausedAt();
+    const double t0 = s.now();
+    player.play();
+    QVERIFY(player.isPlaying());
+    const double total = player.totalSec();
+    QVERIFY(total > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20000);
+    QVERIFY(player.elapsedSec() >= total);
+    // The clock carried the run from the last bar to the end of the take.
+    const double secondsPerPulse = 60.0 / 400;
+    QVERIFY(s.now() - t0 >= total - from * secondsPerPulse);
+  }
+};
+
+}  // namespace pindrake::ui::player
+
+PINDRAKE_QT_TEST(pindrake::ui::player::PlayerSoundTest)
+#include "sound_test.moc"
