@@ -36,8 +36,12 @@ KitDialog {
     }
 
     RowLayout {
+        id: panes
+        // The whole content area: the height of the slot the kit's dialog puts its
+        // content column in.
+        readonly property Item contentSlot: parent && parent.parent ? parent.parent : null
         Layout.fillWidth: true
-        Layout.fillHeight: true
+        Layout.preferredHeight: contentSlot ? contentSlot.height : 0
         spacing: 0
 
         PlaylistSidebar {

@@ -45,7 +45,7 @@ ColumnLayout {
         }
 
         delegate: Item {
-            id: item
+            id: entry
             required property string playlistId
             required property string name
             readonly property int mode: root.sidebar.renamingId === playlistId ? 1
@@ -58,24 +58,24 @@ ColumnLayout {
             Loader {
                 id: form
                 width: parent.width
-                sourceComponent: item.mode === 1 ? renameRow : item.mode === 2 ? confirmRow : normalRow
+                sourceComponent: entry.mode === 1 ? renameRow : entry.mode === 2 ? confirmRow : normalRow
             }
             Component {
                 id: normalRow
                 SidebarRow {
-                    title: item.name
-                    selected: root.dialog.selectedPlaylistId === item.playlistId
-                    onClick: root.sidebar.clickRow(item.playlistId)
+                    title: entry.name
+                    selected: root.dialog.selectedPlaylistId === entry.playlistId
+                    onClick: root.sidebar.clickRow(entry.playlistId)
                     KitButton {
                         objectName: "rename"
                         kind: KitButtonKind.PLAIN
-                        onClick: root.sidebar.startRename(item.playlistId)
+                        onClick: root.sidebar.startRename(entry.playlistId)
                         KitText { text: "Rename"; style: root.Kit.type.caption }
                     }
                     KitButton {
                         objectName: "delete"
                         kind: KitButtonKind.PLAIN
-                        onClick: root.sidebar.askDelete(item.playlistId)
+                        onClick: root.sidebar.askDelete(entry.playlistId)
                         KitText { text: "Delete"; style: root.Kit.type.caption }
                     }
                 }
@@ -120,13 +120,13 @@ ColumnLayout {
                         spacing: 0
                         KitText {
                             Layout.fillWidth: true
-                            text: root.sidebar.deleteQuestion(item.name)
+                            text: root.sidebar.deleteQuestion(entry.name)
                             style: root.Kit.type.caption
                         }
                         KitButton {
                             objectName: "confirmDelete"
                             kind: KitButtonKind.PLAIN
-                            onClick: root.sidebar.confirmDelete(item.playlistId)
+                            onClick: root.sidebar.confirmDelete(entry.playlistId)
                             KitText { text: "Delete" }
                         }
                         KitButton {

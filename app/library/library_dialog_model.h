@@ -56,8 +56,6 @@ class LibraryDialogModel : public QObject {
 
   // Shows "All songs" (an empty id) or one playlist.
   Q_INVOKABLE void selectPlaylist(const QString& id);
-  // The dialog's "Close" or a click outside it.
-  Q_INVOKABLE void dismiss() { emit dismissed(); }
 
   // The songs of the shown list before the search filter.
   const ChartList& songList() const { return songList_; }
@@ -78,7 +76,6 @@ class LibraryDialogModel : public QObject {
   void errorTextChanged();
   void staleChanged();
   void visibleSongsChanged();
-  void dismissed();
   // The user opened this song; the dialog stays until its caller stops showing it.
   void opened(pindrake::app::library::ChartPtr chart);
   void openedUrl(const QString& url);

@@ -1,4 +1,4 @@
-#include "app/library/tests/library_fixtures.h"
+#include "app/library/testsupport/library_fixtures.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -46,7 +46,9 @@ int64_t TempLibrary::integer(const std::string& sql) const {
 core::IRealChart chart(const std::string& title, const std::optional<std::string>& composer,
                        const std::optional<std::string>& style, const std::string& key,
                        const std::string& music) {
-  core::IRealChart c = core::IReal::chartFromFields(title, composer, style, key, std::nullopt, music,
+  std::optional<std::string> written;  // a link holds the family name first
+  if (composer) written = core::IReal::swapComposerName(*composer);
+  core::IRealChart c = core::IReal::chartFromFields(title, written, style, key, std::nullopt, music,
                                                     std::nullopt, std::nullopt, std::nullopt, "");
   return core::IRealExport::readBack(core::IRealExport::url(c.meta, c.cells));
 }
