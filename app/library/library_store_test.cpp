@@ -403,7 +403,9 @@ class LibraryStoreTest : public QObject {
     await(store->upsert({chart("A")}));
     for (int i = 0; i < 20; ++i) {
       auto view = store->songs();
-      store->upsert({chart("X" + std::to_string(i))});
+      std::string title = "X";
+      title += std::to_string(i);
+      store->upsert({chart(title)});
       view.reset();
     }
     QThreadPool::globalInstance()->waitForDone();
