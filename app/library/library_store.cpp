@@ -210,7 +210,7 @@ void LiveView::fail(const QString& message) {
 }
 
 bool SongsView::apply(std::any rows) {
-  ChartList charts = rehydrate_(std::any_cast<const std::vector<std::string>&>(rows));
+  auto charts = std::any_cast<ChartList>(std::move(rows));
   if (hasValue() && sameCharts(charts, value_)) return false;
   value_ = std::move(charts);
   return true;
@@ -282,13 +282,15 @@ ChartList SqliteLibraryStore::rehydrateAll(const std::vector<std::string>& urls)
 const ParseCache& SqliteLibraryStore::cache() const { return core_->cache; }
 LibraryDriver& SqliteLibraryStore::driver() const { return core_->driver; }
 
+// The song views turn their links into charts on the pool too, after the query: with
+// more songs than the cache holds every run reads every link again, which must not
+// hold up the window.
 std::unique_ptr<SongsView> SqliteLibraryStore::songs() {
   std::shared_ptr<Core> core = core_;
-  std::unique_ptr<SongsView> view(
-      new SongsView([core](const std::vector<std::string>& urls) { return core->rehydrateAll(urls); }));
+  std::unique_ptr<SongsView> view(new SongsView());
   view->start(std::make_shared<LiveRunner>(
       core, PindrakeDbQueries::liveSongUrlsQuery().tables,
-      [core] { return std::any(core->queries.liveSongUrls()); }));
+      [core] { return std::any(core->rehydrateAll(core->queries.liveSongUrls())); }));
   return view;
 }
 
@@ -306,11 +308,10 @@ std::unique_ptr<PlaylistsView> SqliteLibraryStore::playlists() {
 
 std::unique_ptr<SongsView> SqliteLibraryStore::songsIn(const std::string& playlistId) {
   std::shared_ptr<Core> core = core_;
-  std::unique_ptr<SongsView> view(
-      new SongsView([core](const std::vector<std::string>& urls) { return core->rehydrateAll(urls); }));
+  std::unique_ptr<SongsView> view(new SongsView());
   view->start(std::make_shared<LiveRunner>(
       core, PindrakeDbQueries::playlistSongUrlsQuery().tables,
-      [core, playlistId] { return std::any(core->queries.playlistSongUrls(playlistId)); }));
+      [core, playlistId] { return std::any(core->rehydrateAll(core->queries.playlistSongUrls(playlistId))); }));
   return view;
 }
 

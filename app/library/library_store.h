@@ -89,11 +89,9 @@ class SongsView : public LiveView {
 
  private:
   friend class SqliteLibraryStore;
-  explicit SongsView(std::function<ChartList(const std::vector<std::string>&)> rehydrate)
-      : rehydrate_(std::move(rehydrate)) {}
+  SongsView() = default;
   bool apply(std::any rows) override;
 
-  std::function<ChartList(const std::vector<std::string>&)> rehydrate_;
   ChartList value_;
 };
 
