@@ -69,6 +69,7 @@ void LibraryDialogModel::watchSongs() {
   stale_ = !songList_.empty();
   connect(songsView_.get(), &LiveView::changed, this, [this] {
     songList_ = songsView_->value();
+    searchIndex_.reset(songList_);
     stale_ = false;
     refilter();
   });
@@ -84,7 +85,7 @@ void LibraryDialogModel::refilter() {
   filtered_ = true;
   filteredFrom_ = songList_;
   filteredWith_ = searchText_;
-  songs_->setCharts(filterSongs(songList_, searchText_));
+  songs_->setCharts(searchIndex_.filter(songList_, searchText_));
   emit visibleSongsChanged();
   pane_->update();
 }

@@ -17,6 +17,7 @@
 #include "app/library/library_store.h"
 #include "app/library/playlist_sidebar_model.h"
 #include "app/library/song_pane_model.h"
+#include "app/library/song_search.h"
 #include "app/library/task_scope.h"
 
 namespace pindrake::app::library {
@@ -98,6 +99,7 @@ class LibraryDialogModel : public QObject {
   std::unique_ptr<PlaylistsView> playlistsView_;
   std::unique_ptr<SongsView> songsView_;
   ChartList songList_;
+  SongSearchIndex searchIndex_;
   bool stale_ = false;
   // What the rows were last made from.
   ChartList filteredFrom_;

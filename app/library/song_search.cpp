@@ -68,4 +68,29 @@ ChartList filterSongs(const ChartList& songs, const QString& searchText) {
   return shown;
 }
 
+void SongSearchIndex::reset(const ChartList& songs) {
+  titles_.clear();
+  composers_.clear();
+  titles_.reserve(songs.size());
+  composers_.reserve(songs.size());
+  for (const ChartPtr& song : songs) {
+    titles_.push_back(QString::fromStdString(song->meta.title));
+    composers_.push_back(song->meta.composer ? std::optional<QString>(QString::fromStdString(*song->meta.composer))
+                                             : std::nullopt);
+  }
+}
+
+ChartList SongSearchIndex::filter(const ChartList& songs, const QString& searchText) const {
+  if (isBlank(searchText)) return songs;
+  if (songs.size() != titles_.size()) return filterSongs(songs, searchText);
+  const Needle needle(searchText);
+  ChartList shown;
+  for (size_t i = 0; i < songs.size(); ++i) {
+    if (needle.foundIn(titles_[i]) || (composers_[i] && needle.foundIn(*composers_[i]))) {
+      shown.push_back(songs[i]);
+    }
+  }
+  return shown;
+}
+
 }  // namespace pindrake::app::library

@@ -5,6 +5,9 @@
 
 #include <QtCore/QString>
 
+#include <optional>
+#include <vector>
+
 #include "app/library/library_store.h"
 
 namespace pindrake::app::library {
@@ -20,5 +23,19 @@ bool containsIgnoringCase(const QString& haystack, const QString& needle);
 // The songs, in order, whose title holds the search text or, failing that, whose
 // composer does; the list itself for a blank search text.
 ChartList filterSongs(const ChartList& songs, const QString& searchText);
+
+// The search texts of one song list, made once per list so that each keystroke only
+// compares.
+class SongSearchIndex {
+ public:
+  // Made for `songs`, which must stay the list given to `filter`.
+  void reset(const ChartList& songs);
+  // filterSongs(songs, searchText) over the texts made by reset.
+  ChartList filter(const ChartList& songs, const QString& searchText) const;
+
+ private:
+  std::vector<QString> titles_;
+  std::vector<std::optional<QString>> composers_;
+};
 
 }  // namespace pindrake::app::library

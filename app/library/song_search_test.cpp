@@ -44,8 +44,11 @@ class SongSearchTest : public QObject {
         {"strasse", {}},                       // no folding of letters or sequences
         {"Toots", {"irealb://bluesette"}},
     };
+    SongSearchIndex index;
+    index.reset(all);
     for (const auto& c : cases) {
       QVERIFY2(urls(filterSongs(all, QString::fromUtf8(c.search))) == c.found, c.search);
+      QVERIFY2(urls(index.filter(all, QString::fromUtf8(c.search))) == c.found, c.search);
     }
     QVERIFY(isBlank(QStringLiteral(" \t\u00A0\u2003")));
     QVERIFY(!isBlank(QStringLiteral(" a ")));
