@@ -38,7 +38,9 @@ void PlaylistSidebarModel::setCreating(bool creating) {
   emit creatingPlaylistChanged();
 }
 
-void PlaylistSidebarModel::clickRow(const QString& id) { dialog_->selectPlaylist(id); }
+void PlaylistSidebarModel::clickRow(const QString& id) {
+  if (dialog_) dialog_->selectPlaylist(id);
+}
 
 void PlaylistSidebarModel::startCreating() {
   setCreating(true);
@@ -46,11 +48,12 @@ void PlaylistSidebarModel::startCreating() {
 }
 
 void PlaylistSidebarModel::create() {
+  if (!dialog_) return;
   LibraryStore* store = dialog_->store();
   if (!store) return;
   dialog_->scope().start(store->createPlaylist(newPlaylistName_.trimmed().toStdString()),
                          [dialog = dialog_](const Playlist& p) {
-                           dialog->selectPlaylist(QString::fromStdString(p.id));
+                           if (dialog) dialog->selectPlaylist(QString::fromStdString(p.id));
                          });
 }
 
@@ -69,6 +72,7 @@ void PlaylistSidebarModel::createByAdd() {
 }
 
 void PlaylistSidebarModel::startRename(const QString& id) {
+  if (!dialog_) return;
   const Playlist* p = dialog_->playlists()->find(id);
   setRenamingId(id);
   setRenameText(p ? QString::fromStdString(p->name) : QString());
@@ -76,6 +80,7 @@ void PlaylistSidebarModel::startRename(const QString& id) {
 
 // The name sent is the field's text at the moment of the commit.
 void PlaylistSidebarModel::rename() {
+  if (!dialog_) return;
   LibraryStore* store = dialog_->store();
   if (!store) return;
   dialog_->scope().start(
@@ -97,6 +102,7 @@ void PlaylistSidebarModel::renameByOk() {
 void PlaylistSidebarModel::askDelete(const QString& id) { setConfirmingDeleteId(id); }
 
 void PlaylistSidebarModel::confirmDelete(const QString& id) {
+  if (!dialog_) return;
   if (LibraryStore* store = dialog_->store()) {
     dialog_->scope().start(store->deletePlaylist(id.toStdString()));
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace pindrake::app::library {
@@ -68,7 +69,9 @@ class PlaylistSidebarModel : public QObject {
   void setConfirmingDeleteId(const QString& id);
   void setCreating(bool creating);
 
-  LibraryDialogModel* dialog_;
+  // Null once the dialog is being destroyed: its parts go after it, while QML may
+  // still read them.
+  QPointer<LibraryDialogModel> dialog_;
   QString renamingId_;
   QString renameText_;
   QString confirmingDeleteId_;

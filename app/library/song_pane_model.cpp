@@ -7,18 +7,19 @@ namespace pindrake::app::library {
 SongPaneModel::SongPaneModel(LibraryDialogModel* dialog) : QObject(dialog), dialog_(dialog) {}
 
 QString SongPaneModel::countText() const {
-  const int n = dialog_->songs()->count();
+  const int n = dialog_ ? dialog_->songs()->count() : 0;
   return QString::number(n) + (n == 1 ? QStringLiteral(" song") : QStringLiteral(" songs"));
 }
 
 QString SongPaneModel::emptyText() const {
-  return dialog_->selectedPlaylistId().isEmpty() ? QStringLiteral("No songs yet")
+  return !dialog_ || dialog_->selectedPlaylistId().isEmpty() ? QStringLiteral("No songs yet")
                                                  : QStringLiteral("This playlist is empty");
 }
 
-bool SongPaneModel::stale() const { return dialog_->stale(); }
+bool SongPaneModel::stale() const { return dialog_ && dialog_->stale(); }
 
 void SongPaneModel::update() {
+  if (!dialog_) return;
   int index = -1;
   const QString& current = dialog_->currentUrl();
   if (!current.isEmpty()) {
@@ -38,6 +39,7 @@ void SongPaneModel::update() {
 // Rows of a list shown before the selection changed take no actions: they may not
 // belong to the list the actions now address.
 ChartPtr SongPaneModel::actionable(int row) const {
+  if (!dialog_) return nullptr;
   const ChartList& rows = dialog_->songs()->charts();
   if (stale() || row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
   return rows[static_cast<size_t>(row)];
@@ -51,6 +53,7 @@ void SongPaneModel::open(int row) {
 // whole playlist, which puts it just before (neighbour above) or just after (neighbour
 // below) that song even when the search hides songs between them.
 void SongPaneModel::move(int row, int neighbour) {
+  if (!dialog_) return;
   ChartPtr song = actionable(row);
   ChartPtr next = actionable(neighbour);
   LibraryStore* store = dialog_->store();
@@ -69,6 +72,7 @@ void SongPaneModel::moveUp(int row) { move(row, row - 1); }
 void SongPaneModel::moveDown(int row) { move(row, row + 1); }
 
 void SongPaneModel::removeRow(int row) {
+  if (!dialog_) return;
   ChartPtr song = actionable(row);
   LibraryStore* store = dialog_->store();
   if (!song || !store || dialog_->selectedPlaylistId().isEmpty()) return;
@@ -83,6 +87,7 @@ void SongPaneModel::openMenu(int row) {
 void SongPaneModel::dismissMenu() { setMenuSongUrl(QString()); }
 
 void SongPaneModel::pick(int row, int playlistIndex) {
+  if (!dialog_) return;
   ChartPtr song = actionable(row);
   const std::vector<Playlist>& playlists = dialog_->playlists()->playlists();
   LibraryStore* store = dialog_->store();
@@ -97,6 +102,7 @@ void SongPaneModel::askDelete(int row) {
 }
 
 void SongPaneModel::confirmDelete(int row) {
+  if (!dialog_) return;
   ChartPtr song = actionable(row);
   LibraryStore* store = dialog_->store();
   if (song && store) dialog_->scope().start(store->remove(song->url));

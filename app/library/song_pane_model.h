@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include "app/library/library_store.h"
@@ -63,7 +64,9 @@ class SongPaneModel : public QObject {
   void setMenuSongUrl(const QString& url);
   void setConfirmDeleteUrl(const QString& url);
 
-  LibraryDialogModel* dialog_;
+  // Null once the dialog is being destroyed: its parts go after it, while QML may
+  // still read them.
+  QPointer<LibraryDialogModel> dialog_;
   int currentIndex_ = -1;
   QString confirmDeleteUrl_;
   QString menuSongUrl_;

@@ -97,6 +97,21 @@ TEST_F(LibraryDriverTest, aFileOfALaterVersionIsRefusedByEveryOperationAndLeftUn
   EXPECT_TRUE(db.tableExists("other"));
 }
 
+// A library written by the first version of the program, kept as it was.
+TEST_F(LibraryDriverTest, aVersionOneFileIsReadAsItIsAndSwitchedToWal) {
+  fs::copy_file(PINDRAKE_LIBRARY_TESTDATA "/library-v1.db", path_);
+  auto d = driver();
+  PindrakeDbQueries q(*d);
+  ASSERT_EQ(q.liveSongUrls().size(), 1u);
+  auto names = q.livePlaylists<std::string>([](std::string, std::string name, int64_t) { return name; });
+  EXPECT_EQ(names, std::vector<std::string>{"Old Set"});
+  EXPECT_EQ(q.playlistSongUrls("0b7a6c1e-2f3d-4a5b-8c9d-0e1f2a3b4c5d"), q.liveSongUrls());
+  EXPECT_EQ(q.nextPlaylistIndex(), 1);
+  SQLite::Database db = inspect();
+  EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt64(), 1);
+  EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
+}
+
 TEST_F(LibraryDriverTest, aFileInAnotherJournalModeIsSwitchedToWal) {
   {
     SQLite::Database db(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
