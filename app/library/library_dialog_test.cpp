@@ -46,28 +46,32 @@ QQuickItem* findText(QQuickItem* root, const QString& text) {
   return nullptr;
 }
 
-// Blocks a one-thread pool until released, so that store work waits.
+// Blocks a one-thread pool until released, so that store work waits. The waiting task
+// shares the gate's state, which outlives the gate.
 class PoolGate {
  public:
-  explicit PoolGate(QThreadPool& pool) {
-    pool.start([this] {
-      std::unique_lock<std::mutex> lock(m_);
-      cv_.wait(lock, [this] { return open_; });
+  explicit PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
+    pool.start([state = state_] {
+      std::unique_lock<std::mutex> lock(state->m);
+      state->cv.wait(lock, [&] { return state->open; });
     });
   }
   ~PoolGate() { release(); }
   void release() {
     {
-      std::lock_guard<std::mutex> lock(m_);
-      open_ = true;
+      std::lock_guard<std::mutex> lock(state_->m);
+      state_->open = true;
     }
-    cv_.notify_all();
+    state_->cv.notify_all();
   }
 
  private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 // The dialog as the program shows it: a 1000 × 700 window in the macOS look, the
