@@ -147,12 +147,13 @@ BENCHMARK(BM_AllSongsViewAfterWrite)->Apply(sizes)->Unit(benchmark::kMillisecond
 void BM_CachedLookup(benchmark::State& state) {
   const auto& charts = testing::distinctCorpusCharts();
   ParseCache cache(4096);
-  for (size_t i = 0; i < 4096 && i < charts.size(); ++i) {
+  const size_t cached = std::min<size_t>(4096, charts.size());
+  for (size_t i = 0; i < cached; ++i) {
     cache.get(charts[i].url, [&] { return std::make_shared<const pindrake::core::IRealChart>(charts[i]); });
   }
   size_t i = 0;
   for (auto _ : state) {
-    const std::string& url = charts[i++ % 4096].url;
+    const std::string& url = charts[i++ % cached].url;
     benchmark::DoNotOptimize(cache.get(url, [] { return ChartPtr(); }));
   }
 }
@@ -176,6 +177,8 @@ BENCHMARK(BM_ColdLookup)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 namespace {
+// Reading every link of a list through the store's cache: with more links than the
+// cache holds, every one is read again.
 void BM_RehydrateAll(benchmark::State& state) {
   const auto& charts = chartsFor(static_cast<size_t>(state.range(0)));
   std::vector<std::string> urls;

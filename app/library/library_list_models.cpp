@@ -1,19 +1,11 @@
 #include "app/library/library_list_models.h"
 
+#include "app/library/internal/link_hash.h"
+
 #include <unordered_map>
 
 namespace pindrake::app::library {
 namespace {
-
-// Links are long and alike at their ends; hashing the start, the end and the length is
-// enough to spread them, and equal keys are still compared whole.
-struct KeyHash {
-  size_t operator()(std::string_view s) const {
-    const std::hash<std::string_view> h;
-    if (s.size() <= 96) return h(s);
-    return h(s.substr(0, 48)) ^ (h(s.substr(s.size() - 48)) * 31) ^ (s.size() * 0x9E3779B97F4A7C15ull);
-  }
-};
 
 // Beyond this many moves a new list is applied as a reset: moves cost a scan each.
 constexpr int MAX_MOVES = 64;
@@ -24,7 +16,7 @@ template <class T, class Key, class Same>
 void KeyedListModel::syncRows(std::vector<T>& rows, const std::vector<T>& next, Key key, Same same) {
   KeyedListModel* m = this;
   KeyedListModel* model = this;
-  std::unordered_map<std::string_view, size_t, KeyHash> nextIndex;
+  std::unordered_map<std::string_view, size_t, internal::LinkHash> nextIndex;
   nextIndex.reserve(next.size());
   for (size_t i = 0; i < next.size(); ++i) nextIndex.emplace(key(next[i]), i);
 

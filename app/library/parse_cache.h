@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/library/internal/link_hash.h"
 #include "core/chart/model.h"
 
 namespace pindrake::app::library {
@@ -46,7 +47,7 @@ class ParseCache {
   const int32_t capacity_;
   mutable std::mutex mutex_;
   std::list<Entry> entries_;  // least recently used first
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+  std::unordered_map<std::string_view, std::list<Entry>::iterator, internal::LinkHash> index_;
 };
 
 }  // namespace pindrake::app::library

@@ -59,9 +59,6 @@ class TaskScope : public QObject {
     }
   }
 
-  // How many started tasks have not finished.
-  int pending() const { return static_cast<int>(futures_.size()); }
-
  signals:
   void failed(const QString& message);
 
