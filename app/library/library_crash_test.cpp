@@ -26,6 +26,7 @@ using testing::TempLibrary;
 struct Run {
   int committed = 0;  // the chunks the program reported committed before it died
   bool finished = false;
+  int importMs = 0;   // from the start of the writes to the end or the kill
 };
 
 // Starts the import of the chart list into `path`, kills it after `killAfterMs` (never
@@ -36,9 +37,9 @@ Run importAndKill(const std::string& path, const QString& chartList, int killAft
   if (!child.waitForStarted(10000)) qFatal("the import program did not start");
   // Timing starts once the corpus is read and the writes begin.
   if (!child.waitForReadyRead(60000)) qFatal("the import program said nothing");
+  QElapsedTimer t;
+  t.start();
   if (killAfterMs >= 0) {
-    QElapsedTimer t;
-    t.start();
     while (t.elapsed() < killAfterMs && child.state() == QProcess::Running) {
       child.waitForFinished(std::max<int>(1, killAfterMs - static_cast<int>(t.elapsed())));
     }
@@ -50,6 +51,7 @@ Run importAndKill(const std::string& path, const QString& chartList, int killAft
     child.waitForFinished(300000);
   }
   Run run;
+  run.importMs = static_cast<int>(t.elapsed());
   run.finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
   for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
     if (line.startsWith("committed ")) run.committed = line.mid(10).toInt();
@@ -103,10 +105,8 @@ class LibraryCrashTest : public QObject {
     int fullMs;
     {
       TempLibrary lib;
-      QElapsedTimer clock;
-      clock.start();
       const Run full = importAndKill(lib.path(), chartList, -1);
-      fullMs = static_cast<int>(clock.elapsed());
+      fullMs = full.importMs;
       QVERIFY(full.finished);
       QCOMPARE(checkFile(lib, full), static_cast<int>(chunkCount));
     }
@@ -116,7 +116,8 @@ class LibraryCrashTest : public QObject {
     int partial = 0;
     for (int runIndex = 0; runIndex < 20; ++runIndex) {
       TempLibrary lib;
-      const int killAfter = moment(random);
+      // Every other kill lands well inside the writes.
+      const int killAfter = runIndex % 2 == 0 ? moment(random) : fullMs / 10 + moment(random) * 8 / 10;
       const Run run = importAndKill(lib.path(), chartList, killAfter);
       const int whole = checkFile(lib, run);
       QVERIFY2(whole >= 0, qPrintable(QStringLiteral("run %1 (killed after %2 ms): %3")
