@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev libicu-dev
+  libsqlite3-dev libsqlitecpp-dev
   clang libclang-rt-14-dev
   timgm6mb-soundfont
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools

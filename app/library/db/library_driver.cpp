@@ -1,0 +1,250 @@
+#include "app/library/db/library_driver.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cctype>
+
+namespace pindrake::app::library::db {
+
+std::string NamedQuery::identity() const { return "PindrakeDb.sq:" + std::string(name); }
+
+void SqlArg::bindTo(SQLite::Statement& statement, int index) const {
+  switch (kind_) {
+    case NUL: statement.bind(index); break;
+    case INTEGER: statement.bind(index, integer_); break;
+    case TEXT: statement.bindNoCopy(index, *text_); break;
+  }
+}
+
+std::string SqlRow::text(int column) const { return statement_.getColumn(column).getString(); }
+
+std::optional<std::string> SqlRow::optionalText(int column) const {
+  if (statement_.isColumnNull(column)) return std::nullopt;
+  return text(column);
+}
+
+int64_t SqlRow::integer(int column) const { return statement_.getColumn(column).getInt64(); }
+
+std::optional<int64_t> SqlRow::optionalInteger(int column) const {
+  if (statement_.isColumnNull(column)) return std::nullopt;
+  return integer(column);
+}
+
+struct LibraryDriver::Connection {
+  bool reader = false;
+  std::mutex mutex;  // held by the one thread using the connection
+  std::unique_ptr<SQLite::Database> db;
+  std::array<std::unique_ptr<SQLite::Statement>, MAX_QUERY_NUMBER + 1> statements;
+
+  SQLite::Statement& prepared(const NamedQuery& q) {
+    if (q.number < 0 || q.number > MAX_QUERY_NUMBER) {
+      throw LibraryDbError(q.identity() + ": no statement number");
+    }
+    std::unique_ptr<SQLite::Statement>& s = statements[static_cast<size_t>(q.number)];
+    if (!s) s = std::make_unique<SQLite::Statement>(*db, std::string(q.sql));
+    return *s;
+  }
+};
+
+namespace {
+
+thread_local LibraryDriver* tlsDriver = nullptr;
+thread_local std::set<std::string_view>* tlsTables = nullptr;
+
+// Resets the statement and clears its bindings when the run ends, also by a throw, so
+// that it stays prepared for the next run.
+class RunGuard {
+ public:
+  explicit RunGuard(SQLite::Statement& s) : s_(s) {}
+  ~RunGuard() {
+    s_.tryReset();
+    try {
+      s_.clearBindings();
+    } catch (...) {
+      // clearing bindings fails only on a misuse; the next bind replaces them anyway
+    }
+  }
+
+ private:
+  SQLite::Statement& s_;
+};
+
+void bindAll(SQLite::Statement& s, std::initializer_list<SqlArg> args) {
+  int i = 1;
+  for (const SqlArg& a : args) a.bindTo(s, i++);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+LibraryDriver::LibraryDriver(std::string path, Schema schema, int busyTimeoutMs)
+    : path_(std::move(path)),
+      schema_(std::move(schema)),
+      busyTimeoutMs_(busyTimeoutMs),
+      reader_(std::make_unique<Connection>()),
+      writer_(std::make_unique<Connection>()) {
+  reader_->reader = true;
+}
+
+LibraryDriver::~LibraryDriver() = default;
+
+bool LibraryDriver::inTransaction() const { return tlsDriver == this && tlsTables != nullptr; }
+
+LibraryDriver::Connection& LibraryDriver::open(Connection& c) const {
+  if (c.db) return c;
+  std::lock_guard<std::mutex> lock(openMutex_);
+  auto db = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                               busyTimeoutMs_);
+  if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
+    throw LibraryDbError("The library database " + path_ + " opened read-only");
+  }
+  db->setBusyTimeout(busyTimeoutMs_);
+  db->exec("PRAGMA foreign_keys = ON");
+  db->exec("PRAGMA recursive_triggers = OFF");
+  if (!schemaChecked_) {
+    if (lower(db->execAndGet("PRAGMA journal_mode").getString()) != "wal") {
+      db->exec("PRAGMA journal_mode = WAL");
+    }
+    // Immediate, so that two programs opening a new file at once do not both create it.
+    db->exec("BEGIN IMMEDIATE");
+    try {
+      const int64_t stored = db->execAndGet("PRAGMA user_version").getInt64();
+      if (stored > schema_.version) {
+        throw LibraryDbError("The library database has schema version " + std::to_string(stored) +
+                             "; this program reads version " + std::to_string(schema_.version));
+      }
+      if (stored != schema_.version) {
+        for (int64_t v = stored < 0 ? schema_.version : stored; v < schema_.version; ++v) {
+          schema_.upgrades.at(static_cast<size_t>(v))(*db);
+        }
+        // The version is this program's own constant, never outside input.
+        db->exec("PRAGMA user_version = " + std::to_string(schema_.version));
+      }
+      db->exec("COMMIT");
+    } catch (...) {
+      db->tryExec("ROLLBACK");
+      throw;  // the connection is not kept; the next operation tries again
+    }
+    schemaChecked_ = true;
+  }
+  if (c.reader) db->exec("PRAGMA query_only = 1");
+  c.db = std::move(db);
+  return c;
+}
+
+void LibraryDriver::read(const NamedQuery& query, std::initializer_list<SqlArg> args,
+                         const std::function<void(const SqlRow&)>& row) const {
+  auto run = [&](Connection& c) {
+    SQLite::Statement& s = c.prepared(query);
+    RunGuard guard(s);
+    bindAll(s, args);
+    const SqlRow r(s);
+    while (s.executeStep()) row(r);
+  };
+  if (inTransaction()) {
+    run(*writer_);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(reader_->mutex);
+  run(open(*reader_));
+}
+
+int64_t LibraryDriver::readOneInteger(const NamedQuery& query,
+                                      std::initializer_list<SqlArg> args) const {
+  int rows = 0;
+  int64_t value = 0;
+  read(query, args, [&](const SqlRow& r) {
+    if (rows++ == 0) value = r.integer(0);
+  });
+  if (rows != 1) {
+    throw LibraryDbError(query.identity() + ": expected one row, found " + std::to_string(rows));
+  }
+  return value;
+}
+
+int64_t LibraryDriver::write(const NamedQuery& query, std::initializer_list<SqlArg> args) {
+  auto run = [&](Connection& c) -> int64_t {
+    SQLite::Statement& s = c.prepared(query);
+    RunGuard guard(s);
+    bindAll(s, args);
+    return s.exec();
+  };
+  if (inTransaction()) {
+    const int64_t changed = run(*writer_);
+    tlsTables->insert(query.tables.begin(), query.tables.end());
+    return changed;
+  }
+  int64_t changed;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    changed = run(open(*writer_));
+  }
+  tell({query.tables.begin(), query.tables.end()});
+  return changed;
+}
+
+void LibraryDriver::transaction(const std::function<void()>& block) {
+  if (inTransaction()) {
+    block();
+    return;
+  }
+  std::set<std::string_view> tables;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    Connection& c = open(*writer_);
+    c.db->exec("BEGIN");
+    tlsDriver = this;
+    tlsTables = &tables;
+    try {
+      block();
+      c.db->exec("COMMIT");
+    } catch (...) {
+      tlsDriver = nullptr;
+      tlsTables = nullptr;
+      c.db->tryExec("ROLLBACK");
+      throw;
+    }
+    tlsDriver = nullptr;
+    tlsTables = nullptr;
+  }
+  tell(tables);
+}
+
+LibraryDriver::ListenerId LibraryDriver::addListener(const std::vector<std::string_view>& tables,
+                                                     std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(listenersMutex_);
+  const ListenerId id = nextListener_++;
+  listeners_.emplace(id, std::make_shared<std::function<void()>>(std::move(listener)));
+  for (std::string_view t : tables) byTable_[std::string(t)].insert(id);
+  return id;
+}
+
+void LibraryDriver::removeListener(ListenerId id) {
+  std::lock_guard<std::mutex> lock(listenersMutex_);
+  listeners_.erase(id);
+  for (auto& [table, ids] : byTable_) ids.erase(id);
+}
+
+void LibraryDriver::tell(const std::set<std::string_view>& tables) {
+  if (tables.empty()) return;
+  std::vector<std::shared_ptr<std::function<void()>>> told;
+  {
+    std::lock_guard<std::mutex> lock(listenersMutex_);
+    std::set<ListenerId> ids;
+    for (std::string_view t : tables) {
+      auto it = byTable_.find(t);
+      if (it != byTable_.end()) ids.insert(it->second.begin(), it->second.end());
+    }
+    for (ListenerId id : ids) told.push_back(listeners_.at(id));
+  }
+  for (const auto& listener : told) (*listener)();
+}
+
+}  // namespace pindrake::app::library::db

@@ -1,0 +1,484 @@
+#include "app/library/library_store.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QPromise>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "app/library/db/library_driver.h"
+#include "app/library/db/pindrake_db.h"
+#include "core/chart/ireal.h"
+
+namespace pindrake::app::library {
+
+using core::IRealChart;
+using db::LibraryDriver;
+using db::PindrakeDbQueries;
+using db::SongColumns;
+
+std::string Playlist::toString() const {
+  return "Playlist(id=" + id + ", name=" + name + ", sortIndex=" + std::to_string(sortIndex) + ")";
+}
+
+bool sameCharts(const ChartList& a, const ChartList& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ChartPtr& x, const ChartPtr& y) {
+    return x == y || (x && y && *x == *y);
+  });
+}
+
+struct SqliteLibraryStore::Core {
+  Core(const std::string& path, Options o)
+      : dispatcher(o.dispatcher ? o.dispatcher : libraryDispatcher()),
+        clock(o.clock ? std::move(o.clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+        parse(o.parse ? std::move(o.parse) : Parse([](const std::string& url) -> std::optional<IRealChart> {
+          std::vector<IRealChart> charts = core::IReal::parsePlaylist(url);
+          if (charts.empty()) return std::nullopt;
+          return std::move(charts.front());
+        })),
+        driver(path, db::pindrakeDbSchema()),
+        queries(driver),
+        cache(o.cacheCapacity) {}
+
+  ChartPtr rehydrate(const std::string& url) {
+    return cache.get(url, [&]() -> ChartPtr {
+      try {
+        std::optional<IRealChart> chart = parse(url);
+        if (!chart) return nullptr;
+        return std::make_shared<const IRealChart>(std::move(*chart));
+      } catch (...) {
+        return nullptr;  // a link that cannot be read is no chart
+      }
+    });
+  }
+
+  ChartList rehydrateAll(const std::vector<std::string>& urls) {
+    ChartList charts;
+    charts.reserve(urls.size());
+    for (const std::string& url : urls) {
+      if (ChartPtr c = rehydrate(url)) charts.push_back(std::move(c));
+    }
+    return charts;
+  }
+
+  QThreadPool* dispatcher;
+  Clock clock;
+  Parse parse;
+  LibraryDriver driver;
+  PindrakeDbQueries queries;
+  ParseCache cache;
+};
+
+// The shared state of one live view: its query, the pool it runs on, and the hand-over
+// of rows to the view's thread. A run that finishes while another delivery is still
+// waiting replaces that delivery's rows, so the view takes only the latest.
+struct LiveRunner : std::enable_shared_from_this<LiveRunner> {
+  LiveRunner(std::shared_ptr<SqliteLibraryStore::Core> c, std::vector<std::string_view> t,
+             std::function<std::any()> q)
+      : core(std::move(c)), tables(std::move(t)), query(std::move(q)) {}
+
+  void begin(LiveView* view) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      receiver = view;
+    }
+    std::weak_ptr<LiveRunner> weak = weak_from_this();
+    listener = core->driver.addListener(tables, [weak] {
+      if (auto self = weak.lock()) self->trigger();
+    });
+    trigger();
+  }
+
+  void trigger() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopped) return;
+      if (running) {
+        again = true;
+        return;
+      }
+      running = true;
+    }
+    core->dispatcher->start([self = shared_from_this()] { self->runLoop(); });
+  }
+
+  void runLoop() {
+    for (;;) {
+      std::any rows;
+      std::optional<QString> error;
+      try {
+        rows = query();
+      } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+      } catch (...) {
+        error = QStringLiteral("The library could not be read");
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopped) {
+        running = false;
+        return;
+      }
+      if (error) {
+        failure = *error;
+        stopped = true;
+      } else {
+        latest = std::move(rows);
+      }
+      if (!posted) {
+        posted = true;
+        QMetaObject::invokeMethod(receiver, [self = shared_from_this()] { self->deliver(); },
+                                  Qt::QueuedConnection);
+      }
+      if (!error && again) {
+        again = false;
+        continue;
+      }
+      running = false;
+      return;
+    }
+  }
+
+  // On the view's thread.
+  void deliver() {
+    std::any rows;
+    std::optional<QString> error;
+    LiveView* view;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      posted = false;
+      view = receiver;
+      rows = std::move(latest);
+      latest.reset();
+      error = failure;
+    }
+    if (!view) return;
+    if (rows.has_value()) view->deliver(std::move(rows));
+    if (error) view->fail(*error);
+  }
+
+  void stop() {
+    core->driver.removeListener(listener);
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    receiver = nullptr;
+  }
+
+  std::shared_ptr<SqliteLibraryStore::Core> core;
+  std::vector<std::string_view> tables;
+  std::function<std::any()> query;
+  LibraryDriver::ListenerId listener = 0;
+
+  std::mutex mutex;
+  LiveView* receiver = nullptr;
+  bool running = false;
+  bool again = false;
+  bool posted = false;
+  bool stopped = false;
+  std::any latest;
+  std::optional<QString> failure;
+};
+
+LiveView::~LiveView() {
+  if (runner_) runner_->stop();
+}
+
+void LiveView::start(std::shared_ptr<LiveRunner> runner) {
+  runner_ = std::move(runner);
+  runner_->begin(this);
+}
+
+void LiveView::deliver(std::any rows) {
+  const bool first = !hasValue_;
+  hasValue_ = true;
+  if (apply(std::move(rows)) || first) emit changed();
+}
+
+void LiveView::fail(const QString& message) {
+  if (!failure_.isEmpty()) return;
+  failure_ = message;
+  emit failed(message);
+}
+
+bool SongsView::apply(std::any rows) {
+  auto charts = std::any_cast<ChartList>(std::move(rows));
+  if (hasValue() && sameCharts(charts, value_)) return false;
+  value_ = std::move(charts);
+  return true;
+}
+
+bool PlaylistsView::apply(std::any rows) {
+  auto list = std::any_cast<std::vector<Playlist>>(std::move(rows));
+  if (list == value_) return false;
+  value_ = std::move(list);
+  return true;
+}
+
+LibraryStore::~LibraryStore() = default;
+
+namespace {
+
+// Runs `body` on the pool and hands its result or its exception to the future. A
+// future cancelled before the body starts keeps it from running.
+template <class F>
+auto runOn(QThreadPool* pool, F body) -> QFuture<std::invoke_result_t<F>> {
+  using R = std::invoke_result_t<F>;
+  auto promise = std::make_shared<QPromise<R>>();
+  QFuture<R> future = promise->future();
+  promise->start();
+  pool->start([promise, body = std::move(body)]() mutable {
+    if (!promise->isCanceled()) {
+      try {
+        if constexpr (std::is_void_v<R>) {
+          body();
+        } else {
+          promise->addResult(body());
+        }
+      } catch (...) {
+        promise->setException(std::current_exception());
+      }
+    }
+    promise->finish();
+  });
+  return future;
+}
+
+SongColumns columnsOf(const IRealChart& chart) {
+  const core::ChartMeta& m = chart.meta;
+  SongColumns c;
+  c.title = m.title;
+  c.composer = m.composer;
+  c.style = m.style;
+  c.key = m.key;
+  c.minor = m.minor ? 1 : 0;
+  if (m.tempo) c.tempo = *m.tempo;
+  return c;
+}
+
+}  // namespace
+
+SqliteLibraryStore::SqliteLibraryStore(const std::string& path, Options options)
+    : core_(std::make_shared<Core>(path, std::move(options))) {}
+
+SqliteLibraryStore::~SqliteLibraryStore() = default;
+
+std::unique_ptr<SqliteLibraryStore> SqliteLibraryStore::open(Options options) {
+  return std::make_unique<SqliteLibraryStore>(libraryDatabasePath(), std::move(options));
+}
+
+ChartList SqliteLibraryStore::rehydrateAll(const std::vector<std::string>& urls) const {
+  return core_->rehydrateAll(urls);
+}
+
+const ParseCache& SqliteLibraryStore::cache() const { return core_->cache; }
+LibraryDriver& SqliteLibraryStore::driver() const { return core_->driver; }
+
+// The song views turn their links into charts on the pool too, after the query: with
+// more songs than the cache holds every run reads every link again, which must not
+// hold up the window.
+std::unique_ptr<SongsView> SqliteLibraryStore::songs() {
+  std::shared_ptr<Core> core = core_;
+  std::unique_ptr<SongsView> view(new SongsView());
+  view->start(std::make_shared<LiveRunner>(
+      core, PindrakeDbQueries::liveSongUrlsQuery().tables,
+      [core] { return std::any(core->rehydrateAll(core->queries.liveSongUrls())); }));
+  return view;
+}
+
+std::unique_ptr<PlaylistsView> SqliteLibraryStore::playlists() {
+  std::shared_ptr<Core> core = core_;
+  std::unique_ptr<PlaylistsView> view(new PlaylistsView());
+  view->start(std::make_shared<LiveRunner>(core, PindrakeDbQueries::livePlaylistsQuery().tables, [core] {
+    return std::any(core->queries.livePlaylists<Playlist>(
+        [](std::string id, std::string name, int64_t sortIndex) {
+          return Playlist{std::move(id), std::move(name), sortIndex};
+        }));
+  }));
+  return view;
+}
+
+std::unique_ptr<SongsView> SqliteLibraryStore::songsIn(const std::string& playlistId) {
+  std::shared_ptr<Core> core = core_;
+  std::unique_ptr<SongsView> view(new SongsView());
+  view->start(std::make_shared<LiveRunner>(
+      core, PindrakeDbQueries::playlistSongUrlsQuery().tables,
+      [core, playlistId] { return std::any(core->rehydrateAll(core->queries.playlistSongUrls(playlistId))); }));
+  return view;
+}
+
+QFuture<int32_t> SqliteLibraryStore::upsert(std::vector<IRealChart> charts) {
+  return runOn(core_->dispatcher, [core = core_, charts = std::move(charts)] {
+    int32_t count = 0;
+    core->driver.transaction([&] {
+      const int64_t now = core->clock();
+      std::unordered_set<std::string_view> seen;
+      for (const IRealChart& chart : charts) {
+        if (!seen.insert(chart.url).second) continue;
+        std::optional<db::SongState> state = core->queries.songState(chart.url);
+        if (!state) {
+          core->queries.insertSong(chart.url, columnsOf(chart), now);
+          ++count;
+        } else if (state->deleted_at) {
+          core->queries.reviveSong(columnsOf(chart), now, chart.url);
+          ++count;
+        }
+      }
+    });
+    return count;
+  });
+}
+
+QFuture<void> SqliteLibraryStore::replace(std::string oldUrl, IRealChart chart) {
+  return runOn(core_->dispatcher, [core = core_, oldUrl = std::move(oldUrl), chart = std::move(chart)] {
+    core->driver.transaction([&] {
+      const PindrakeDbQueries& q = core->queries;
+      std::optional<db::SongState> old = q.songState(oldUrl);
+      if (!old || old->deleted_at) return;
+      const SongColumns columns = columnsOf(chart);
+      const int64_t now = core->clock();
+      if (chart.url == oldUrl) {
+        q.updateSong(columns, now, oldUrl);
+        return;
+      }
+      std::optional<db::SongState> target = q.songState(chart.url);
+      if (!target) {
+        q.insertSong(chart.url, columns, now);
+      } else if (target->deleted_at) {
+        q.reviveSong(columns, now, chart.url);
+      } else {
+        q.updateSong(columns, now, chart.url);
+      }
+      q.dropRekeyCollisions(oldUrl, chart.url);
+      q.rekeyPlaylistSongs(chart.url, oldUrl);
+      q.deleteSongRow(oldUrl);
+    });
+  });
+}
+
+QFuture<void> SqliteLibraryStore::remove(std::string url) {
+  return runOn(core_->dispatcher, [core = core_, url = std::move(url)] {
+    core->queries.softDeleteSong(core->clock(), url);
+  });
+}
+
+QFuture<bool> SqliteLibraryStore::isEmpty() {
+  return runOn(core_->dispatcher, [core = core_] { return core->queries.countAllSongs() == 0; });
+}
+
+QFuture<Playlist> SqliteLibraryStore::createPlaylist(std::string name) {
+  return runOn(core_->dispatcher, [core = core_, name = std::move(name)] {
+    Playlist p;
+    core->driver.transaction([&] {
+      p.id = randomUuid();
+      p.name = name;
+      p.sortIndex = core->queries.nextPlaylistIndex();
+      core->queries.insertPlaylist(p.id, p.name, p.sortIndex, core->clock());
+    });
+    return p;
+  });
+}
+
+QFuture<void> SqliteLibraryStore::renamePlaylist(std::string id, std::string name) {
+  return runOn(core_->dispatcher, [core = core_, id = std::move(id), name = std::move(name)] {
+    core->queries.renamePlaylist(name, core->clock(), id);
+  });
+}
+
+QFuture<void> SqliteLibraryStore::deletePlaylist(std::string id) {
+  return runOn(core_->dispatcher, [core = core_, id = std::move(id)] {
+    core->queries.softDeletePlaylist(core->clock(), id);
+  });
+}
+
+QFuture<void> SqliteLibraryStore::addToPlaylist(std::string playlistId, std::string url) {
+  return runOn(core_->dispatcher, [core = core_, playlistId = std::move(playlistId), url = std::move(url)] {
+    core->driver.transaction([&] {
+      const PindrakeDbQueries& q = core->queries;
+      if (q.isLivePlaylist(playlistId) == 0) return;
+      std::optional<db::SongState> state = q.songState(url);
+      if (!state || state->deleted_at) return;
+      q.addPlaylistSong(playlistId, url, q.nextPlaylistSongIndex(playlistId));
+      q.touchPlaylist(core->clock(), playlistId);
+    });
+  });
+}
+
+QFuture<void> SqliteLibraryStore::removeFromPlaylist(std::string playlistId, std::string url) {
+  return runOn(core_->dispatcher, [core = core_, playlistId = std::move(playlistId), url = std::move(url)] {
+    core->driver.transaction([&] {
+      core->queries.removePlaylistSong(playlistId, url);
+      core->queries.touchPlaylist(core->clock(), playlistId);
+    });
+  });
+}
+
+QFuture<void> SqliteLibraryStore::moveInPlaylist(std::string playlistId, std::string url,
+                                                 int32_t toIndex) {
+  return runOn(core_->dispatcher,
+               [core = core_, playlistId = std::move(playlistId), url = std::move(url), toIndex] {
+    core->driver.transaction([&] {
+      const PindrakeDbQueries& q = core->queries;
+      const std::vector<std::string> visible = q.playlistSongUrls(playlistId);
+      if (std::find(visible.begin(), visible.end(), url) == visible.end()) return;
+      std::vector<std::string> order;
+      for (const std::string& u : visible) {
+        if (u != url) order.push_back(u);
+      }
+      const int64_t target = std::clamp<int64_t>(toIndex, 0, static_cast<int64_t>(order.size()));
+      order.insert(order.begin() + target, url);
+      const std::unordered_set<std::string> shown(visible.begin(), visible.end());
+      for (std::string& member : q.playlistMembers(playlistId)) {
+        if (!shown.count(member)) order.push_back(std::move(member));
+      }
+      for (size_t i = 0; i < order.size(); ++i) {
+        q.setPlaylistSongIndex(static_cast<int64_t>(i), playlistId, order[i]);
+      }
+      q.touchPlaylist(core->clock(), playlistId);
+    });
+  });
+}
+
+QThreadPool* libraryDispatcher() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool();  // lives as long as the process
+    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    return p;
+  }();
+  return pool;
+}
+
+std::string libraryDatabasePath() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) throw std::runtime_error("No Application Support directory");
+  const QString folder = base + QStringLiteral("/Pindrake");
+  QDir().mkpath(folder);  // a folder that cannot be made shows when the file cannot be opened
+  return (folder + QStringLiteral("/library.db")).toStdString();
+}
+
+std::string randomUuid() {
+  quint32 words[4];
+  QRandomGenerator::system()->generate(std::begin(words), std::end(words));
+  uint8_t b[16];
+  std::memcpy(b, words, sizeof b);
+  b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) s += '-';
+    s += HEX[b[i] >> 4];
+    s += HEX[b[i] & 0x0F];
+  }
+  return s;
+}
+
+}  // namespace pindrake::app::library

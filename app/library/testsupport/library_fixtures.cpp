@@ -1,0 +1,64 @@
+#include "app/library/testsupport/library_fixtures.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <atomic>
+
+#include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
+
+namespace pindrake::app::library::testing {
+
+TempLibrary::TempLibrary() : oldXdg_(qgetenv("XDG_DATA_HOME")), hadXdg_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+  qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+  path_ = libraryDatabasePath();
+}
+
+TempLibrary::~TempLibrary() {
+  if (hadXdg_) {
+    qputenv("XDG_DATA_HOME", oldXdg_);
+  } else {
+    qunsetenv("XDG_DATA_HOME");
+  }
+}
+
+std::unique_ptr<SqliteLibraryStore> TempLibrary::store(SqliteLibraryStore::Clock clock, QThreadPool* pool) const {
+  SqliteLibraryStore::Options o;
+  if (!clock) {
+    auto counter = std::make_shared<std::atomic<int64_t>>(1000);
+    clock = [counter] { return ++*counter; };
+  }
+  o.clock = std::move(clock);
+  o.dispatcher = pool;
+  return std::make_unique<SqliteLibraryStore>(path_, std::move(o));
+}
+
+void TempLibrary::exec(const std::string& sql) const {
+  SQLite::Database db(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+  db.exec(sql);
+}
+
+int64_t TempLibrary::integer(const std::string& sql) const {
+  SQLite::Database db(path_, SQLite::OPEN_READONLY, 5000);
+  return db.execAndGet(sql).getInt64();
+}
+
+core::IRealChart chart(const std::string& title, const std::optional<std::string>& composer,
+                       const std::optional<std::string>& style, const std::string& key,
+                       const std::string& music) {
+  std::optional<std::string> written;  // a link holds the family name first
+  if (composer) written = core::IReal::swapComposerName(*composer);
+  core::IRealChart c = core::IReal::chartFromFields(title, written, style, key, std::nullopt, music,
+                                                    std::nullopt, std::nullopt, std::nullopt, "");
+  return core::IRealExport::readBack(core::IRealExport::url(c.meta, c.cells));
+}
+
+bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+std::vector<std::string> titles(const ChartList& charts) {
+  std::vector<std::string> out;
+  for (const ChartPtr& c : charts) out.push_back(c->meta.title);
+  return out;
+}
+
+}  // namespace pindrake::app::library::testing

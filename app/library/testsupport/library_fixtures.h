@@ -1,0 +1,58 @@
+// Shared pieces of the library's tests: a library file under a temporary data folder,
+// charts with real links, and waiting for futures and live views.
+#pragma once
+
+#include <QtCore/QFuture>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/library/library_store.h"
+#include "core/chart/model.h"
+
+namespace pindrake::app::library::testing {
+
+// A temporary folder set as XDG_DATA_HOME while it lives, so that the library file is
+// "<folder>/Pindrake/library.db".
+class TempLibrary {
+ public:
+  TempLibrary();
+  ~TempLibrary();
+  std::string path() const { return path_; }
+  // A store over the file; `clock` (default: a counter from 1000 up) and `pool`
+  // (default: the library's pool) as given.
+  std::unique_ptr<SqliteLibraryStore> store(SqliteLibraryStore::Clock clock = {},
+                                            QThreadPool* pool = nullptr) const;
+  // Runs SQL on a connection of its own (to look at the file or to break it on purpose).
+  void exec(const std::string& sql) const;
+  int64_t integer(const std::string& sql) const;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldXdg_;
+  bool hadXdg_;
+  std::string path_;
+};
+
+// A chart with a real link: the given fields over a short music string, as read back.
+core::IRealChart chart(const std::string& title, const std::optional<std::string>& composer = "Ann Lee",
+                       const std::optional<std::string>& style = "Medium Swing",
+                       const std::string& key = "C", const std::string& music = "[C^7 |D-7 G7 ]");
+
+// The result of a future, once it has finished; rethrows its failure.
+template <class T>
+T await(QFuture<T> f) {
+  f.waitForFinished();
+  if constexpr (!std::is_void_v<T>) return f.result();
+}
+
+// Processes events until `done` holds or 5 s pass; returns whether it held.
+bool waitUntil(const std::function<bool()>& done);
+
+// The titles of a list of charts.
+std::vector<std::string> titles(const ChartList& charts);
+
+}  // namespace pindrake::app::library::testing
