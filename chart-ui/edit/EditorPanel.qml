@@ -65,7 +65,7 @@ ColumnLayout {
         KitKey {
             objectName: "slashW"; label: "W/"
             enabled: root.focused && !root.alternate
-            accent: root.chordText.startsWith("W/")
+            accent: root.focused && root.chordText.startsWith("W/")
             onClick: root.sendChord("W/")
         }
     }

@@ -43,6 +43,8 @@ Rectangle {
             visible: keys.panelShown
             width: parent.width
             height: visible ? Math.min(pickerColumn.implicitHeight + 16, 272) + 8 : 0
+            // A picker opened again starts at its top.
+            onVisibleChanged: if (!visible) pickerArea.contentY = 0
             Rectangle {
                 x: 8
                 y: 4

@@ -1,6 +1,7 @@
 #include <QtTest/QTest>
 
 #include "chart-ui/edit/chart_edit_session.h"
+#include "chart-ui/edit/editor_test_window.h"
 #include "core/chart/ireal.h"
 #include "core/edit/editor_state.h"
 #include "testing/qt/qt_test.h"
@@ -10,14 +11,6 @@ using namespace pindrake::core;
 using namespace pindrake::core::edit;
 
 namespace {
-
-IRealChart chartOf(std::string_view music) {
-  IRealChart chart;
-  chart.meta = EditorState{}.meta;
-  chart.meta.title = "Test";
-  chart.cells = normalize(IReal::parseCells(music));
-  return chart;
-}
 
 int64_t fixedClock() { return 1000; }
 
@@ -31,16 +24,16 @@ class ChartEditSessionTest : public QObject {
   Q_OBJECT
  private slots:
   void opensOnCellZeroWithEmptyFields() {
-    ChartEditSession s(chartOf("[C^7 |D-7 G7 Z"), fixedClock);
+    ChartEditSession s(testChart("[C^7 |D-7 G7 Z"), fixedClock);
     QCOMPARE(s.state()->focus, std::optional<int32_t>(0));
     QCOMPARE(s.state()->tokenDraft, std::string());
     QCOMPARE(s.state()->commentDraft, std::string());
     QVERIFY(!s.dirty());
     QVERIFY(s.state()->cells.sameAs(s.state()->cells));
-    IRealChart none = chartOf("");
+    IRealChart none = testChart("");
     none.cells.clear();
     ChartEditSession empty(none, fixedClock);
-    QCOMPARE(empty.state()->focus, std::optional<int32_t>());
+    QVERIFY(!(empty.state()->focus).has_value());
     QVERIFY(!empty.dirty());
   }
 
@@ -59,7 +52,7 @@ class ChartEditSessionTest : public QObject {
   }
   void focusMovesSeedTheFields() {
     QFETCH(QString, music);
-    ChartEditSession s(chartOf(music.toStdString()), fixedClock);
+    ChartEditSession s(testChart(music.toStdString()), fixedClock);
     s.dispatch(action::SetAlternate{"junk("});  // leaves a flag to clear
     QVERIFY(s.dispatch(action::Nav{1, false}));
     QFETCH(QString, token);
@@ -75,17 +68,17 @@ class ChartEditSessionTest : public QObject {
   }
 
   void clearingTheFocusEmptiesTheFields() {
-    ChartEditSession s(chartOf("C7(Db7),<Fine>F"), fixedClock);
+    ChartEditSession s(testChart("C7(Db7),<Fine>F"), fixedClock);
     s.dispatch(action::Nav{1, false});
     QCOMPARE(s.state()->commentDraft, std::string("Fine"));
     QVERIFY(s.dispatch(action::SelectCell{std::nullopt}));
-    QCOMPARE(s.state()->focus, std::optional<int32_t>());
+    QVERIFY(!(s.state()->focus).has_value());
     QCOMPARE(s.state()->tokenDraft, std::string());
     QCOMPARE(s.state()->commentDraft, std::string());
   }
 
   void invalidTextStaysInTheField() {
-    ChartEditSession s(chartOf("C7,F"), fixedClock);
+    ChartEditSession s(testChart("C7,F"), fixedClock);
     QVERIFY(s.dispatch(action::SetToken{"Hmaj"}));
     QVERIFY(s.state()->tokenInvalid);
     QCOMPARE(s.state()->tokenDraft, std::string("Hmaj"));
@@ -93,7 +86,7 @@ class ChartEditSessionTest : public QObject {
   }
 
   void storedTokenReplacesTheTypedText() {
-    ChartEditSession s(chartOf("F,C7"), fixedClock);
+    ChartEditSession s(testChart("F,C7"), fixedClock);
     s.dispatch(action::SetToken{" c7 "});
     QCOMPARE(tokenAt(s, 0), std::string("C7"));
     QCOMPARE(s.state()->tokenDraft, std::string("C7"));
@@ -103,7 +96,7 @@ class ChartEditSessionTest : public QObject {
   }
 
   void dirtyFollowsTheContent() {
-    ChartEditSession s(chartOf("C,F"), fixedClock);
+    ChartEditSession s(testChart("C,F"), fixedClock);
     QVERIFY(s.dispatch(action::Quality{"7"}));
     QVERIFY(s.dirty());
     s.dispatch(action::Undo{});
@@ -113,7 +106,7 @@ class ChartEditSessionTest : public QObject {
   }
 
   void nothingChangedStoresNothing() {
-    IRealChart none = chartOf("");
+    IRealChart none = testChart("");
     none.cells.clear();
     ChartEditSession s(none, fixedClock);
     const StatePtr before = s.state();
@@ -124,9 +117,9 @@ class ChartEditSessionTest : public QObject {
   // A save whose stored chart reads back different leaves the editor dirty; one that
   // reads back equal clears it.
   void savedStateIsTheChartReadBack() {
-    ChartEditSession s(chartOf("C,F"), fixedClock);
+    ChartEditSession s(testChart("C,F"), fixedClock);
     s.dispatch(action::Quality{"7"});
-    IRealChart lost = chartOf("C,F");
+    IRealChart lost = testChart("C,F");
     s.markSaved(lost);
     QVERIFY(s.dirty());
     IRealChart same;
@@ -140,7 +133,7 @@ class ChartEditSessionTest : public QObject {
   // the word must not write C7sus over F.
   void wordFinishedAfterAFocusMoveLeavesTheNewCell() {
     int64_t t = 1000;
-    ChartEditSession s(chartOf("C7,F,G"), [&t] { return t; });
+    ChartEditSession s(testChart("C7,F,G"), [&t] { return t; });
     s.dispatch(action::KeyTyped{u's', t});
     t += 20;
     s.dispatch(action::Nav{1, false});
@@ -153,7 +146,7 @@ class ChartEditSessionTest : public QObject {
   }
 
   void wordOnOneCellStillFinishes() {
-    ChartEditSession s(chartOf("C7,F"), fixedClock);
+    ChartEditSession s(testChart("C7,F"), fixedClock);
     for (char16_t c : std::u16string(u"sus")) s.dispatch(action::KeyTyped{c, 1000});
     QCOMPARE(tokenAt(s, 0), std::string("C7sus"));
   }

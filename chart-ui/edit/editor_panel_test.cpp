@@ -12,14 +12,6 @@ using namespace pindrake::core::edit;
 
 namespace {
 
-IRealChart chartOf(std::string_view music) {
-  IRealChart chart;
-  chart.meta = EditorState{}.meta;
-  chart.meta.title = "Panel";
-  chart.cells = normalize(IReal::parseCells(music));
-  return chart;
-}
-
 const IRealCell& cellAt(EditorSession* s, std::size_t i) { return (*s->state().cells)[i]; }
 
 // The text input inside a kit field.
@@ -36,7 +28,7 @@ void typeText(EditorWindow& w, const QString& text) {
   }
 }
 
-void focusField(EditorWindow& w, QQuickItem* field) {
+void focusField(QQuickItem* field) {
   QQuickItem* input = inputOf(field);
   QVERIFY(input);
   input->forceActiveFocus();
@@ -52,7 +44,7 @@ class EditorPanelTest : public QObject {
  private slots:
   void noFocusedCellDisablesTheKeys() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C,D"));
+    w.session->open(testChart("C,D"));
     w.session->dispatch(action::SelectCell{std::nullopt});
     QVERIFY(w.show());
     for (const char* name : {"deleteSpace", "insertSpace", "sizeN", "sizeS", "slashW", "timeSigKey",
@@ -68,7 +60,7 @@ class EditorPanelTest : public QObject {
 
   void sizeKeys() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C,D"));
+    w.session->open(testChart("C,D"));
     QVERIFY(w.show());
     QVERIFY(w.find("sizeN")->property("accent").toBool());
     QVERIFY(!w.find("sizeS")->property("accent").toBool());
@@ -85,7 +77,7 @@ class EditorPanelTest : public QObject {
 
   void symbolKeysLightAndAct() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C,D,E,F"));
+    w.session->open(testChart("C,D,E,F"));
     QVERIFY(w.show());
     QQuickItem* segno = w.find("symbol3_7");
     QVERIFY(!segno->property("accent").toBool());
@@ -101,7 +93,7 @@ class EditorPanelTest : public QObject {
 
   void timeSignatureMenu() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C,T34D,E"));
+    w.session->open(testChart("C,T34D,E"));
     QVERIFY(w.show());
     w.session->dispatch(action::Nav{1, false});
     QQuickItem* key = w.find("timeSigKey");
@@ -122,13 +114,13 @@ class EditorPanelTest : public QObject {
 
   void chordFieldTypesAndSuggests() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("F,G,A"));
+    w.session->open(testChart("F,G,A"));
     QVERIFY(w.show());
     QQuickItem* field = w.find("chordField");
     w.session->nav(1);
     w.session->nav(-1);
     QCOMPARE(field->property("value").toString(), QStringLiteral("F"));
-    focusField(w, field);
+    focusField(field);
     w.key(Qt::Key_Backspace, scan::BACKSPACE, {}, "\b");  // the field's own edit
     QCOMPARE(w.session->state().tokenDraft, std::string());
     QCOMPARE(w.session->focusCell(), 0);
@@ -157,10 +149,10 @@ class EditorPanelTest : public QObject {
   // The engine rewrites the typed text (a capital root); the caret stays where it was.
   void caretStaysWhenTheEngineRewrites() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C7,D"));
+    w.session->open(testChart("C7,D"));
     QVERIFY(w.show());
     QQuickItem* field = w.find("chordField");
-    focusField(w, field);
+    focusField(field);
     w.session->setToken("c7");  // the cell holds C7 already: the text stays as typed
     QQuickItem* input = inputOf(field);
     QCOMPARE(input->property("text").toString(), QStringLiteral("c7"));
@@ -173,13 +165,13 @@ class EditorPanelTest : public QObject {
 
   void alternateSwitch() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C7,D"));
+    w.session->open(testChart("C7,D"));
     QVERIFY(w.show());
     QQuickItem* field = w.find("chordField");
     QMetaObject::invokeMethod(w.find("chordSwitch"), "select", Q_ARG(int, 1));
     QCOMPARE(field->property("placeholder").toString(), QStringLiteral("Alternate chord"));
     QVERIFY(!w.find("slashW")->isEnabled());
-    focusField(w, field);
+    focusField(field);
     typeText(w, "Db7");
     QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C7(Db7)"));
     QCOMPARE(field->property("value").toString(), QStringLiteral("Db7"));
@@ -187,7 +179,7 @@ class EditorPanelTest : public QObject {
 
   void slashKeyAndInvalidText() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C7,D"));
+    w.session->open(testChart("C7,D"));
     QVERIFY(w.show());
     w.click(w.find("slashW"));
     QCOMPARE(w.session->state().tokenDraft, std::string("W/"));
@@ -198,10 +190,10 @@ class EditorPanelTest : public QObject {
 
   void textFieldAndOffsets() {
     EditorWindow w(1100, 900);
-    w.session->open(chartOf("C,D"));
+    w.session->open(testChart("C,D"));
     QVERIFY(w.show());
     QQuickItem* field = w.find("textField");
-    focusField(w, field);
+    focusField(field);
     QCOMPARE(suggestionsOf(field).size(), 22);
     QVERIFY(!w.find("offsetUp")->isEnabled());
     typeText(w, "d.c.");
@@ -212,7 +204,7 @@ class EditorPanelTest : public QObject {
     QCOMPARE(cellAt(w.session, 0).comments, std::vector<std::string>{"*8d.c."});
     // Backspace in the empty text field does nothing to the chart.
     w.session->setComment("");
-    focusField(w, field);
+    focusField(field);
     const int before = w.session->dispatchCount();
     w.key(Qt::Key_Backspace, scan::BACKSPACE, {}, "\b");
     QCOMPARE(w.session->dispatchCount(), before);
@@ -220,24 +212,24 @@ class EditorPanelTest : public QObject {
 
   void songFields() {
     EditorWindow w(1100, 1200);
-    w.session->open(chartOf("C,D"));
+    w.session->open(testChart("C,D"));
     QVERIFY(w.show());
     QQuickItem* composer = w.find("composerField");
-    focusField(w, composer);
+    focusField(composer);
     w.key(Qt::Key_Space, scan::SPACE, {}, " ");
-    QCOMPARE(w.session->state().meta.composer, std::optional<std::string>());
+    QVERIFY(!(w.session->state().meta.composer).has_value());
     QCOMPARE(inputOf(composer)->property("text").toString(), QString());
     QQuickItem* style = w.find("styleField");
-    focusField(w, style);
+    focusField(style);
     typeText(w, "cu");
     QCOMPARE(suggestionsOf(style), (QStringList{"Cuba: Bolero", "Cuba: Cha Cha Cha",
                                                 "Cuba: Son Montuno 2-3", "Cuba: Son montuno 3-2"}));
     QMetaObject::invokeMethod(style, "pick", Q_ARG(QString, "Cuba: Bolero"));
     QCOMPARE(w.session->state().meta.style, std::optional<std::string>("Cuba: Bolero"));
     QQuickItem* tempo = w.find("tempoField");
-    focusField(w, tempo);
+    focusField(tempo);
     typeText(w, "12a");
-    QCOMPARE(w.session->state().meta.tempo, std::optional<int32_t>());
+    QVERIFY(!(w.session->state().meta.tempo).has_value());
     QCOMPARE(inputOf(tempo)->property("text").toString(), QString());
     typeText(w, "140");
     QCOMPARE(w.session->state().meta.tempo, std::optional<int32_t>(140));
@@ -249,7 +241,7 @@ class EditorPanelTest : public QObject {
     w.session->undo();
     QVERIFY(!w.session->state().meta.minor);
     w.session->undo();
-    QCOMPARE(w.session->state().meta.tempo, std::optional<int32_t>());
+    QVERIFY(!(w.session->state().meta.tempo).has_value());
   }
 
   void wideScreenImage() {
@@ -269,7 +261,7 @@ class EditorPanelTest : public QObject {
 
   void keyboardWithoutFocus() {
     EditorWindow w(420, 860);
-    w.session->open(chartOf("C,D"));
+    w.session->open(testChart("C,D"));
     QVERIFY(w.show());
     auto* keys = w.find<QQuickItem>("keyRows");
     QVERIFY(keys);
@@ -290,7 +282,7 @@ class EditorPanelTest : public QObject {
 
   void keyboardKeysEdit() {
     EditorWindow w(420, 860);
-    w.session->open(chartOf("C-7,x,D"));
+    w.session->open(testChart("C-7,x,D"));
     QVERIFY(w.show());
     w.click(w.find("quality 9"));
     QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C-79"));
@@ -313,7 +305,7 @@ class EditorPanelTest : public QObject {
 
   void keyboardPickers() {
     EditorWindow w(420, 860, "openQualities: true");
-    w.session->open(chartOf("C^7,D,E"));
+    w.session->open(testChart("C^7,D,E"));
     QVERIFY(w.show());
     ChordKeyboard* kb = w.root->findChild<ChordKeyboard*>();
     QCOMPARE(kb->popover(), ChordKeyboard::Popover::QUALITY);
@@ -325,6 +317,13 @@ class EditorPanelTest : public QObject {
     QCOMPARE(rows[0].toList()[0].toMap()["caption"].toString(), QString::fromUtf8("Δ7"));
     QImage image = w.grab();
     QVERIFY(image.save(testOutputPath("keyboard-qualities.png")));
+    // The panel scrolls; closed and opened again it starts at its top.
+    QQuickItem* area = w.find("pickerArea");
+    QVERIFY(area->property("contentHeight").toReal() > area->height());
+    area->setProperty("contentY", 120);
+    kb->toggle(ChordKeyboard::Popover::QUALITY);
+    kb->toggle(ChordKeyboard::Popover::QUALITY);
+    QCOMPARE(area->property("contentY").toReal(), 0.0);
     w.click(w.find("pick -7"));
     QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C-7"));
     QCOMPARE(kb->popover(), ChordKeyboard::Popover::NONE);
@@ -358,7 +357,7 @@ class EditorPanelTest : public QObject {
 
   void keyboardMarkPickers() {
     EditorWindow w(420, 860);
-    w.session->open(chartOf("*AC,N2D,SQE"));
+    w.session->open(testChart("*AC,N2D,SQE"));
     QVERIFY(w.show());
     ChordKeyboard* kb = w.root->findChild<ChordKeyboard*>();
     QVERIFY(w.find("sectionsKey")->property("active").toBool());

@@ -16,9 +16,19 @@
 
 #include "chart-ui/chart/cell_chart.h"
 #include "chart-ui/edit/editor_session.h"
+#include "core/chart/ireal.h"
 #include "testing/qt/qt_test_paths.h"
 
 namespace pindrake::ui {
+
+// A chart of these cells (normalised as the editor keeps them), in C, with a title.
+inline core::IRealChart testChart(std::string_view music, std::string title = "Test") {
+  core::IRealChart chart;
+  chart.meta = core::edit::EditorState{}.meta;
+  chart.meta.title = std::move(title);
+  chart.cells = core::edit::normalize(core::IReal::parseCells(music));
+  return chart;
+}
 
 // X11 key codes of a US keyboard.
 namespace scan {

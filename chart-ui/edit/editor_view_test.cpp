@@ -14,14 +14,6 @@ using namespace pindrake::core::edit;
 
 namespace {
 
-IRealChart chartOf(std::string_view music, std::string title = "Test") {
-  IRealChart chart;
-  chart.meta = EditorState{}.meta;
-  chart.meta.title = std::move(title);
-  chart.cells = normalize(IReal::parseCells(music));
-  return chart;
-}
-
 std::string tokenAt(EditorSession* s, std::size_t i) {
   return (*s->state().cells)[i].chord.value_or("");
 }
@@ -172,13 +164,13 @@ class EditorViewTest : public QObject {
 
   void blankTitleShowsUntitled() {
     EditorWindow w(900, 600);
-    w.session->open(chartOf("C", "   "));
+    w.session->open(testChart("C", "   "));
     QCOMPARE(w.find("toolbarTitle")->property("text").toString(), QStringLiteral("Untitled"));
   }
 
   void toolbarButtonsFollowTheState() {
     EditorWindow w(1000, 700);
-    w.session->open(chartOf("C,F,G"));
+    w.session->open(testChart("C,F,G"));
     QVERIFY(w.show());
     QQuickItem* undo = w.find("undoButton");
     QQuickItem* redo = w.find("redoButton");
@@ -202,7 +194,7 @@ class EditorViewTest : public QObject {
 
   void controlSSavesEvenWhenClean() {
     EditorWindow w(1000, 700);
-    w.session->open(chartOf("C"));
+    w.session->open(testChart("C"));
     QVERIFY(w.show());
     QTRY_VERIFY(w.chartSlot()->hasActiveFocus());
     w.key(Qt::Key_S, scan::S, Qt::ControlModifier, QString(QChar(19)));
@@ -213,7 +205,7 @@ class EditorViewTest : public QObject {
 
   void clicksAndDragsSelect() {
     EditorWindow w(1000, 700);
-    w.session->open(chartOf("C,D,E,F,G,A,B,C,D,E,F,G"));
+    w.session->open(testChart("C,D,E,F,G,A,B,C,D,E,F,G"));
     QVERIFY(w.show());
     CellChart* chart = w.chart();
     QTRY_VERIFY(chart->geometry() != nullptr);
@@ -244,7 +236,7 @@ class EditorViewTest : public QObject {
 
   void compactBarAndSongDialog() {
     EditorWindow w(420, 800);
-    w.session->open(chartOf("C,F", ""));
+    w.session->open(testChart("C,F", ""));
     QVERIFY(w.show());
     QQuickItem* dialog = w.find("songDialog");
     QVERIFY(!dialog->isVisible());
