@@ -29,7 +29,13 @@ Item {
 
     implicitWidth: face.implicitWidth
     implicitHeight: face.height + (hasError ? errorLine.height + 3 : 0)
-    onValueChanged: if (input.text !== value) input.text = value
+    // While the user types, the caret stays where it was when the caller rewrites the
+    // text (a chord given its capital root).
+    onValueChanged: if (input.text !== value) {
+        const cursor = input.cursorPosition
+        input.text = value
+        if (input.activeFocus) input.cursorPosition = Math.min(cursor, value.length)
+    }
     Component.onCompleted: input.text = value
 
     Item {
