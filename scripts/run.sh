@@ -6,4 +6,4 @@ cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-echo "Pindrake is not yet runnable: only its core library, UI kit and chart view are built so far."
+echo "Pindrake is not yet runnable: its parts are built and tested, but there is no window yet."
