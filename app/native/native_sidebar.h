@@ -3,14 +3,27 @@
 // "Playlists" / one folder per playlist) with a search field, lying over the left edge of
 // the window's content. Picking a song hands its chart to `onPick`; the visible width
 // (pane plus divider, 0 while hidden) is reported through `onWidthChange`.
+//
+//   NativeSidebar sidebar(store, [&](const IRealChart& c) { player.load(c); },
+//                         [&](double w) { inset = w; });
+//   sidebar.install(window);  // over window.centralWidget(), 240 wide
+//
+// The outline follows the store's live lists and the search text; each change rebuilds
+// it, keeping which groups and folders are open.
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 
 #include "core/chart/model.h"
 
+class QLineEdit;
 class QMainWindow;
+class QTreeView;
+class QWidget;
 
 namespace pindrake::app::library {
 class LibraryStore;
@@ -18,17 +31,56 @@ class LibraryStore;
 
 namespace pindrake::app {
 
+class OverlaySplit;
+class SidebarModel;
+
 class NativeSidebar : public QObject {
   Q_OBJECT
 public:
+  static constexpr double INITIAL_WIDTH = 240;
+  static constexpr int MIN_WIDTH = 180;
+  static constexpr int MAX_WIDTH = 400;
+
+  // Builds the pane, its search field and outline; attaches nothing, reads nothing.
   NativeSidebar(library::LibraryStore& store, std::function<void(const core::IRealChart&)> onPick,
                 std::function<void(double)> onWidthChange, QObject* parent = nullptr);
   ~NativeSidebar() override;
 
-  // Places the sidebar over the window's central widget and starts following the store.
+  // Places the sidebar over the window's central widget, reports its width and starts
+  // following the store. Does nothing for a window without a central widget.
   void install(QMainWindow& window);
-  // Hides a shown sidebar, shows a hidden one.
+  // Hides a shown sidebar, shows a hidden (or collapsed) one at its last width.
   void toggle();
+
+  QWidget* pane() const;
+  QLineEdit* searchField() const;
+  QTreeView* outline() const;
+  SidebarModel& model() const { return *model_; }
+  // The split over the content; null before `install`.
+  OverlaySplit* split() const;
+  // The last width the pane had while it was shown (240 at first).
+  double lastWidth() const { return lastWidth_; }
+  const QString& query() const { return query_; }
+
+private:
+  class Feed;
+
+  void searchChanged();
+  void reportWidth();
+  void rebuildIfReady();
+  void selectionChanged();
+
+  library::LibraryStore& store_;
+  std::function<void(const core::IRealChart&)> onPick_;
+  std::function<void(double)> onWidthChange_;
+  QString query_;
+  SidebarModel* model_;
+  QPointer<QWidget> pane_;
+  QLineEdit* searchField_;
+  QTreeView* outline_;
+  QPointer<OverlaySplit> split_;
+  std::unique_ptr<Feed> feed_;
+  double lastWidth_ = INITIAL_WIDTH;
 };
 
 }  // namespace pindrake::app

@@ -10,6 +10,7 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest/QTest>
 
+#include <memory>
 #include <vector>
 
 #include "chart-ui/resources/bundled_fonts.h"
@@ -22,6 +23,11 @@ namespace {
 std::vector<QtTestFactory>& factories() {
   static std::vector<QtTestFactory> list;
   return list;
+}
+
+QtApplicationFactory& applicationFactory() {
+  static QtApplicationFactory factory;
+  return factory;
 }
 
 // Handed to Qt Quick Test: every test file's engine imports the build's QML modules
@@ -45,6 +51,11 @@ bool registerQtTest(QtTestFactory factory) {
   return true;
 }
 
+bool registerQtApplication(QtApplicationFactory factory) {
+  applicationFactory() = std::move(factory);
+  return true;
+}
+
 }  // namespace pindrake::testing
 
 int main(int argc, char** argv) {
@@ -53,7 +64,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   }
-  QGuiApplication app(argc, argv);
+  const QtApplicationFactory& makeApp = applicationFactory();
+  const std::unique_ptr<QGuiApplication> app =
+      makeApp ? makeApp(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
   pindrake::ui::resources::registerBundledFonts();
 
   const bool qmlOnly = QCoreApplication::arguments().contains(QStringLiteral("-input"));

@@ -1,0 +1,443 @@
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSplitterHandle>
+#include <QtWidgets/QTreeView>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/library/testsupport/library_fixtures.h"
+#include "app/native/native_sidebar.h"
+#include "app/native/native_test_support.h"
+#include "app/native/overlay_split.h"
+#include "app/native/sidebar_model.h"
+#include "testing/qt/qt_test.h"
+
+namespace pindrake::app {
+
+using library::testing::await;
+using library::testing::chart;
+using library::testing::TempLibrary;
+using library::testing::waitUntil;
+using testing::Window;
+using Node = SidebarModel::Node;
+
+namespace {
+
+// A sidebar installed over a shown window, with what it handed out.
+struct Rig {
+  TempLibrary lib;
+  std::unique_ptr<library::SqliteLibraryStore> store = lib.store();
+  Window win;
+  std::vector<std::string> picked;  // the titles handed to onPick
+  std::vector<double> widths;
+  NativeSidebar sidebar{*store, [this](const core::IRealChart& c) { picked.push_back(c.meta.title); },
+                        [this](double w) { widths.push_back(w); }};
+  int rebuilds = 0;
+
+  Rig() {
+    QObject::connect(&sidebar.model(), &QAbstractItemModel::modelReset, [this] { ++rebuilds; });
+  }
+  void install() { sidebar.install(win.window); }
+  // Waits for the rebuild that follows a change (or the first one).
+  bool settle(int before) {
+    return waitUntil([&] { return rebuilds > before; });
+  }
+  // Adds the songs and waits until "All Songs" lists them all.
+  void add(const std::vector<core::IRealChart>& charts) {
+    await(store->upsert(charts));
+    QVERIFY(waitUntil([&] {
+      const QStringList shown = rows(model().allSongs());
+      return std::all_of(charts.begin(), charts.end(), [&](const core::IRealChart& c) {
+        return shown.contains(QString::fromStdString(c.meta.title));
+      });
+    }));
+  }
+  void search(const QString& text) { sidebar.searchField()->setText(text); }
+
+  SidebarModel& model() { return sidebar.model(); }
+  QTreeView& outline() { return *sidebar.outline(); }
+  // The texts of a node's rows, as the outline shows them.
+  QStringList rows(const Node* node) {
+    QStringList out;
+    const QModelIndex parent = model().indexOf(node);
+    for (int r = 0; r < model().rowCount(parent); ++r) out << model().index(r, 0, parent).data().toString();
+    return out;
+  }
+  const Node* folder(const QString& title) {
+    for (const auto& f : model().playlistsGroup()->children) {
+      if (f->title == title) return f.get();
+    }
+    return nullptr;
+  }
+  bool expanded(const Node* node) { return outline().isExpanded(model().indexOf(node)); }
+  void setExpanded(const Node* node, bool open) { outline().setExpanded(model().indexOf(node), open); }
+  // Clicks the row of a node in the outline.
+  void clickRow(const Node* node) {
+    const QModelIndex index = model().indexOf(node);
+    outline().scrollTo(index);
+    testing::click(outline().viewport(), outline().visualRect(index).center());
+  }
+  const Node* songIn(const Node* folder, const QString& title) {
+    for (const auto& s : folder->children) {
+      if (s->title == title) return s.get();
+    }
+    return nullptr;
+  }
+  library::Playlist playlist(const std::string& name, const std::vector<core::IRealChart>& members) {
+    const library::Playlist p = await(store->createPlaylist(name));
+    for (const core::IRealChart& c : members) await(store->addToPlaylist(p.id, c.url));
+    return p;
+  }
+};
+
+QStringList list(std::initializer_list<const char*> items) {
+  QStringList out;
+  for (const char* i : items) out << QString::fromUtf8(i);
+  return out;
+}
+
+}  // namespace
+
+class NativeSidebarTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void anEmptyLibraryShowsBothGroupsOpen() {
+    Rig rig;
+    // Before the first rebuild: the tree as made, nothing opened.
+    QCOMPARE(rig.rows(nullptr), list({"LIBRARY", "PLAYLISTS"}));
+    QCOMPARE(rig.rows(rig.model().libraryGroup()), list({"All Songs"}));
+    rig.install();
+    QVERIFY(!rig.expanded(rig.model().libraryGroup()));
+    QVERIFY(rig.settle(0));
+    QCOMPARE(rig.rows(nullptr), list({"LIBRARY", "PLAYLISTS"}));
+    QCOMPARE(rig.rows(rig.model().allSongs()), QStringList());
+    QCOMPARE(rig.rows(rig.model().playlistsGroup()), QStringList());
+    QVERIFY(rig.expanded(rig.model().libraryGroup()));
+    QVERIFY(rig.expanded(rig.model().playlistsGroup()));
+    QVERIFY(!rig.expanded(rig.model().allSongs()));
+    // Empty folders and groups can still be opened; songs cannot.
+    QVERIFY(rig.model().hasChildren(rig.model().indexOf(rig.model().allSongs())));
+  }
+
+  void allSongsSortByLowerCaseTitleKeepingTheStoresOrderForTies() {
+    Rig rig;
+    rig.install();
+    QVERIFY(rig.settle(0));
+    rig.add({chart("Zebra"), chart("Étude"), chart("autumn Leaves", "B"), chart("Autumn Leaves", "A"),
+             chart("étoile"), chart("Ángel"), chart("Blue Bossa")});
+    // The store orders the two "Autumn Leaves" by link; they keep that order here.
+    const std::unique_ptr<library::SongsView> view = rig.store->songs();
+    QVERIFY(waitUntil([&] { return view->hasValue(); }));
+    QStringList autumns;
+    for (const auto& c : view->value()) {
+      if (QString::fromStdString(c->meta.title).toLower() == u"autumn leaves") {
+        autumns << QString::fromStdString(c->meta.title);
+      }
+    }
+    QCOMPARE(autumns.size(), 2);
+    // Accented initials come after every plain letter, by code point: á, then é; "étoile"
+    // before "Étude" once lower-cased, though the store puts "É" before "é".
+    QCOMPARE(rig.rows(rig.model().allSongs()),
+             QStringList({autumns[0], autumns[1], QStringLiteral("Blue Bossa"), QStringLiteral("Zebra"),
+                          QStringLiteral("Ángel"), QStringLiteral("étoile"), QStringLiteral("Étude")}));
+  }
+
+  void theSearchFiltersEveryFolderByTitleOrComposer() {
+    Rig rig;
+    rig.install();
+    QVERIFY(rig.settle(0));
+    const core::IRealChart blue = chart("Blue Bossa", "Kenny Dorham");
+    const core::IRealChart misty = chart("Misty", "Bluestein");
+    const core::IRealChart eyes = chart("Old Blue Eyes", "Ann Lee");
+    const core::IRealChart autumn = chart("Autumn Leaves", std::nullopt);
+    rig.add({blue, misty, eyes, autumn});
+    const int before = rig.rebuilds;
+    rig.playlist("Set", {autumn, eyes, blue});
+    rig.playlist("Empty", {});
+    QVERIFY(waitUntil([&] { return rig.folder("Empty") && rig.rows(rig.folder("Set")).size() == 3; }));
+    QVERIFY(rig.rebuilds > before);
+
+    const struct {
+      const char* query;
+      QStringList all;
+      QStringList set;
+      bool opensFolders;
+    } cases[] = {
+        {"", list({"Autumn Leaves", "Blue Bossa", "Misty", "Old Blue Eyes"}),
+         list({"Autumn Leaves", "Old Blue Eyes", "Blue Bossa"}), false},
+        {"   ", list({"Autumn Leaves", "Blue Bossa", "Misty", "Old Blue Eyes"}),
+         list({"Autumn Leaves", "Old Blue Eyes", "Blue Bossa"}), false},
+        {"blue", list({"Blue Bossa", "Misty", "Old Blue Eyes"}), list({"Old Blue Eyes", "Blue Bossa"}), true},
+        {"bLUE", list({"Blue Bossa", "Misty", "Old Blue Eyes"}), list({"Old Blue Eyes", "Blue Bossa"}), true},
+        // Spaces are part of what is looked for.
+        {" blue", list({"Old Blue Eyes"}), list({"Old Blue Eyes"}), true},
+        {"dorham", list({"Blue Bossa"}), list({"Blue Bossa"}), true},
+        // A song without a composer is matched on its title alone.
+        {"leaves", list({"Autumn Leaves"}), list({"Autumn Leaves"}), true},
+        {"nothing", {}, {}, true},
+    };
+    for (const auto& c : cases) {
+      const QString query = QString::fromUtf8(c.query);
+      rig.search(query);
+      QCOMPARE(rig.sidebar.query(), query);
+      QCOMPARE(rig.rows(rig.model().allSongs()), c.all);
+      QCOMPARE(rig.rows(rig.folder("Set")), c.set);
+      // Folders left empty by the search stay in the tree.
+      QCOMPARE(rig.rows(rig.model().playlistsGroup()), list({"Set", "Empty"}));
+      QCOMPARE(rig.expanded(rig.model().allSongs()), c.opensFolders);
+      QCOMPARE(rig.expanded(rig.folder("Set")), c.opensFolders);
+      QCOMPARE(rig.expanded(rig.folder("Empty")), c.opensFolders);
+      // Back to nothing opened between cases, as a user might leave it.
+      for (const Node* n : rig.model().containers()) {
+        if (n->kind == SidebarModel::Kind::FOLDER) rig.setExpanded(n, false);
+      }
+    }
+  }
+
+  void folderStateSurvivesRebuildsAndGroupsReopen() {
+    Rig rig;
+    rig.install();
+    QVERIFY(rig.settle(0));
+    const core::IRealChart a = chart("A Tune");
+    rig.add({a});
+    const library::Playlist gigs = rig.playlist("Gigs", {a});
+    rig.playlist("Later", {a});
+    QVERIFY(waitUntil([&] { return rig.folder("Later") && rig.rows(rig.folder("Later")).size() == 1; }));
+    // A new folder starts closed.
+    QVERIFY(!rig.expanded(rig.folder("Gigs")));
+    rig.setExpanded(rig.model().allSongs(), true);
+    rig.setExpanded(rig.folder("Gigs"), true);
+    rig.setExpanded(rig.model().libraryGroup(), false);
+    const Node* gigsNode = rig.folder("Gigs");
+
+    rig.add({chart("B Tune")});
+    QCOMPARE(rig.rows(rig.model().allSongs()), list({"A Tune", "B Tune"}));
+    QVERIFY(rig.expanded(rig.model().allSongs()));
+    QVERIFY(rig.expanded(rig.folder("Gigs")));
+    QVERIFY(!rig.expanded(rig.folder("Later")));
+    QVERIFY(rig.expanded(rig.model().libraryGroup()));
+
+    // A renamed folder is the same folder, still open, under its new name.
+    const int before = rig.rebuilds;
+    await(rig.store->renamePlaylist(gigs.id, "Tonight"));
+    QVERIFY(waitUntil([&] { return rig.folder("Tonight") != nullptr; }));
+    QVERIFY(rig.rebuilds > before);
+    QCOMPARE(rig.folder("Tonight"), gigsNode);
+    QVERIFY(rig.expanded(rig.folder("Tonight")));
+    QCOMPARE(rig.rows(rig.model().playlistsGroup()), list({"Tonight", "Later"}));
+
+    // A deleted playlist loses its folder; one made again under the same name starts closed.
+    await(rig.store->deletePlaylist(gigs.id));
+    QVERIFY(waitUntil([&] { return rig.rows(rig.model().playlistsGroup()) == list({"Later"}); }));
+    rig.playlist("Tonight", {a});
+    QVERIFY(waitUntil([&] { return rig.folder("Tonight") && rig.rows(rig.folder("Tonight")).size() == 1; }));
+    QVERIFY(!rig.expanded(rig.folder("Tonight")));
+  }
+
+  void aPlaylistFolderKeepsThePlaylistsOrder() {
+    Rig rig;
+    rig.install();
+    const core::IRealChart a = chart("Alpha"), b = chart("Bravo"), c = chart("Charlie");
+    rig.add({a, b, c});
+    const library::Playlist p = rig.playlist("Mix", {c, a, b});
+    QVERIFY(waitUntil([&] { return rig.folder("Mix") && rig.rows(rig.folder("Mix")).size() == 3; }));
+    QCOMPARE(rig.rows(rig.folder("Mix")), list({"Charlie", "Alpha", "Bravo"}));
+    await(rig.store->moveInPlaylist(p.id, b.url, 0));
+    QVERIFY(waitUntil([&] { return rig.rows(rig.folder("Mix")) == list({"Bravo", "Charlie", "Alpha"}); }));
+    // A song removed from the library leaves its playlist folder too.
+    await(rig.store->remove(c.url));
+    QVERIFY(waitUntil([&] { return rig.rows(rig.folder("Mix")) == list({"Bravo", "Alpha"}); }));
+    QCOMPARE(rig.rows(rig.model().allSongs()), list({"Alpha", "Bravo"}));
+  }
+
+  void onlySongRowsAreChosen() {
+    Rig rig;
+    rig.install();
+    const core::IRealChart a = chart("Alpha"), b = chart("Bravo");
+    rig.add({a, b});
+    rig.playlist("Mix", {b});
+    QVERIFY(waitUntil([&] { return rig.folder("Mix") && rig.rows(rig.folder("Mix")).size() == 1; }));
+    rig.setExpanded(rig.model().allSongs(), true);
+    rig.setExpanded(rig.folder("Mix"), true);
+
+    // Groups and folders select nothing and hand out nothing.
+    rig.clickRow(rig.model().libraryGroup());
+    rig.clickRow(rig.model().allSongs());
+    rig.clickRow(rig.folder("Mix"));
+    QVERIFY(rig.picked.empty());
+    QVERIFY(!rig.outline().selectionModel()->hasSelection());
+
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Bravo"));
+    QCOMPARE(rig.picked, std::vector<std::string>({"Bravo"}));
+    // The chosen row again: nothing.
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Bravo"));
+    QCOMPARE(rig.picked.size(), std::size_t(1));
+    // The same song in a playlist is another row.
+    rig.clickRow(rig.songIn(rig.folder("Mix"), "Bravo"));
+    QCOMPARE(rig.picked, std::vector<std::string>({"Bravo", "Bravo"}));
+    // By keys: up from the playlist's song passes the folder and group rows (nothing) to
+    // "Bravo", then "Alpha".
+    rig.outline().setFocus();
+    QTest::keyClick(&rig.outline(), Qt::Key_Up);
+    QTest::keyClick(&rig.outline(), Qt::Key_Up);
+    QCOMPARE(rig.picked.size(), std::size_t(2));
+    QTest::keyClick(&rig.outline(), Qt::Key_Up);
+    QTest::keyClick(&rig.outline(), Qt::Key_Up);
+    QCOMPARE(rig.picked, std::vector<std::string>({"Bravo", "Bravo", "Bravo", "Alpha"}));
+  }
+
+  void aRebuildHandsOutNothing() {
+    Rig rig;
+    rig.install();
+    rig.add({chart("Alpha"), chart("Bravo")});
+    rig.setExpanded(rig.model().allSongs(), true);
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Alpha"));
+    QCOMPARE(rig.picked.size(), std::size_t(1));
+    rig.add({chart("Aardvark")});
+    rig.search(QStringLiteral("a"));
+    rig.search(QString());
+    QCOMPARE(rig.picked.size(), std::size_t(1));
+  }
+
+  void widthIsReportedOnInstallToggleAndDrags() {
+    Rig rig;
+    QVERIFY(rig.widths.empty());  // nothing before install
+    rig.install();
+    OverlaySplit* split = rig.sidebar.split();
+    const int divider = split->handleWidth();
+    QCOMPARE(rig.widths.back(), 240.0 + divider);
+    QCOMPARE(rig.sidebar.pane()->width(), 240);
+
+    rig.sidebar.toggle();
+    QCOMPARE(rig.widths.back(), 0.0);
+    QVERIFY(rig.sidebar.pane()->isHidden());
+    rig.sidebar.toggle();
+    QCOMPARE(rig.widths.back(), 240.0 + divider);
+    QVERIFY(!rig.sidebar.pane()->isHidden());
+
+    // Dragging the divider, kept within 180..400.
+    QSplitterHandle* handle = split->handle(1);
+    const struct {
+      int to;
+      int width;
+    } drags[] = {{300, 300}, {520, 400}, {150, 180}, {260, 260}};
+    for (const auto& d : drags) {
+      const int from = split->handle(1)->geometry().center().x();
+      testing::drag(split, QPoint(from, 400), QPoint(d.to, 400));
+      QCOMPARE(rig.sidebar.pane()->width(), d.width);
+      QCOMPARE(rig.widths.back(), double(d.width + divider));
+      QCOMPARE(rig.sidebar.lastWidth(), double(d.width));
+    }
+    QCOMPARE(split->handle(1), handle);
+
+    // The window's resizing goes to the content, not to the sidebar.
+    rig.win.window.resize(900, 700);
+    QCOMPARE(rig.sidebar.pane()->width(), 260);
+    QCOMPARE(split->geometry(), rig.win.content->rect());
+
+    // Collapsing by a drag reports 0; the toggle brings back the last visible width, the
+    // narrowest the drag passed through on its way.
+    testing::drag(split, QPoint(split->handle(1)->geometry().center().x(), 400), QPoint(20, 400));
+    QCOMPARE(rig.widths.back(), 0.0);
+    QVERIFY(split->sidebarClosed());
+    QCOMPARE(rig.sidebar.lastWidth(), 180.0);
+    // Closed, the band sits at the left edge.
+    QCOMPARE(split->edge(), 0);
+    QVERIFY(split->takesPoint(QPoint(divider + OverlaySplit::BAND, 300)));
+    QVERIFY(!split->takesPoint(QPoint(divider + OverlaySplit::BAND + 1, 300)));
+    rig.sidebar.toggle();
+    QCOMPARE(rig.sidebar.pane()->width(), 180);
+    QCOMPARE(rig.widths.back(), 180.0 + divider);
+
+    // Hidden, then dragged out again from the left edge.
+    rig.sidebar.toggle();
+    QCOMPARE(rig.widths.back(), 0.0);
+    // Grabbed 1 right of the edge: the pane ends 1 left of the pointer.
+    testing::drag(split, QPoint(1, 400), QPoint(320, 400));
+    QVERIFY(!rig.sidebar.pane()->isHidden());
+    QCOMPARE(rig.sidebar.pane()->width(), 319);
+    QCOMPARE(rig.widths.back(), 319.0 + divider);
+  }
+
+  void onlyThePaneAndTheDividerBandTakeThePointer() {
+    Rig rig;
+    rig.install();
+    QVERIFY(rig.settle(0));
+    QWidget* content = rig.win.content;
+    OverlaySplit* split = rig.sidebar.split();
+    const int divider = split->handleWidth();
+    const int right = 240 + divider;  // the divider's right side
+    // The divider's band: the split itself or its divider.
+    enum Takes { PANE, SPLIT, CONTENT };
+    const struct {
+      int x;
+      Takes takes;
+    } shown[] = {{0, PANE},   {120, PANE},           {239, PANE},           {240, SPLIT},
+                 {right, SPLIT}, {right + 1, SPLIT}, {right + 2, SPLIT}, {right + 3, CONTENT},
+                 {600, CONTENT}, {1199, CONTENT}};
+    auto check = [&](int x, Takes takes) {
+      QWidget* hit = testing::widgetAt(content, QPoint(x, 500));
+      switch (takes) {
+        case PANE:
+          QVERIFY2(hit == rig.sidebar.pane() || rig.sidebar.pane()->isAncestorOf(hit), qPrintable(QString::number(x)));
+          break;
+        case SPLIT:
+          QVERIFY2(hit == split || hit == split->handle(1), qPrintable(QString::number(x)));
+          break;
+        case CONTENT:
+          QVERIFY2(hit == content, qPrintable(QString::number(x)));
+          break;
+      }
+    };
+    for (const auto& c : shown) check(c.x, c.takes);
+
+    // Hidden: a band at the left edge, the rest to the content.
+    rig.sidebar.toggle();
+    for (int x = 0; x <= divider + OverlaySplit::BAND; ++x) check(x, SPLIT);
+    check(divider + OverlaySplit::BAND + 1, CONTENT);
+    check(120, CONTENT);
+  }
+
+  void pressesFallThroughOnlyOutsideTheSidebar() {
+    Rig rig;
+    rig.install();
+    QVERIFY(rig.settle(0));
+    testing::Content* content = rig.win.content;
+    testing::click(content, QPoint(600, 400));
+    QCOMPARE(content->presses, 1);
+    // The band beside the divider, the pane's margin beside the search field, the empty
+    // space below the outline's rows and the search field keep their presses.
+    testing::click(content, QPoint(243, 400));
+    testing::click(content, QPoint(4, 20));
+    testing::click(content, QPoint(120, 800));
+    testing::click(content, rig.sidebar.searchField()->geometry().center());
+    QCOMPARE(content->presses, 1);
+    testing::click(content, QPoint(244, 400));
+    QCOMPARE(content->presses, 2);
+    rig.sidebar.toggle();
+    testing::click(content, QPoint(120, 400));
+    QCOMPARE(content->presses, 3);
+  }
+
+  void aWindowWithoutContentGetsNoSidebar() {
+    TempLibrary lib;
+    auto store = lib.store();
+    QMainWindow window;
+    std::vector<double> widths;
+    NativeSidebar sidebar(*store, [](const core::IRealChart&) {}, [&](double w) { widths.push_back(w); });
+    sidebar.install(window);
+    sidebar.toggle();
+    QVERIFY(sidebar.split() == nullptr);
+    QVERIFY(widths.empty());
+  }
+};
+
+PINDRAKE_QT_TEST(NativeSidebarTest)
+
+}  // namespace pindrake::app
+
+#include "native_sidebar_test.moc"

@@ -1,0 +1,103 @@
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
+
+#include "app/library/testsupport/library_fixtures.h"
+#include "app/native/native_sidebar.h"
+#include "app/native/native_test_support.h"
+#include "app/native/native_toolbar.h"
+#include "app/native/sidebar_model.h"
+#include "testing/qt/qt_test.h"
+#include "testing/qt/qt_test_paths.h"
+
+namespace pindrake::app {
+
+using library::testing::await;
+using library::testing::chart;
+using library::testing::waitUntil;
+
+namespace {
+
+QString outputPath(const QString& name) {
+  const QString dir = QDir(QString::fromUtf8(pindrake::testing::qtTestPaths().output)).filePath("test-output");
+  QDir().mkpath(dir);
+  return QDir(dir).filePath(name);
+}
+
+// How far a colour is from another, channel by channel.
+int distance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+}  // namespace
+
+// The whole chrome as start-up wires it: the toolbar over the window, its sidebar item
+// toggling the sidebar, which loads picked songs into the player and insets the content.
+class NativeWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void theWindowAsAPersonSeesIt() {
+    library::testing::TempLibrary lib;
+    auto store = lib.store();
+    const core::IRealChart blue = chart("Blue Bossa", "Kenny Dorham", "Bossa Nova", "C", "[C-7 |F-7 |D-7b5 G7b9 |C-7 Z");
+    const core::IRealChart autumn = chart("Autumn Leaves", "Joseph Kosma", "Medium Swing");
+    const core::IRealChart misty = chart("Misty", "Erroll Garner", "Ballad");
+    await(store->upsert({blue, autumn, misty}));
+    const library::Playlist set = await(store->createPlaylist("Tuesday set"));
+    await(store->addToPlaylist(set.id, misty.url));
+    await(store->addToPlaylist(set.id, blue.url));
+
+    testing::PlayerRig band;
+    testing::Window win;
+    win.content->setAutoFillBackground(true);
+    QPalette palette = win.content->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
+    win.content->setPalette(palette);
+    double inset = -1;
+    NativeSidebar sidebar(
+        *store, [&](const core::IRealChart& c) { band.player.load(c); }, [&](double w) { inset = w; });
+    NativeToolbar toolbar(band.player, [&] { sidebar.toggle(); });
+    toolbar.install(win.window);
+    sidebar.install(win.window);
+    QCOMPARE(inset, 241.0);
+
+    SidebarModel& model = sidebar.model();
+    QVERIFY(waitUntil([&] { return model.rowCount(model.indexOf(model.allSongs())) == 3; }));
+    QVERIFY(waitUntil([&] { return model.playlistsGroup()->children.size() == 1 &&
+                                   model.playlistsGroup()->children[0]->children.size() == 2; }));
+    QTreeView* outline = sidebar.outline();
+    outline->setExpanded(model.indexOf(model.allSongs()), true);
+    outline->setExpanded(model.indexOf(model.playlistsGroup()->children[0].get()), true);
+
+    // Picking a song loads it; the mirror shows its tempo and style.
+    const QModelIndex song = model.index(0, 0, model.indexOf(model.allSongs()));
+    testing::click(outline->viewport(), outline->visualRect(song).center());
+    QCOMPARE(band.player.chart()->meta.title, std::string("Autumn Leaves"));
+    QCoreApplication::processEvents();
+    QCOMPARE(toolbar.styleButton()->text(), QStringLiteral("Medium Swing"));
+
+    const QImage shot = win.window.grab().toImage();
+    QVERIFY(shot.save(outputPath("native-window.png")));
+    // Left of the divider the pane's colour, right of it the content shows through.
+    const int top = toolbar.toolbar()->height() + 200;
+    const QColor white(0xFF, 0xFF, 0xFF);
+    QVERIFY(distance(shot.pixelColor(500, top), white) == 0);
+    QVERIFY(distance(shot.pixelColor(236, shot.height() - 10), white) > 0);
+
+    // The toolbar's sidebar item hides the pane: the content shows across the window.
+    testing::click(toolbar.toolbar()->widgetForAction(toolbar.item("pindrake.sidebar")), QPoint(5, 5));
+    QCOMPARE(inset, 0.0);
+    const QImage hidden = win.window.grab().toImage();
+    QVERIFY(hidden.save(outputPath("native-window-hidden.png")));
+    QCOMPARE(distance(hidden.pixelColor(120, top), white), 0);
+  }
+};
+
+PINDRAKE_QT_TEST(NativeWindowTest)
+
+}  // namespace pindrake::app
+
+#include "native_window_test.moc"
