@@ -423,6 +423,22 @@ class NativeSidebarTest : public QObject {
     QCOMPARE(content->presses, 3);
   }
 
+  void installedBeforeTheWindowShowsItStillOpens240Wide() {
+    TempLibrary lib;
+    auto store = lib.store();
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(1200, 860);
+    double width = -1;
+    NativeSidebar sidebar(*store, [](const core::IRealChart&) {}, [&](double w) { width = w; });
+    sidebar.install(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(sidebar.pane()->width(), 240);
+    QCOMPARE(width, 240.0 + sidebar.split()->handleWidth());
+    QCOMPARE(sidebar.split()->geometry(), window.centralWidget()->rect());
+  }
+
   void aWindowWithoutContentGetsNoSidebar() {
     TempLibrary lib;
     auto store = lib.store();

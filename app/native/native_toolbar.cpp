@@ -160,8 +160,6 @@ NativeToolbar::~NativeToolbar() {
 
 QAction* NativeToolbar::menuItem(const QString& title, const std::optional<QString>& style, QMenu* menu) {
   QAction* action = menu->addAction(title);
-  // Checkable for the mark; only the mirror sets it.
-  action->setCheckable(true);
   if (style) action->setData(*style);
   connect(action, &QAction::triggered, this, [this, action] { pickStyle(action); });
   return action;
@@ -215,8 +213,8 @@ void NativeToolbar::stepTempo() {
 }
 
 void NativeToolbar::pickStyle(QAction* sender) {
-  // A click flips a checkable entry at once; the mark is the mirror's to set.
-  {
+  // A click flips the marked entry at once; the mark is the mirror's to set.
+  if (sender->isCheckable()) {
     const QSignalBlocker quiet(sender);
     sender->setChecked(!sender->isChecked());
   }
@@ -236,8 +234,11 @@ void NativeToolbar::markStyle(QMenu& menu, const std::optional<std::string>& sty
     }
     if (action->isSeparator()) continue;
     const QVariant entry = action->data();
-    action->setChecked(style && entry.typeId() == QMetaType::QString &&
-                       entry.toString() == QString::fromStdString(*style));
+    const bool on = style && entry.typeId() == QMetaType::QString &&
+                    entry.toString() == QString::fromStdString(*style);
+    // Only the marked entry is checkable, so the others show no empty box.
+    action->setCheckable(on);
+    action->setChecked(on);
   }
 }
 

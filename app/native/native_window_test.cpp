@@ -2,6 +2,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -86,6 +87,17 @@ class NativeWindowTest : public QObject {
     const QColor white(0xFF, 0xFF, 0xFF);
     QVERIFY(distance(shot.pixelColor(500, top), white) == 0);
     QVERIFY(distance(shot.pixelColor(236, shot.height() - 10), white) > 0);
+
+    // The style menu as it opens, with the chart's style marked in its family.
+    QMenu* menu = toolbar.styleMenu();
+    menu->popup(QPoint(0, 0));
+    QMenu* jazz = menu->actions()[2]->menu();
+    jazz->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(jazz));
+    QVERIFY(menu->grab().save(outputPath("native-style-menu.png")));
+    QVERIFY(jazz->grab().save(outputPath("native-style-menu-jazz.png")));
+    jazz->hide();
+    menu->hide();
 
     // The toolbar's sidebar item hides the pane: the content shows across the window.
     testing::click(toolbar.toolbar()->widgetForAction(toolbar.item("pindrake.sidebar")), QPoint(5, 5));
