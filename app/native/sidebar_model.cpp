@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/library/song_search.h"
 
 namespace pindrake::app {
 
@@ -25,10 +24,11 @@ std::shared_ptr<SidebarModel::Node> makeNode(QString title, SidebarModel::Kind k
   return node;
 }
 
-// The songs that pass the search, as song nodes in the given order.
-std::vector<std::shared_ptr<SidebarModel::Node>> songNodes(const ChartList& charts, const QString& query) {
+// The charts as song nodes, in order.
+std::vector<std::shared_ptr<SidebarModel::Node>> songNodes(const ChartList& charts) {
   std::vector<std::shared_ptr<SidebarModel::Node>> out;
-  for (const ChartPtr& chart : library::filterSongs(charts, query)) {
+  out.reserve(charts.size());
+  for (const ChartPtr& chart : charts) {
     out.push_back(makeNode(QString::fromStdString(chart->meta.title), SidebarModel::Kind::SONG, {}, chart));
   }
   return out;
@@ -69,8 +69,13 @@ void SidebarModel::setChildren(Node& node, std::vector<std::shared_ptr<Node>> ch
 }
 
 void SidebarModel::rebuild(const ChartList& songs, const PlaylistContents& playlists, const QString& query) {
+  if (!library::sameCharts(songs, songs_)) {
+    songs_ = songs;
+    sorted_ = byTitle(songs);
+    search_.reset(sorted_);
+  }
   beginResetModel();
-  setChildren(*allSongs_, songNodes(byTitle(songs), query));
+  setChildren(*allSongs_, songNodes(search_.filter(sorted_, query)));
 
   std::erase_if(playlistNodes_, [&](const auto& entry) {
     return std::none_of(playlists.begin(), playlists.end(),
@@ -83,7 +88,7 @@ void SidebarModel::rebuild(const ChartList& songs, const PlaylistContents& playl
       folder = makeNode({}, Kind::FOLDER, QStringLiteral("playlist:") + QString::fromStdString(playlist.id));
     }
     folder->title = QString::fromStdString(playlist.name);
-    setChildren(*folder, songNodes(members, query));
+    setChildren(*folder, songNodes(library::filterSongs(members, query)));
     folders.push_back(folder);
   }
   setChildren(*playlistsGroup_, std::move(folders));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/library/library_store.h"
+#include "app/library/song_search.h"
 
 namespace pindrake::app {
 
@@ -76,6 +77,11 @@ class SidebarModel : public QAbstractItemModel {
   std::shared_ptr<Node> playlistsGroup_;
   std::vector<std::shared_ptr<Node>> roots_;
   std::map<std::string, std::shared_ptr<Node>> playlistNodes_;
+  // The last song list given, sorted, with its search texts: a keystroke re-filters
+  // without sorting or converting the titles again.
+  library::ChartList songs_;
+  library::ChartList sorted_;
+  library::SongSearchIndex search_;
 };
 
 }  // namespace pindrake::app
