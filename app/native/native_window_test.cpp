@@ -1,4 +1,8 @@
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtQuick/QQuickItem>
+#include <QtQuickWidgets/QQuickWidget>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolBar>
@@ -105,6 +109,46 @@ class NativeWindowTest : public QObject {
     const QImage hidden = win.window.grab().toImage();
     QVERIFY(hidden.save(outputPath("native-window-hidden.png")));
     QCOMPARE(distance(hidden.pixelColor(120, top), white), 0);
+  }
+
+  // The real window's content is Qt Quick: the sidebar is drawn over it, and the pointer
+  // reaches it everywhere but over the sidebar.
+  void theSidebarLiesOverQtQuickContent() {
+    QTemporaryDir dir;
+    QFile qml(dir.filePath("Content.qml"));
+    QVERIFY(qml.open(QIODevice::WriteOnly));
+    qml.write("import QtQuick\n"
+              "Rectangle { color: \"#3366cc\"; property int presses: 0\n"
+              "  MouseArea { anchors.fill: parent; onPressed: parent.presses++ } }\n");
+    qml.close();
+
+    library::testing::TempLibrary lib;
+    auto store = lib.store();
+    QMainWindow window;
+    auto* quick = new QQuickWidget;
+    quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    quick->setSource(QUrl::fromLocalFile(qml.fileName()));
+    QVERIFY(quick->rootObject());
+    window.setCentralWidget(quick);
+    window.resize(800, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NativeSidebar sidebar(*store, [](const core::IRealChart&) {}, [](double) {});
+    sidebar.install(window);
+    QVERIFY(waitUntil([&] { return sidebar.outline()->isExpanded(sidebar.model().indexOf(sidebar.model().libraryGroup())); }));
+
+    testing::click(quick, QPoint(400, 250));
+    testing::click(quick, QPoint(244, 250));
+    QCOMPARE(quick->rootObject()->property("presses").toInt(), 2);
+    testing::click(quick, QPoint(120, 250));
+    testing::click(quick, QPoint(242, 250));
+    QCOMPARE(quick->rootObject()->property("presses").toInt(), 2);
+
+    const QImage shot = window.grab().toImage();
+    QVERIFY(shot.save(outputPath("native-over-quick.png")));
+    const QColor blue(0x33, 0x66, 0xcc);
+    QCOMPARE(distance(shot.pixelColor(400, 250), blue), 0);
+    QVERIFY(distance(shot.pixelColor(120, 450), blue) > 100);
   }
 };
 
