@@ -45,6 +45,12 @@ function(pindrake_add_qml_module target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
   set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-Wno-shadow")
+  # A quick build compiles all of a module's QML in one unit: each file is mostly the
+  # same large Qt header around a little byte code.
+  if(PINDRAKE_QUICK_BUILD)
+    set_source_files_properties(${sources} PROPERTIES UNITY_GROUP qml)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
 endfunction()
 
 # pindrake_qml_imports(<program> <module targets...>): links the modules' static plugins
@@ -99,6 +105,7 @@ const QtTestPaths& qtTestPaths() {
       <QtCore/QObject> <QtGui/QColor> <QtGui/QImage> <QtQuick/QQuickItem> <QtTest/QTest>)
   endif()
 
+  pindrake_quick_test_build(${exe})
   add_test(NAME ${lib} COMMAND ${exe})
   set_tests_properties(${lib} PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_IMPORT_PATH=${PINDRAKE_QML_DIR}")

@@ -22,9 +22,11 @@ fi
 # tree would double the build on CI's two cores.
 # Light optimisation and line tables only: quick to build, readable stack traces.
 # QML as byte code only: the C++ that qmlcachegen would write is Qt's, not ours, and
-# slow to compile.
+# slow to compile. The quick build compiles each test program unoptimised in one unit
+# (the code under test keeps -O1) and each module's QML in one unit.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
-  -DPINDRAKE_WERROR=ON -DPINDRAKE_SANITIZE=ON -DPINDRAKE_BENCH=OFF -DPINDRAKE_QML_AOT=OFF
+  -DPINDRAKE_WERROR=ON -DPINDRAKE_SANITIZE=ON -DPINDRAKE_BENCH=OFF -DPINDRAKE_QML_AOT=OFF \
+  -DPINDRAKE_QUICK_BUILD=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -20,16 +20,16 @@ using testing::RecordingSynth;
 
 namespace {
 
-const std::string FOUR_BARS = "[C^7 C6 |D-7 G7 |E-7 A7 |D-7 G7 Z";
+const std::string CONTROLS_BARS = "[C^7 C6 |D-7 G7 |E-7 A7 |D-7 G7 Z";
 
-struct Rig {
+struct ControlsRig {
   std::shared_ptr<RecordingSynth::State> s = std::make_shared<RecordingSynth::State>();
   std::shared_ptr<std::vector<core::play::ArrangeSetup>> setups =
       std::make_shared<std::vector<core::play::ArrangeSetup>>();
   ChartPlayer player{std::make_unique<RecordingSynth>(s), std::make_unique<PulseArranger>(setups),
                      [] { return BankPtr(); }};
   PlayerControls controls;
-  Rig() { controls.setPlayer(&player); }
+  ControlsRig() { controls.setPlayer(&player); }
 };
 
 QStringList texts(const QVariantList& rows) {
@@ -99,7 +99,7 @@ class PlayerControlsTest : public QObject {
     QVERIFY(nextCountIn(CountIn::AUTO) == CountIn::NONE);
     QVERIFY(nextCountIn(CountIn::NONE) == CountIn::ONE);
     QVERIFY(nextMetronome(Metronome::BACKBEAT) == Metronome::OFF);
-    Rig r;
+    ControlsRig r;
     r.player.setCountIn(CountIn::AUTO);
     r.controls.cycleCountIn();
     QCOMPARE(r.controls.countInText(), QString("0"));
@@ -181,15 +181,15 @@ class PlayerControlsTest : public QObject {
     QFETCH(bool, minor);
     QFETCH(int, steps);
     QFETCH(QString, text);
-    Rig r;
+    ControlsRig r;
     QCOMPARE(r.player.keyText(), QString("\u2013"));
-    r.player.load(chartOf(FOUR_BARS, "Medium Swing", 120, key.toStdString(), minor));
+    r.player.load(chartOf(CONTROLS_BARS, "Medium Swing", 120, key.toStdString(), minor));
     r.controls.stepKey(steps);
     QCOMPARE(r.player.keyText(), text);
   }
 
   void steppersWithoutAChartStillWrite() {
-    Rig r;
+    ControlsRig r;
     r.player.updateChoruses(20);
     r.controls.stepRepeats(1);
     QCOMPARE(r.player.choruses(), 20);
@@ -205,9 +205,9 @@ class PlayerControlsTest : public QObject {
   }
 
   void barLengthShowsTheChartsOwnUntilPicked() {
-    Rig r;
+    ControlsRig r;
     QCOMPARE(r.controls.barLength(), -1);
-    auto doubled = chartOf(FOUR_BARS);
+    auto doubled = chartOf(CONTROLS_BARS);
     doubled.meta.compStyle = "Jazz-Medium Swing 2x";
     r.player.load(doubled);
     QCOMPARE(r.controls.barLength(), 2);
@@ -215,13 +215,13 @@ class PlayerControlsTest : public QObject {
     QVERIFY(r.player.barLengthOverride() == std::optional(BarLength::HALF));
     QCOMPARE(r.controls.barLength(), 0);
     QVERIFY(!r.player.isPlaying());
-    r.player.load(chartOf(FOUR_BARS));
+    r.player.load(chartOf(CONTROLS_BARS));
     QCOMPARE(r.controls.barLength(), 1);
   }
 
   void barLengthPickWhilePlayingRestartsEvenWhenUnchanged() {
-    Rig r;
-    r.player.load(chartOf(FOUR_BARS));
+    ControlsRig r;
+    r.player.load(chartOf(CONTROLS_BARS));
     r.controls.pickBarLength(1);
     r.player.play();
     r.player.pass();
@@ -236,7 +236,7 @@ class PlayerControlsTest : public QObject {
   }
 
   void volumesAreClamped() {
-    Rig r;
+    ControlsRig r;
     r.controls.setVolume(1.2);
     QCOMPARE(r.s->volume, 1.0f);
     r.controls.setVolume(-0.1);
@@ -249,7 +249,7 @@ class PlayerControlsTest : public QObject {
   }
 
   void mutesAndTheDrumSlider() {
-    Rig r;
+    ControlsRig r;
     const int drums = int(Part::DRUMS);
     QVERIFY(r.controls.partSliderUsable(drums));
     r.player.setMetronome(Metronome::CLICK);
@@ -265,9 +265,9 @@ class PlayerControlsTest : public QObject {
   }
 
   void styleMenuWalksBothLevels() {
-    Rig r;
+    ControlsRig r;
     QVERIFY(r.controls.menuRows().isEmpty());
-    r.player.load(chartOf(FOUR_BARS, std::nullopt));
+    r.player.load(chartOf(CONTROLS_BARS, std::nullopt));
     QCOMPARE(r.controls.styleText(), QString("Medium Swing"));
     r.controls.openMenu();
     QCOMPARE(texts(r.controls.menuRows()),
@@ -296,8 +296,8 @@ class PlayerControlsTest : public QObject {
   }
 
   void onlyTheExactEffectiveStyleIsChecked() {
-    Rig r;
-    r.player.load(chartOf(FOUR_BARS, "Medium Swing"));
+    ControlsRig r;
+    r.player.load(chartOf(CONTROLS_BARS, "Medium Swing"));
     r.controls.openMenu();
     r.controls.clickMenuRow(1);
     const QStringList jazz = texts(r.controls.menuRows());

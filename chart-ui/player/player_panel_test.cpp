@@ -25,7 +25,7 @@ using testing::RecordingSynth;
 
 namespace {
 
-const std::string FOUR_BARS = "[C^7 C6 |D-7 G7 |E-7 A7 |D-7 G7 Z";
+const std::string PANEL_BARS = "[C^7 C6 |D-7 G7 |E-7 A7 |D-7 G7 Z";
 
 const char* const SCENE = R"(
 import QtQuick
@@ -134,7 +134,7 @@ class PlayerPanelTest : public QObject {
   void transportPlaysPausesAndStops() {
     Scene sc;
     QVERIFY(sc.panel);
-    sc.player.load(chartOf(FOUR_BARS));
+    sc.player.load(chartOf(PANEL_BARS));
     QCOMPARE(sc.text(sc.item("elapsedText")), QString("0:00"));
     QVERIFY(!sc.item("totalText")->isVisible());
     sc.click(sc.item("playButton"));
@@ -166,7 +166,7 @@ class PlayerPanelTest : public QObject {
     sc.step("tempoStepper", false);
     QCOMPARE(sc.player.tempo(), 115);
     sc.grab("player-panel-no-chart.png");
-    sc.player.load(chartOf(FOUR_BARS, "Medium Swing", 120, "F#"));
+    sc.player.load(chartOf(PANEL_BARS, "Medium Swing", 120, "F#"));
     QCOMPARE(sc.stepperValue("keyStepper"), QString("F#"));
     QVERIFY(sc.item("barLengthControl")->isVisible());
     QVERIFY(sc.item("stylePicker")->isVisible());
@@ -177,7 +177,7 @@ class PlayerPanelTest : public QObject {
 
   void nativeChromeLeavesOutPlayTempoAndStyle() {
     Scene sc;
-    sc.player.load(chartOf(FOUR_BARS));
+    sc.player.load(chartOf(PANEL_BARS));
     sc.panel->setProperty("nativeChrome", true);
     QCoreApplication::processEvents();
     QVERIFY(!sc.item("stopButton")->isVisible());
@@ -203,7 +203,7 @@ class PlayerPanelTest : public QObject {
 
   void muteButtonTogglesThePart() {
     Scene sc;
-    sc.player.load(chartOf(FOUR_BARS));
+    sc.player.load(chartOf(PANEL_BARS));
     QQuickItem* mute = sc.itemIn("partRow1", "muteButton");
     sc.click(mute);
     QVERIFY(sc.player.partMuted(int(Part::BASS)));
@@ -216,7 +216,7 @@ class PlayerPanelTest : public QObject {
 
   void barLengthSegmentsSetTheOverride() {
     Scene sc;
-    sc.player.load(chartOf(FOUR_BARS));
+    sc.player.load(chartOf(PANEL_BARS));
     QQuickItem* seg = sc.item("barLength");
     QVERIFY(seg);
     QCOMPARE(seg->property("selected").toInt(), 1);
@@ -236,7 +236,7 @@ class PlayerPanelTest : public QObject {
 
   void stylePickerOpensChoosesAndDismisses() {
     Scene sc;
-    sc.player.load(chartOf(FOUR_BARS, "Medium Swing"));
+    sc.player.load(chartOf(PANEL_BARS, "Medium Swing"));
     sc.click(sc.item("styleButton"));
     QVERIFY(sc.controls()->menuOpen());
     QTRY_VERIFY(sc.item("styleRow1"));

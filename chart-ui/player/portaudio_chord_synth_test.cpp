@@ -86,7 +86,7 @@ namespace {
 
 constexpr double BLOCK_SEC = 512.0 / 44100.0;
 
-struct Rig {
+struct SynthRig {
   FakeClock clock;
   std::shared_ptr<DeviceState> device = std::make_shared<DeviceState>();
   PortAudioChordSynth synth{std::make_unique<FakeDevice>(device), clock.fn()};
@@ -115,13 +115,13 @@ class PortAudioChordSynthTest : public QObject {
   Q_OBJECT
  private slots:
   void constructionOpensNoDevice() {
-    Rig rig;
+    SynthRig rig;
     QCOMPARE(rig.device->starts, 0);
     QVERIFY(!rig.synth.running());
   }
 
   void soundsBeforeTheFirstStartAreDropped() {
-    Rig rig;
+    SynthRig rig;
     rig.synth.click(true, 0.1);
     rig.synth.note(Part::BASS, 40, 100, 0.5, 1.0f, 0.1);
     rig.synth.prepare();
@@ -130,7 +130,7 @@ class PortAudioChordSynthTest : public QObject {
   }
 
   void clockCountsFromItsFirstCallThenFromTheStart() {
-    Rig rig;
+    SynthRig rig;
     QCOMPARE(rig.synth.now(), 0.0);
     rig.clock.advance(1.5);
     QCOMPARE(rig.synth.now(), 1.5);
@@ -153,7 +153,7 @@ class PortAudioChordSynthTest : public QObject {
   }
 
   void aFailedStartIsTriedAgain() {
-    Rig rig;
+    SynthRig rig;
     rig.device->failStarts = 1;
     rig.clock.advance(0.0);
     QCOMPARE(rig.synth.now(), 0.0);
@@ -170,7 +170,7 @@ class PortAudioChordSynthTest : public QObject {
   }
 
   void clickPlaysOnItsFrameAtTheVolumeSetBeforeTheStart() {
-    Rig rig;
+    SynthRig rig;
     rig.synth.setVolume(0.5f);
     rig.synth.prepare();
     rig.synth.click(true, 0.1);  // frame 4410
@@ -198,7 +198,7 @@ class PortAudioChordSynthTest : public QObject {
   }
 
   void loudSumsAreSquashed() {
-    Rig rig;
+    SynthRig rig;
     rig.synth.prepare();
     for (int k = 0; k < 10; ++k) rig.synth.click(true, 0.1);
     const std::vector<float> out = rig.pull(20);
@@ -212,7 +212,7 @@ class PortAudioChordSynthTest : public QObject {
   }
 
   void silenceDropsWhatWaits() {
-    Rig rig;
+    SynthRig rig;
     rig.synth.prepare();
     rig.synth.click(false, 1.0);
     rig.synth.silence();
@@ -220,7 +220,7 @@ class PortAudioChordSynthTest : public QObject {
   }
 
   void timesMustBeNumbers() {
-    Rig rig;
+    SynthRig rig;
     rig.synth.prepare();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rig.synth.click(true, nan));
@@ -232,7 +232,7 @@ class PortAudioChordSynthTest : public QObject {
 
   void aLostDeviceLeavesTheClockRunningAndOpensAgain() {
     for (const bool stall : {false, true}) {
-      Rig rig;
+      SynthRig rig;
       rig.synth.prepare();
       rig.pull(10);
       const double before = rig.synth.now();
@@ -265,7 +265,7 @@ class PortAudioChordSynthTest : public QObject {
   void aDrumOfAnExclusiveClassCutsItsClass() {
     const auto bank = std::make_shared<const core::soundfont::SoundFont>(
         core::soundfont::SoundFont::parse(pindrake::testing::bandBankBytes()));
-    Rig rig;
+    SynthRig rig;
     rig.synth.useSoundFont(bank);
     rig.synth.setStyle("Rock");
     rig.synth.prepare();
@@ -317,7 +317,7 @@ class PortAudioChordSynthTest : public QObject {
 
   // The callback path neither allocates nor frees, whatever it mixes, cuts or finishes.
   void theCallbackDoesNotTouchTheHeap() {
-    Rig rig;
+    SynthRig rig;
     rig.synth.prepare();
     for (int k = 0; k < 60; ++k) {
       rig.synth.click(k % 4 == 0, 0.02 * k);

@@ -6,7 +6,7 @@
 namespace pindrake::core {
 namespace {
 
-PlaybackTimeline expand(std::string_view music, int32_t choruses = 1) {
+PlaybackTimeline expandMusic(std::string_view music, int32_t choruses = 1) {
   return expandForm(IReal::parseCells(music), choruses, TimeSignature::DEFAULT);
 }
 
@@ -17,20 +17,20 @@ std::string repeat(const std::string& bar, int n) {
 }
 
 TEST(WithBarLength, NormalIsTheSameTimeline) {
-  const auto t = expand("C |D ");
+  const auto t = expandMusic("C |D ");
   EXPECT_EQ(t.withBarLength(BarLength::NORMAL), t);
 }
 
 // A temporary timeline scales as a kept one does.
 TEST(WithBarLength, TemporaryAndKeptTimelinesScaleAlike) {
-  const auto t = expand(repeat("C |D7 |", 5) + "E ", 2);
+  const auto t = expandMusic(repeat("C |D7 |", 5) + "E ", 2);
   for (BarLength length : {BarLength::NORMAL, BarLength::HALF, BarLength::DOUBLE}) {
     EXPECT_EQ(PlaybackTimeline(t).withBarLength(length), t.withBarLength(length));
   }
 }
 
 TEST(WithBarLength, HalfMergesPairs) {
-  const auto t = expand(repeat("C |D |", 16)).withBarLength(BarLength::HALF);
+  const auto t = expandMusic(repeat("C |D |", 16)).withBarLength(BarLength::HALF);
   ASSERT_EQ(t.bars.size(), 16u);
   EXPECT_EQ(t.totalBeats, 64.0);
   EXPECT_EQ(t.bars[1].startBeat, 4.0);
@@ -41,19 +41,19 @@ TEST(WithBarLength, HalfMergesPairs) {
 }
 
 TEST(WithBarLength, HalfLeavesAnOddBarWithItsOwnChordsTwice) {
-  const auto t = expand("A |B |C |D |E ").withBarLength(BarLength::HALF);
+  const auto t = expandMusic("A |B |C |D |E ").withBarLength(BarLength::HALF);
   ASSERT_EQ(t.bars.size(), 3u);
   ASSERT_EQ(t.bars[2].events.size(), 2u);
   EXPECT_EQ(t.bars[2].events[0].chord->symbol, "E");
   EXPECT_EQ(t.bars[2].events[1].chord->symbol, "E");
   EXPECT_EQ(t.bars[2].events[1].beatInBar, 2.0);
   // Bars of different choruses or meters are never merged.
-  EXPECT_EQ(expand("A |B |C ", 2).withBarLength(BarLength::HALF).bars.size(), 4u);
-  EXPECT_EQ(expand("A |T34B |C ").withBarLength(BarLength::HALF).bars.size(), 2u);
+  EXPECT_EQ(expandMusic("A |B |C ", 2).withBarLength(BarLength::HALF).bars.size(), 4u);
+  EXPECT_EQ(expandMusic("A |T34B |C ").withBarLength(BarLength::HALF).bars.size(), 2u);
 }
 
 TEST(WithBarLength, DoubleSpreadsEachBarOverTwo) {
-  auto t = expand("C7 ").withBarLength(BarLength::DOUBLE);
+  auto t = expandMusic("C7 ").withBarLength(BarLength::DOUBLE);
   ASSERT_EQ(t.bars.size(), 2u);
   EXPECT_EQ(t.totalBeats, 8.0);
   EXPECT_EQ(t.bars[0].events[0].durationBeats, 4.0);
@@ -62,7 +62,7 @@ TEST(WithBarLength, DoubleSpreadsEachBarOverTwo) {
   EXPECT_EQ(t.bars[1].events[0].durationBeats, 4.0);
   EXPECT_EQ(t.bars[1].startBeat, 4.0);
 
-  t = expand("C7,D7").withBarLength(BarLength::DOUBLE);
+  t = expandMusic("C7,D7").withBarLength(BarLength::DOUBLE);
   ASSERT_EQ(t.bars.size(), 2u);
   EXPECT_EQ(t.bars[0].events.size(), 1u);
   EXPECT_EQ(t.bars[1].events[0].chord->symbol, "D7");
@@ -70,7 +70,7 @@ TEST(WithBarLength, DoubleSpreadsEachBarOverTwo) {
 }
 
 TEST(WithBarLength, DoubleSplitsAnEventAcrossTheBarLine) {
-  PlaybackTimeline t = expand("C ");
+  PlaybackTimeline t = expandMusic("C ");
   t.bars[0].events[0].beatInBar = 1.5;
   t.bars[0].events[0].durationBeats = 1.0;
   const auto d = t.withBarLength(BarLength::DOUBLE);

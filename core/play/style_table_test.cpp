@@ -313,7 +313,7 @@ TEST(StyleTable, JazzPlaylistStylesResolve) {
   // Of the 1,460 standards only three style names are in no row.
   std::set<std::string> unknown;
   std::size_t charts = 0;
-  for (const IRealChart& c : IReal::parse(testing::corpusFile("jazz-1460-standards.txt").text)) {
+  for (const IRealChart& c : IReal::parse(pindrake::testing::corpusFile("jazz-1460-standards.txt").text)) {
     const ResolvedStyle r = resolveStyle(c.meta.playbackStyle(), c.meta.timeSignature);
     ++charts;
     EXPECT_EQ(r.fallback, r.reason.has_value());

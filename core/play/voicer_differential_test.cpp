@@ -26,7 +26,7 @@ const std::vector<Song>& corpusSongs() {
     std::vector<Song> out;
     for (const char* file : {"blues-50.txt", "brazilian-150.txt", "country-50.txt", "latin-50.txt",
                              "pop-400.txt", "dixieland-tunes-1.txt"}) {
-      for (const IRealChart& chart : IReal::parse(testing::corpusFile(file).text)) {
+      for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
         Song song;
         for (const IRealCell& cell : chart.cells) {
           if (cell.parsed) song.push_back(*cell.parsed);
@@ -45,7 +45,7 @@ const std::vector<Chord>& distinctChords() {
   static const std::vector<Chord> chords = [] {
     std::set<std::tuple<std::string, std::string, std::optional<std::string>>> seen;
     std::vector<Chord> out;
-    for (const testing::CorpusFile& f : testing::corpusFiles()) {
+    for (const pindrake::testing::CorpusFile& f : pindrake::testing::corpusFiles()) {
       if (!f.name.ends_with(".txt")) continue;
       for (const IRealChart& chart : IReal::parse(f.text)) {
         for (const IRealCell& cell : chart.cells) {

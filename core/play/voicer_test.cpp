@@ -281,7 +281,7 @@ std::vector<int32_t> chordTones(const Chord& c) {
 TEST(Voicer, CorpusChordsVoiceWithinTheProfile) {
   std::vector<std::vector<Chord>> songs;
   for (const char* file : {"blues-50.txt", "brazilian-150.txt"}) {
-    for (const IRealChart& chart : IReal::parse(testing::corpusFile(file).text)) {
+    for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
       std::vector<Chord> chords;
       for (const IRealCell& cell : chart.cells) {
         if (cell.parsed) chords.push_back(*cell.parsed);

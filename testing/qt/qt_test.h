@@ -26,11 +26,12 @@ bool registerQtApplication(QtApplicationFactory factory);
 
 }  // namespace pindrake::testing
 
-#define PINDRAKE_QT_TEST_NAME2(line) pindrakeQtTest##line
-#define PINDRAKE_QT_TEST_NAME(line) PINDRAKE_QT_TEST_NAME2(line)
+// Named by a counter, not the line: test files may be compiled several to a unit.
+#define PINDRAKE_QT_TEST_NAME2(n) pindrakeQtTest##n
+#define PINDRAKE_QT_TEST_NAME(n) PINDRAKE_QT_TEST_NAME2(n)
 #define PINDRAKE_QT_TEST(Class)                                                        \
   namespace {                                                                          \
-  [[maybe_unused]] const bool PINDRAKE_QT_TEST_NAME(__LINE__) =                        \
+  [[maybe_unused]] const bool PINDRAKE_QT_TEST_NAME(__COUNTER__) =                     \
       ::pindrake::testing::registerQtTest([] { return std::make_unique<Class>(); });   \
   }
 #define PINDRAKE_QT_APPLICATION(Class)                                                 \

@@ -54,14 +54,14 @@ Draw below(double b) { return {Draw::BELOW, b}; }
 Draw atLeast(double b) { return {Draw::AT_LEAST, b}; }
 Draw step() { return {Draw::STEP}; }
 
-struct Comped {
+struct BalladComped {
   std::vector<Note> notes;
   std::vector<BackboneStrike> backbone;
 };
 
-Comped run(const PlaybackTimeline& t, int64_t compSeed,
+BalladComped run(const PlaybackTimeline& t, int64_t compSeed,
            const VoicingProfile& profile = VoicingProfile::KEYS()) {
-  Comped out;
+  BalladComped out;
   {
     Random voicing(1);
     const Voicer voicer(voicing, profile);
@@ -180,7 +180,7 @@ TEST(BalladComp, TwoPickupsIntoTheBarsLastStrike) {
   const int64_t seed =
       seedFor({atLeast(0.35), atLeast(0.1), atLeast(0.1), below(0.45), below(0.3), atLeast(0.65)});
   const PlaybackTimeline t = timeline({bar({chordEvent(0, 2, "C7"), chordEvent(2, 2, "F7")})});
-  const Comped r = run(t, seed);
+  const BalladComped r = run(t, seed);
   Random v(1);
   const Voicer voicer(v, VoicingProfile::KEYS());
   const auto c7 = voicer.voice(chord("C7"), std::nullopt, false, 120);
@@ -206,7 +206,7 @@ TEST(BalladComp, SingleStrikeLeadsIntoTheNextChangeWithoutTheSeventyDraw) {
                                 atLeast(0.45), atLeast(0.65), atLeast(0.65)});
   const PlaybackTimeline t =
       timeline({bar({chordEvent(0, 2, "C7")}, {2, 4}), bar({chordEvent(0, 2, "F7")}, {2, 4})});
-  const Comped r = run(t, seed);
+  const BalladComped r = run(t, seed);
   ASSERT_THAT(starts(r.notes), ElementsAre(0.0, 2.0 - 2.0 / 3.0, 2.0));
   std::vector<int32_t> pickup;
   for (const Note& n : r.notes) {

@@ -98,7 +98,7 @@ PlaybackTimeline chartIn(TimeSignature meter) {
   return timeline(bars);
 }
 
-ArrangeSetup setupOf(std::optional<std::string> style, TimeSignature meter, int64_t seed = 11,
+ArrangeSetup arrangerSetup(std::optional<std::string> style, TimeSignature meter, int64_t seed = 11,
                      int32_t tempo = 140) {
   ArrangeSetup s = setupAt(tempo, meter, seed);
   s.style = std::move(style);
@@ -139,7 +139,7 @@ TEST(BandArranger, CompByFeelAndMeter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PlaybackTimeline t = chartIn(c.meter);
-    const ArrangeSetup setup = setupOf(c.style, c.meter);
+    const ArrangeSetup setup = arrangerSetup(c.style, c.meter);
     BandArranger band(VoicingProfile::KEYS(), c.forcedFeel, c.forcedComp, false, false);
     const Take take = band.arrange(t, setup);
     EXPECT_EQ(take.notes, expectedNotes(t, setup, c.comp, c.feel));
@@ -160,9 +160,9 @@ TEST(BandArranger, CompForFeel) {
 TEST(BandArranger, SameSetupSameTakeAndTheSeedDecides) {
   const PlaybackTimeline t = chartTimeline("[C^7 A-7 |D-7 G7 |E-7 A7 |D-7 G7 Z", 3);
   BandArranger band(VoicingProfile::KEYS(), std::nullopt, std::nullopt, true, true);
-  const Take a = band.arrange(t, setupOf("Medium Swing", {4, 4}, 5));
-  EXPECT_EQ(a, band.arrange(t, setupOf("Medium Swing", {4, 4}, 5)));
-  EXPECT_NE(a.notes, band.arrange(t, setupOf("Medium Swing", {4, 4}, 6)).notes);
+  const Take a = band.arrange(t, arrangerSetup("Medium Swing", {4, 4}, 5));
+  EXPECT_EQ(a, band.arrange(t, arrangerSetup("Medium Swing", {4, 4}, 5)));
+  EXPECT_NE(a.notes, band.arrange(t, arrangerSetup("Medium Swing", {4, 4}, 6)).notes);
   EXPECT_EQ(a.seed, 5);
   EXPECT_EQ(a.style, "Medium Swing");
   EXPECT_EQ(a.title, "Test");
@@ -213,7 +213,7 @@ TEST(BandArranger, AlternateRateZeroMakesNoAlternateDraws) {
   const PlaybackTimeline with = timeline({bar({alternateEvent(0, 4, "C7", "F7")}, {2, 2}, 2)});
   const PlaybackTimeline without = timeline({bar({chordEvent(0, 4, "C7")}, {2, 2}, 2)});
   BandArranger band(VoicingProfile::KEYS(), std::nullopt, std::nullopt, false, true);
-  const ArrangeSetup setup = setupOf("Medium Swing", {2, 2});
+  const ArrangeSetup setup = arrangerSetup("Medium Swing", {2, 2});
   EXPECT_EQ(band.arrange(with, setup).notes, band.arrange(without, setup).notes);
 }
 
@@ -222,7 +222,7 @@ TEST(BandArranger, Ending) {
   const double total = toPulses(t).totalSec;
   {
     SCOPED_TRACE("with drums");
-    const ArrangeSetup setup = setupOf("Medium Swing", {4, 4});
+    const ArrangeSetup setup = arrangerSetup("Medium Swing", {4, 4});
     const Take take = BandArranger(VoicingProfile::KEYS(), {}, {}, false, true).arrange(t, setup);
     const Ending ending =
         endingNotes(parseEndingKey(setup.key, 0), total, 4.0, setup.tempo, BASS_RANGE, 89, 108);
@@ -237,7 +237,7 @@ TEST(BandArranger, Ending) {
   }
   {
     SCOPED_TRACE("a band without drums");
-    const ArrangeSetup setup = setupOf("Gypsy Jazz", {4, 4});
+    const ArrangeSetup setup = arrangerSetup("Gypsy Jazz", {4, 4});
     const Take take = BandArranger(VoicingProfile::KEYS(), {}, {}, false, true).arrange(t, setup);
     EXPECT_TRUE(std::none_of(take.notes.begin(), take.notes.end(),
                              [](const Note& n) { return n.part == Part::DRUMS; }));
@@ -247,13 +247,13 @@ TEST(BandArranger, Ending) {
   {
     SCOPED_TRACE("no ending");
     const Take take =
-        BandArranger(VoicingProfile::KEYS(), {}, {}, false, false).arrange(t, setupOf({}, {4, 4}));
+        BandArranger(VoicingProfile::KEYS(), {}, {}, false, false).arrange(t, arrangerSetup({}, {4, 4}));
     EXPECT_EQ(take.totalBeats, total);
   }
   {
     SCOPED_TRACE("no bars");
     const Take take = BandArranger(VoicingProfile::KEYS(), {}, {}, false, true)
-                          .arrange(timeline({}), setupOf({}, {4, 4}));
+                          .arrange(timeline({}), arrangerSetup({}, {4, 4}));
     EXPECT_TRUE(take.notes.empty());
     EXPECT_EQ(take.totalBeats, 0.0);
   }
@@ -262,7 +262,7 @@ TEST(BandArranger, Ending) {
 TEST(BandArranger, NotesOfOneStartComePianoBassDrums) {
   const PlaybackTimeline t = chartIn({4, 4});
   const Take take =
-      BandArranger(VoicingProfile::KEYS(), {}, {}, false, true).arrange(t, setupOf({}, {4, 4}));
+      BandArranger(VoicingProfile::KEYS(), {}, {}, false, true).arrange(t, arrangerSetup({}, {4, 4}));
   std::vector<Part> atZero;
   for (std::size_t i = 0; i < take.notes.size(); ++i) {
     const Note& n = take.notes[i];

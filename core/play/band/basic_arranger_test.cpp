@@ -30,7 +30,7 @@ Note drums(double at, double length, int32_t key, int32_t velocity) {
 Note bass(double at, double length, int32_t pitch) {
   return Note{Part::BASS, at, length, pitch, 102};
 }
-std::vector<Note> chord(double at, double length, std::vector<int32_t> pitches) {
+std::vector<Note> noteChord(double at, double length, std::vector<int32_t> pitches) {
   std::vector<Note> out;
   for (int32_t p : pitches) out.push_back(Note{Part::PIANO, at, length, p, 70});
   return out;
@@ -42,7 +42,7 @@ TEST(BasicArranger, FourFourBarWithOneChord) {
             (std::vector<Note>{drums(0, 0.2, 76, 120), drums(1, 0.2, 37, 70),
                                drums(2, 0.2, 37, 70), drums(3, 0.2, 37, 70)}));
   EXPECT_EQ(partOf(take, Part::BASS), (std::vector<Note>{bass(0, 0.9, 48), bass(2, 0.9, 48)}));
-  EXPECT_EQ(partOf(take, Part::PIANO), chord(0, 4, {55, 58, 64}));
+  EXPECT_EQ(partOf(take, Part::PIANO), noteChord(0, 4, {55, 58, 64}));
   EXPECT_EQ(take.totalBeats, 4.0);
   // Piano, bass and drums at one start, each part by pitch.
   EXPECT_EQ(take.notes[0].part, Part::PIANO);
@@ -54,8 +54,8 @@ TEST(BasicArranger, SecondChordOnBeatThree) {
   const Take take = arrangeBasic(timelineOfBars(
       {barOf(TimeSignature::DEFAULT, 4, {chordEvent(0, 2, "C7"), chordEvent(2, 2, "F7")})}));
   EXPECT_EQ(partOf(take, Part::BASS), (std::vector<Note>{bass(0, 0.9, 48), bass(2, 0.9, 41)}));
-  std::vector<Note> piano = chord(0, 2, {55, 58, 64});
-  for (const Note& n : chord(2, 2, {57, 60, 63})) piano.push_back(n);
+  std::vector<Note> piano = noteChord(0, 2, {55, 58, 64});
+  for (const Note& n : noteChord(2, 2, {57, 60, 63})) piano.push_back(n);
   EXPECT_EQ(partOf(take, Part::PIANO), piano);
 }
 
@@ -109,14 +109,14 @@ TEST(BasicArranger, ChordStartingOnTheSecondBeat) {
   const Take take = arrangeBasic(
       timelineOfBars({barOf(TimeSignature::DEFAULT, 4, {chordEvent(1, 3, "C7")})}));
   EXPECT_EQ(partOf(take, Part::BASS), (std::vector<Note>{bass(2, 0.9, 48)}));
-  EXPECT_EQ(partOf(take, Part::PIANO), chord(1, 3, {55, 58, 64}));
+  EXPECT_EQ(partOf(take, Part::PIANO), noteChord(1, 3, {55, 58, 64}));
   EXPECT_EQ(partOf(take, Part::DRUMS).size(), 4u);
 }
 
 TEST(BasicArranger, CarriedChordIsStruckAgainAtTheBarStart) {
   const Take take = arrangeBasic(timelineOf("C7 |x |"));
-  std::vector<Note> piano = chord(0, 4, {55, 58, 64});
-  for (const Note& n : chord(4, 4, {55, 58, 64})) piano.push_back(n);
+  std::vector<Note> piano = noteChord(0, 4, {55, 58, 64});
+  for (const Note& n : noteChord(4, 4, {55, 58, 64})) piano.push_back(n);
   EXPECT_EQ(partOf(take, Part::PIANO), piano);
   EXPECT_EQ(partOf(take, Part::BASS).size(), 4u);
 }

@@ -14,24 +14,24 @@ using ::testing::ElementsAre;
 const StraightCompParams EVERY_OFF_BEAT{1.0, 0.75};
 const StraightCompParams NO_OFF_BEAT{0.0, 0.75};
 
-VoicingProfile steadyKeys() {
+VoicingProfile steadyStraightKeys() {
   VoicingProfile p = VoicingProfile::KEYS();
   p.reVoiceRate = 0.0;
   return p;
 }
 
-struct Comped {
+struct StraightComped {
   std::vector<Note> notes;
   int32_t compDraws;  // nextDouble() draws taken from the comp generator, or -1
 };
 
 // The comp and the number of comp draws (searched up to 64).
-Comped comp(const PlaybackTimeline& t, const StraightCompParams& params,
+StraightComped comp(const PlaybackTimeline& t, const StraightCompParams& params,
             TimeSignature meter = {4, 4}, int64_t seed = 3) {
   Random voicing(1);
   const Voicer voicer(voicing, VoicingProfile::KEYS());
   Random random(seed);
-  Comped out{straightComp(t, setupAt(120, meter), voicer, random, params), -1};
+  StraightComped out{straightComp(t, setupAt(120, meter), voicer, random, params), -1};
   for (int32_t n = 0; n <= 64; ++n) {
     Random copy = random;
     if (advancedBy(copy, seed, n)) {
@@ -50,7 +50,7 @@ TEST(StraightComp, Presets) {
 }
 
 TEST(StraightComp, EmptyTimelineGivesNothingAndDrawsNothing) {
-  const Comped c = comp(timeline({}), StraightCompParams::straight());
+  const StraightComped c = comp(timeline({}), StraightCompParams::straight());
   EXPECT_TRUE(c.notes.empty());
   EXPECT_EQ(c.compDraws, 0);
 }
@@ -73,10 +73,10 @@ TEST(StraightComp, OffBeatCandidatesByBarLength) {
     const int32_t beats = c.lengthBeats.value_or(c.meter.beats);
     const PlaybackTimeline t =
         timeline({bar({chordEvent(0, beats, "C7")}, c.meter, c.lengthBeats)});
-    const Comped every = comp(t, EVERY_OFF_BEAT, c.meter);
+    const StraightComped every = comp(t, EVERY_OFF_BEAT, c.meter);
     EXPECT_EQ(starts(every.notes), c.starts);
     EXPECT_EQ(every.compDraws, static_cast<int32_t>(c.starts.size()) - 1);
-    const Comped none = comp(t, NO_OFF_BEAT, c.meter);
+    const StraightComped none = comp(t, NO_OFF_BEAT, c.meter);
     EXPECT_THAT(starts(none.notes), ElementsAre(0.0));
     EXPECT_EQ(none.compDraws, every.compDraws);  // drawn whether or not it strikes
   }
@@ -85,7 +85,7 @@ TEST(StraightComp, OffBeatCandidatesByBarLength) {
 TEST(StraightComp, WrittenOffBeatChangeIsStruckOnce) {
   const PlaybackTimeline t =
       timeline({bar({chordEvent(0, 1.5, "C7"), chordEvent(1.5, 2.5, "F7")})});
-  const Comped c = comp(t, EVERY_OFF_BEAT);
+  const StraightComped c = comp(t, EVERY_OFF_BEAT);
   EXPECT_THAT(starts(c.notes), ElementsAre(0.0, 0.5, 1.5, 2.5, 3.5));
   EXPECT_EQ(c.compDraws, 3);  // 0.5, 2.5, 3.5
 }
@@ -96,7 +96,7 @@ TEST(StraightComp, CarriedChordIsStruckOnTheDownbeatOnlyAsTheSameChord) {
       bar({carriedEvent(0, 2, "C7"), carriedEvent(2, 2, "C7")}),
   });
   Random voicing(6);
-  const Voicer voicer(voicing, steadyKeys());
+  const Voicer voicer(voicing, steadyStraightKeys());
   Random random(2);
   const std::vector<Note> notes = straightComp(t, setupAt(120), voicer, random, NO_OFF_BEAT);
   EXPECT_THAT(starts(notes), ElementsAre(0.0, 4.0));
@@ -111,7 +111,7 @@ TEST(StraightComp, OffBeatReStrikeAsksForAFreshVoicing) {
   // an off-beat asks with the same-chord flag off.
   const PlaybackTimeline t = timeline({bar({chordEvent(0, 4, "C7")})});
   Random voicing(6);
-  const Voicer voicer(voicing, steadyKeys());
+  const Voicer voicer(voicing, steadyStraightKeys());
   Random random(2);
   EXPECT_EQ(starts(straightComp(t, setupAt(120), voicer, random, EVERY_OFF_BEAT)).size(), 5u);
   EXPECT_TRUE(advancedBy(voicing, 6, 0));
@@ -141,7 +141,7 @@ TEST(StraightComp, NoChordStopsOffBeatsUntilTheNextChord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Comped got = comp(timeline(c.bars), EVERY_OFF_BEAT);
+    const StraightComped got = comp(timeline(c.bars), EVERY_OFF_BEAT);
     EXPECT_EQ(starts(got.notes), c.starts);
     EXPECT_EQ(got.compDraws, c.draws);
   }

@@ -42,7 +42,7 @@ std::vector<int32_t> pitchesAt(const std::vector<Note>& notes, double at) {
   return out;
 }
 
-std::vector<int32_t> freshVoicing(const char* symbol) {
+std::vector<int32_t> freshSwingVoicing(const char* symbol) {
   Random r(1);
   return Voicer(r, keys()).voice(chord(symbol), std::nullopt, false, 120)->pitches;
 }
@@ -166,7 +166,7 @@ TEST(SwingComp, SlotSevenAnticipatesTheNextBar) {
     SCOPED_TRACE("last bar plays its own chord");
     const std::vector<Note> notes = comp(timeline({bar({chordEvent(0, 4, "C7")})}), 120, seed);
     EXPECT_THAT(starts(notes), ElementsAre(0.0, 3.69));
-    EXPECT_EQ(pitchesAt(notes, 0.0), freshVoicing("C7"));
+    EXPECT_EQ(pitchesAt(notes, 0.0), freshSwingVoicing("C7"));
   }
 }
 
@@ -307,7 +307,7 @@ TEST(SwingComp, AlternateDrawComesFromTheVoicersGenerator) {
   const Voicer voicer(voicing, always);
   Random random(firstDrawIn(0.98, 1.0));
   const std::vector<Note> notes = swingComp(t, setupAt(120), voicer, random);
-  EXPECT_EQ(pitchesAt(notes, 0.0), freshVoicing("F7"));
+  EXPECT_EQ(pitchesAt(notes, 0.0), freshSwingVoicing("F7"));
   EXPECT_TRUE(advancedBy(voicing, 2, 1));
 }
 

@@ -22,19 +22,19 @@ TimelineBar waltzBar(std::string_view chord) {
   return barOf(kWaltz, 3, {chordEvent(0, 3, chord)});
 }
 
-struct Comped {
+struct WaltzComped {
   std::vector<Note> notes;
   std::vector<double> strikes;  // distinct starts, in order
 };
 
 // Comps `t` at `tempo` with a keyboard voicer on `seed + 1` and the comp generator
 // on `seed`.
-Comped comp(const PlaybackTimeline& t, int64_t seed, int32_t tempo = 120,
+WaltzComped comp(const PlaybackTimeline& t, int64_t seed, int32_t tempo = 120,
             const VoicingProfile& profile = VoicingProfile::KEYS()) {
   Random voicing(seed + 1);
   Random random(seed);
   const Voicer voicer(voicing, profile);
-  Comped out{waltzComp(t, setupOf("Jazz Waltz", tempo, kWaltz), voicer, random), {}};
+  WaltzComped out{waltzComp(t, setupOf("Jazz Waltz", tempo, kWaltz), voicer, random), {}};
   for (const Note& n : out.notes) {
     if (out.strikes.empty() || out.strikes.back() != n.startBeat) out.strikes.push_back(n.startBeat);
   }
@@ -106,7 +106,7 @@ TEST(WaltzComp, FirstBarAndBarAfterSilenceStrikeTheirDownbeat) {
       if (e != 5) expected.insert(slotTime(e));  // slot 5 would push into the silent bar
     }
     for (int32_t e : kFigures[third]) expected.insert(6 + slotTime(e));
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     EXPECT_EQ(std::set<double>(c.strikes.begin(), c.strikes.end()), expected);
     for (const Note& n : c.notes) EXPECT_EQ(n.velocity, 80);
   }
@@ -128,7 +128,7 @@ TEST(WaltzComp, SlotFivePushesTheNextChord) {
     ++pushes;
     // The next bar draws among the figures without slot 0 and is not forced down.
     const std::size_t second = rowFor(probe.nextDouble(), {2, 4, 7, 8});
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     std::set<double> bar1;
     for (double s : c.strikes) {
       if (s >= 3 && s < 6) bar1.insert(s);
@@ -154,7 +154,7 @@ TEST(WaltzComp, NoPushIntoANoChordBarAndTheLastBarKeepsItsChord) {
   const std::set<int32_t> bb7 = {10, 2, 5, 8, 0, 7};  // with the ninth and thirteenth
   for (int64_t seed = 0; seed < 40; ++seed) {
     SCOPED_TRACE(seed);
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     for (const Note& n : c.notes) {
       EXPECT_NE(n.startBeat, 2.69);
       if (n.startBeat >= 6) {
@@ -169,7 +169,7 @@ TEST(WaltzComp, StrikesOnlyWhereAChordSounds) {
   const PlaybackTimeline t = timelineOfBars(
       {barOf(kWaltz, 3, {noChordEvent(0, 1), chordEvent(1, 2, "C")})});
   for (int64_t seed = 0; seed < 30; ++seed) {
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     for (double s : c.strikes) EXPECT_GE(s, 1.0) << seed;
   }
 }
@@ -190,7 +190,7 @@ TEST(WaltzComp, ChangeOnBeatTwoFavoursSlotsOneAndTwo) {
     const std::size_t row = rowFor(probe.nextDouble(), kAllRows, 1.6);
     std::set<double> expected;
     for (int32_t e : kFigures[row]) expected.insert(3 + slotTime(e));
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     std::set<double> bar1;
     for (double s : c.strikes) {
       if (s >= 3 && s < 6) bar1.insert(s);
@@ -241,7 +241,7 @@ TEST(WaltzComp, LengthsHoldRingOrStab) {
   // A close next strike: held to it. Slots 0 and 1 lie 0.69 apart at 120 BPM.
   const PlaybackTimeline t = timelineOfBars({waltzBar("C"), waltzBar("C")});
   for (int64_t seed = 0; seed < 40; ++seed) {
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     for (std::size_t i = 0; i + 1 < c.strikes.size(); ++i) {
       const double gap = c.strikes[i + 1] - c.strikes[i];
       if (gap >= 0.75) continue;
@@ -273,7 +273,7 @@ TEST(WaltzComp, ShortBarsDoNotStrikeIntoTheNextBar) {
       if (slotTime(e) < 2) expected.insert(3 + slotTime(e));
     }
     for (int32_t e : third) expected.insert(5 + slotTime(e));
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     EXPECT_EQ(std::set<double>(c.strikes.begin(), c.strikes.end()), expected);
     for (std::size_t i = 0; i + 1 < c.strikes.size(); ++i) EXPECT_LT(c.strikes[i], c.strikes[i + 1]);
     for (const Note& n : c.notes) {
@@ -288,7 +288,7 @@ TEST(WaltzComp, LongBarsAreCompedInTheirFirstThreePulses) {
   const PlaybackTimeline t = timelineOfBars(
       {barOf(TimeSignature{6, 4}, 6, {chordEvent(0, 6, "C")}), waltzBar("F")});
   for (int64_t seed = 0; seed < 40; ++seed) {
-    const Comped c = comp(t, seed);
+    const WaltzComped c = comp(t, seed);
     for (double s : c.strikes) EXPECT_TRUE(s < 3 || s >= 6) << seed << " " << s;
   }
 }

@@ -14,7 +14,7 @@ using styles::every;
 using styles::hits;
 using styles::note;
 
-Take arrangeBars(const PatternStyle& groove, std::vector<TimelineBar> bars,
+Take arrangeChain(const PatternStyle& groove, std::vector<TimelineBar> bars,
                  ArrangeSetup setup = setupWith()) {
   return PatternArranger(groove, VoicingProfile::KEYS(), false).arrange(timelineOfBars(std::move(bars)), setup);
 }
@@ -67,9 +67,9 @@ TEST(RoleNotes, PositionsKeyTheStreams) {
 TEST(ChanceBlock, ChancesAreDrawnPerNoteFromItsOwnStream) {
   const PartSet some{kit(hits(42, every(0, 4, 1), 0.5, 0.5), hits(36, {0}, 0.8))};
   const PartSet more{kit(hits(42, every(0, 4, 1), 0.5, 0.5), hits(36, {0}, 0.8, 0.99))};
-  const Take a = arrangeBars(grooveOf({.main = some}), changingBars(16));
-  const Take b = arrangeBars(grooveOf({.main = some}), changingBars(16));
-  const Take c = arrangeBars(grooveOf({.main = more}), changingBars(16));
+  const Take a = arrangeChain(grooveOf({.main = some}), changingBars(16));
+  const Take b = arrangeChain(grooveOf({.main = some}), changingBars(16));
+  const Take c = arrangeChain(grooveOf({.main = more}), changingBars(16));
   EXPECT_EQ(a, b);
   std::vector<Note> hatsA;
   std::vector<Note> hatsC;
@@ -83,8 +83,8 @@ TEST(ChanceBlock, ChancesAreDrawnPerNoteFromItsOwnStream) {
 TEST(ChanceBlock, ListOrderKeysTheStreams) {
   const std::vector<DrumHit> hats = hits(42, {0, 1}, 0.5, 0.5);
   const std::vector<DrumHit> ride = hits(51, {0, 1}, 0.5, 0.5);
-  const Take a = arrangeBars(grooveOf({.main = PartSet{kit(hats, ride)}}), changingBars(16));
-  const Take b = arrangeBars(grooveOf({.main = PartSet{kit(ride, hats)}}), changingBars(16));
+  const Take a = arrangeChain(grooveOf({.main = PartSet{kit(hats, ride)}}), changingBars(16));
+  const Take b = arrangeChain(grooveOf({.main = PartSet{kit(ride, hats)}}), changingBars(16));
   EXPECT_NE(a.notes, b.notes);
 }
 
@@ -94,7 +94,7 @@ TEST(StateChangeBlock, ANoteOnAChangeSkipsItsChanceTest) {
   const PartSet main{{}, {}, {RoleNote{0, 1, 0.8, Role::ROOT, 0, 0.0}}};
   // A chord on every downbeat but the third bar's, which repeats the chord before.
   std::vector<TimelineBar> bars = {barOf("C"), barOf("F"), barOf("F"), barOf("G")};
-  const Take take = arrangeBars(grooveOf({.main = main, .chain = chain}), bars);
+  const Take take = arrangeChain(grooveOf({.main = main, .chain = chain}), bars);
   std::vector<double> starts;
   for (const Note& n : notesOf(take, Part::BASS)) starts.push_back(n.startBeat);
   EXPECT_EQ(starts, (std::vector<double>{0, 4, 12}));
@@ -104,7 +104,7 @@ TEST(RoleOnChangeBlock, AFifthOnAChangePlaysTheNewRoot) {
   ChainOverrides chain;
   chain.roleOnChangeParts = {PitchedPart::BASS};
   const PartSet main{{}, {}, {note(2, 1, 0.8, Role::FIFTH)}};
-  const Take take = arrangeBars(grooveOf({.main = main, .chain = chain}),
+  const Take take = arrangeChain(grooveOf({.main = main, .chain = chain}),
                                 {chordsBar({{0, "C"}, {2, "F"}}), barOf("C")});
   const std::vector<Note> bass = notesOf(take, Part::BASS);
   ASSERT_EQ(bass.size(), 2u);
@@ -122,7 +122,7 @@ TEST(ChordBlock, PushedNotesAnticipateAChangeWithinABeat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.beat);
     const PartSet main{{}, {}, {note(c.beat, 0.5, 0.8, Role::ROOT, c.tags)}};
-    const Take take = arrangeBars(grooveOf({.main = main}), {barOf("C"), barOf("F")});
+    const Take take = arrangeChain(grooveOf({.main = main}), {barOf("C"), barOf("F")});
     EXPECT_EQ(notesOf(take, Part::BASS).front().pitch, c.pitch);
   }
 }
@@ -130,7 +130,7 @@ TEST(ChordBlock, PushedNotesAnticipateAChangeWithinABeat) {
 TEST(ChordBlock, NotesBeforeTheFirstChordAreDropped) {
   const PartSet main{hits(36, {0}, 0.8), {}, {note(0, 1, 0.8, Role::ROOT)},
                      {note(0, 1, 0.8, Role::CHORD_TONES)}};
-  const Take take = arrangeBars(grooveOf({.main = main}), {barOf({4, 4}, 4, {}), barOf("C")});
+  const Take take = arrangeChain(grooveOf({.main = main}), {barOf({4, 4}, 4, {}), barOf("C")});
   EXPECT_EQ(notesOf(take, Part::DRUMS).size(), 2u);
   for (const Note& n : take.notes) {
     if (n.part != Part::DRUMS) {
@@ -149,7 +149,7 @@ TEST(FigureBlock, TheFiguresPartPlaysOnlyItsFigure) {
   const PartSet fill{{}, {}, {}, {note(2, 1, 0.5, Role::CHORD_TONES)}};
   // Bar 0 holds its chord: no figure fits, so it plays nothing on the harmony; bar 1
   // moves and plays the figure; bar 2 is the fill and keeps its own notes.
-  const Take take = arrangeBars(grooveOf({.main = main, .fill = fill, .chain = chain, .fillEvery = 3}),
+  const Take take = arrangeChain(grooveOf({.main = main, .fill = fill, .chain = chain, .fillEvery = 3}),
                                 {barOf("C"), chordsBar({{0, "F"}, {2, "G"}}), barOf("C")});
   std::vector<double> starts;
   for (const Note& n : notesOf(take, Part::PIANO)) {

@@ -31,7 +31,7 @@ NoteSource bandSource(const char* style) {
 
 // Short notes at a low output rate keep the test fast; every zone's step, envelope and
 // loop still run, and the lengths still follow the rules at any rate.
-constexpr double RATE = 4000;
+constexpr double BAND_RATE = 4000;
 constexpr double SECONDS = 0.02;
 
 // The length a note must have: the longest zone plan, at most 12 seconds, or the tone's
@@ -44,9 +44,9 @@ std::size_t expectedLength(const NoteSource& source, Part part, int32_t key, int
   int64_t longest = 1;
   for (const auto& z : zones) {
     longest =
-        std::max(longest, SampleRenderer::plan(z, key, velocity, SECONDS, RATE, 1).totalFrames);
+        std::max(longest, SampleRenderer::plan(z, key, velocity, SECONDS, BAND_RATE, 1).totalFrames);
   }
-  return static_cast<std::size_t>(std::min<int64_t>(longest, static_cast<int64_t>(12 * RATE)));
+  return static_cast<std::size_t>(std::min<int64_t>(longest, static_cast<int64_t>(12 * BAND_RATE)));
 }
 
 struct Scan {
@@ -83,7 +83,7 @@ TEST(BandNotes, EveryKeyAndVelocityOfEveryBandPresetRenders) {
       for (int32_t velocity : {1, 64, 127}) {
         SCOPED_TRACE(preset->name + " key " + std::to_string(key) + " velocity " +
                      std::to_string(velocity));
-        const std::vector<float> out = source.note(p.part, key, velocity, SECONDS, RATE, 1);
+        const std::vector<float> out = source.note(p.part, key, velocity, SECONDS, BAND_RATE, 1);
         const Scan scan = scanOf(out);
         ASSERT_TRUE(scan.finite);
         EXPECT_TRUE(scan.sounds);
@@ -92,7 +92,7 @@ TEST(BandNotes, EveryKeyAndVelocityOfEveryBandPresetRenders) {
           EXPECT_EQ(out.size(), length);
         } else {
           const double tone = p.part == Part::DRUMS ? *drumTone(key).length : SECONDS;
-          EXPECT_EQ(out.size(), static_cast<std::size_t>(RATE * (tone + 0.06)));
+          EXPECT_EQ(out.size(), static_cast<std::size_t>(BAND_RATE * (tone + 0.06)));
         }
       }
     }
@@ -124,9 +124,9 @@ TEST(BandNotes, TheSoundingNoteIsTheNoteWithoutItsSilentTail) {
     const char* style;
     Part part;
     double rate, seconds;
-  } cases[] = {{"Rock", Part::PIANO, 44100, 0.5},       {"Rock", Part::BASS, RATE, SECONDS},
-               {"Medium Swing", Part::GUITAR, RATE, 1}, {"Bossa Nova", Part::GUITAR, RATE, 0.3},
-               {"Rock", Part::DRUMS, RATE, SECONDS},    {"Ballad", Part::DRUMS, RATE, 0.2},
+  } cases[] = {{"Rock", Part::PIANO, 44100, 0.5},       {"Rock", Part::BASS, BAND_RATE, SECONDS},
+               {"Medium Swing", Part::GUITAR, BAND_RATE, 1}, {"Bossa Nova", Part::GUITAR, BAND_RATE, 0.3},
+               {"Rock", Part::DRUMS, BAND_RATE, SECONDS},    {"Ballad", Part::DRUMS, BAND_RATE, 0.2},
                {"Medium Swing", Part::DRUMS, 44100, 0.1}};
   for (const auto& c : cases) {
     const NoteSource source = bandSource(c.style);

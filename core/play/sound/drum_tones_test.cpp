@@ -12,7 +12,7 @@ namespace {
 
 using testing::AudioGolden;
 
-constexpr double RATE = 44100;
+constexpr double DRUM_RATE = 44100;
 
 TEST(DrumTones, EveryKeyHasAWellFormedRecipeWithALength) {
   for (int32_t key = -1; key <= 128; ++key) {
@@ -64,8 +64,8 @@ TEST(DrumTones, DrumsWithEqualPartialSumsAndNoiseDecaysShareANoiseSequence) {
   // Cabasa and maracas differ only in level, which the renderer does not read.
   const Tone::Recipe cabasa = drumTone(69), maracas = drumTone(70);
   ASSERT_NE(cabasa, maracas);
-  EXPECT_EQ(ToneRenderer::sound(cabasa, 0.1, *cabasa.length, RATE),
-            ToneRenderer::sound(maracas, 0.1, *maracas.length, RATE));
+  EXPECT_EQ(ToneRenderer::sound(cabasa, 0.1, *cabasa.length, DRUM_RATE),
+            ToneRenderer::sound(maracas, 0.1, *maracas.length, DRUM_RATE));
 }
 
 // Each key rendered at its own level over its own length, at 44100 Hz.
@@ -235,7 +235,7 @@ TEST(DrumTones, RenderedDrumsMatchTheirGoldenValues) {
   };
   for (const AudioGolden& g : goldens) {
     const Tone::Recipe r = drumTone(std::stoi(g.name));
-    testing::expectAudio(ToneRenderer::sound(r, r.level, *r.length, RATE), g);
+    testing::expectAudio(ToneRenderer::sound(r, r.level, *r.length, DRUM_RATE), g);
   }
 }
 

@@ -21,7 +21,7 @@ using soundfont::Sf2Zone;
 using soundfont::SoundFont;
 using testing::rangeGen;
 
-constexpr double RATE = 1000;
+constexpr double SOURCE_RATE = 1000;
 
 // One preset of a fixture bank: one zone over its own looping sample of constant
 // points, so the first frame of a note tells which preset played it.
@@ -144,7 +144,7 @@ TEST(NoteSource, TrimsByPartAndKit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.style) + " " + std::string(toString(c.part)));
     const NoteSource source = sourceWith(fullBand(), c.style);
-    const std::vector<float> out = source.note(c.part, 60, 100, 0.1, RATE, 0.5f);
+    const std::vector<float> out = source.note(c.part, 60, 100, 0.1, SOURCE_RATE, 0.5f);
     ASSERT_EQ(out.size(), 101u);
     EXPECT_EQ(out[0], firstFrame(c.point, 100, 0.5f * c.trim));
   }
@@ -158,36 +158,36 @@ TEST(NoteSource, TheBrushKitPlaysKey41WithTheZonesOfKey40) {
   band[6].keyLo = band[6].keyHi = 40;  // the brush kit answers key 40 only
   band[5].keyLo = band[5].keyHi = 40;  // and so does the jazz kit
   const NoteSource brush = sourceWith(band, "Ballad");
-  const std::vector<float> at41 = brush.note(Part::DRUMS, 41, 100, 0.05, RATE, 1);
-  EXPECT_EQ(at41, brush.note(Part::DRUMS, 40, 100, 0.05, RATE, 1));
+  const std::vector<float> at41 = brush.note(Part::DRUMS, 41, 100, 0.05, SOURCE_RATE, 1);
+  EXPECT_EQ(at41, brush.note(Part::DRUMS, 40, 100, 0.05, SOURCE_RATE, 1));
   EXPECT_EQ(at41[0], firstFrame(7000, 100, NoteSource::BRUSH_KIT_GAIN));
   // Other kits do not remap: the jazz kit has no zone for key 41, so its tone plays.
   const NoteSource jazz = sourceWith(band, "Medium Swing");
   const Tone::Recipe tom = drumTone(41);
   const double gain = std::min(1.3, std::pow(100 / 96.0, 1.5)) * tom.level *
                       static_cast<double>(NoteSource::JAZZ_KIT_GAIN);
-  EXPECT_EQ(jazz.note(Part::DRUMS, 41, 100, 0.05, RATE, 1),
-            ToneRenderer::sound(tom, gain, *tom.length, RATE));
+  EXPECT_EQ(jazz.note(Part::DRUMS, 41, 100, 0.05, SOURCE_RATE, 1),
+            ToneRenderer::sound(tom, gain, *tom.length, SOURCE_RATE));
   // The remap finds no zone at key 40 either: the tone of key 41 still plays.
   band[6].keyLo = band[6].keyHi = 50;
   const NoteSource brushWithout40 = sourceWith(band, "Ballad");
   const double brushGain = std::min(1.3, std::pow(100 / 96.0, 1.5)) * tom.level *
                            static_cast<double>(NoteSource::BRUSH_KIT_GAIN);
-  EXPECT_EQ(brushWithout40.note(Part::DRUMS, 41, 100, 0.05, RATE, 1),
-            ToneRenderer::sound(tom, brushGain, *tom.length, RATE));
+  EXPECT_EQ(brushWithout40.note(Part::DRUMS, 41, 100, 0.05, SOURCE_RATE, 1),
+            ToneRenderer::sound(tom, brushGain, *tom.length, SOURCE_RATE));
 }
 
 TEST(NoteSource, VelocityIsClampedBeforeTheZonesAreLookedUp) {
   std::vector<PresetSpec> band = fullBand();
   band[0].velLo = 100;  // the piano answers velocities 100 to 127 only
   const NoteSource source = sourceWith(band, "Rock");
-  const std::vector<float> loud = source.note(Part::PIANO, 60, 200, 0.05, RATE, 1);
-  EXPECT_EQ(loud, source.note(Part::PIANO, 60, 127, 0.05, RATE, 1));
+  const std::vector<float> loud = source.note(Part::PIANO, 60, 200, 0.05, SOURCE_RATE, 1);
+  EXPECT_EQ(loud, source.note(Part::PIANO, 60, 127, 0.05, SOURCE_RATE, 1));
   EXPECT_EQ(loud[0], firstFrame(1000, 127, 1));
   // Velocity 0 plays as 1, which this piano does not answer: its tone plays at 1.
-  EXPECT_EQ(source.note(Part::PIANO, 60, 0, 0.05, RATE, 1),
-            source.note(Part::PIANO, 60, 1, 0.05, RATE, 1));
-  EXPECT_EQ(source.note(Part::PIANO, 60, -40, 0.05, RATE, 1).size(), 110u);
+  EXPECT_EQ(source.note(Part::PIANO, 60, 0, 0.05, SOURCE_RATE, 1),
+            source.note(Part::PIANO, 60, 1, 0.05, SOURCE_RATE, 1));
+  EXPECT_EQ(source.note(Part::PIANO, 60, -40, 0.05, SOURCE_RATE, 1).size(), 110u);
 }
 
 TEST(NoteSource, TheToneFallback) {
@@ -209,35 +209,35 @@ TEST(NoteSource, TheToneFallback) {
     SCOPED_TRACE(toString(p.part));
     const double gain =
         std::pow(48 / 96.0, 1.5) * p.recipe.level * static_cast<double>(0.5f * p.trim);
-    EXPECT_EQ(none.note(p.part, 69, 48, 0.3, RATE, 0.5f),
-              ToneRenderer::sound(p.recipe, gain, 0.3, RATE));
+    EXPECT_EQ(none.note(p.part, 69, 48, 0.3, SOURCE_RATE, 0.5f),
+              ToneRenderer::sound(p.recipe, gain, 0.3, SOURCE_RATE));
   }
   // Loud notes are capped at 1.3 times the level.
   const Tone::Recipe piano = pitched[0].recipe;
-  EXPECT_EQ(none.note(Part::PIANO, 69, 127, 0.3, RATE, 1),
-            ToneRenderer::sound(piano, 1.3 * piano.level, 0.3, RATE));
+  EXPECT_EQ(none.note(Part::PIANO, 69, 127, 0.3, SOURCE_RATE, 1),
+            ToneRenderer::sound(piano, 1.3 * piano.level, 0.3, SOURCE_RATE));
   // A 20-second piano note fills 20.06 seconds; a drum note lasts its recipe's length.
   EXPECT_EQ(none.note(Part::PIANO, 60, 100, 20, 44100, 1).size(), 884646u);
-  EXPECT_EQ(none.note(Part::DRUMS, 36, 100, 20, RATE, 1).size(), 360u);  // 0.3 + 0.06 s
-  EXPECT_EQ(none.note(Part::DRUMS, 42, 100, 0, RATE, 1).size(), 160u);   // 0.1 + 0.06 s
+  EXPECT_EQ(none.note(Part::DRUMS, 36, 100, 20, SOURCE_RATE, 1).size(), 360u);  // 0.3 + 0.06 s
+  EXPECT_EQ(none.note(Part::DRUMS, 42, 100, 0, SOURCE_RATE, 1).size(), 160u);   // 0.1 + 0.06 s
 }
 
 TEST(NoteSource, ABankNoteIsCutToTwelveSeconds) {
   const NoteSource source = sourceWith(fullBand(), "Rock");
-  EXPECT_EQ(source.note(Part::PIANO, 60, 100, 20, RATE, 1).size(), 12000u);
+  EXPECT_EQ(source.note(Part::PIANO, 60, 100, 20, SOURCE_RATE, 1).size(), 12000u);
 }
 
 TEST(NoteSource, AZoneListNeverFallsBackEvenWhenSilent) {
   std::vector<PresetSpec> band = fullBand();
   band[1].sampleRate = 0;  // the bass cannot sound
   const NoteSource source = sourceWith(band, "Rock");
-  const std::vector<float> out = source.note(Part::BASS, 40, 100, 0.2, RATE, 1);
+  const std::vector<float> out = source.note(Part::BASS, 40, 100, 0.2, SOURCE_RATE, 1);
   ASSERT_EQ(out.size(), 201u);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0; }));
   // Outside every zone's range the tone plays instead.
   band[1].keyHi = 30;
   const NoteSource narrow = sourceWith(band, "Rock");
-  const std::vector<float> tone = narrow.note(Part::BASS, 40, 100, 0.2, RATE, 1);
+  const std::vector<float> tone = narrow.note(Part::BASS, 40, 100, 0.2, SOURCE_RATE, 1);
   EXPECT_EQ(tone.size(), 260u);
   EXPECT_TRUE(std::any_of(tone.begin(), tone.end(), [](float v) { return v != 0; }));
 }
