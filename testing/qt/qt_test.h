@@ -36,7 +36,7 @@ bool registerQtApplication(QtApplicationFactory factory);
   }
 #define PINDRAKE_QT_APPLICATION(Class)                                                 \
   namespace {                                                                          \
-  [[maybe_unused]] const bool PINDRAKE_QT_TEST_NAME(__LINE__) =                        \
+  [[maybe_unused]] const bool PINDRAKE_QT_TEST_NAME(__COUNTER__) =                     \
       ::pindrake::testing::registerQtApplication(                                      \
           [](int& argc, char** argv) { return std::make_unique<Class>(argc, argv); }); \
   }
