@@ -28,7 +28,7 @@ using Node = SidebarModel::Node;
 namespace {
 
 // A sidebar installed over a shown window, with what it handed out.
-struct Rig {
+struct SidebarRig {
   TempLibrary lib;
   std::unique_ptr<library::SqliteLibraryStore> store = lib.store();
   Window win;
@@ -38,7 +38,7 @@ struct Rig {
                         [this](double w) { widths.push_back(w); }};
   int rebuilds = 0;
 
-  Rig() {
+  SidebarRig() {
     QObject::connect(&sidebar.model(), &QAbstractItemModel::modelReset, [this] { ++rebuilds; });
   }
   void install() { sidebar.install(win.window); }
@@ -106,7 +106,7 @@ class NativeSidebarTest : public QObject {
   Q_OBJECT
  private slots:
   void anEmptyLibraryShowsBothGroupsOpen() {
-    Rig rig;
+    SidebarRig rig;
     // Before the first rebuild: the tree as made, nothing opened.
     QCOMPARE(rig.rows(nullptr), list({"LIBRARY", "PLAYLISTS"}));
     QCOMPARE(rig.rows(rig.model().libraryGroup()), list({"All Songs"}));
@@ -124,7 +124,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void allSongsSortByLowerCaseTitleKeepingTheStoresOrderForTies() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     QVERIFY(rig.settle(0));
     rig.add({chart("Zebra"), chart("Étude"), chart("autumn Leaves", "B"), chart("Autumn Leaves", "A"),
@@ -147,7 +147,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void theSearchFiltersEveryFolderByTitleOrComposer() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     QVERIFY(rig.settle(0));
     const core::IRealChart blue = chart("Blue Bossa", "Kenny Dorham");
@@ -199,7 +199,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void folderStateSurvivesRebuildsAndGroupsReopen() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     QVERIFY(rig.settle(0));
     const core::IRealChart a = chart("A Tune");
@@ -239,7 +239,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void aPlaylistFolderKeepsThePlaylistsOrder() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     const core::IRealChart a = chart("Alpha"), b = chart("Bravo"), c = chart("Charlie");
     rig.add({a, b, c});
@@ -255,7 +255,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void onlySongRowsAreChosen() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     const core::IRealChart a = chart("Alpha"), b = chart("Bravo");
     rig.add({a, b});
@@ -291,7 +291,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void aRebuildHandsOutNothing() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     rig.add({chart("Alpha"), chart("Bravo")});
     rig.setExpanded(rig.model().allSongs(), true);
@@ -304,7 +304,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void widthIsReportedOnInstallToggleAndDrags() {
-    Rig rig;
+    SidebarRig rig;
     QVERIFY(rig.widths.empty());  // nothing before install
     rig.install();
     OverlaySplit* split = rig.sidebar.split();
@@ -364,7 +364,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void onlyThePaneAndTheDividerBandTakeThePointer() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     QVERIFY(rig.settle(0));
     QWidget* content = rig.win.content;
@@ -403,7 +403,7 @@ class NativeSidebarTest : public QObject {
   }
 
   void pressesFallThroughOnlyOutsideTheSidebar() {
-    Rig rig;
+    SidebarRig rig;
     rig.install();
     QVERIFY(rig.settle(0));
     testing::Content* content = rig.win.content;

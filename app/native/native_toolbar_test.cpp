@@ -22,14 +22,14 @@ namespace {
 
 const std::string TWO_BARS = "[C^7 |D-7 G7 Z";
 
-struct Rig {
+struct ToolbarRig {
   testing::PlayerRig band;
   ui::player::ChartPlayer& player = band.player;
   testing::Window win;
   int toggles = 0;
   NativeToolbar toolbar{player, [this] { ++toggles; }};
 
-  explicit Rig(bool install = true) {
+  explicit ToolbarRig(bool install = true) {
     if (install) {
       toolbar.install(win.window);
       settle();
@@ -87,7 +87,7 @@ class NativeToolbarTest : public QObject {
   Q_OBJECT
  private slots:
   void itemsAreMadeOnceAndFoundByIdentifier() {
-    Rig rig(false);
+    ToolbarRig rig(false);
     const QStringList ids = {"pindrake.sidebar", "pindrake.stop", "pindrake.play", "pindrake.tempo",
                              NativeToolbar::FLEXIBLE_SPACE, "pindrake.style"};
     QCOMPARE(NativeToolbar::defaultItemIdentifiers(), ids);
@@ -115,12 +115,12 @@ class NativeToolbarTest : public QObject {
     // Before the first mirror: "Play" without an image, "120 BPM".
     QVERIFY(rig.item("pindrake.play")->icon().isNull());
     QVERIFY(!rig.item("pindrake.sidebar")->icon().isNull());
-    QCOMPARE(rig.iconOf("pindrake.stop"), Rig::standard(QStyle::SP_MediaStop));
+    QCOMPARE(rig.iconOf("pindrake.stop"), ToolbarRig::standard(QStyle::SP_MediaStop));
     QCOMPARE(rig.tempoText(), QStringLiteral("120 BPM"));
   }
 
   void installAddsTheOneFixedToolbar() {
-    Rig rig;
+    ToolbarRig rig;
     QToolBar* bar = rig.toolbar.toolbar();
     QVERIFY(bar);
     QCOMPARE(bar->objectName(), QStringLiteral("pindrake.main"));
@@ -144,7 +144,7 @@ class NativeToolbarTest : public QObject {
   }
 
   void clicksReachThePlayerAndTheSidebar() {
-    Rig rig;
+    ToolbarRig rig;
     rig.clickItem("pindrake.sidebar");
     QCOMPARE(rig.toggles, 1);
 
@@ -152,13 +152,13 @@ class NativeToolbarTest : public QObject {
     rig.clickItem("pindrake.play");
     QVERIFY(!rig.player.isPlaying());
     QCOMPARE(rig.item("pindrake.play")->text(), QStringLiteral("Play"));
-    QCOMPARE(rig.iconOf("pindrake.play"), Rig::standard(QStyle::SP_MediaPlay));
+    QCOMPARE(rig.iconOf("pindrake.play"), ToolbarRig::standard(QStyle::SP_MediaPlay));
 
     rig.player.load(chartOf(TWO_BARS));
     rig.clickItem("pindrake.play");
     QVERIFY(rig.player.isPlaying());
     QCOMPARE(rig.item("pindrake.play")->text(), QStringLiteral("Pause"));
-    QCOMPARE(rig.iconOf("pindrake.play"), Rig::standard(QStyle::SP_MediaPause));
+    QCOMPARE(rig.iconOf("pindrake.play"), ToolbarRig::standard(QStyle::SP_MediaPause));
     rig.band.run(0.5);
     rig.clickItem("pindrake.play");
     QVERIFY(!rig.player.isPlaying());
@@ -171,21 +171,21 @@ class NativeToolbarTest : public QObject {
     QVERIFY(!rig.player.isPlaying());
     QVERIFY(!rig.player.pausedAt().has_value());
     QCOMPARE(rig.item("pindrake.play")->text(), QStringLiteral("Play"));
-    QCOMPARE(rig.iconOf("pindrake.play"), Rig::standard(QStyle::SP_MediaPlay));
+    QCOMPARE(rig.iconOf("pindrake.play"), ToolbarRig::standard(QStyle::SP_MediaPlay));
   }
 
   void playingStartedElsewhereOrEndingIsMirrored() {
-    Rig rig;
+    ToolbarRig rig;
     rig.player.load(chartOf(TWO_BARS, "Medium Swing", 240));
     rig.player.updateChoruses(1);
     rig.player.play();  // the keyboard or the player panel
-    Rig::settle();
+    ToolbarRig::settle();
     QCOMPARE(rig.item("pindrake.play")->text(), QStringLiteral("Pause"));
     rig.band.run(10);  // the count-in and both bars, well past the end
-    Rig::settle();
+    ToolbarRig::settle();
     QVERIFY(!rig.player.isPlaying());
     QCOMPARE(rig.item("pindrake.play")->text(), QStringLiteral("Play"));
-    QCOMPARE(rig.iconOf("pindrake.play"), Rig::standard(QStyle::SP_MediaPlay));
+    QCOMPARE(rig.iconOf("pindrake.play"), ToolbarRig::standard(QStyle::SP_MediaPlay));
   }
 
   void theStepperMovesTheTempoWithinItsRange() {
@@ -197,33 +197,33 @@ class NativeToolbarTest : public QObject {
                  {398, true, 400}, {33, false, 30},   {20, true, 35},   {20, false, 30},
                  {450, false, 395}, {450, true, 400}};
     for (const auto& c : cases) {
-      Rig rig;
+      ToolbarRig rig;
       rig.player.setTempo(c.start);
-      Rig::settle();
+      ToolbarRig::settle();
       // Shown as the player holds it, even outside the stepper's range.
       QCOMPARE(rig.tempoText(), QString::number(c.start) + QStringLiteral(" BPM"));
       TempoStepper* stepper = rig.toolbar.tempoStepper();
       QTest::mouseClick(c.up ? stepper->up() : stepper->down(), Qt::LeftButton);
       QCOMPARE(rig.player.tempo(), c.tempo);
-      Rig::settle();
+      ToolbarRig::settle();
       QCOMPARE(rig.tempoText(), QString::number(c.tempo) + QStringLiteral(" BPM"));
       QCOMPARE(stepper->value(), c.tempo);
     }
   }
 
   void aLoadedChartsTempoIsShown() {
-    Rig rig;
+    ToolbarRig rig;
     QCOMPARE(rig.tempoText(), QStringLiteral("120 BPM"));
     rig.player.load(chartOf(TWO_BARS, "Medium Swing", 132));
-    Rig::settle();
+    ToolbarRig::settle();
     QCOMPARE(rig.tempoText(), QStringLiteral("132 BPM"));
     QTest::mouseClick(rig.toolbar.tempoStepper()->up(), Qt::LeftButton);
-    Rig::settle();
+    ToolbarRig::settle();
     QCOMPARE(rig.tempoText(), QStringLiteral("137 BPM"));
   }
 
   void theStyleMenuListsEveryFamily() {
-    Rig rig(false);
+    ToolbarRig rig(false);
     const QList<QAction*> top = rig.toolbar.styleMenu()->actions();
     QCOMPARE(top.size(), 5);
     QCOMPARE(top[0]->text(), QStringLiteral("Chart's own style"));
@@ -250,7 +250,7 @@ class NativeToolbarTest : public QObject {
   }
 
   void theStyleTitleAndMarkFollowTheEffectiveStyle() {
-    Rig rig;
+    ToolbarRig rig;
     // No chart: "Style", no mark, even after a pick.
     QCOMPARE(rig.styleTitle(), QStringLiteral("Style"));
     QCOMPARE(rig.marked(), QStringList());
@@ -261,7 +261,7 @@ class NativeToolbarTest : public QObject {
 
     // Loading clears the pick; the chart's own style shows.
     rig.player.load(chartOf(TWO_BARS, "Medium Swing"));
-    Rig::settle();
+    ToolbarRig::settle();
     QCOMPARE(rig.styleTitle(), QStringLiteral("Medium Swing"));
     QCOMPARE(rig.marked(), QStringList({"Medium Swing"}));
 
@@ -285,15 +285,15 @@ class NativeToolbarTest : public QObject {
 
     // A pick made elsewhere (the player panel) shows here too.
     rig.player.setStyleOverride("Rock");
-    Rig::settle();
+    ToolbarRig::settle();
     QCOMPARE(rig.styleTitle(), QStringLiteral("Rock"));
     QCOMPARE(rig.marked(), QStringList({"Rock"}));
   }
 
   void aStyleNoEntryMatchesShowsWithoutAMark() {
-    Rig rig;
+    ToolbarRig rig;
     rig.player.load(chartOf(TWO_BARS, "medium swing"));
-    Rig::settle();
+    ToolbarRig::settle();
     QCOMPARE(rig.styleTitle(), QStringLiteral("medium swing"));
     QCOMPARE(rig.marked(), QStringList());
   }
