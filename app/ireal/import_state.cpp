@@ -8,15 +8,10 @@ std::string toString(const ImportUiState &state) {
   struct Visitor {
     std::string operator()(const ImportIdle &) const { return "Idle"; }
     std::string operator()(const ImportRunning &r) const {
-      return "Running(done=" + std::to_string(r.done) +
-             ", total=" + std::to_string(r.total) + ")";
+      return "Running(done=" + std::to_string(r.done) + ", total=" + std::to_string(r.total) + ")";
     }
-    std::string operator()(const ImportDone &d) const {
-      return "Done(report=" + d.report.toString() + ")";
-    }
-    std::string operator()(const ImportFailed &f) const {
-      return "Failed(message=" + f.message + ")";
-    }
+    std::string operator()(const ImportDone &d) const { return "Done(report=" + d.report.toString() + ")"; }
+    std::string operator()(const ImportFailed &f) const { return "Failed(message=" + f.message + ")"; }
   };
   return std::visit(Visitor{}, state);
 }
@@ -25,15 +20,10 @@ std::size_t hashValue(const ImportUiState &state) {
   struct Visitor {
     std::size_t operator()(const ImportIdle &) const { return 0x1d1e; }
     std::size_t operator()(const ImportRunning &r) const {
-      return static_cast<uint32_t>(r.done) * 31u +
-             static_cast<uint32_t>(r.total);
+      return static_cast<uint32_t>(r.done) * 31u + static_cast<uint32_t>(r.total);
     }
-    std::size_t operator()(const ImportDone &d) const {
-      return hashValue(d.report);
-    }
-    std::size_t operator()(const ImportFailed &f) const {
-      return std::hash<std::string>()(f.message);
-    }
+    std::size_t operator()(const ImportDone &d) const { return hashValue(d.report); }
+    std::size_t operator()(const ImportFailed &f) const { return std::hash<std::string>()(f.message); }
   };
   return std::visit(Visitor{}, state);
 }
@@ -43,8 +33,7 @@ std::string withThousandsSeparator(int32_t value) {
   const std::string digits = std::to_string(wide < 0 ? -wide : wide);
   std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0)
-      out.push_back(',');
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
     out.push_back(digits[i]);
   }
   return wide < 0 ? "-" + out : out;
@@ -53,38 +42,30 @@ std::string withThousandsSeparator(int32_t value) {
 std::string resultSentence(const ImportReport &r) {
   std::string details;
   auto item = [&](int32_t count, const char *what) {
-    if (count < 1)
-      return;
+    if (count < 1) return;
     details += details.empty() ? " (" : ", ";
     details += withThousandsSeparator(count) + what;
   };
   item(r.songsSkipped, " already in your library");
   item(r.songsUnparsable, " unreadable");
-  if (!details.empty())
-    details += ")";
+  if (!details.empty()) details += ")";
   std::string playlists;
   const int64_t n = int64_t{r.playlistsCreated} + r.playlistsReused;
   if (n >= 1) {
-    playlists = ", " + withThousandsSeparator(static_cast<int32_t>(n)) +
-                " playlist" + (n == 1 ? "" : "s");
+    playlists = ", " + withThousandsSeparator(static_cast<int32_t>(n)) + " playlist" + (n == 1 ? "" : "s");
   }
-  return "Added " + withThousandsSeparator(r.songsNew) + " song" +
-         (r.songsNew == 1 ? "" : "s") + details + playlists + ".";
+  return "Added " + withThousandsSeparator(r.songsNew) + " song" + (r.songsNew == 1 ? "" : "s") + details +
+         playlists + ".";
 }
 
 std::string statusText(const ImportUiState &state) {
   struct Visitor {
     std::string operator()(const ImportIdle &) const { return ""; }
     std::string operator()(const ImportRunning &r) const {
-      return "Importing\u2026 " + std::to_string(r.done) + " / " +
-             std::to_string(r.total);
+      return "Importing\u2026 " + std::to_string(r.done) + " / " + std::to_string(r.total);
     }
-    std::string operator()(const ImportDone &d) const {
-      return resultSentence(d.report);
-    }
-    std::string operator()(const ImportFailed &f) const {
-      return "Import failed: " + f.message;
-    }
+    std::string operator()(const ImportDone &d) const { return resultSentence(d.report); }
+    std::string operator()(const ImportFailed &f) const { return "Import failed: " + f.message; }
   };
   return std::visit(Visitor{}, state);
 }
@@ -94,17 +75,14 @@ ImportTask::ImportTask(QObject *parent) : QObject(parent) {}
 ImportTask::~ImportTask() { delete import_.data(); }
 
 void ImportTask::setState(ImportUiState state) {
-  if (state == state_)
-    return;
+  if (state == state_) return;
   state_ = std::move(state);
   emit stateChanged();
 }
 
-void ImportTask::start(library::LibraryStore &store,
-                       std::shared_ptr<const core::IRealLibrary> library,
+void ImportTask::start(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
                        std::optional<std::string> onlyPlaylistId) {
-  if (running())
-    return;
+  if (running()) return;
   setState(ImportRunning{0, 0});
   auto *run = new IRealImport(
       store, std::move(library), std::move(onlyPlaylistId),
@@ -113,12 +91,11 @@ void ImportTask::start(library::LibraryStore &store,
       },
       this);
   import_ = run;
-  connect(run, &IRealImport::finished, this,
-          [this, run](const ImportReport &report) {
-            run->deleteLater();
-            setState(ImportDone{report});
-            emit ended();
-          });
+  connect(run, &IRealImport::finished, this, [this, run](const ImportReport &report) {
+    run->deleteLater();
+    setState(ImportDone{report});
+    emit ended();
+  });
   connect(run, &IRealImport::failed, this, [this, run](const QString &message) {
     run->deleteLater();
     setState(ImportFailed{message.toStdString()});
@@ -127,4 +104,4 @@ void ImportTask::start(library::LibraryStore &store,
   run->start();
 }
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

@@ -7,10 +7,10 @@
 //   library)."
 #pragma once
 
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,8 +39,7 @@ struct ImportFailed {
   bool operator==(const ImportFailed &) const = default;
 };
 
-using ImportUiState =
-    std::variant<ImportIdle, ImportRunning, ImportDone, ImportFailed>;
+using ImportUiState = std::variant<ImportIdle, ImportRunning, ImportDone, ImportFailed>;
 
 // "Idle", "Running(done=1, total=2)", "Done(report=ImportReport(…))",
 // "Failed(message=…)".
@@ -66,32 +65,29 @@ class ImportTask : public QObject {
   Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
   Q_PROPERTY(QString statusText READ statusTextQ NOTIFY stateChanged)
 
-public:
+ public:
   explicit ImportTask(QObject *parent = nullptr);
   ~ImportTask() override;
 
   const ImportUiState &state() const { return state_; }
   bool running() const { return std::holds_alternative<ImportRunning>(state_); }
   bool failed() const { return std::holds_alternative<ImportFailed>(state_); }
-  QString statusTextQ() const {
-    return QString::fromStdString(statusText(state_));
-  }
+  QString statusTextQ() const { return QString::fromStdString(statusText(state_)); }
 
   // Shows Running(0, 0) at once and imports; does nothing while an import runs.
-  void start(library::LibraryStore &store,
-             std::shared_ptr<const core::IRealLibrary> library,
+  void start(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
              std::optional<std::string> onlyPlaylistId);
 
-signals:
+ signals:
   void stateChanged();
   // The import ended, done or failed.
   void ended();
 
-private:
+ private:
   void setState(ImportUiState state);
 
   ImportUiState state_;
   QPointer<IRealImport> import_;
 };
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

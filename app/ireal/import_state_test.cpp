@@ -10,7 +10,7 @@ namespace {
 class ImportStateTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void thousandsSeparators_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("text");
@@ -39,23 +39,17 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::newRow("nothing") << 0 << 0 << 0 << 0 << 0 << "Added 0 songs.";
     QTest::newRow("one song") << 1 << 0 << 0 << 0 << 0 << "Added 1 song.";
-    QTest::newRow("some known")
-        << 12 << 3 << 0 << 0 << 0
-        << "Added 12 songs (3 already in your library).";
-    QTest::newRow("unreadable only")
-        << 0 << 0 << 2 << 0 << 0 << "Added 0 songs (2 unreadable).";
-    QTest::newRow("again")
-        << 0 << 25 << 0 << 0 << 1
-        << "Added 0 songs (25 already in your library), 1 playlist.";
+    QTest::newRow("some known") << 12 << 3 << 0 << 0 << 0 << "Added 12 songs (3 already in your library).";
+    QTest::newRow("unreadable only") << 0 << 0 << 2 << 0 << 0 << "Added 0 songs (2 unreadable).";
+    QTest::newRow("again") << 0 << 25 << 0 << 0 << 1
+                           << "Added 0 songs (25 already in your library), 1 playlist.";
     QTest::newRow("everything") << 1500 << 5 << 2 << 2 << 1
                                 << "Added 1,500 songs (5 already in your "
                                    "library, 2 unreadable), 3 playlists.";
-    QTest::newRow("one created")
-        << 2 << 0 << 0 << 1 << 0 << "Added 2 songs, 1 playlist.";
-    QTest::newRow("grouped details")
-        << 0 << 1000 << 1200 << 1000 << 0
-        << "Added 0 songs (1,000 already in your library, 1,200 unreadable), "
-           "1,000 playlists.";
+    QTest::newRow("one created") << 2 << 0 << 0 << 1 << 0 << "Added 2 songs, 1 playlist.";
+    QTest::newRow("grouped details") << 0 << 1000 << 1200 << 1000 << 0
+                                     << "Added 0 songs (1,000 already in your library, 1,200 unreadable), "
+                                        "1,000 playlists.";
   }
   void resultSentences() {
     QFETCH(int, added);
@@ -64,35 +58,28 @@ private slots:
     QFETCH(int, created);
     QFETCH(int, reused);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(
-                 resultSentence({added, skipped, unreadable, created, reused})),
-             text);
+    QCOMPARE(QString::fromStdString(resultSentence({added, skipped, unreadable, created, reused})), text);
   }
 
   void statesTextsAndHashes() {
     QCOMPARE(statusText(ImportIdle{}), std::string());
-    QCOMPARE(statusText(ImportRunning{1500, 7000}),
-             std::string("Importing\u2026 1500 / 7000"));
-    QCOMPARE(statusText(ImportDone{{1, 0, 0, 0, 0}}),
-             std::string("Added 1 song."));
-    QCOMPARE(statusText(ImportFailed{"disk full"}),
-             std::string("Import failed: disk full"));
+    QCOMPARE(statusText(ImportRunning{1500, 7000}), std::string("Importing\u2026 1500 / 7000"));
+    QCOMPARE(statusText(ImportDone{{1, 0, 0, 0, 0}}), std::string("Added 1 song."));
+    QCOMPARE(statusText(ImportFailed{"disk full"}), std::string("Import failed: disk full"));
     QCOMPARE(toString(ImportIdle{}), std::string("Idle"));
-    QCOMPARE(toString(ImportRunning{2, 3}),
-             std::string("Running(done=2, total=3)"));
+    QCOMPARE(toString(ImportRunning{2, 3}), std::string("Running(done=2, total=3)"));
     QCOMPARE(toString(ImportDone{{1, 2, 3, 4, 5}}),
              std::string("Done(report=ImportReport(songsNew=1, songsSkipped=2, "
                          "songsUnparsable=3, "
                          "playlistsCreated=4, playlistsReused=5))"));
     QCOMPARE(hashValue(ImportRunning{2, 3}), std::size_t(2 * 31 + 3));
-    QCOMPARE(hashValue(ImportDone{{1, 2, 3, 4, 5}}),
-             hashValue(ImportReport{1, 2, 3, 4, 5}));
+    QCOMPARE(hashValue(ImportDone{{1, 2, 3, 4, 5}}), hashValue(ImportReport{1, 2, 3, 4, 5}));
     QVERIFY(ImportUiState(ImportRunning{0, 0}) != ImportUiState(ImportIdle{}));
   }
 };
 
-} // namespace
-} // namespace pindrake::app::ireal
+}  // namespace
+}  // namespace pindrake::app::ireal
 
 PINDRAKE_QT_TEST(pindrake::app::ireal::ImportStateTest)
 #include "import_state_test.moc"

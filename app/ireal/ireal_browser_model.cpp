@@ -7,10 +7,11 @@
 namespace pindrake::app::ireal {
 
 IRealBrowserModel::IRealBrowserModel(QObject *parent)
-    : QObject(parent), reader_([] { return readIRealLibrary(); }),
-      gate_(new ImportGate(this)), importAll_(new ImportTask(this)) {
-  connect(gate_, &ImportGate::busyChanged, this,
-          &IRealBrowserModel::importAllEnabledChanged);
+    : QObject(parent),
+      reader_([] { return readIRealLibrary(); }),
+      gate_(new ImportGate(this)),
+      importAll_(new ImportTask(this)) {
+  connect(gate_, &ImportGate::busyChanged, this, &IRealBrowserModel::importAllEnabledChanged);
   scheduleRead();
 }
 
@@ -21,15 +22,13 @@ IRealBrowserModel::~IRealBrowserModel() {
 }
 
 void IRealBrowserModel::setStore(library::LibraryStore *store) {
-  if (store == store_)
-    return;
+  if (store == store_) return;
   store_ = store;
   emit storeChanged();
 }
 
 IRealBrowserModel::Status IRealBrowserModel::status() const {
-  if (!result_)
-    return READING;
+  if (!result_) return READING;
   struct Visitor {
     Status operator()(const IRealAvailable &) const { return AVAILABLE; }
     Status operator()(const IRealNotInstalled &) const { return NOT_INSTALLED; }
@@ -40,12 +39,9 @@ IRealBrowserModel::Status IRealBrowserModel::status() const {
 }
 
 QString IRealBrowserModel::errorText() const {
-  const auto *unreadable =
-      result_ ? std::get_if<IRealUnreadable>(&*result_) : nullptr;
-  if (!unreadable)
-    return {};
-  return QStringLiteral("Couldn't read iReal Pro's library: ") +
-         QString::fromStdString(unreadable->reason);
+  const auto *unreadable = result_ ? std::get_if<IRealUnreadable>(&*result_) : nullptr;
+  if (!unreadable) return {};
+  return QStringLiteral("Couldn't read iReal Pro's library: ") + QString::fromStdString(unreadable->reason);
 }
 
 void IRealBrowserModel::scheduleRead() {
@@ -56,8 +52,7 @@ void IRealBrowserModel::scheduleRead() {
 }
 
 void IRealBrowserModel::read(int key) {
-  if (key != reload_)
-    return;
+  if (key != reload_) return;
   setResult(reader_());
 }
 
@@ -77,21 +72,18 @@ void IRealBrowserModel::setResult(std::optional<IRealLibraryResult> result) {
     if (auto *available = std::get_if<IRealAvailable>(&*result_)) {
       library_ = std::make_shared<const core::IRealLibrary>(available->library);
       content_ = new IRealContentModel(library_, store_, gate_, this);
-      connect(content_, &IRealContentModel::opened, this,
-              [this](const library::ChartPtr &chart) {
-                emit opened(chart);
-                emit openedUrl(QString::fromStdString(chart->url));
-              });
+      connect(content_, &IRealContentModel::opened, this, [this](const library::ChartPtr &chart) {
+        emit opened(chart);
+        emit openedUrl(QString::fromStdString(chart->url));
+      });
     }
   }
   emit resultChanged();
-  if (hadContent != (content_ != nullptr))
-    emit importAllEnabledChanged();
+  if (hadContent != (content_ != nullptr)) emit importAllEnabledChanged();
 }
 
 void IRealBrowserModel::importAll() {
-  if (!library_)
-    return;
+  if (!library_) return;
   gate_->run(*importAll_, store_, library_, std::nullopt);
 }
 
@@ -99,4 +91,4 @@ void IRealBrowserModel::openPrivacySettings() {
   QDesktopServices::openUrl(QUrl(QString::fromLatin1(PRIVACY_SETTINGS_URL)));
 }
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

@@ -7,10 +7,10 @@
 //   &ChartScreen::openFromIReal);
 #pragma once
 
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <functional>
 #include <memory>
 
@@ -28,23 +28,19 @@ inline constexpr const char *PRIVACY_SETTINGS_URL =
 class IRealBrowserModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(pindrake::app::library::LibraryStore *store READ store WRITE
-                 setStore NOTIFY storeChanged)
+  Q_PROPERTY(pindrake::app::library::LibraryStore *store READ store WRITE setStore NOTIFY storeChanged)
   Q_PROPERTY(Status status READ status NOTIFY resultChanged)
   // "Couldn't read iReal Pro's library: " and the reason, while unreadable.
   Q_PROPERTY(QString errorText READ errorText NOTIFY resultChanged)
   // The library's content while one is on show, else null.
-  Q_PROPERTY(pindrake::app::ireal::IRealContentModel *content READ content
-                 NOTIFY resultChanged)
-  Q_PROPERTY(pindrake::app::ireal::ImportTask *importAllTask READ importAllTask
-                 CONSTANT)
+  Q_PROPERTY(pindrake::app::ireal::IRealContentModel *content READ content NOTIFY resultChanged)
+  Q_PROPERTY(pindrake::app::ireal::ImportTask *importAllTask READ importAllTask CONSTANT)
   Q_PROPERTY(pindrake::app::ireal::ImportGate *gate READ gate CONSTANT)
   // Whether "Import all" may be clicked: a library on show and no import
   // running.
-  Q_PROPERTY(bool importAllEnabled READ importAllEnabled NOTIFY
-                 importAllEnabledChanged)
+  Q_PROPERTY(bool importAllEnabled READ importAllEnabled NOTIFY importAllEnabledChanged)
 
-public:
+ public:
   enum Status { READING, NOT_INSTALLED, BLOCKED, UNREADABLE, AVAILABLE };
   Q_ENUM(Status)
   using Reader = std::function<IRealLibraryResult()>;
@@ -74,7 +70,7 @@ public:
   // ignored.
   Q_INVOKABLE void openPrivacySettings();
 
-signals:
+ signals:
   void storeChanged();
   void resultChanged();
   void importAllEnabledChanged();
@@ -82,7 +78,7 @@ signals:
   void opened(pindrake::app::library::ChartPtr chart);
   void openedUrl(const QString &url);
 
-private:
+ private:
   void scheduleRead();
   void read(int key);
   void setResult(std::optional<IRealLibraryResult> result);
@@ -97,4 +93,4 @@ private:
   IRealContentModel *content_ = nullptr;
 };
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

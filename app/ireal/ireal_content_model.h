@@ -8,12 +8,12 @@
 //   that match
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
-#include <QtQml/qqmlregistration.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,10 +36,9 @@ QString songCountText(qsizetype count);
 // as typed, letter case ignored unit by unit), as indexes in library order.
 // `titles` and `composers` are the songs' texts in UTF-16, made once per
 // library.
-std::vector<int> visibleSongs(
-    const core::IRealLibrary &library, const std::vector<QString> &titles,
-    const std::vector<std::optional<QString>> &composers,
-    const std::optional<std::string> &playlistId, const QString &query);
+std::vector<int> visibleSongs(const core::IRealLibrary &library, const std::vector<QString> &titles,
+                              const std::vector<std::optional<QString>> &composers,
+                              const std::optional<std::string> &playlistId, const QString &query);
 
 // Counts the imports under way, so that only one runs at a time.
 class ImportGate : public QObject {
@@ -47,18 +46,17 @@ class ImportGate : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Made by the iReal Pro browser")
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-public:
+ public:
   using QObject::QObject;
   bool busy() const { return running_ > 0; }
   // Starts the task's import when no other runs; returns whether it started.
-  bool run(ImportTask &task, library::LibraryStore *store,
-           std::shared_ptr<const core::IRealLibrary> library,
+  bool run(ImportTask &task, library::LibraryStore *store, std::shared_ptr<const core::IRealLibrary> library,
            std::optional<std::string> onlyPlaylistId);
 
-signals:
+ signals:
   void busyChanged();
 
-private:
+ private:
   int running_ = 0;
 };
 
@@ -67,7 +65,7 @@ class IRealSongListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the iReal Pro browser")
-public:
+ public:
   enum Role { SONG_ID = Qt::UserRole + 1, TITLE, DETAILS };
   using QAbstractListModel::QAbstractListModel;
 
@@ -78,7 +76,7 @@ public:
   QVariant data(const QModelIndex &index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-private:
+ private:
   const core::IRealLibrary *library_ = nullptr;
   std::vector<int> rows_;
 };
@@ -88,39 +86,31 @@ class IRealContentModel : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Made by the iReal Pro browser")
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-  Q_PROPERTY(
-      bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
+  Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
   Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
   Q_PROPERTY(bool playlistChosen READ playlistChosen NOTIFY selectionChanged)
   Q_PROPERTY(QStringList playlistNames READ playlistNames CONSTANT)
-  Q_PROPERTY(
-      pindrake::app::ireal::IRealSongListModel *songs READ songs CONSTANT)
+  Q_PROPERTY(pindrake::app::ireal::IRealSongListModel *songs READ songs CONSTANT)
   Q_PROPERTY(QString countText READ countText NOTIFY visibleChanged)
-  Q_PROPERTY(pindrake::app::ireal::ImportTask *importTask READ importTask NOTIFY
-                 selectionChanged)
+  Q_PROPERTY(pindrake::app::ireal::ImportTask *importTask READ importTask NOTIFY selectionChanged)
   // Busy while any import of the dialog runs: one import at a time.
   Q_PROPERTY(pindrake::app::ireal::ImportGate *gate READ gate CONSTANT)
 
-public:
-  IRealContentModel(std::shared_ptr<const core::IRealLibrary> library,
-                    library::LibraryStore *store, ImportGate *gate,
-                    QObject *parent = nullptr);
+ public:
+  IRealContentModel(std::shared_ptr<const core::IRealLibrary> library, library::LibraryStore *store,
+                    ImportGate *gate, QObject *parent = nullptr);
   ~IRealContentModel() override;
 
   const QString &query() const { return query_; }
   void setQuery(const QString &query);
   bool menuOpen() const { return menuOpen_; }
   void setMenuOpen(bool open);
-  const std::optional<std::string> &selectedPlaylistId() const {
-    return selected_;
-  }
+  const std::optional<std::string> &selectedPlaylistId() const { return selected_; }
   QString selectedName() const;
   bool playlistChosen() const { return selected_.has_value(); }
   QStringList playlistNames() const;
   IRealSongListModel *songs() const { return songs_; }
-  QString countText() const {
-    return songCountText(static_cast<qsizetype>(songs_->rows().size()));
-  }
+  QString countText() const { return songCountText(static_cast<qsizetype>(songs_->rows().size())); }
   ImportTask *importTask() const { return importTask_; }
   ImportGate *gate() const { return gate_; }
 
@@ -133,14 +123,14 @@ public:
   // Imports the chosen playlist, when one is chosen and no other import runs.
   Q_INVOKABLE void importPlaylist();
 
-signals:
+ signals:
   void queryChanged();
   void menuOpenChanged();
   void selectionChanged();
   void visibleChanged();
   void opened(pindrake::app::library::ChartPtr chart);
 
-private:
+ private:
   void refilter();
 
   std::shared_ptr<const core::IRealLibrary> library_;
@@ -155,4 +145,4 @@ private:
   ImportTask *importTask_;
 };
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

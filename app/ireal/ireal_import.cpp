@@ -18,19 +18,19 @@ std::string ImportReport::toString() const {
 
 std::size_t hashValue(const ImportReport &r) {
   uint32_t h = static_cast<uint32_t>(r.songsNew);
-  for (int32_t v : {r.songsSkipped, r.songsUnparsable, r.playlistsCreated,
-                    r.playlistsReused}) {
+  for (int32_t v : {r.songsSkipped, r.songsUnparsable, r.playlistsCreated, r.playlistsReused}) {
     h = h * 31u + static_cast<uint32_t>(v);
   }
   return h;
 }
 
-IRealImport::IRealImport(library::LibraryStore &store,
-                         std::shared_ptr<const core::IRealLibrary> library,
-                         std::optional<std::string> onlyPlaylistId,
-                         Progress onProgress, QObject *parent)
-    : QObject(parent), store_(&store), library_(std::move(library)),
-      only_(std::move(onlyPlaylistId)), onProgress_(std::move(onProgress)) {
+IRealImport::IRealImport(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+                         std::optional<std::string> onlyPlaylistId, Progress onProgress, QObject *parent)
+    : QObject(parent),
+      store_(&store),
+      library_(std::move(library)),
+      only_(std::move(onlyPlaylistId)),
+      onProgress_(std::move(onProgress)) {
   connect(&scope_, &library::TaskScope::failed, this, &IRealImport::fail);
 }
 
@@ -38,31 +38,26 @@ IRealImport::~IRealImport() = default;
 
 namespace {
 
-template <class T> void sortBySortIndex(std::vector<const T *> &v) {
-  std::stable_sort(v.begin(), v.end(), [](const T *a, const T *b) {
-    return a->sortIndex < b->sortIndex;
-  });
+template <class T>
+void sortBySortIndex(std::vector<const T *> &v) {
+  std::stable_sort(v.begin(), v.end(), [](const T *a, const T *b) { return a->sortIndex < b->sortIndex; });
 }
 
-} // namespace
+}  // namespace
 
 void IRealImport::start() {
-  if (running_)
-    return;
+  if (running_) return;
   running_ = true;
   for (const core::IRealPlaylistEntry &p : library_->playlists) {
-    if (!only_ || p.id == *only_)
-      playlists_.push_back(&p);
+    if (!only_ || p.id == *only_) playlists_.push_back(&p);
   }
   sortBySortIndex(playlists_);
   for (const core::IRealSongEntry &s : library_->songs) {
-    if (!only_ || s.playlistId == only_)
-      songs_.push_back(&s);
+    if (!only_ || s.playlistId == only_) songs_.push_back(&s);
   }
   links_.reserve(songs_.size());
   if (songs_.empty()) {
-    if (onProgress_)
-      onProgress_(0, 0);
+    if (onProgress_) onProgress_(0, 0);
     takePlaylists();
     return;
   }
@@ -91,47 +86,39 @@ void IRealImport::storeChunk() {
   }
   auto reportChunk = [this, end, total] {
     done_ = end;
-    if (onProgress_)
-      onProgress_(done_, total);
+    if (onProgress_) onProgress_(done_, total);
     storeChunk();
   };
   if (charts.empty()) {
     reportChunk();
     return;
   }
-  if (!store_)
-    return fail(QStringLiteral("The library was closed"));
-  scope_.start(store_->upsert(std::move(charts)),
-               [this, reportChunk](int32_t added) {
-                 report_.songsNew += added;
-                 reportChunk();
-               });
+  if (!store_) return fail(QStringLiteral("The library was closed"));
+  scope_.start(store_->upsert(std::move(charts)), [this, reportChunk](int32_t added) {
+    report_.songsNew += added;
+    reportChunk();
+  });
 }
 
 void IRealImport::takePlaylists() {
-  if (!store_)
-    return fail(QStringLiteral("The library was closed"));
+  if (!store_) return fail(QStringLiteral("The library was closed"));
   // One snapshot of the library's playlists: those made by this import are not
   // in it.
   playlistsView_ = store_->playlists();
-  connect(playlistsView_.get(), &library::LiveView::failed, this,
-          &IRealImport::fail);
+  connect(playlistsView_.get(), &library::LiveView::failed, this, &IRealImport::fail);
   connect(playlistsView_.get(), &library::LiveView::changed, this, [this] {
-    for (const library::Playlist &p : playlistsView_->value())
-      byName_[p.name] = p; // the later one wins
+    for (const library::Playlist &p : playlistsView_->value()) byName_[p.name] = p;  // the later one wins
     playlistsView_.release()->deleteLater();
     fillPlaylist();
   });
 }
 
 void IRealImport::fillPlaylist() {
-  if (playlistIndex_ >= playlists_.size())
-    return finish();
+  if (playlistIndex_ >= playlists_.size()) return finish();
   const core::IRealPlaylistEntry &playlist = *playlists_[playlistIndex_];
   members_.clear();
   for (const core::IRealSongEntry &s : library_->songs) {
-    if (s.playlistId == playlist.id)
-      members_.push_back(&s);
+    if (s.playlistId == playlist.id) members_.push_back(&s);
   }
   sortBySortIndex(members_);
   memberIndex_ = 0;
@@ -143,24 +130,19 @@ void IRealImport::fillPlaylist() {
     return;
   }
   ++report_.playlistsCreated;
-  if (!store_)
-    return fail(QStringLiteral("The library was closed"));
-  scope_.start(store_->createPlaylist(playlist.name),
-               [this](const library::Playlist &created) {
-                 targetId_ = created.id;
-                 addNextSong();
-               });
+  if (!store_) return fail(QStringLiteral("The library was closed"));
+  scope_.start(store_->createPlaylist(playlist.name), [this](const library::Playlist &created) {
+    targetId_ = created.id;
+    addNextSong();
+  });
 }
 
 void IRealImport::addNextSong() {
   while (memberIndex_ < members_.size()) {
     auto link = links_.find(members_[memberIndex_++]->id);
-    if (link == links_.end())
-      continue; // did not convert
-    if (!store_)
-      return fail(QStringLiteral("The library was closed"));
-    scope_.start(store_->addToPlaylist(targetId_, link->second),
-                 [this] { addNextSong(); });
+    if (link == links_.end()) continue;  // did not convert
+    if (!store_) return fail(QStringLiteral("The library was closed"));
+    scope_.start(store_->addToPlaylist(targetId_, link->second), [this] { addNextSong(); });
     return;
   }
   ++playlistIndex_;
@@ -173,23 +155,19 @@ void IRealImport::finish() {
 }
 
 void IRealImport::fail(const QString &message) {
-  if (!running_)
-    return;
+  if (!running_) return;
   running_ = false;
-  if (playlistsView_)
-    playlistsView_.release()->deleteLater(); // may be the sender
+  if (playlistsView_) playlistsView_.release()->deleteLater();  // may be the sender
   emit failed(message);
 }
 
-IRealImport *importIReal(library::LibraryStore &store,
-                         std::shared_ptr<const core::IRealLibrary> library,
-                         std::optional<std::string> onlyPlaylistId,
-                         IRealImport::Progress onProgress, QObject *parent) {
+IRealImport *importIReal(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+                         std::optional<std::string> onlyPlaylistId, IRealImport::Progress onProgress,
+                         QObject *parent) {
   auto *run =
-      new IRealImport(store, std::move(library), std::move(onlyPlaylistId),
-                      std::move(onProgress), parent);
+      new IRealImport(store, std::move(library), std::move(onlyPlaylistId), std::move(onProgress), parent);
   run->start();
   return run;
 }
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

@@ -15,7 +15,6 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,13 +32,11 @@ namespace pindrake::app::ireal {
 // The counts of one import. songsNew + songsSkipped + songsUnparsable is the
 // number of songs selected.
 struct ImportReport {
-  int32_t songsNew = 0; // inserted, or deleted before and now live again
-  int32_t songsSkipped =
-      0; // converted, but the link was already live (or came twice)
-  int32_t songsUnparsable = 0; // did not convert to a chart
+  int32_t songsNew = 0;         // inserted, or deleted before and now live again
+  int32_t songsSkipped = 0;     // converted, but the link was already live (or came twice)
+  int32_t songsUnparsable = 0;  // did not convert to a chart
   int32_t playlistsCreated = 0;
-  int32_t playlistsReused =
-      0; // matched by name to a playlist already in the library
+  int32_t playlistsReused = 0;  // matched by name to a playlist already in the library
 
   bool operator==(const ImportReport &) const = default;
   std::string toString() const;
@@ -53,24 +50,22 @@ inline constexpr int32_t IMPORT_CHUNK = 200;
 // one of finished or failed (none when it is deleted first).
 class IRealImport : public QObject {
   Q_OBJECT
-public:
+ public:
   using Progress = std::function<void(int32_t done, int32_t total)>;
 
-  IRealImport(library::LibraryStore &store,
-              std::shared_ptr<const core::IRealLibrary> library,
-              std::optional<std::string> onlyPlaylistId, Progress onProgress,
-              QObject *parent = nullptr);
+  IRealImport(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+              std::optional<std::string> onlyPlaylistId, Progress onProgress, QObject *parent = nullptr);
   ~IRealImport() override;
 
   void start();
   bool isRunning() const { return running_; }
 
-signals:
+ signals:
   void finished(const pindrake::app::ireal::ImportReport &report);
   // A store operation failed; the import stopped there.
   void failed(const QString &message);
 
-private:
+ private:
   void storeChunk();
   void takePlaylists();
   void fillPlaylist();
@@ -87,7 +82,7 @@ private:
 
   std::vector<const core::IRealPlaylistEntry *> playlists_;
   std::vector<const core::IRealSongEntry *> songs_;
-  std::unordered_map<std::string, std::string> links_; // song id → chart link
+  std::unordered_map<std::string, std::string> links_;  // song id → chart link
   ImportReport report_;
   int32_t done_ = 0;
 
@@ -102,9 +97,8 @@ private:
 // Starts an import of `library` (only the playlist `onlyPlaylistId` and its
 // songs when given) into `store`; `onProgress`, when set, gets (done, total)
 // after each chunk.
-IRealImport *importIReal(library::LibraryStore &store,
-                         std::shared_ptr<const core::IRealLibrary> library,
-                         std::optional<std::string> onlyPlaylistId,
-                         IRealImport::Progress onProgress, QObject *parent);
+IRealImport *importIReal(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+                         std::optional<std::string> onlyPlaylistId, IRealImport::Progress onProgress,
+                         QObject *parent);
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

@@ -3,7 +3,6 @@
 #include <QtCore/QThreadPool>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -27,25 +26,18 @@ using Titles = std::vector<std::string>;
 using Progress = std::vector<std::pair<int32_t, int32_t>>;
 
 IRealSongEntry song(const std::string &id, const std::string &title,
-                    std::optional<std::string> playlistId = {},
-                    int32_t sortIndex = 0,
+                    std::optional<std::string> playlistId = {}, int32_t sortIndex = 0,
                     const std::string &music = "[C^7 |D-7 G7 |x Z") {
-  return {id,           title,
-          std::nullopt, "Medium Swing",
-          "C",          std::move(playlistId),
-          sortIndex,    std::nullopt,
-          music,        std::nullopt,
-          std::nullopt, std::nullopt};
+  return {id,        title,        std::nullopt, "Medium Swing", "C",          std::move(playlistId),
+          sortIndex, std::nullopt, music,        std::nullopt,   std::nullopt, std::nullopt};
 }
 
 // `count` songs "S1"… with ids from `firstId`, in one playlist (or none).
-std::vector<IRealSongEntry>
-songs(int count, std::optional<std::string> playlistId = {}, int firstId = 1) {
+std::vector<IRealSongEntry> songs(int count, std::optional<std::string> playlistId = {}, int firstId = 1) {
   std::vector<IRealSongEntry> out;
   for (int i = 0; i < count; ++i) {
-    out.push_back(song(std::to_string(firstId + i),
-                       "S" + std::to_string(firstId + i), playlistId,
-                       firstId + i));
+    out.push_back(
+        song(std::to_string(firstId + i), "S" + std::to_string(firstId + i), playlistId, firstId + i));
   }
   return out;
 }
@@ -56,59 +48,46 @@ struct Outcome {
   Progress progress;
 };
 
-Outcome runImport(library::LibraryStore &store, IRealLibrary library,
-                  std::optional<std::string> only = {}) {
+Outcome runImport(library::LibraryStore &store, IRealLibrary library, std::optional<std::string> only = {}) {
   Outcome out;
   auto *run = importIReal(
-      store, std::make_shared<const IRealLibrary>(std::move(library)),
-      std::move(only),
-      [&](int32_t done, int32_t total) {
-        out.progress.emplace_back(done, total);
-      },
-      nullptr);
-  QObject::connect(run, &IRealImport::finished,
-                   [&](const ImportReport &r) { out.report = r; });
-  QObject::connect(run, &IRealImport::failed,
-                   [&](const QString &m) { out.failure = m; });
-  if (!waitUntil([&] { return out.report || out.failure; }))
-    qFatal("the import did not end");
+      store, std::make_shared<const IRealLibrary>(std::move(library)), std::move(only),
+      [&](int32_t done, int32_t total) { out.progress.emplace_back(done, total); }, nullptr);
+  QObject::connect(run, &IRealImport::finished, [&](const ImportReport &r) { out.report = r; });
+  QObject::connect(run, &IRealImport::failed, [&](const QString &m) { out.failure = m; });
+  if (!waitUntil([&] { return out.report || out.failure; })) qFatal("the import did not end");
   delete run;
   return out;
 }
 
 std::vector<Playlist> playlistsOf(library::LibraryStore &store) {
   auto view = store.playlists();
-  if (!waitUntil([&] { return view->hasValue(); }))
-    qFatal("no playlists");
+  if (!waitUntil([&] { return view->hasValue(); })) qFatal("no playlists");
   return view->value();
 }
 
 Titles membersOf(library::LibraryStore &store, const std::string &playlistId) {
   auto view = store.songsIn(playlistId);
-  if (!waitUntil([&] { return view->hasValue(); }))
-    qFatal("no members");
+  if (!waitUntil([&] { return view->hasValue(); })) qFatal("no members");
   return library::testing::titles(view->value());
 }
 
 Titles libraryTitles(library::LibraryStore &store) {
   auto view = store.songs();
-  if (!waitUntil([&] { return view->hasValue(); }))
-    qFatal("no songs");
+  if (!waitUntil([&] { return view->hasValue(); })) qFatal("no songs");
   return library::testing::titles(view->value());
 }
 
-std::string idOf(const std::vector<Playlist> &playlists,
-                 const std::string &name, int nth = 0) {
+std::string idOf(const std::vector<Playlist> &playlists, const std::string &name, int nth = 0) {
   for (const Playlist &p : playlists) {
-    if (p.name == name && nth-- == 0)
-      return p.id;
+    if (p.name == name && nth-- == 0) return p.id;
   }
   return "<missing>";
 }
 
 // Blocks a one-thread pool until released, so that store work waits.
 class PoolGate {
-public:
+ public:
   explicit PoolGate(QThreadPool &pool) : state_(std::make_shared<State>()) {
     pool.start([state = state_] {
       std::unique_lock<std::mutex> lock(state->m);
@@ -124,7 +103,7 @@ public:
     state_->cv.notify_all();
   }
 
-private:
+ private:
   struct State {
     std::mutex m;
     std::condition_variable cv;
@@ -139,7 +118,7 @@ class IRealImportTest : public QObject {
   std::unique_ptr<TempLibrary> lib_;
   std::unique_ptr<library::SqliteLibraryStore> store_;
 
-private slots:
+ private slots:
   void init() {
     lib_ = std::make_unique<TempLibrary>();
     store_ = lib_->store();
@@ -162,8 +141,7 @@ private slots:
   void aChunkWithoutChartsMakesNoStoreCallButReportsProgress() {
     SpyStore spy(*store_);
     std::vector<IRealSongEntry> all = songs(201);
-    for (int i = 0; i < 200; ++i)
-      all[static_cast<size_t>(i)].music = " ";
+    for (int i = 0; i < 200; ++i) all[static_cast<size_t>(i)].music = " ";
     const Outcome out = runImport(spy, {{}, all});
     QCOMPARE(spy.upserts, (std::vector<size_t>{1}));
     QCOMPARE(out.progress, (Progress{{200, 201}, {201, 201}}));
@@ -176,19 +154,15 @@ private slots:
     const IRealSongEntry gone = song("2", "Gone");
     await(store_->upsert({*live.toChart(), *gone.toChart()}));
     await(store_->remove(gone.toChart()->url));
-    IRealSongEntry twin =
-        song("5", "New"); // the same fields as "New": the same link
+    IRealSongEntry twin = song("5", "New");  // the same fields as "New": the same link
     const IRealLibrary library{{},
-                               {live, gone, song("3", "New"),
-                                song("4", "Blank", {}, 0, ""),
+                               {live, gone, song("3", "New"), song("4", "Blank", {}, 0, ""),
                                 song("6", "Spaces", {}, 0, "  \t"), twin}};
     const Outcome out = runImport(*store_, library);
-    QCOMPARE(*out.report,
-             (ImportReport{2, 2, 2, 0, 0})); // Gone and New; Live and the twin
+    QCOMPARE(*out.report, (ImportReport{2, 2, 2, 0, 0}));  // Gone and New; Live and the twin
     QCOMPARE(libraryTitles(*store_), (Titles{"Gone", "Live", "New"}));
     const ImportReport &r = *out.report;
-    QCOMPARE(r.songsNew + r.songsSkipped + r.songsUnparsable,
-             int32_t(library.songs.size()));
+    QCOMPARE(r.songsNew + r.songsSkipped + r.songsUnparsable, int32_t(library.songs.size()));
   }
 
   void playlistsAreMatchedByExactNameFromOneSnapshotOrCreated() {
@@ -203,24 +177,20 @@ private slots:
          {"14", "Fresh", 4},
          {"15", "Fresh", 5},
          {"16", "Empty", 6}},
-        {song("1", "A", "10", 2), song("2", "B", "10", 1), song("3", "C", "11"),
-         song("4", "D", "13"), song("5", "E", "14"), song("6", "F", "15"),
-         song("7", "Lost", "14", 3, "")}};
+        {song("1", "A", "10", 2), song("2", "B", "10", 1), song("3", "C", "11"), song("4", "D", "13"),
+         song("5", "E", "14"), song("6", "F", "15"), song("7", "Lost", "14", 3, "")}};
     const Outcome out = runImport(*store_, library);
     // Created: "gigs", "Gigs ", both "Fresh" (made by this import, so not
     // matched) and "Empty".
     QCOMPARE(*out.report, (ImportReport{6, 0, 1, 5, 2}));
     const std::vector<Playlist> after = playlistsOf(*store_);
     QCOMPARE(after.size(), size_t(8));
-    QCOMPARE(membersOf(*store_, idOf(after, "Gigs")),
-             (Titles{"B", "A"})); // iReal Pro's order
+    QCOMPARE(membersOf(*store_, idOf(after, "Gigs")), (Titles{"B", "A"}));  // iReal Pro's order
     QCOMPARE(membersOf(*store_, idOf(after, "gigs")), (Titles{"C"}));
     QCOMPARE(membersOf(*store_, idOf(after, "Gigs ")), Titles{});
-    QCOMPARE(membersOf(*store_, laterTwin.id),
-             (Titles{"D"})); // the later of two equal names
+    QCOMPARE(membersOf(*store_, laterTwin.id), (Titles{"D"}));  // the later of two equal names
     QCOMPARE(membersOf(*store_, firstTwin.id), Titles{});
-    QCOMPARE(membersOf(*store_, idOf(after, "Fresh", 0)),
-             (Titles{"E"})); // "Lost" did not convert
+    QCOMPARE(membersOf(*store_, idOf(after, "Fresh", 0)), (Titles{"E"}));  // "Lost" did not convert
     QCOMPARE(membersOf(*store_, idOf(after, "Fresh", 1)), (Titles{"F"}));
     QCOMPARE(membersOf(*store_, idOf(after, "Empty")), Titles{});
   }
@@ -230,20 +200,16 @@ private slots:
     await(store_->upsert({*known.toChart()}));
     const Outcome out = runImport(*store_, {{{"10", "Gigs", 0}}, {known}});
     QCOMPARE(*out.report, (ImportReport{0, 1, 0, 1, 0}));
-    QCOMPARE(membersOf(*store_, idOf(playlistsOf(*store_), "Gigs")),
-             (Titles{"Known"}));
+    QCOMPARE(membersOf(*store_, idOf(playlistsOf(*store_), "Gigs")), (Titles{"Known"}));
   }
 
   void aSecondImportChangesNothing() {
     std::vector<IRealSongEntry> all = songs(30, "10");
-    for (IRealSongEntry &s : songs(20, "11", 31))
-      all.push_back(s);
-    for (IRealSongEntry &s : songs(5, std::nullopt, 51))
-      all.push_back(s);
+    for (IRealSongEntry &s : songs(20, "11", 31)) all.push_back(s);
+    for (IRealSongEntry &s : songs(5, std::nullopt, 51)) all.push_back(s);
     all.push_back(song("99", "Broken", "10", 0, ""));
     const IRealLibrary library{{{"10", "Gigs", 0}, {"11", "Practice", 1}}, all};
-    QCOMPARE(*runImport(*store_, library).report,
-             (ImportReport{55, 0, 1, 2, 0}));
+    QCOMPARE(*runImport(*store_, library).report, (ImportReport{55, 0, 1, 2, 0}));
     const std::vector<Playlist> first = playlistsOf(*store_);
     const Titles gigs = membersOf(*store_, idOf(first, "Gigs"));
     QCOMPARE(gigs.size(), size_t(30));
@@ -257,10 +223,9 @@ private slots:
   }
 
   void onePlaylistImportsOnlyItsSongs() {
-    const IRealLibrary library{{{"10", "Gigs", 0}, {"11", "Practice", 1}},
-                               {song("1", "In gigs", "10"),
-                                song("2", "In practice", "11"),
-                                song("3", "Loose")}};
+    const IRealLibrary library{
+        {{"10", "Gigs", 0}, {"11", "Practice", 1}},
+        {song("1", "In gigs", "10"), song("2", "In practice", "11"), song("3", "Loose")}};
     const Outcome out = runImport(*store_, library, "11");
     QCOMPARE(*out.report, (ImportReport{1, 0, 0, 1, 0}));
     QCOMPARE(out.progress, (Progress{{1, 1}}));
@@ -281,11 +246,9 @@ private slots:
     QFETCH(QString, only);
     QFETCH(int, created);
     SpyStore spy(*store_);
-    const IRealLibrary library{{{"10", "Empty", 0}, {"11", "Also empty", 1}},
-                               {}};
-    const Outcome out = runImport(
-        spy, library,
-        only.isEmpty() ? std::nullopt : std::optional(only.toStdString()));
+    const IRealLibrary library{{{"10", "Empty", 0}, {"11", "Also empty", 1}}, {}};
+    const Outcome out =
+        runImport(spy, library, only.isEmpty() ? std::nullopt : std::optional(only.toStdString()));
     QCOMPARE(out.progress, (Progress{{0, 0}}));
     QCOMPARE(*out.report, (ImportReport{0, 0, 0, created, 0}));
     QVERIFY(spy.upserts.empty());
@@ -294,12 +257,9 @@ private slots:
 
   void withoutAProgressCallbackTheResultIsTheSame() {
     ImportReport report;
-    auto *run = importIReal(
-        *store_,
-        std::make_shared<const IRealLibrary>(IRealLibrary{{}, songs(3)}),
-        std::nullopt, {}, nullptr);
-    connect(run, &IRealImport::finished, this,
-            [&](const ImportReport &r) { report = r; });
+    auto *run = importIReal(*store_, std::make_shared<const IRealLibrary>(IRealLibrary{{}, songs(3)}),
+                            std::nullopt, {}, nullptr);
+    connect(run, &IRealImport::finished, this, [&](const ImportReport &r) { report = r; });
     QVERIFY(waitUntil([&] { return !run->isRunning(); }));
     delete run;
     QCOMPARE(report, (ImportReport{3, 0, 0, 0, 0}));
@@ -319,8 +279,7 @@ private slots:
   void aFailedAdditionEndsThePlaylistPhase() {
     SpyStore spy(*store_);
     spy.failAdditions = true;
-    const Outcome out = runImport(
-        spy, {{{"10", "Gigs", 0}, {"11", "More", 1}}, songs(3, "10")});
+    const Outcome out = runImport(spy, {{{"10", "Gigs", 0}, {"11", "More", 1}}, songs(3, "10")});
     QCOMPARE(*out.failure, QStringLiteral("database is locked"));
     QCOMPARE(spy.additions, 1);
     QCOMPARE(spy.playlistsCreated, 1);
@@ -333,13 +292,11 @@ private slots:
     SpyStore spy(*store);
     bool ended = false;
     std::unique_ptr<PoolGate> gate;
-    auto library = std::make_shared<const IRealLibrary>(
-        IRealLibrary{{{"10", "Gigs", 0}}, songs(450, "10")});
+    auto library = std::make_shared<const IRealLibrary>(IRealLibrary{{{"10", "Gigs", 0}}, songs(450, "10")});
     // After the first chunk is stored, the pool is held, so the second waits
     // for it.
     auto *run = importIReal(
-        spy, library, std::nullopt,
-        [&](int32_t, int32_t) { gate = std::make_unique<PoolGate>(pool); },
+        spy, library, std::nullopt, [&](int32_t, int32_t) { gate = std::make_unique<PoolGate>(pool); },
         nullptr);
     connect(run, &IRealImport::finished, this, [&] { ended = true; });
     QVERIFY(waitUntil([&] { return gate != nullptr; }));
@@ -352,22 +309,19 @@ private slots:
     QCOMPARE(spy.upserts.size(), size_t(2));
     QCOMPARE(spy.playlistsCreated, 0);
     QCOMPARE(libraryTitles(*store).size(),
-             size_t(200)); // the first chunk stays written
+             size_t(200));  // the first chunk stays written
   }
 
   void reportTextAndHash() {
     const ImportReport r{1, 2, 3, 4, 5};
-    QCOMPARE(r.toString(),
-             std::string(
-                 "ImportReport(songsNew=1, songsSkipped=2, songsUnparsable=3, "
-                 "playlistsCreated=4, playlistsReused=5)"));
-    QCOMPARE(hashValue(r),
-             std::size_t((((1u * 31 + 2) * 31 + 3) * 31 + 4) * 31 + 5));
+    QCOMPARE(r.toString(), std::string("ImportReport(songsNew=1, songsSkipped=2, songsUnparsable=3, "
+                                       "playlistsCreated=4, playlistsReused=5)"));
+    QCOMPARE(hashValue(r), std::size_t((((1u * 31 + 2) * 31 + 3) * 31 + 4) * 31 + 5));
   }
 };
 
-} // namespace
-} // namespace pindrake::app::ireal
+}  // namespace
+}  // namespace pindrake::app::ireal
 
 PINDRAKE_QT_TEST(pindrake::app::ireal::IRealImportTest)
 #include "ireal_import_test.moc"

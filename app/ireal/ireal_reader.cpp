@@ -1,10 +1,9 @@
 #include "app/ireal/ireal_reader.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QUuid>
-
 #include <sqlite3.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QUuid>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -28,13 +27,9 @@ std::string toString(const IRealLibraryResult &result) {
     std::string operator()(const IRealAvailable &a) const {
       return "Available(library=" + a.library.toString() + ")";
     }
-    std::string operator()(const IRealNotInstalled &) const {
-      return "NotInstalled";
-    }
+    std::string operator()(const IRealNotInstalled &) const { return "NotInstalled"; }
     std::string operator()(const IRealBlocked &) const { return "Blocked"; }
-    std::string operator()(const IRealUnreadable &u) const {
-      return "Unreadable(reason=" + u.reason + ")";
-    }
+    std::string operator()(const IRealUnreadable &u) const { return "Unreadable(reason=" + u.reason + ")"; }
   };
   return std::visit(Visitor{}, result);
 }
@@ -47,19 +42,15 @@ bool ReaderFiles::exists(const std::string &path) {
 bool ReaderFiles::createFolder(const std::string &path) {
   std::error_code ec;
   fs::create_directories(fs::path(path), ec);
-  if (ec || !fs::is_directory(fs::path(path), ec))
-    return false;
+  if (ec || !fs::is_directory(fs::path(path), ec)) return false;
   // The copy holds the user's data of another app: nobody else may read it.
-  fs::permissions(fs::path(path), fs::perms::owner_all,
-                  fs::perm_options::replace, ec);
+  fs::permissions(fs::path(path), fs::perms::owner_all, fs::perm_options::replace, ec);
   return !ec;
 }
 
 bool ReaderFiles::copy(const std::string &from, const std::string &to) {
   std::error_code ec;
-  return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none,
-                       ec) &&
-         !ec;
+  return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec) && !ec;
 }
 
 void ReaderFiles::removeFolder(const std::string &path) {
@@ -69,14 +60,11 @@ void ReaderFiles::removeFolder(const std::string &path) {
 
 bool systemApplicationInstalled(const std::string &bundleId) {
 #if defined(__APPLE__)
-  CFStringRef id = CFStringCreateWithCString(
-      kCFAllocatorDefault, bundleId.c_str(), kCFStringEncodingUTF8);
-  if (!id)
-    return false;
+  CFStringRef id = CFStringCreateWithCString(kCFAllocatorDefault, bundleId.c_str(), kCFStringEncodingUTF8);
+  if (!id) return false;
   CFArrayRef urls = LSCopyApplicationURLsForBundleIdentifier(id, nullptr);
   CFRelease(id);
-  if (!urls)
-    return false;
+  if (!urls) return false;
   const bool found = CFArrayGetCount(urls) > 0;
   CFRelease(urls);
   return found;
@@ -100,8 +88,7 @@ std::string irealContainerPath(const std::string &home) {
 }
 
 std::string irealDatabasePath(const std::string &home) {
-  return irealContainerPath(home) +
-         "/Data/Library/Application Support/iReal Pro/iRealPro.sqlite";
+  return irealContainerPath(home) + "/Data/Library/Application Support/iReal Pro/iRealPro.sqlite";
 }
 
 std::string RawPlaylistRow::toString() const {
@@ -132,54 +119,44 @@ std::string RawSongRow::toString() const {
 
 namespace {
 
-bool isBlank(const std::optional<std::string> &s) {
-  return !s || core::text::trim(*s).empty();
-}
+bool isBlank(const std::optional<std::string> &s) { return !s || core::text::trim(*s).empty(); }
 
 std::optional<std::string> nonBlank(const std::optional<std::string> &s) {
-  if (isBlank(s))
-    return std::nullopt;
+  if (isBlank(s)) return std::nullopt;
   return s;
 }
 
-std::string orDefault(const std::optional<std::string> &s,
-                      const char *fallback) {
+std::string orDefault(const std::optional<std::string> &s, const char *fallback) {
   return isBlank(s) ? std::string(fallback) : *s;
 }
 
 std::optional<int32_t> nonZero(std::optional<int32_t> v) {
-  if (v && *v == 0)
-    return std::nullopt;
+  if (v && *v == 0) return std::nullopt;
   return v;
 }
 
-template <class T, class Key> void stableSortBy(std::vector<T> &v, Key key) {
-  std::stable_sort(v.begin(), v.end(),
-                   [&](const T &a, const T &b) { return key(a) < key(b); });
+template <class T, class Key>
+void stableSortBy(std::vector<T> &v, Key key) {
+  std::stable_sort(v.begin(), v.end(), [&](const T &a, const T &b) { return key(a) < key(b); });
 }
 
-} // namespace
+}  // namespace
 
-std::optional<int32_t>
-parseTransposition(const std::optional<std::string> &text) {
-  if (!text)
-    return std::nullopt;
+std::optional<int32_t> parseTransposition(const std::optional<std::string> &text) {
+  if (!text) return std::nullopt;
   std::string_view s = core::text::trim(*text);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  if (s.empty() || !std::all_of(s.begin(), s.end(), core::text::isAsciiDigit))
-    return std::nullopt;
+  if (s.empty() || !std::all_of(s.begin(), s.end(), core::text::isAsciiDigit)) return std::nullopt;
   // The magnitude in 64 bits, so that the most negative 32-bit value reads too.
   uint64_t magnitude = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
-  if (ec != std::errc() || end != s.data() + s.size())
-    return std::nullopt;
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   const uint64_t limit = negative ? 2147483648ull : 2147483647ull;
-  if (magnitude > limit)
-    return std::nullopt;
+  if (magnitude > limit) return std::nullopt;
   const int64_t value = static_cast<int64_t>(magnitude);
   return static_cast<int32_t>(negative ? -value : value);
 }
@@ -191,26 +168,22 @@ core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow> &playlists,
   library.playlists.reserve(playlists.size());
   for (const RawPlaylistRow &row : playlists) {
     playlistKeys.insert(row.pk);
-    library.playlists.push_back({std::to_string(row.pk),
-                                 orDefault(row.name, "Untitled playlist"),
-                                 row.sortIndex});
+    library.playlists.push_back(
+        {std::to_string(row.pk), orDefault(row.name, "Untitled playlist"), row.sortIndex});
   }
-  stableSortBy(library.playlists,
-               [](const core::IRealPlaylistEntry &p) { return p.sortIndex; });
+  stableSortBy(library.playlists, [](const core::IRealPlaylistEntry &p) { return p.sortIndex; });
 
   library.songs.reserve(songs.size());
   for (const RawSongRow &row : songs) {
-    if (row.trashed)
-      continue;
+    if (row.trashed) continue;
     core::IRealSongEntry song{
         std::to_string(row.pk),
         orDefault(row.title, "Untitled"),
         nonBlank(row.composer),
         nonBlank(row.style),
         orDefault(row.key, "C"),
-        row.playlistPk && playlistKeys.count(*row.playlistPk)
-            ? std::optional(std::to_string(*row.playlistPk))
-            : std::nullopt,
+        row.playlistPk && playlistKeys.count(*row.playlistPk) ? std::optional(std::to_string(*row.playlistPk))
+                                                              : std::nullopt,
         row.sortIndex,
         parseTransposition(row.transposition),
         row.chordProgression.value_or(std::string()),
@@ -220,15 +193,13 @@ core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow> &playlists,
     };
     library.songs.push_back(std::move(song));
   }
-  stableSortBy(library.songs,
-               [](const core::IRealSongEntry &s) { return s.sortIndex; });
+  stableSortBy(library.songs, [](const core::IRealSongEntry &s) { return s.sortIndex; });
   return library;
 }
 
 namespace {
 
-constexpr const char *PLAYLIST_QUERY =
-    "SELECT Z_PK, ZNAME, ZSORTINGINDEX FROM ZPLAYLIST";
+constexpr const char *PLAYLIST_QUERY = "SELECT Z_PK, ZNAME, ZSORTINGINDEX FROM ZPLAYLIST";
 constexpr const char *SONG_QUERY =
     "\n    SELECT Z_PK, ZPLAYLIST, ZSORTINGINDEX, ZTITLE, ZCOMPOSER, ZSTYLE, "
     "ZKEYSIGNATURE,"
@@ -238,27 +209,19 @@ constexpr const char *SONG_QUERY =
 
 std::optional<std::string> columnText(sqlite3_stmt *st, int column) {
   const unsigned char *text = sqlite3_column_text(st, column);
-  if (!text)
-    return std::nullopt;
+  if (!text) return std::nullopt;
   const auto *chars = reinterpret_cast<const char *>(text);
   // Malformed UTF-8 reads as U+FFFD, so that everything after the reader holds
   // valid text.
   return core::text::sanitize(std::string_view(chars, std::strlen(chars)));
 }
 
-int32_t columnInt(sqlite3_stmt *st, int column) {
-  return sqlite3_column_int(st, column);
-}
-int64_t columnLong(sqlite3_stmt *st, int column) {
-  return sqlite3_column_int64(st, column);
-}
-bool columnIsNull(sqlite3_stmt *st, int column) {
-  return sqlite3_column_type(st, column) == SQLITE_NULL;
-}
+int32_t columnInt(sqlite3_stmt *st, int column) { return sqlite3_column_int(st, column); }
+int64_t columnLong(sqlite3_stmt *st, int column) { return sqlite3_column_int64(st, column); }
+bool columnIsNull(sqlite3_stmt *st, int column) { return sqlite3_column_type(st, column) == SQLITE_NULL; }
 
 std::optional<int32_t> nullableInt(sqlite3_stmt *st, int column) {
-  if (columnIsNull(st, column))
-    return std::nullopt;
+  if (columnIsNull(st, column)) return std::nullopt;
   return columnInt(st, column);
 }
 
@@ -266,12 +229,12 @@ std::optional<int32_t> nullableInt(sqlite3_stmt *st, int column) {
 // cannot be prepared, or a step that fails before the end, raises
 // SqliteReadException: rows read before such a failure would be a library that
 // silently lacks songs.
-template <class Row> void readAll(sqlite3 *db, const char *sql, Row row) {
+template <class Row>
+void readAll(sqlite3 *db, const char *sql, Row row) {
   sqlite3_stmt *st = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
   if (rc != SQLITE_OK || !st) {
-    if (st)
-      sqlite3_finalize(st);
+    if (st) sqlite3_finalize(st);
     const char *message = sqlite3_errmsg(db);
     throw SqliteReadException(message ? message : "Couldn't prepare a query");
   }
@@ -280,12 +243,10 @@ template <class Row> void readAll(sqlite3 *db, const char *sql, Row row) {
     ~Finalize() { sqlite3_finalize(st); }
   } finalize{st};
   int step;
-  while ((step = sqlite3_step(st)) == SQLITE_ROW)
-    row(st);
+  while ((step = sqlite3_step(st)) == SQLITE_ROW) row(st);
   if (step != SQLITE_DONE) {
     const char *message = sqlite3_errmsg(db);
-    throw SqliteReadException(
-        message && *message ? message : "Couldn't read iReal Pro's database");
+    throw SqliteReadException(message && *message ? message : "Couldn't read iReal Pro's database");
   }
 }
 
@@ -296,8 +257,7 @@ RawPlaylistRow playlistRow(sqlite3_stmt *st) {
 RawSongRow songRow(sqlite3_stmt *st) {
   RawSongRow r;
   r.pk = columnLong(st, 0);
-  if (!columnIsNull(st, 1))
-    r.playlistPk = columnLong(st, 1);
+  if (!columnIsNull(st, 1)) r.playlistPk = columnLong(st, 1);
   r.sortIndex = columnInt(st, 2);
   r.title = columnText(st, 3);
   r.composer = columnText(st, 4);
@@ -314,18 +274,14 @@ RawSongRow songRow(sqlite3_stmt *st) {
 
 IRealLibraryResult readCopy(const std::string &path) {
   sqlite3 *db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   if (rc != SQLITE_OK || !db) {
     std::optional<std::string> message;
     if (db) {
-      if (const char *m = sqlite3_errmsg(db))
-        message = m;
+      if (const char *m = sqlite3_errmsg(db)) message = m;
       sqlite3_close(db);
     }
-    return IRealUnreadable{
-        isBlank(message) ? std::string("Couldn't open iReal Pro's database")
-                         : *message};
+    return IRealUnreadable{isBlank(message) ? std::string("Couldn't open iReal Pro's database") : *message};
   }
   struct Close {
     sqlite3 *db;
@@ -333,21 +289,17 @@ IRealLibraryResult readCopy(const std::string &path) {
   } close{db};
   try {
     std::vector<RawPlaylistRow> playlists;
-    readAll(db, PLAYLIST_QUERY,
-            [&](sqlite3_stmt *st) { playlists.push_back(playlistRow(st)); });
+    readAll(db, PLAYLIST_QUERY, [&](sqlite3_stmt *st) { playlists.push_back(playlistRow(st)); });
     std::vector<RawSongRow> songs;
-    readAll(db, SONG_QUERY,
-            [&](sqlite3_stmt *st) { songs.push_back(songRow(st)); });
+    readAll(db, SONG_QUERY, [&](sqlite3_stmt *st) { songs.push_back(songRow(st)); });
     return IRealAvailable{assembleLibrary(playlists, songs)};
   } catch (const SqliteReadException &e) {
     const std::string reason = e.what();
-    return IRealUnreadable{
-        reason.empty() ? std::string("Couldn't read iReal Pro's database")
-                       : reason};
+    return IRealUnreadable{reason.empty() ? std::string("Couldn't read iReal Pro's database") : reason};
   }
 }
 
-} // namespace
+}  // namespace
 
 IRealLibraryResult readIRealLibrary(const ReaderEnvironment &env) {
   ReaderFiles defaultFiles;
@@ -356,26 +308,19 @@ IRealLibraryResult readIRealLibrary(const ReaderEnvironment &env) {
 
   // The lookup runs first and every time, so the answer for a hidden database
   // is known.
-  const bool appKnown =
-      env.applicationInstalled && env.applicationInstalled(IREAL_BUNDLE_ID);
-  const IRealLibraryResult notFound =
-      appKnown || files.exists(irealContainerPath(env.home))
-          ? IRealLibraryResult(IRealBlocked{})
-          : IRealLibraryResult(IRealNotInstalled{});
-  if (!files.exists(database))
-    return notFound;
+  const bool appKnown = env.applicationInstalled && env.applicationInstalled(IREAL_BUNDLE_ID);
+  const IRealLibraryResult notFound = appKnown || files.exists(irealContainerPath(env.home))
+                                          ? IRealLibraryResult(IRealBlocked{})
+                                          : IRealLibraryResult(IRealNotInstalled{});
+  if (!files.exists(database)) return notFound;
 
   const size_t slash = database.rfind('/');
   const std::string folder = database.substr(0, slash);
   const std::string name = database.substr(slash + 1);
   std::string temp = env.temporaryDirectory;
-  while (!temp.empty() && temp.back() == '/')
-    temp.pop_back();
-  const std::string copyFolder = temp + "/pindrake-ireal-" +
-                                 QUuid::createUuid()
-                                     .toString(QUuid::WithoutBraces)
-                                     .toUpper()
-                                     .toStdString();
+  while (!temp.empty() && temp.back() == '/') temp.pop_back();
+  const std::string copyFolder =
+      temp + "/pindrake-ireal-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 
   struct CleanUp {
     ReaderFiles &files;
@@ -383,21 +328,17 @@ IRealLibraryResult readIRealLibrary(const ReaderEnvironment &env) {
     ~CleanUp() { files.removeFolder(folder); }
   } cleanUp{files, copyFolder};
 
-  if (!files.createFolder(copyFolder))
-    return IRealUnreadable{"Couldn't create a temporary folder"};
+  if (!files.createFolder(copyFolder)) return IRealUnreadable{"Couldn't create a temporary folder"};
   auto copyIfExists = [&](const std::string &from, const std::string &to) {
     return files.exists(from) && files.copy(from, to);
   };
   const std::string copy = copyFolder + "/" + name;
-  if (!copyIfExists(database, copy))
-    return notFound;
+  if (!copyIfExists(database, copy)) return notFound;
   copyIfExists(folder + "/" + name + "-wal", copy + "-wal");
   copyIfExists(folder + "/" + name + "-shm", copy + "-shm");
   return readCopy(copy);
 }
 
-IRealLibraryResult readIRealLibrary() {
-  return readIRealLibrary(ReaderEnvironment::system());
-}
+IRealLibraryResult readIRealLibrary() { return readIRealLibrary(ReaderEnvironment::system()); }
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

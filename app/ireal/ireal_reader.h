@@ -22,8 +22,7 @@
 
 namespace pindrake::app::ireal {
 
-inline constexpr const char *IREAL_BUNDLE_ID =
-    "com.dravenholtquine.irealbookmac";
+inline constexpr const char *IREAL_BUNDLE_ID = "com.dravenholtquine.irealbookmac";
 
 // The library was read.
 struct IRealAvailable {
@@ -46,8 +45,7 @@ struct IRealUnreadable {
   bool operator==(const IRealUnreadable &) const = default;
 };
 
-using IRealLibraryResult = std::variant<IRealAvailable, IRealNotInstalled,
-                                        IRealBlocked, IRealUnreadable>;
+using IRealLibraryResult = std::variant<IRealAvailable, IRealNotInstalled, IRealBlocked, IRealUnreadable>;
 
 // "Available(library=…)", "NotInstalled", "Blocked" or "Unreadable(reason=…)".
 std::string toString(const IRealLibraryResult &result);
@@ -55,7 +53,7 @@ std::string toString(const IRealLibraryResult &result);
 // The file operations the reader needs; the default works on the real file
 // system. Tests replace single operations to refuse them.
 class ReaderFiles {
-public:
+ public:
   virtual ~ReaderFiles() = default;
   virtual bool exists(const std::string &path);
   // Makes the folder and its parents, readable by the user only; false on
@@ -69,11 +67,11 @@ public:
 
 // Where the reader looks and how it finds the app.
 struct ReaderEnvironment {
-  std::string home;               // the user's home folder
-  std::string temporaryDirectory; // where the private copy goes
+  std::string home;                // the user's home folder
+  std::string temporaryDirectory;  // where the private copy goes
   // Whether the system knows an installed app of that bundle id.
   std::function<bool(const std::string &bundleId)> applicationInstalled;
-  ReaderFiles *files = nullptr; // the real file system when null
+  ReaderFiles *files = nullptr;  // the real file system when null
 
   // This user's home and temporary folders and the system's app lookup.
   static ReaderEnvironment system();
@@ -121,7 +119,7 @@ struct RawSongRow {
 // The reader's failure to prepare or run a statement; it never leaves the
 // reader.
 class SqliteReadException : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -133,8 +131,7 @@ core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow> &playlists,
 
 // A transposition text as a number: trimmed, base 10, an optional sign, within
 // 32 bits.
-std::optional<int32_t>
-parseTransposition(const std::optional<std::string> &text);
+std::optional<int32_t> parseTransposition(const std::optional<std::string> &text);
 
 // Reads the library found from `env`. Failures of the file system and of SQLite
 // are results (see IRealLibraryResult); the temporary copy is gone when it
@@ -142,4 +139,4 @@ parseTransposition(const std::optional<std::string> &text);
 IRealLibraryResult readIRealLibrary(const ReaderEnvironment &env);
 IRealLibraryResult readIRealLibrary();
 
-} // namespace pindrake::app::ireal
+}  // namespace pindrake::app::ireal

@@ -1,9 +1,8 @@
 #include "app/ireal/ireal_reader.h"
 
-#include <QtTest/QTest>
-
 #include <sqlite3.h>
 
+#include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -22,23 +21,20 @@ using testing::SongRow;
 
 // Real file operations, with single ones refused or broken on purpose.
 class BrokenFiles : public ReaderFiles {
-public:
+ public:
   bool refuseFolder = false;
-  std::string refuseCopyEnding; // copies of sources ending so fail
+  std::string refuseCopyEnding;  // copies of sources ending so fail
   bool throwOnCopy = false;
-  bool copyAsFolder = false; // the database copy becomes a folder
+  bool copyAsFolder = false;  // the database copy becomes a folder
   int removals = 0;
 
   bool createFolder(const std::string &path) override {
     return !refuseFolder && ReaderFiles::createFolder(path);
   }
   bool copy(const std::string &from, const std::string &to) override {
-    if (throwOnCopy)
-      throw std::runtime_error("disk on fire");
-    if (!refuseCopyEnding.empty() && from.ends_with(refuseCopyEnding))
-      return false;
-    if (copyAsFolder && from.ends_with(".sqlite"))
-      return std::filesystem::create_directory(to);
+    if (throwOnCopy) throw std::runtime_error("disk on fire");
+    if (!refuseCopyEnding.empty() && from.ends_with(refuseCopyEnding)) return false;
+    if (copyAsFolder && from.ends_with(".sqlite")) return std::filesystem::create_directory(to);
     return ReaderFiles::copy(from, to);
   }
   void removeFolder(const std::string &path) override {
@@ -64,16 +60,14 @@ class IRealReaderTest : public QObject {
   Q_OBJECT
 
   // Reads `home` and checks that no copy is left behind.
-  static IRealLibraryResult read(const IRealHome &home,
-                                 bool appInstalled = false,
+  static IRealLibraryResult read(const IRealHome &home, bool appInstalled = false,
                                  ReaderFiles *files = nullptr) {
     IRealLibraryResult r = readIRealLibrary(home.env(appInstalled, files));
-    if (!home.leftovers().empty())
-      qFatal("a temporary copy was left: %s", home.leftovers().front().c_str());
+    if (!home.leftovers().empty()) qFatal("a temporary copy was left: %s", home.leftovers().front().c_str());
     return r;
   }
 
-private slots:
+ private slots:
   void whatIsFoundWithoutADatabase_data() {
     QTest::addColumn<bool>("appInstalled");
     QTest::addColumn<bool>("container");
@@ -88,11 +82,9 @@ private slots:
     QFETCH(bool, container);
     QFETCH(QString, expected);
     IRealHome home;
-    if (container)
-      home.makeContainer();
+    if (container) home.makeContainer();
     BrokenFiles files;
-    QCOMPARE(QString::fromStdString(text(read(home, appInstalled, &files))),
-             expected);
+    QCOMPARE(QString::fromStdString(text(read(home, appInstalled, &files))), expected);
     // Nothing was made in the temporary folder, so nothing needed removing.
     QCOMPARE(files.removals, 0);
     QVERIFY(std::filesystem::is_empty(home.temp()));
@@ -119,7 +111,7 @@ private slots:
     BrokenFiles files;
     files.refuseCopyEnding = "iRealPro.sqlite";
     QCOMPARE(text(read(home, false, &files)),
-             std::string("Blocked")); // its container is there
+             std::string("Blocked"));  // its container is there
     QCOMPARE(files.removals, 1);
   }
 
@@ -130,8 +122,7 @@ private slots:
     BrokenFiles files;
     files.refuseFolder = true;
     QCOMPARE(text(read(home, true, &files)),
-             text(IRealLibraryResult(
-                 IRealUnreadable{"Couldn't create a temporary folder"})));
+             text(IRealLibraryResult(IRealUnreadable{"Couldn't create a temporary folder"})));
   }
 
   void anUnexpectedFailurePassesThroughAfterTheCleanUp() {
@@ -140,8 +131,7 @@ private slots:
     home.close();
     BrokenFiles files;
     files.throwOnCopy = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             readIRealLibrary(home.env(false, &files)));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, readIRealLibrary(home.env(false, &files)));
     QCOMPARE(files.removals, 1);
     QVERIFY(home.leftovers().empty());
   }
@@ -170,7 +160,7 @@ private slots:
     home.create();
     home.addPlaylist(7, "Gigs", 2);
     home.addPlaylist(3, "   ", 1);
-    home.addPlaylist(9, std::nullopt, 1); // same index as 3: stays after it
+    home.addPlaylist(9, std::nullopt, 1);  // same index as 3: stays after it
     home.addPlaylist(-4, "Old", 0);
     // Every field given.
     home.addSong(row([](SongRow &s) {
@@ -233,25 +223,21 @@ private slots:
 
     const std::string music = SongRow().music.value();
     const IRealLibrary expected{
-        {{"-4", "Old", 0},
-         {"3", "Untitled playlist", 1},
-         {"9", "Untitled playlist", 1},
-         {"7", "Gigs", 2}},
+        {{"-4", "Old", 0}, {"3", "Untitled playlist", 1}, {"9", "Untitled playlist", 1}, {"7", "Gigs", 2}},
         {
-            {"11", "Untitled", std::nullopt, std::nullopt, "C", std::nullopt, 1,
-             std::nullopt, "", std::nullopt, std::nullopt, std::nullopt},
-            {"12", "B", std::nullopt, std::nullopt, "C", std::nullopt, 3, -2,
-             music, std::nullopt, -5, std::nullopt},
-            {"5000000000", "C", std::nullopt, std::nullopt, "C", "3", 3,
-             std::nullopt, music, std::nullopt, std::nullopt, std::nullopt},
-            {"10", " Solar ", "Davis Miles", "Medium Swing", "C-", "7", 5, 3,
-             "[C-^7 |x Z", "Jazz-Medium Up", 160, 4},
+            {"11", "Untitled", std::nullopt, std::nullopt, "C", std::nullopt, 1, std::nullopt, "",
+             std::nullopt, std::nullopt, std::nullopt},
+            {"12", "B", std::nullopt, std::nullopt, "C", std::nullopt, 3, -2, music, std::nullopt, -5,
+             std::nullopt},
+            {"5000000000", "C", std::nullopt, std::nullopt, "C", "3", 3, std::nullopt, music, std::nullopt,
+             std::nullopt, std::nullopt},
+            {"10", " Solar ", "Davis Miles", "Medium Swing", "C-", "7", 5, 3, "[C-^7 |x Z", "Jazz-Medium Up",
+             160, 4},
         }};
     const IRealLibraryResult r = read(home);
     QVERIFY2(libraryOf(r), text(r).c_str());
     QCOMPARE(libraryOf(r)->playlists, expected.playlists);
-    for (size_t i = 0;
-         i < expected.songs.size() && i < libraryOf(r)->songs.size(); ++i) {
+    for (size_t i = 0; i < expected.songs.size() && i < libraryOf(r)->songs.size(); ++i) {
       QCOMPARE(libraryOf(r)->songs[i].toString(), expected.songs[i].toString());
     }
     QCOMPARE(libraryOf(r)->songs.size(), expected.songs.size());
@@ -259,7 +245,7 @@ private slots:
 
   void transpositionTexts_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value"); // INT_MIN + 1 for none
+    QTest::addColumn<int>("value");  // INT_MIN + 1 for none
     const int none = INT32_MIN + 1;
     QTest::newRow("plain") << "5" << 5;
     QTest::newRow("spaces around") << " 3 " << 3;
@@ -319,8 +305,7 @@ private slots:
     } else if (damage == "garbage") {
       home.createWith("");
       home.close();
-      std::ofstream(home.databasePath(), std::ios::binary)
-          << std::string(8192, 'x');
+      std::ofstream(home.databasePath(), std::ios::binary) << std::string(8192, 'x');
     } else {
       home.create();
       testing::fillLibrary(home, 3000, 3);
@@ -335,8 +320,7 @@ private slots:
         // A page well inside the song table, overwritten: the first rows read,
         // then the scan stops on the damage. Those rows alone are not the
         // library.
-        std::fstream f(home.databasePath(),
-                       std::ios::binary | std::ios::in | std::ios::out);
+        std::fstream f(home.databasePath(), std::ios::binary | std::ios::in | std::ios::out);
         f.seekp(static_cast<std::streamoff>((size / 4096 / 2) * 4096));
         f << std::string(4096, '\xff');
       }
@@ -344,8 +328,7 @@ private slots:
     const IRealLibraryResult r = read(home);
     const auto *unreadable = std::get_if<IRealUnreadable>(&r);
     QVERIFY2(unreadable, text(r).substr(0, 200).c_str());
-    QVERIFY2(QString::fromStdString(unreadable->reason).contains(reasonHolds),
-             unreadable->reason.c_str());
+    QVERIFY2(QString::fromStdString(unreadable->reason).contains(reasonHolds), unreadable->reason.c_str());
   }
 
   void theLatestRowsInTheWriteAheadLogAreRead() {
@@ -364,15 +347,13 @@ private slots:
     QVERIFY2(libraryOf(r), text(r).c_str());
     QCOMPARE(libraryOf(r)->songs.size(), size_t(1));
     QCOMPARE(libraryOf(r)->songs[0].title, std::string("Only in the log"));
-    QCOMPARE(libraryOf(r)->songs[0].playlistId,
-             std::optional<std::string>("1"));
+    QCOMPARE(libraryOf(r)->songs[0].playlistId, std::optional<std::string>("1"));
 
     // Without the log the copy holds only the empty tables: the rows came from
     // it.
     BrokenFiles files;
     files.refuseCopyEnding = "-wal";
-    QCOMPARE(text(read(home, false, &files)),
-             text(IRealLibraryResult(IRealAvailable{})));
+    QCOMPARE(text(read(home, false, &files)), text(IRealLibraryResult(IRealAvailable{})));
     // The live files were not touched: the writer goes on.
     home.addSong(row([](SongRow &s) {
       s.pk = 2;
@@ -412,13 +393,13 @@ private slots:
 
   void anUnreadableDatabaseFileIsTheNotFoundResult() {
     if (geteuid() == 0)
-      QSKIP("file permissions do not hold for root; the refused copy is tested "
-            "above");
+      QSKIP(
+          "file permissions do not hold for root; the refused copy is tested "
+          "above");
     IRealHome home;
     home.create();
     home.close();
-    std::filesystem::permissions(home.databasePath(),
-                                 std::filesystem::perms::none);
+    std::filesystem::permissions(home.databasePath(), std::filesystem::perms::none);
     QCOMPARE(text(read(home, true)), std::string("Blocked"));
   }
 
@@ -438,18 +419,15 @@ private slots:
   void resultTextForms() {
     QCOMPARE(text(IRealNotInstalled{}), std::string("NotInstalled"));
     QCOMPARE(text(IRealBlocked{}), std::string("Blocked"));
-    QCOMPARE(text(IRealUnreadable{"gone"}),
-             std::string("Unreadable(reason=gone)"));
-    QCOMPARE(
-        text(IRealAvailable{}),
-        std::string("Available(library=IRealLibrary(playlists=[], songs=[]))"));
+    QCOMPARE(text(IRealUnreadable{"gone"}), std::string("Unreadable(reason=gone)"));
+    QCOMPARE(text(IRealAvailable{}), std::string("Available(library=IRealLibrary(playlists=[], songs=[]))"));
     QCOMPARE(RawPlaylistRow({3, std::nullopt, 1}).toString(),
              std::string("RawPlaylistRow(pk=3, name=null, sortIndex=1)"));
   }
 };
 
-} // namespace
-} // namespace pindrake::app::ireal
+}  // namespace
+}  // namespace pindrake::app::ireal
 
 PINDRAKE_QT_TEST(pindrake::app::ireal::IRealReaderTest)
 #include "ireal_reader_test.moc"

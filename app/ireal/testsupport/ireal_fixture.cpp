@@ -4,7 +4,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QtCore/QDir>
-
 #include <filesystem>
 
 #include "app/library/testsupport/corpus_charts.h"
@@ -35,7 +34,7 @@ void bindOptional(SQLite::Statement &st, int index, const std::optional<T> &v) {
   }
 }
 
-} // namespace
+}  // namespace
 
 IRealHome::IRealHome() {
   QDir().mkpath(dir_.filePath("home"));
@@ -44,16 +43,10 @@ IRealHome::IRealHome() {
 
 IRealHome::~IRealHome() { close(); }
 
-std::string IRealHome::home() const {
-  return dir_.filePath("home").toStdString();
-}
-std::string IRealHome::temp() const {
-  return dir_.filePath("tmp").toStdString();
-}
+std::string IRealHome::home() const { return dir_.filePath("home").toStdString(); }
+std::string IRealHome::temp() const { return dir_.filePath("tmp").toStdString(); }
 
-void IRealHome::makeContainer() const {
-  std::filesystem::create_directories(irealContainerPath(home()));
-}
+void IRealHome::makeContainer() const { std::filesystem::create_directories(irealContainerPath(home())); }
 
 void IRealHome::create(bool wal) {
   createWith(SCHEMA);
@@ -64,19 +57,13 @@ void IRealHome::create(bool wal) {
 }
 
 void IRealHome::createWith(const std::string &sql) {
-  std::filesystem::create_directories(
-      std::filesystem::path(databasePath()).parent_path());
-  db_ = std::make_unique<SQLite::Database>(
-      databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-  if (!sql.empty())
-    db_->exec(sql);
+  std::filesystem::create_directories(std::filesystem::path(databasePath()).parent_path());
+  db_ = std::make_unique<SQLite::Database>(databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  if (!sql.empty()) db_->exec(sql);
 }
 
-void IRealHome::addPlaylist(int64_t pk, const std::optional<std::string> &name,
-                            int32_t sortIndex) {
-  SQLite::Statement st(
-      *db_,
-      "INSERT INTO ZPLAYLIST (Z_PK, ZNAME, ZSORTINGINDEX) VALUES (?, ?, ?)");
+void IRealHome::addPlaylist(int64_t pk, const std::optional<std::string> &name, int32_t sortIndex) {
+  SQLite::Statement st(*db_, "INSERT INTO ZPLAYLIST (Z_PK, ZNAME, ZSORTINGINDEX) VALUES (?, ?, ?)");
   st.bind(1, pk);
   bindOptional(st, 2, name);
   st.bind(3, sortIndex);
@@ -84,9 +71,8 @@ void IRealHome::addPlaylist(int64_t pk, const std::optional<std::string> &name,
 }
 
 void IRealHome::addSong(const SongRow &r) {
-  SQLite::Statement st(
-      *db_,
-      R"(INSERT INTO ZSONG (Z_PK, ZPLAYLIST, ZSORTINGINDEX, ZTITLE, ZCOMPOSER,
+  SQLite::Statement st(*db_,
+                       R"(INSERT INTO ZSONG (Z_PK, ZPLAYLIST, ZSORTINGINDEX, ZTITLE, ZCOMPOSER,
     ZSTYLE, ZKEYSIGNATURE, ZTRANSPOSITION, ZCHORDPROGRESSION, ZPLAYERSTYLE, ZPLAYERTEMPO,
     ZPLAYERCHORUSES, ZISTRASHED) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
   st.bind(1, r.pk);
@@ -113,9 +99,7 @@ ReaderEnvironment IRealHome::env(bool appInstalled, ReaderFiles *files) const {
   ReaderEnvironment e;
   e.home = home();
   e.temporaryDirectory = temp() + "/";
-  e.applicationInstalled = [appInstalled](const std::string &) {
-    return appInstalled;
-  };
+  e.applicationInstalled = [appInstalled](const std::string &) { return appInstalled; };
   e.files = files;
   return e;
 }
@@ -124,8 +108,7 @@ std::vector<std::string> IRealHome::leftovers() const {
   std::vector<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(temp())) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("pindrake-ireal-"))
-      names.push_back(name);
+    if (name.starts_with("pindrake-ireal-")) names.push_back(name);
   }
   return names;
 }
@@ -134,11 +117,9 @@ const std::vector<std::string> &realMusic() {
   static const std::vector<std::string> music = [] {
     std::vector<std::string> out;
     for (const core::IRealChart &c : library::testing::distinctCorpusCharts()) {
-      if (c.cells.empty())
-        continue;
-      out.push_back(
-          std::string(core::IReal::MUSIC_PREFIX) +
-          core::IReal::scrambleChunks(core::IRealExport::musicString(c.cells)));
+      if (c.cells.empty()) continue;
+      out.push_back(std::string(core::IReal::MUSIC_PREFIX) +
+                    core::IReal::scrambleChunks(core::IRealExport::musicString(c.cells)));
     }
     return out;
   }();
@@ -148,13 +129,11 @@ const std::vector<std::string> &realMusic() {
 void fillLibrary(IRealHome &home, int songs, int playlists) {
   const std::vector<std::string> &music = realMusic();
   home.exec("BEGIN");
-  for (int p = 0; p < playlists; ++p)
-    home.addPlaylist(1000 + p, "Playlist " + std::to_string(p + 1), p);
+  for (int p = 0; p < playlists; ++p) home.addPlaylist(1000 + p, "Playlist " + std::to_string(p + 1), p);
   for (int i = 0; i < songs; ++i) {
     SongRow row;
     row.pk = i + 1;
-    if (playlists > 0)
-      row.playlist = 1000 + i % playlists;
+    if (playlists > 0) row.playlist = 1000 + i % playlists;
     row.sortIndex = i;
     row.title = "Song " + std::to_string(i + 1);
     row.composer = "Composer " + std::to_string(i % 97);
@@ -166,4 +145,4 @@ void fillLibrary(IRealHome &home, int songs, int playlists) {
   home.exec("COMMIT");
 }
 
-} // namespace pindrake::app::ireal::testing
+}  // namespace pindrake::app::ireal::testing

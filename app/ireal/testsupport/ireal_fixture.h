@@ -10,7 +10,6 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QtCore/QTemporaryDir>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,7 +38,7 @@ struct SongRow {
 };
 
 class IRealHome {
-public:
+ public:
   IRealHome();
   ~IRealHome();
 
@@ -54,20 +53,18 @@ public:
   void create(bool wal = false);
   // Makes the database with only the given SQL.
   void createWith(const std::string &sql);
-  void addPlaylist(int64_t pk, const std::optional<std::string> &name,
-                   int32_t sortIndex = 0);
+  void addPlaylist(int64_t pk, const std::optional<std::string> &name, int32_t sortIndex = 0);
   void addSong(const SongRow &row);
   void exec(const std::string &sql);
   void close();
 
   // The environment of a reader over this home; `appInstalled` is the system's
   // answer.
-  ReaderEnvironment env(bool appInstalled = false,
-                        ReaderFiles *files = nullptr) const;
+  ReaderEnvironment env(bool appInstalled = false, ReaderFiles *files = nullptr) const;
   // The reader's folders left in the temporary folder.
   std::vector<std::string> leftovers() const;
 
-private:
+ private:
   QTemporaryDir dir_;
   std::unique_ptr<SQLite::Database> db_;
 };
@@ -79,4 +76,4 @@ void fillLibrary(IRealHome &home, int songs, int playlists);
 // The music text of real charts, in iReal Pro's scrambled form.
 const std::vector<std::string> &realMusic();
 
-} // namespace pindrake::app::ireal::testing
+}  // namespace pindrake::app::ireal::testing

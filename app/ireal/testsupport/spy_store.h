@@ -5,9 +5,7 @@
 
 #include <QtCore/QFuture>
 #include <QtCore/QPromise>
-
 #include <exception>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,35 +15,28 @@
 namespace pindrake::app::ireal::testing {
 
 class SpyStore final : public library::LibraryStore {
-public:
+ public:
   explicit SpyStore(library::LibraryStore &real) : real_(real) {}
 
-  std::vector<size_t> upserts; // the number of charts of each call
+  std::vector<size_t> upserts;  // the number of charts of each call
   int playlistsCreated = 0;
   int additions = 0;
-  int failUpsertNumber = 0; // 1 for the first call; 0 for none
+  int failUpsertNumber = 0;  // 1 for the first call; 0 for none
   bool failAdditions = false;
 
   std::unique_ptr<library::SongsView> songs() override { return real_.songs(); }
-  std::unique_ptr<library::PlaylistsView> playlists() override {
-    return real_.playlists();
-  }
-  std::unique_ptr<library::SongsView> songsIn(const std::string &id) override {
-    return real_.songsIn(id);
-  }
+  std::unique_ptr<library::PlaylistsView> playlists() override { return real_.playlists(); }
+  std::unique_ptr<library::SongsView> songsIn(const std::string &id) override { return real_.songsIn(id); }
 
   QFuture<int32_t> upsert(std::vector<core::IRealChart> charts) override {
     upserts.push_back(charts.size());
-    if (static_cast<int>(upserts.size()) == failUpsertNumber)
-      return failed<int32_t>("disk full");
+    if (static_cast<int>(upserts.size()) == failUpsertNumber) return failed<int32_t>("disk full");
     return real_.upsert(std::move(charts));
   }
   QFuture<void> replace(std::string oldUrl, core::IRealChart chart) override {
     return real_.replace(std::move(oldUrl), std::move(chart));
   }
-  QFuture<void> remove(std::string url) override {
-    return real_.remove(std::move(url));
-  }
+  QFuture<void> remove(std::string url) override { return real_.remove(std::move(url)); }
   QFuture<bool> isEmpty() override { return real_.isEmpty(); }
   QFuture<library::Playlist> createPlaylist(std::string name) override {
     ++playlistsCreated;
@@ -54,27 +45,22 @@ public:
   QFuture<void> renamePlaylist(std::string id, std::string name) override {
     return real_.renamePlaylist(std::move(id), std::move(name));
   }
-  QFuture<void> deletePlaylist(std::string id) override {
-    return real_.deletePlaylist(std::move(id));
-  }
-  QFuture<void> addToPlaylist(std::string playlistId,
-                              std::string url) override {
+  QFuture<void> deletePlaylist(std::string id) override { return real_.deletePlaylist(std::move(id)); }
+  QFuture<void> addToPlaylist(std::string playlistId, std::string url) override {
     ++additions;
-    if (failAdditions)
-      return failed<void>("database is locked");
+    if (failAdditions) return failed<void>("database is locked");
     return real_.addToPlaylist(std::move(playlistId), std::move(url));
   }
-  QFuture<void> removeFromPlaylist(std::string playlistId,
-                                   std::string url) override {
+  QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) override {
     return real_.removeFromPlaylist(std::move(playlistId), std::move(url));
   }
-  QFuture<void> moveInPlaylist(std::string playlistId, std::string url,
-                               int32_t toIndex) override {
+  QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) override {
     return real_.moveInPlaylist(std::move(playlistId), std::move(url), toIndex);
   }
 
-private:
-  template <class T> static QFuture<T> failed(const char *message) {
+ private:
+  template <class T>
+  static QFuture<T> failed(const char *message) {
     QPromise<T> promise;
     promise.start();
     promise.setException(std::make_exception_ptr(std::runtime_error(message)));
@@ -85,4 +71,4 @@ private:
   library::LibraryStore &real_;
 };
 
-} // namespace pindrake::app::ireal::testing
+}  // namespace pindrake::app::ireal::testing
