@@ -4,26 +4,26 @@
 
 namespace pindrake::app::ireal {
 
-std::string toString(const ImportUiState &state) {
+std::string toString(const ImportUiState& state) {
   struct Visitor {
-    std::string operator()(const ImportIdle &) const { return "Idle"; }
-    std::string operator()(const ImportRunning &r) const {
+    std::string operator()(const ImportIdle&) const { return "Idle"; }
+    std::string operator()(const ImportRunning& r) const {
       return "Running(done=" + std::to_string(r.done) + ", total=" + std::to_string(r.total) + ")";
     }
-    std::string operator()(const ImportDone &d) const { return "Done(report=" + d.report.toString() + ")"; }
-    std::string operator()(const ImportFailed &f) const { return "Failed(message=" + f.message + ")"; }
+    std::string operator()(const ImportDone& d) const { return "Done(report=" + d.report.toString() + ")"; }
+    std::string operator()(const ImportFailed& f) const { return "Failed(message=" + f.message + ")"; }
   };
   return std::visit(Visitor{}, state);
 }
 
-std::size_t hashValue(const ImportUiState &state) {
+std::size_t hashValue(const ImportUiState& state) {
   struct Visitor {
-    std::size_t operator()(const ImportIdle &) const { return 0x1d1e; }
-    std::size_t operator()(const ImportRunning &r) const {
+    std::size_t operator()(const ImportIdle&) const { return 0x1d1e; }
+    std::size_t operator()(const ImportRunning& r) const {
       return static_cast<uint32_t>(r.done) * 31u + static_cast<uint32_t>(r.total);
     }
-    std::size_t operator()(const ImportDone &d) const { return hashValue(d.report); }
-    std::size_t operator()(const ImportFailed &f) const { return std::hash<std::string>()(f.message); }
+    std::size_t operator()(const ImportDone& d) const { return hashValue(d.report); }
+    std::size_t operator()(const ImportFailed& f) const { return std::hash<std::string>()(f.message); }
   };
   return std::visit(Visitor{}, state);
 }
@@ -39,9 +39,9 @@ std::string withThousandsSeparator(int32_t value) {
   return wide < 0 ? "-" + out : out;
 }
 
-std::string resultSentence(const ImportReport &r) {
+std::string resultSentence(const ImportReport& r) {
   std::string details;
-  auto item = [&](int32_t count, const char *what) {
+  auto item = [&](int32_t count, const char* what) {
     if (count < 1) return;
     details += details.empty() ? " (" : ", ";
     details += withThousandsSeparator(count) + what;
@@ -58,19 +58,19 @@ std::string resultSentence(const ImportReport &r) {
          playlists + ".";
 }
 
-std::string statusText(const ImportUiState &state) {
+std::string statusText(const ImportUiState& state) {
   struct Visitor {
-    std::string operator()(const ImportIdle &) const { return ""; }
-    std::string operator()(const ImportRunning &r) const {
+    std::string operator()(const ImportIdle&) const { return ""; }
+    std::string operator()(const ImportRunning& r) const {
       return "Importing\u2026 " + std::to_string(r.done) + " / " + std::to_string(r.total);
     }
-    std::string operator()(const ImportDone &d) const { return resultSentence(d.report); }
-    std::string operator()(const ImportFailed &f) const { return "Import failed: " + f.message; }
+    std::string operator()(const ImportDone& d) const { return resultSentence(d.report); }
+    std::string operator()(const ImportFailed& f) const { return "Import failed: " + f.message; }
   };
   return std::visit(Visitor{}, state);
 }
 
-ImportTask::ImportTask(QObject *parent) : QObject(parent) {}
+ImportTask::ImportTask(QObject* parent) : QObject(parent) {}
 
 ImportTask::~ImportTask() { delete import_.data(); }
 
@@ -80,23 +80,23 @@ void ImportTask::setState(ImportUiState state) {
   emit stateChanged();
 }
 
-void ImportTask::start(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+void ImportTask::start(library::LibraryStore& store, std::shared_ptr<const core::IRealLibrary> library,
                        std::optional<std::string> onlyPlaylistId) {
   if (running()) return;
   setState(ImportRunning{0, 0});
-  auto *run = new IRealImport(
+  auto* run = new IRealImport(
       store, std::move(library), std::move(onlyPlaylistId),
       [this](int32_t done, int32_t total) {
         setState(ImportRunning{done, total});
       },
       this);
   import_ = run;
-  connect(run, &IRealImport::finished, this, [this, run](const ImportReport &report) {
+  connect(run, &IRealImport::finished, this, [this, run](const ImportReport& report) {
     run->deleteLater();
     setState(ImportDone{report});
     emit ended();
   });
-  connect(run, &IRealImport::failed, this, [this, run](const QString &message) {
+  connect(run, &IRealImport::failed, this, [this, run](const QString& message) {
     run->deleteLater();
     setState(ImportFailed{message.toStdString()});
     emit ended();

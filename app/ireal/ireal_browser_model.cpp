@@ -6,7 +6,7 @@
 
 namespace pindrake::app::ireal {
 
-IRealBrowserModel::IRealBrowserModel(QObject *parent)
+IRealBrowserModel::IRealBrowserModel(QObject* parent)
     : QObject(parent),
       reader_([] { return readIRealLibrary(); }),
       gate_(new ImportGate(this)),
@@ -21,7 +21,7 @@ IRealBrowserModel::~IRealBrowserModel() {
   delete importAll_;
 }
 
-void IRealBrowserModel::setStore(library::LibraryStore *store) {
+void IRealBrowserModel::setStore(library::LibraryStore* store) {
   if (store == store_) return;
   store_ = store;
   emit storeChanged();
@@ -30,16 +30,16 @@ void IRealBrowserModel::setStore(library::LibraryStore *store) {
 IRealBrowserModel::Status IRealBrowserModel::status() const {
   if (!result_) return READING;
   struct Visitor {
-    Status operator()(const IRealAvailable &) const { return AVAILABLE; }
-    Status operator()(const IRealNotInstalled &) const { return NOT_INSTALLED; }
-    Status operator()(const IRealBlocked &) const { return BLOCKED; }
-    Status operator()(const IRealUnreadable &) const { return UNREADABLE; }
+    Status operator()(const IRealAvailable&) const { return AVAILABLE; }
+    Status operator()(const IRealNotInstalled&) const { return NOT_INSTALLED; }
+    Status operator()(const IRealBlocked&) const { return BLOCKED; }
+    Status operator()(const IRealUnreadable&) const { return UNREADABLE; }
   };
   return std::visit(Visitor{}, *result_);
 }
 
 QString IRealBrowserModel::errorText() const {
-  const auto *unreadable = result_ ? std::get_if<IRealUnreadable>(&*result_) : nullptr;
+  const auto* unreadable = result_ ? std::get_if<IRealUnreadable>(&*result_) : nullptr;
   if (!unreadable) return {};
   return QStringLiteral("Couldn't read iReal Pro's library: ") + QString::fromStdString(unreadable->reason);
 }
@@ -69,10 +69,10 @@ void IRealBrowserModel::setResult(std::optional<IRealLibraryResult> result) {
   content_ = nullptr;
   library_.reset();
   if (result_) {
-    if (auto *available = std::get_if<IRealAvailable>(&*result_)) {
+    if (auto* available = std::get_if<IRealAvailable>(&*result_)) {
       library_ = std::make_shared<const core::IRealLibrary>(available->library);
       content_ = new IRealContentModel(library_, store_, gate_, this);
-      connect(content_, &IRealContentModel::opened, this, [this](const library::ChartPtr &chart) {
+      connect(content_, &IRealContentModel::opened, this, [this](const library::ChartPtr& chart) {
         emit opened(chart);
         emit openedUrl(QString::fromStdString(chart->url));
       });

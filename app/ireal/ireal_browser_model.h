@@ -22,20 +22,20 @@
 namespace pindrake::app::ireal {
 
 // The Full Disk Access page of the macOS privacy settings.
-inline constexpr const char *PRIVACY_SETTINGS_URL =
+inline constexpr const char* PRIVACY_SETTINGS_URL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles";
 
 class IRealBrowserModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(pindrake::app::library::LibraryStore *store READ store WRITE setStore NOTIFY storeChanged)
+  Q_PROPERTY(pindrake::app::library::LibraryStore* store READ store WRITE setStore NOTIFY storeChanged)
   Q_PROPERTY(Status status READ status NOTIFY resultChanged)
   // "Couldn't read iReal Pro's library: " and the reason, while unreadable.
   Q_PROPERTY(QString errorText READ errorText NOTIFY resultChanged)
   // The library's content while one is on show, else null.
-  Q_PROPERTY(pindrake::app::ireal::IRealContentModel *content READ content NOTIFY resultChanged)
-  Q_PROPERTY(pindrake::app::ireal::ImportTask *importAllTask READ importAllTask CONSTANT)
-  Q_PROPERTY(pindrake::app::ireal::ImportGate *gate READ gate CONSTANT)
+  Q_PROPERTY(pindrake::app::ireal::IRealContentModel* content READ content NOTIFY resultChanged)
+  Q_PROPERTY(pindrake::app::ireal::ImportTask* importAllTask READ importAllTask CONSTANT)
+  Q_PROPERTY(pindrake::app::ireal::ImportGate* gate READ gate CONSTANT)
   // Whether "Import all" may be clicked: a library on show and no import
   // running.
   Q_PROPERTY(bool importAllEnabled READ importAllEnabled NOTIFY importAllEnabledChanged)
@@ -45,20 +45,20 @@ class IRealBrowserModel : public QObject {
   Q_ENUM(Status)
   using Reader = std::function<IRealLibraryResult()>;
 
-  explicit IRealBrowserModel(QObject *parent = nullptr);
+  explicit IRealBrowserModel(QObject* parent = nullptr);
   ~IRealBrowserModel() override;
 
-  library::LibraryStore *store() const { return store_; }
-  void setStore(library::LibraryStore *store);
+  library::LibraryStore* store() const { return store_; }
+  void setStore(library::LibraryStore* store);
   Status status() const;
   QString errorText() const;
-  IRealContentModel *content() const { return content_; }
-  ImportTask *importAllTask() const { return importAll_; }
-  ImportGate *gate() const { return gate_; }
+  IRealContentModel* content() const { return content_; }
+  ImportTask* importAllTask() const { return importAll_; }
+  ImportGate* gate() const { return gate_; }
   bool importAllEnabled() const { return content_ && !gate_->busy(); }
 
   // The outcome of the latest read; none while a read is under way.
-  const std::optional<IRealLibraryResult> &result() const { return result_; }
+  const std::optional<IRealLibraryResult>& result() const { return result_; }
   // Replaces how the library is read (the system's iReal Pro by default); takes
   // effect from the next read.
   void setReader(Reader reader) { reader_ = std::move(reader); }
@@ -76,7 +76,7 @@ class IRealBrowserModel : public QObject {
   void importAllEnabledChanged();
   // The user opened a song: its chart, and its link.
   void opened(pindrake::app::library::ChartPtr chart);
-  void openedUrl(const QString &url);
+  void openedUrl(const QString& url);
 
  private:
   void scheduleRead();
@@ -88,9 +88,9 @@ class IRealBrowserModel : public QObject {
   int reload_ = 0;
   std::optional<IRealLibraryResult> result_;
   std::shared_ptr<const core::IRealLibrary> library_;
-  ImportGate *gate_;
-  ImportTask *importAll_;
-  IRealContentModel *content_ = nullptr;
+  ImportGate* gate_;
+  ImportTask* importAll_;
+  IRealContentModel* content_ = nullptr;
 };
 
 }  // namespace pindrake::app::ireal

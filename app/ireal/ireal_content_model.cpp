@@ -4,7 +4,7 @@
 
 namespace pindrake::app::ireal {
 
-QString songDetails(const core::IRealSongEntry &song) {
+QString songDetails(const core::IRealSongEntry& song) {
   QStringList parts;
   if (song.composer) parts << QString::fromStdString(*song.composer);
   if (song.style) parts << QString::fromStdString(*song.style);
@@ -16,9 +16,9 @@ QString songCountText(qsizetype count) {
   return QString::number(count) + (count == 1 ? QStringLiteral(" song") : QStringLiteral(" songs"));
 }
 
-std::vector<int> visibleSongs(const core::IRealLibrary &library, const std::vector<QString> &titles,
-                              const std::vector<std::optional<QString>> &composers,
-                              const std::optional<std::string> &playlistId, const QString &query) {
+std::vector<int> visibleSongs(const core::IRealLibrary& library, const std::vector<QString>& titles,
+                              const std::vector<std::optional<QString>>& composers,
+                              const std::optional<std::string>& playlistId, const QString& query) {
   const bool search = !library::isBlank(query);
   std::vector<int> rows;
   for (size_t i = 0; i < library.songs.size(); ++i) {
@@ -32,7 +32,7 @@ std::vector<int> visibleSongs(const core::IRealLibrary &library, const std::vect
   return rows;
 }
 
-bool ImportGate::run(ImportTask &task, library::LibraryStore *store,
+bool ImportGate::run(ImportTask& task, library::LibraryStore* store,
                      std::shared_ptr<const core::IRealLibrary> library,
                      std::optional<std::string> onlyPlaylistId) {
   if (busy() || !store || task.running()) return false;
@@ -52,20 +52,20 @@ bool ImportGate::run(ImportTask &task, library::LibraryStore *store,
   return true;
 }
 
-void IRealSongListModel::setRows(const core::IRealLibrary *library, std::vector<int> rows) {
+void IRealSongListModel::setRows(const core::IRealLibrary* library, std::vector<int> rows) {
   beginResetModel();
   library_ = library;
   rows_ = std::move(rows);
   endResetModel();
 }
 
-int IRealSongListModel::rowCount(const QModelIndex &parent) const {
+int IRealSongListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-QVariant IRealSongListModel::data(const QModelIndex &index, int role) const {
+QVariant IRealSongListModel::data(const QModelIndex& index, int role) const {
   if (!library_ || !index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-  const core::IRealSongEntry &song =
+  const core::IRealSongEntry& song =
       library_->songs[static_cast<size_t>(rows_[static_cast<size_t>(index.row())])];
   switch (role) {
     case SONG_ID:
@@ -84,7 +84,7 @@ QHash<int, QByteArray> IRealSongListModel::roleNames() const {
 }
 
 IRealContentModel::IRealContentModel(std::shared_ptr<const core::IRealLibrary> library,
-                                     library::LibraryStore *store, ImportGate *gate, QObject *parent)
+                                     library::LibraryStore* store, ImportGate* gate, QObject* parent)
     : QObject(parent),
       library_(std::move(library)),
       store_(store),
@@ -93,7 +93,7 @@ IRealContentModel::IRealContentModel(std::shared_ptr<const core::IRealLibrary> l
       importTask_(new ImportTask(this)) {
   titles_.reserve(library_->songs.size());
   composers_.reserve(library_->songs.size());
-  for (const core::IRealSongEntry &s : library_->songs) {
+  for (const core::IRealSongEntry& s : library_->songs) {
     titles_.push_back(QString::fromStdString(s.title));
     composers_.push_back(s.composer ? std::optional(QString::fromStdString(*s.composer)) : std::nullopt);
   }
@@ -102,7 +102,7 @@ IRealContentModel::IRealContentModel(std::shared_ptr<const core::IRealLibrary> l
 
 IRealContentModel::~IRealContentModel() = default;
 
-void IRealContentModel::setQuery(const QString &query) {
+void IRealContentModel::setQuery(const QString& query) {
   if (query == query_) return;
   query_ = query;
   emit queryChanged();
@@ -117,7 +117,7 @@ void IRealContentModel::setMenuOpen(bool open) {
 
 QString IRealContentModel::selectedName() const {
   if (selected_) {
-    for (const core::IRealPlaylistEntry &p : library_->playlists) {
+    for (const core::IRealPlaylistEntry& p : library_->playlists) {
       if (p.id == *selected_) return QString::fromStdString(p.name);
     }
   }
@@ -126,7 +126,7 @@ QString IRealContentModel::selectedName() const {
 
 QStringList IRealContentModel::playlistNames() const {
   QStringList names;
-  for (const core::IRealPlaylistEntry &p : library_->playlists) names << QString::fromStdString(p.name);
+  for (const core::IRealPlaylistEntry& p : library_->playlists) names << QString::fromStdString(p.name);
   return names;
 }
 
@@ -140,7 +140,7 @@ void IRealContentModel::choosePlaylist(int index) {
   selected_ = std::move(next);
   // Each choice starts with a fresh button; an import still running goes on
   // unseen.
-  ImportTask *old = importTask_;
+  ImportTask* old = importTask_;
   if (old->running()) {
     connect(old, &ImportTask::ended, old, &QObject::deleteLater);
   } else {
@@ -152,7 +152,7 @@ void IRealContentModel::choosePlaylist(int index) {
 }
 
 void IRealContentModel::open(int row) {
-  const std::vector<int> &rows = songs_->rows();
+  const std::vector<int>& rows = songs_->rows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return;
   std::optional<core::IRealChart> chart =
       library_->songs[static_cast<size_t>(rows[static_cast<size_t>(row)])].toChart();

@@ -26,7 +26,7 @@
 namespace pindrake::app::ireal {
 
 // The composer, style and key of a song, those present, joined with " · ".
-QString songDetails(const core::IRealSongEntry &song);
+QString songDetails(const core::IRealSongEntry& song);
 
 // "0 songs", "1 song", "1500 songs": the count line, without digit groups.
 QString songCountText(qsizetype count);
@@ -36,9 +36,9 @@ QString songCountText(qsizetype count);
 // as typed, letter case ignored unit by unit), as indexes in library order.
 // `titles` and `composers` are the songs' texts in UTF-16, made once per
 // library.
-std::vector<int> visibleSongs(const core::IRealLibrary &library, const std::vector<QString> &titles,
-                              const std::vector<std::optional<QString>> &composers,
-                              const std::optional<std::string> &playlistId, const QString &query);
+std::vector<int> visibleSongs(const core::IRealLibrary& library, const std::vector<QString>& titles,
+                              const std::vector<std::optional<QString>>& composers,
+                              const std::optional<std::string>& playlistId, const QString& query);
 
 // Counts the imports under way, so that only one runs at a time.
 class ImportGate : public QObject {
@@ -50,7 +50,7 @@ class ImportGate : public QObject {
   using QObject::QObject;
   bool busy() const { return running_ > 0; }
   // Starts the task's import when no other runs; returns whether it started.
-  bool run(ImportTask &task, library::LibraryStore *store, std::shared_ptr<const core::IRealLibrary> library,
+  bool run(ImportTask& task, library::LibraryStore* store, std::shared_ptr<const core::IRealLibrary> library,
            std::optional<std::string> onlyPlaylistId);
 
  signals:
@@ -69,15 +69,15 @@ class IRealSongListModel : public QAbstractListModel {
   enum Role { SONG_ID = Qt::UserRole + 1, TITLE, DETAILS };
   using QAbstractListModel::QAbstractListModel;
 
-  void setRows(const core::IRealLibrary *library, std::vector<int> rows);
-  const std::vector<int> &rows() const { return rows_; }
+  void setRows(const core::IRealLibrary* library, std::vector<int> rows);
+  const std::vector<int>& rows() const { return rows_; }
 
-  int rowCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  private:
-  const core::IRealLibrary *library_ = nullptr;
+  const core::IRealLibrary* library_ = nullptr;
   std::vector<int> rows_;
 };
 
@@ -90,29 +90,29 @@ class IRealContentModel : public QObject {
   Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
   Q_PROPERTY(bool playlistChosen READ playlistChosen NOTIFY selectionChanged)
   Q_PROPERTY(QStringList playlistNames READ playlistNames CONSTANT)
-  Q_PROPERTY(pindrake::app::ireal::IRealSongListModel *songs READ songs CONSTANT)
+  Q_PROPERTY(pindrake::app::ireal::IRealSongListModel* songs READ songs CONSTANT)
   Q_PROPERTY(QString countText READ countText NOTIFY visibleChanged)
-  Q_PROPERTY(pindrake::app::ireal::ImportTask *importTask READ importTask NOTIFY selectionChanged)
+  Q_PROPERTY(pindrake::app::ireal::ImportTask* importTask READ importTask NOTIFY selectionChanged)
   // Busy while any import of the dialog runs: one import at a time.
-  Q_PROPERTY(pindrake::app::ireal::ImportGate *gate READ gate CONSTANT)
+  Q_PROPERTY(pindrake::app::ireal::ImportGate* gate READ gate CONSTANT)
 
  public:
-  IRealContentModel(std::shared_ptr<const core::IRealLibrary> library, library::LibraryStore *store,
-                    ImportGate *gate, QObject *parent = nullptr);
+  IRealContentModel(std::shared_ptr<const core::IRealLibrary> library, library::LibraryStore* store,
+                    ImportGate* gate, QObject* parent = nullptr);
   ~IRealContentModel() override;
 
-  const QString &query() const { return query_; }
-  void setQuery(const QString &query);
+  const QString& query() const { return query_; }
+  void setQuery(const QString& query);
   bool menuOpen() const { return menuOpen_; }
   void setMenuOpen(bool open);
-  const std::optional<std::string> &selectedPlaylistId() const { return selected_; }
+  const std::optional<std::string>& selectedPlaylistId() const { return selected_; }
   QString selectedName() const;
   bool playlistChosen() const { return selected_.has_value(); }
   QStringList playlistNames() const;
-  IRealSongListModel *songs() const { return songs_; }
+  IRealSongListModel* songs() const { return songs_; }
   QString countText() const { return songCountText(static_cast<qsizetype>(songs_->rows().size())); }
-  ImportTask *importTask() const { return importTask_; }
-  ImportGate *gate() const { return gate_; }
+  ImportTask* importTask() const { return importTask_; }
+  ImportGate* gate() const { return gate_; }
 
   // -1 for "All songs", else the index of the playlist in the menu; closes the
   // menu.
@@ -141,8 +141,8 @@ class IRealContentModel : public QObject {
   QString query_;
   std::optional<std::string> selected_;
   bool menuOpen_ = false;
-  IRealSongListModel *songs_;
-  ImportTask *importTask_;
+  IRealSongListModel* songs_;
+  ImportTask* importTask_;
 };
 
 }  // namespace pindrake::app::ireal

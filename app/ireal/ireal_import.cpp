@@ -16,7 +16,7 @@ std::string ImportReport::toString() const {
       .str();
 }
 
-std::size_t hashValue(const ImportReport &r) {
+std::size_t hashValue(const ImportReport& r) {
   uint32_t h = static_cast<uint32_t>(r.songsNew);
   for (int32_t v : {r.songsSkipped, r.songsUnparsable, r.playlistsCreated, r.playlistsReused}) {
     h = h * 31u + static_cast<uint32_t>(v);
@@ -24,8 +24,8 @@ std::size_t hashValue(const ImportReport &r) {
   return h;
 }
 
-IRealImport::IRealImport(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
-                         std::optional<std::string> onlyPlaylistId, Progress onProgress, QObject *parent)
+IRealImport::IRealImport(library::LibraryStore& store, std::shared_ptr<const core::IRealLibrary> library,
+                         std::optional<std::string> onlyPlaylistId, Progress onProgress, QObject* parent)
     : QObject(parent),
       store_(&store),
       library_(std::move(library)),
@@ -39,8 +39,8 @@ IRealImport::~IRealImport() = default;
 namespace {
 
 template <class T>
-void sortBySortIndex(std::vector<const T *> &v) {
-  std::stable_sort(v.begin(), v.end(), [](const T *a, const T *b) { return a->sortIndex < b->sortIndex; });
+void sortBySortIndex(std::vector<const T*>& v) {
+  std::stable_sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->sortIndex < b->sortIndex; });
 }
 
 }  // namespace
@@ -48,11 +48,11 @@ void sortBySortIndex(std::vector<const T *> &v) {
 void IRealImport::start() {
   if (running_) return;
   running_ = true;
-  for (const core::IRealPlaylistEntry &p : library_->playlists) {
+  for (const core::IRealPlaylistEntry& p : library_->playlists) {
     if (!only_ || p.id == *only_) playlists_.push_back(&p);
   }
   sortBySortIndex(playlists_);
-  for (const core::IRealSongEntry &s : library_->songs) {
+  for (const core::IRealSongEntry& s : library_->songs) {
     if (!only_ || s.playlistId == only_) songs_.push_back(&s);
   }
   links_.reserve(songs_.size());
@@ -75,7 +75,7 @@ void IRealImport::storeChunk() {
   std::vector<core::IRealChart> charts;
   charts.reserve(static_cast<size_t>(end - done_));
   for (int32_t i = done_; i < end; ++i) {
-    const core::IRealSongEntry &song = *songs_[static_cast<size_t>(i)];
+    const core::IRealSongEntry& song = *songs_[static_cast<size_t>(i)];
     std::optional<core::IRealChart> chart = song.toChart();
     if (!chart) {
       ++report_.songsUnparsable;
@@ -107,7 +107,7 @@ void IRealImport::takePlaylists() {
   playlistsView_ = store_->playlists();
   connect(playlistsView_.get(), &library::LiveView::failed, this, &IRealImport::fail);
   connect(playlistsView_.get(), &library::LiveView::changed, this, [this] {
-    for (const library::Playlist &p : playlistsView_->value()) byName_[p.name] = p;  // the later one wins
+    for (const library::Playlist& p : playlistsView_->value()) byName_[p.name] = p;  // the later one wins
     playlistsView_.release()->deleteLater();
     fillPlaylist();
   });
@@ -115,9 +115,9 @@ void IRealImport::takePlaylists() {
 
 void IRealImport::fillPlaylist() {
   if (playlistIndex_ >= playlists_.size()) return finish();
-  const core::IRealPlaylistEntry &playlist = *playlists_[playlistIndex_];
+  const core::IRealPlaylistEntry& playlist = *playlists_[playlistIndex_];
   members_.clear();
-  for (const core::IRealSongEntry &s : library_->songs) {
+  for (const core::IRealSongEntry& s : library_->songs) {
     if (s.playlistId == playlist.id) members_.push_back(&s);
   }
   sortBySortIndex(members_);
@@ -131,7 +131,7 @@ void IRealImport::fillPlaylist() {
   }
   ++report_.playlistsCreated;
   if (!store_) return fail(QStringLiteral("The library was closed"));
-  scope_.start(store_->createPlaylist(playlist.name), [this](const library::Playlist &created) {
+  scope_.start(store_->createPlaylist(playlist.name), [this](const library::Playlist& created) {
     targetId_ = created.id;
     addNextSong();
   });
@@ -154,17 +154,17 @@ void IRealImport::finish() {
   emit finished(report_);
 }
 
-void IRealImport::fail(const QString &message) {
+void IRealImport::fail(const QString& message) {
   if (!running_) return;
   running_ = false;
   if (playlistsView_) playlistsView_.release()->deleteLater();  // may be the sender
   emit failed(message);
 }
 
-IRealImport *importIReal(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+IRealImport* importIReal(library::LibraryStore& store, std::shared_ptr<const core::IRealLibrary> library,
                          std::optional<std::string> onlyPlaylistId, IRealImport::Progress onProgress,
-                         QObject *parent) {
-  auto *run =
+                         QObject* parent) {
+  auto* run =
       new IRealImport(store, std::move(library), std::move(onlyPlaylistId), std::move(onProgress), parent);
   run->start();
   return run;

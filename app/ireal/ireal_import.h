@@ -38,11 +38,11 @@ struct ImportReport {
   int32_t playlistsCreated = 0;
   int32_t playlistsReused = 0;  // matched by name to a playlist already in the library
 
-  bool operator==(const ImportReport &) const = default;
+  bool operator==(const ImportReport&) const = default;
   std::string toString() const;
 };
 
-std::size_t hashValue(const ImportReport &r);
+std::size_t hashValue(const ImportReport& r);
 
 inline constexpr int32_t IMPORT_CHUNK = 200;
 
@@ -53,17 +53,17 @@ class IRealImport : public QObject {
  public:
   using Progress = std::function<void(int32_t done, int32_t total)>;
 
-  IRealImport(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
-              std::optional<std::string> onlyPlaylistId, Progress onProgress, QObject *parent = nullptr);
+  IRealImport(library::LibraryStore& store, std::shared_ptr<const core::IRealLibrary> library,
+              std::optional<std::string> onlyPlaylistId, Progress onProgress, QObject* parent = nullptr);
   ~IRealImport() override;
 
   void start();
   bool isRunning() const { return running_; }
 
  signals:
-  void finished(const pindrake::app::ireal::ImportReport &report);
+  void finished(const pindrake::app::ireal::ImportReport& report);
   // A store operation failed; the import stopped there.
-  void failed(const QString &message);
+  void failed(const QString& message);
 
  private:
   void storeChunk();
@@ -71,7 +71,7 @@ class IRealImport : public QObject {
   void fillPlaylist();
   void addNextSong();
   void finish();
-  void fail(const QString &message);
+  void fail(const QString& message);
 
   QPointer<library::LibraryStore> store_;
   const std::shared_ptr<const core::IRealLibrary> library_;
@@ -80,8 +80,8 @@ class IRealImport : public QObject {
   library::TaskScope scope_;
   bool running_ = false;
 
-  std::vector<const core::IRealPlaylistEntry *> playlists_;
-  std::vector<const core::IRealSongEntry *> songs_;
+  std::vector<const core::IRealPlaylistEntry*> playlists_;
+  std::vector<const core::IRealSongEntry*> songs_;
   std::unordered_map<std::string, std::string> links_;  // song id → chart link
   ImportReport report_;
   int32_t done_ = 0;
@@ -90,15 +90,15 @@ class IRealImport : public QObject {
   std::unordered_map<std::string, library::Playlist> byName_;
   size_t playlistIndex_ = 0;
   std::string targetId_;
-  std::vector<const core::IRealSongEntry *> members_;
+  std::vector<const core::IRealSongEntry*> members_;
   size_t memberIndex_ = 0;
 };
 
 // Starts an import of `library` (only the playlist `onlyPlaylistId` and its
 // songs when given) into `store`; `onProgress`, when set, gets (done, total)
 // after each chunk.
-IRealImport *importIReal(library::LibraryStore &store, std::shared_ptr<const core::IRealLibrary> library,
+IRealImport* importIReal(library::LibraryStore& store, std::shared_ptr<const core::IRealLibrary> library,
                          std::optional<std::string> onlyPlaylistId, IRealImport::Progress onProgress,
-                         QObject *parent);
+                         QObject* parent);
 
 }  // namespace pindrake::app::ireal

@@ -25,9 +25,9 @@ using testing::SpyStore;
 using Titles = std::vector<std::string>;
 using Progress = std::vector<std::pair<int32_t, int32_t>>;
 
-IRealSongEntry song(const std::string &id, const std::string &title,
+IRealSongEntry song(const std::string& id, const std::string& title,
                     std::optional<std::string> playlistId = {}, int32_t sortIndex = 0,
-                    const std::string &music = "[C^7 |D-7 G7 |x Z") {
+                    const std::string& music = "[C^7 |D-7 G7 |x Z") {
   return {id,        title,        std::nullopt, "Medium Swing", "C",          std::move(playlistId),
           sortIndex, std::nullopt, music,        std::nullopt,   std::nullopt, std::nullopt};
 }
@@ -48,38 +48,38 @@ struct Outcome {
   Progress progress;
 };
 
-Outcome runImport(library::LibraryStore &store, IRealLibrary library, std::optional<std::string> only = {}) {
+Outcome runImport(library::LibraryStore& store, IRealLibrary library, std::optional<std::string> only = {}) {
   Outcome out;
-  auto *run = importIReal(
+  auto* run = importIReal(
       store, std::make_shared<const IRealLibrary>(std::move(library)), std::move(only),
       [&](int32_t done, int32_t total) { out.progress.emplace_back(done, total); }, nullptr);
-  QObject::connect(run, &IRealImport::finished, [&](const ImportReport &r) { out.report = r; });
-  QObject::connect(run, &IRealImport::failed, [&](const QString &m) { out.failure = m; });
+  QObject::connect(run, &IRealImport::finished, [&](const ImportReport& r) { out.report = r; });
+  QObject::connect(run, &IRealImport::failed, [&](const QString& m) { out.failure = m; });
   if (!waitUntil([&] { return out.report || out.failure; })) qFatal("the import did not end");
   delete run;
   return out;
 }
 
-std::vector<Playlist> playlistsOf(library::LibraryStore &store) {
+std::vector<Playlist> playlistsOf(library::LibraryStore& store) {
   auto view = store.playlists();
   if (!waitUntil([&] { return view->hasValue(); })) qFatal("no playlists");
   return view->value();
 }
 
-Titles membersOf(library::LibraryStore &store, const std::string &playlistId) {
+Titles membersOf(library::LibraryStore& store, const std::string& playlistId) {
   auto view = store.songsIn(playlistId);
   if (!waitUntil([&] { return view->hasValue(); })) qFatal("no members");
   return library::testing::titles(view->value());
 }
 
-Titles libraryTitles(library::LibraryStore &store) {
+Titles libraryTitles(library::LibraryStore& store) {
   auto view = store.songs();
   if (!waitUntil([&] { return view->hasValue(); })) qFatal("no songs");
   return library::testing::titles(view->value());
 }
 
-std::string idOf(const std::vector<Playlist> &playlists, const std::string &name, int nth = 0) {
-  for (const Playlist &p : playlists) {
+std::string idOf(const std::vector<Playlist>& playlists, const std::string& name, int nth = 0) {
+  for (const Playlist& p : playlists) {
     if (p.name == name && nth-- == 0) return p.id;
   }
   return "<missing>";
@@ -88,7 +88,7 @@ std::string idOf(const std::vector<Playlist> &playlists, const std::string &name
 // Blocks a one-thread pool until released, so that store work waits.
 class PoolGate {
  public:
-  explicit PoolGate(QThreadPool &pool) : state_(std::make_shared<State>()) {
+  explicit PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
     pool.start([state = state_] {
       std::unique_lock<std::mutex> lock(state->m);
       state->cv.wait(lock, [&] { return state->open; });
@@ -161,7 +161,7 @@ class IRealImportTest : public QObject {
     const Outcome out = runImport(*store_, library);
     QCOMPARE(*out.report, (ImportReport{2, 2, 2, 0, 0}));  // Gone and New; Live and the twin
     QCOMPARE(libraryTitles(*store_), (Titles{"Gone", "Live", "New"}));
-    const ImportReport &r = *out.report;
+    const ImportReport& r = *out.report;
     QCOMPARE(r.songsNew + r.songsSkipped + r.songsUnparsable, int32_t(library.songs.size()));
   }
 
@@ -205,8 +205,8 @@ class IRealImportTest : public QObject {
 
   void aSecondImportChangesNothing() {
     std::vector<IRealSongEntry> all = songs(30, "10");
-    for (IRealSongEntry &s : songs(20, "11", 31)) all.push_back(s);
-    for (IRealSongEntry &s : songs(5, std::nullopt, 51)) all.push_back(s);
+    for (IRealSongEntry& s : songs(20, "11", 31)) all.push_back(s);
+    for (IRealSongEntry& s : songs(5, std::nullopt, 51)) all.push_back(s);
     all.push_back(song("99", "Broken", "10", 0, ""));
     const IRealLibrary library{{{"10", "Gigs", 0}, {"11", "Practice", 1}}, all};
     QCOMPARE(*runImport(*store_, library).report, (ImportReport{55, 0, 1, 2, 0}));
@@ -257,9 +257,9 @@ class IRealImportTest : public QObject {
 
   void withoutAProgressCallbackTheResultIsTheSame() {
     ImportReport report;
-    auto *run = importIReal(*store_, std::make_shared<const IRealLibrary>(IRealLibrary{{}, songs(3)}),
+    auto* run = importIReal(*store_, std::make_shared<const IRealLibrary>(IRealLibrary{{}, songs(3)}),
                             std::nullopt, {}, nullptr);
-    connect(run, &IRealImport::finished, this, [&](const ImportReport &r) { report = r; });
+    connect(run, &IRealImport::finished, this, [&](const ImportReport& r) { report = r; });
     QVERIFY(waitUntil([&] { return !run->isRunning(); }));
     delete run;
     QCOMPARE(report, (ImportReport{3, 0, 0, 0, 0}));
@@ -295,7 +295,7 @@ class IRealImportTest : public QObject {
     auto library = std::make_shared<const IRealLibrary>(IRealLibrary{{{"10", "Gigs", 0}}, songs(450, "10")});
     // After the first chunk is stored, the pool is held, so the second waits
     // for it.
-    auto *run = importIReal(
+    auto* run = importIReal(
         spy, library, std::nullopt, [&](int32_t, int32_t) { gate = std::make_unique<PoolGate>(pool); },
         nullptr);
     connect(run, &IRealImport::finished, this, [&] { ended = true; });

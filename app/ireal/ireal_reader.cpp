@@ -22,24 +22,24 @@ namespace pindrake::app::ireal {
 
 namespace fs = std::filesystem;
 
-std::string toString(const IRealLibraryResult &result) {
+std::string toString(const IRealLibraryResult& result) {
   struct Visitor {
-    std::string operator()(const IRealAvailable &a) const {
+    std::string operator()(const IRealAvailable& a) const {
       return "Available(library=" + a.library.toString() + ")";
     }
-    std::string operator()(const IRealNotInstalled &) const { return "NotInstalled"; }
-    std::string operator()(const IRealBlocked &) const { return "Blocked"; }
-    std::string operator()(const IRealUnreadable &u) const { return "Unreadable(reason=" + u.reason + ")"; }
+    std::string operator()(const IRealNotInstalled&) const { return "NotInstalled"; }
+    std::string operator()(const IRealBlocked&) const { return "Blocked"; }
+    std::string operator()(const IRealUnreadable& u) const { return "Unreadable(reason=" + u.reason + ")"; }
   };
   return std::visit(Visitor{}, result);
 }
 
-bool ReaderFiles::exists(const std::string &path) {
+bool ReaderFiles::exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::path(path), ec);
 }
 
-bool ReaderFiles::createFolder(const std::string &path) {
+bool ReaderFiles::createFolder(const std::string& path) {
   std::error_code ec;
   fs::create_directories(fs::path(path), ec);
   if (ec || !fs::is_directory(fs::path(path), ec)) return false;
@@ -48,17 +48,17 @@ bool ReaderFiles::createFolder(const std::string &path) {
   return !ec;
 }
 
-bool ReaderFiles::copy(const std::string &from, const std::string &to) {
+bool ReaderFiles::copy(const std::string& from, const std::string& to) {
   std::error_code ec;
   return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec) && !ec;
 }
 
-void ReaderFiles::removeFolder(const std::string &path) {
+void ReaderFiles::removeFolder(const std::string& path) {
   std::error_code ec;
   fs::remove_all(fs::path(path), ec);
 }
 
-bool systemApplicationInstalled(const std::string &bundleId) {
+bool systemApplicationInstalled(const std::string& bundleId) {
 #if defined(__APPLE__)
   CFStringRef id = CFStringCreateWithCString(kCFAllocatorDefault, bundleId.c_str(), kCFStringEncodingUTF8);
   if (!id) return false;
@@ -83,11 +83,11 @@ ReaderEnvironment ReaderEnvironment::system() {
   return env;
 }
 
-std::string irealContainerPath(const std::string &home) {
+std::string irealContainerPath(const std::string& home) {
   return home + "/Library/Containers/" + IREAL_BUNDLE_ID;
 }
 
-std::string irealDatabasePath(const std::string &home) {
+std::string irealDatabasePath(const std::string& home) {
   return irealContainerPath(home) + "/Data/Library/Application Support/iReal Pro/iRealPro.sqlite";
 }
 
@@ -119,14 +119,14 @@ std::string RawSongRow::toString() const {
 
 namespace {
 
-bool isBlank(const std::optional<std::string> &s) { return !s || core::text::trim(*s).empty(); }
+bool isBlank(const std::optional<std::string>& s) { return !s || core::text::trim(*s).empty(); }
 
-std::optional<std::string> nonBlank(const std::optional<std::string> &s) {
+std::optional<std::string> nonBlank(const std::optional<std::string>& s) {
   if (isBlank(s)) return std::nullopt;
   return s;
 }
 
-std::string orDefault(const std::optional<std::string> &s, const char *fallback) {
+std::string orDefault(const std::optional<std::string>& s, const char* fallback) {
   return isBlank(s) ? std::string(fallback) : *s;
 }
 
@@ -136,13 +136,13 @@ std::optional<int32_t> nonZero(std::optional<int32_t> v) {
 }
 
 template <class T, class Key>
-void stableSortBy(std::vector<T> &v, Key key) {
-  std::stable_sort(v.begin(), v.end(), [&](const T &a, const T &b) { return key(a) < key(b); });
+void stableSortBy(std::vector<T>& v, Key key) {
+  std::stable_sort(v.begin(), v.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
 }
 
 }  // namespace
 
-std::optional<int32_t> parseTransposition(const std::optional<std::string> &text) {
+std::optional<int32_t> parseTransposition(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string_view s = core::text::trim(*text);
   bool negative = false;
@@ -161,20 +161,20 @@ std::optional<int32_t> parseTransposition(const std::optional<std::string> &text
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow> &playlists,
-                                   const std::vector<RawSongRow> &songs) {
+core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow>& playlists,
+                                   const std::vector<RawSongRow>& songs) {
   core::IRealLibrary library;
   std::unordered_set<int64_t> playlistKeys;
   library.playlists.reserve(playlists.size());
-  for (const RawPlaylistRow &row : playlists) {
+  for (const RawPlaylistRow& row : playlists) {
     playlistKeys.insert(row.pk);
     library.playlists.push_back(
         {std::to_string(row.pk), orDefault(row.name, "Untitled playlist"), row.sortIndex});
   }
-  stableSortBy(library.playlists, [](const core::IRealPlaylistEntry &p) { return p.sortIndex; });
+  stableSortBy(library.playlists, [](const core::IRealPlaylistEntry& p) { return p.sortIndex; });
 
   library.songs.reserve(songs.size());
-  for (const RawSongRow &row : songs) {
+  for (const RawSongRow& row : songs) {
     if (row.trashed) continue;
     core::IRealSongEntry song{
         std::to_string(row.pk),
@@ -193,34 +193,34 @@ core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow> &playlists,
     };
     library.songs.push_back(std::move(song));
   }
-  stableSortBy(library.songs, [](const core::IRealSongEntry &s) { return s.sortIndex; });
+  stableSortBy(library.songs, [](const core::IRealSongEntry& s) { return s.sortIndex; });
   return library;
 }
 
 namespace {
 
-constexpr const char *PLAYLIST_QUERY = "SELECT Z_PK, ZNAME, ZSORTINGINDEX FROM ZPLAYLIST";
-constexpr const char *SONG_QUERY =
+constexpr const char* PLAYLIST_QUERY = "SELECT Z_PK, ZNAME, ZSORTINGINDEX FROM ZPLAYLIST";
+constexpr const char* SONG_QUERY =
     "\n    SELECT Z_PK, ZPLAYLIST, ZSORTINGINDEX, ZTITLE, ZCOMPOSER, ZSTYLE, "
     "ZKEYSIGNATURE,"
     "\n           ZTRANSPOSITION, ZCHORDPROGRESSION, ZPLAYERSTYLE, "
     "ZPLAYERTEMPO, ZPLAYERCHORUSES, ZISTRASHED"
     "\n    FROM ZSONG\n";
 
-std::optional<std::string> columnText(sqlite3_stmt *st, int column) {
-  const unsigned char *text = sqlite3_column_text(st, column);
+std::optional<std::string> columnText(sqlite3_stmt* st, int column) {
+  const unsigned char* text = sqlite3_column_text(st, column);
   if (!text) return std::nullopt;
-  const auto *chars = reinterpret_cast<const char *>(text);
+  const auto* chars = reinterpret_cast<const char*>(text);
   // Malformed UTF-8 reads as U+FFFD, so that everything after the reader holds
   // valid text.
   return core::text::sanitize(std::string_view(chars, std::strlen(chars)));
 }
 
-int32_t columnInt(sqlite3_stmt *st, int column) { return sqlite3_column_int(st, column); }
-int64_t columnLong(sqlite3_stmt *st, int column) { return sqlite3_column_int64(st, column); }
-bool columnIsNull(sqlite3_stmt *st, int column) { return sqlite3_column_type(st, column) == SQLITE_NULL; }
+int32_t columnInt(sqlite3_stmt* st, int column) { return sqlite3_column_int(st, column); }
+int64_t columnLong(sqlite3_stmt* st, int column) { return sqlite3_column_int64(st, column); }
+bool columnIsNull(sqlite3_stmt* st, int column) { return sqlite3_column_type(st, column) == SQLITE_NULL; }
 
-std::optional<int32_t> nullableInt(sqlite3_stmt *st, int column) {
+std::optional<int32_t> nullableInt(sqlite3_stmt* st, int column) {
   if (columnIsNull(st, column)) return std::nullopt;
   return columnInt(st, column);
 }
@@ -230,31 +230,31 @@ std::optional<int32_t> nullableInt(sqlite3_stmt *st, int column) {
 // SqliteReadException: rows read before such a failure would be a library that
 // silently lacks songs.
 template <class Row>
-void readAll(sqlite3 *db, const char *sql, Row row) {
-  sqlite3_stmt *st = nullptr;
+void readAll(sqlite3* db, const char* sql, Row row) {
+  sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
   if (rc != SQLITE_OK || !st) {
     if (st) sqlite3_finalize(st);
-    const char *message = sqlite3_errmsg(db);
+    const char* message = sqlite3_errmsg(db);
     throw SqliteReadException(message ? message : "Couldn't prepare a query");
   }
   struct Finalize {
-    sqlite3_stmt *st;
+    sqlite3_stmt* st;
     ~Finalize() { sqlite3_finalize(st); }
   } finalize{st};
   int step;
   while ((step = sqlite3_step(st)) == SQLITE_ROW) row(st);
   if (step != SQLITE_DONE) {
-    const char *message = sqlite3_errmsg(db);
+    const char* message = sqlite3_errmsg(db);
     throw SqliteReadException(message && *message ? message : "Couldn't read iReal Pro's database");
   }
 }
 
-RawPlaylistRow playlistRow(sqlite3_stmt *st) {
+RawPlaylistRow playlistRow(sqlite3_stmt* st) {
   return {columnLong(st, 0), columnText(st, 1), columnInt(st, 2)};
 }
 
-RawSongRow songRow(sqlite3_stmt *st) {
+RawSongRow songRow(sqlite3_stmt* st) {
   RawSongRow r;
   r.pk = columnLong(st, 0);
   if (!columnIsNull(st, 1)) r.playlistPk = columnLong(st, 1);
@@ -272,28 +272,28 @@ RawSongRow songRow(sqlite3_stmt *st) {
   return r;
 }
 
-IRealLibraryResult readCopy(const std::string &path) {
-  sqlite3 *db = nullptr;
+IRealLibraryResult readCopy(const std::string& path) {
+  sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   if (rc != SQLITE_OK || !db) {
     std::optional<std::string> message;
     if (db) {
-      if (const char *m = sqlite3_errmsg(db)) message = m;
+      if (const char* m = sqlite3_errmsg(db)) message = m;
       sqlite3_close(db);
     }
     return IRealUnreadable{isBlank(message) ? std::string("Couldn't open iReal Pro's database") : *message};
   }
   struct Close {
-    sqlite3 *db;
+    sqlite3* db;
     ~Close() { sqlite3_close(db); }
   } close{db};
   try {
     std::vector<RawPlaylistRow> playlists;
-    readAll(db, PLAYLIST_QUERY, [&](sqlite3_stmt *st) { playlists.push_back(playlistRow(st)); });
+    readAll(db, PLAYLIST_QUERY, [&](sqlite3_stmt* st) { playlists.push_back(playlistRow(st)); });
     std::vector<RawSongRow> songs;
-    readAll(db, SONG_QUERY, [&](sqlite3_stmt *st) { songs.push_back(songRow(st)); });
+    readAll(db, SONG_QUERY, [&](sqlite3_stmt* st) { songs.push_back(songRow(st)); });
     return IRealAvailable{assembleLibrary(playlists, songs)};
-  } catch (const SqliteReadException &e) {
+  } catch (const SqliteReadException& e) {
     const std::string reason = e.what();
     return IRealUnreadable{reason.empty() ? std::string("Couldn't read iReal Pro's database") : reason};
   }
@@ -301,9 +301,9 @@ IRealLibraryResult readCopy(const std::string &path) {
 
 }  // namespace
 
-IRealLibraryResult readIRealLibrary(const ReaderEnvironment &env) {
+IRealLibraryResult readIRealLibrary(const ReaderEnvironment& env) {
   ReaderFiles defaultFiles;
-  ReaderFiles &files = env.files ? *env.files : defaultFiles;
+  ReaderFiles& files = env.files ? *env.files : defaultFiles;
   const std::string database = irealDatabasePath(env.home);
 
   // The lookup runs first and every time, so the answer for a hidden database
@@ -323,13 +323,13 @@ IRealLibraryResult readIRealLibrary(const ReaderEnvironment &env) {
       temp + "/pindrake-ireal-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 
   struct CleanUp {
-    ReaderFiles &files;
-    const std::string &folder;
+    ReaderFiles& files;
+    const std::string& folder;
     ~CleanUp() { files.removeFolder(folder); }
   } cleanUp{files, copyFolder};
 
   if (!files.createFolder(copyFolder)) return IRealUnreadable{"Couldn't create a temporary folder"};
-  auto copyIfExists = [&](const std::string &from, const std::string &to) {
+  auto copyIfExists = [&](const std::string& from, const std::string& to) {
     return files.exists(from) && files.copy(from, to);
   };
   const std::string copy = copyFolder + "/" + name;

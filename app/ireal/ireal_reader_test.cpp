@@ -28,31 +28,31 @@ class BrokenFiles : public ReaderFiles {
   bool copyAsFolder = false;  // the database copy becomes a folder
   int removals = 0;
 
-  bool createFolder(const std::string &path) override {
+  bool createFolder(const std::string& path) override {
     return !refuseFolder && ReaderFiles::createFolder(path);
   }
-  bool copy(const std::string &from, const std::string &to) override {
+  bool copy(const std::string& from, const std::string& to) override {
     if (throwOnCopy) throw std::runtime_error("disk on fire");
     if (!refuseCopyEnding.empty() && from.ends_with(refuseCopyEnding)) return false;
     if (copyAsFolder && from.ends_with(".sqlite")) return std::filesystem::create_directory(to);
     return ReaderFiles::copy(from, to);
   }
-  void removeFolder(const std::string &path) override {
+  void removeFolder(const std::string& path) override {
     ++removals;
     ReaderFiles::removeFolder(path);
   }
 };
 
-std::string text(const IRealLibraryResult &r) { return toString(r); }
+std::string text(const IRealLibraryResult& r) { return toString(r); }
 
-SongRow row(const std::function<void(SongRow &)> &edit) {
+SongRow row(const std::function<void(SongRow&)>& edit) {
   SongRow r;
   edit(r);
   return r;
 }
 
-const IRealLibrary *libraryOf(const IRealLibraryResult &r) {
-  const auto *a = std::get_if<IRealAvailable>(&r);
+const IRealLibrary* libraryOf(const IRealLibraryResult& r) {
+  const auto* a = std::get_if<IRealAvailable>(&r);
   return a ? &a->library : nullptr;
 }
 
@@ -60,8 +60,8 @@ class IRealReaderTest : public QObject {
   Q_OBJECT
 
   // Reads `home` and checks that no copy is left behind.
-  static IRealLibraryResult read(const IRealHome &home, bool appInstalled = false,
-                                 ReaderFiles *files = nullptr) {
+  static IRealLibraryResult read(const IRealHome& home, bool appInstalled = false,
+                                 ReaderFiles* files = nullptr) {
     IRealLibraryResult r = readIRealLibrary(home.env(appInstalled, files));
     if (!home.leftovers().empty()) qFatal("a temporary copy was left: %s", home.leftovers().front().c_str());
     return r;
@@ -96,7 +96,7 @@ class IRealReaderTest : public QObject {
     home.close();
     int lookups = 0;
     ReaderEnvironment env = home.env();
-    env.applicationInstalled = [&](const std::string &id) {
+    env.applicationInstalled = [&](const std::string& id) {
       ++lookups;
       return id == IREAL_BUNDLE_ID;
     };
@@ -143,7 +143,7 @@ class IRealReaderTest : public QObject {
     BrokenFiles files;
     files.copyAsFolder = true;
     const IRealLibraryResult r = read(home, false, &files);
-    const auto *unreadable = std::get_if<IRealUnreadable>(&r);
+    const auto* unreadable = std::get_if<IRealUnreadable>(&r);
     QVERIFY2(unreadable, text(r).c_str());
     QVERIFY(!unreadable->reason.empty());
   }
@@ -163,7 +163,7 @@ class IRealReaderTest : public QObject {
     home.addPlaylist(9, std::nullopt, 1);  // same index as 3: stays after it
     home.addPlaylist(-4, "Old", 0);
     // Every field given.
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 10;
       s.playlist = 7;
       s.sortIndex = 5;
@@ -179,7 +179,7 @@ class IRealReaderTest : public QObject {
       s.trashed = 0;
     }));
     // Blank texts and NULLs.
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 11;
       s.playlist = std::nullopt;
       s.sortIndex = 1;
@@ -196,7 +196,7 @@ class IRealReaderTest : public QObject {
     }));
     // A link to a playlist that is not there; the song's index equals the next
     // one's.
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 12;
       s.playlist = 99;
       s.sortIndex = 3;
@@ -205,7 +205,7 @@ class IRealReaderTest : public QObject {
       s.tempo = -5;
       s.trashed = 2;
     }));
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 5000000000;
       s.playlist = 3;
       s.sortIndex = 3;
@@ -213,7 +213,7 @@ class IRealReaderTest : public QObject {
       s.transposition = "x3";
       s.choruses = std::nullopt;
     }));
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 13;
       s.sortIndex = 0;
       s.title = "Trashed";
@@ -326,7 +326,7 @@ class IRealReaderTest : public QObject {
       }
     }
     const IRealLibraryResult r = read(home);
-    const auto *unreadable = std::get_if<IRealUnreadable>(&r);
+    const auto* unreadable = std::get_if<IRealUnreadable>(&r);
     QVERIFY2(unreadable, text(r).substr(0, 200).c_str());
     QVERIFY2(QString::fromStdString(unreadable->reason).contains(reasonHolds), unreadable->reason.c_str());
   }
@@ -335,7 +335,7 @@ class IRealReaderTest : public QObject {
     IRealHome home;
     home.create(true);
     home.addPlaylist(1, "Gigs");
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 1;
       s.playlist = 1;
       s.title = "Only in the log";
@@ -355,7 +355,7 @@ class IRealReaderTest : public QObject {
     files.refuseCopyEnding = "-wal";
     QCOMPARE(text(read(home, false, &files)), text(IRealLibraryResult(IRealAvailable{})));
     // The live files were not touched: the writer goes on.
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 2;
       s.title = "Later";
     }));
@@ -364,7 +364,7 @@ class IRealReaderTest : public QObject {
   void theMainFileAloneIsEnough() {
     IRealHome home;
     home.create();
-    home.addSong(row([](SongRow &s) { s.pk = 1; }));
+    home.addSong(row([](SongRow& s) { s.pk = 1; }));
     home.close();
     QVERIFY(!std::filesystem::exists(home.databasePath() + "-wal"));
     QVERIFY(!std::filesystem::exists(home.databasePath() + "-shm"));
@@ -375,12 +375,12 @@ class IRealReaderTest : public QObject {
   void aDatabaseLockedByAWriterReadsItsCommittedRows() {
     IRealHome home;
     home.create();
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 1;
       s.title = "Committed";
     }));
     home.exec("BEGIN EXCLUSIVE");
-    home.addSong(row([](SongRow &s) {
+    home.addSong(row([](SongRow& s) {
       s.pk = 2;
       s.title = "Not yet";
     }));

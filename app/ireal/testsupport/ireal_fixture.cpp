@@ -14,7 +14,7 @@ namespace pindrake::app::ireal::testing {
 
 namespace {
 
-constexpr const char *SCHEMA = R"(
+constexpr const char* SCHEMA = R"(
 CREATE TABLE ZPLAYLIST (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
   ZSORTINGINDEX INTEGER, ZNAME VARCHAR);
 CREATE TABLE ZSONG (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
@@ -24,7 +24,7 @@ CREATE TABLE ZSONG (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
 )";
 
 template <class T>
-void bindOptional(SQLite::Statement &st, int index, const std::optional<T> &v) {
+void bindOptional(SQLite::Statement& st, int index, const std::optional<T>& v) {
   if (!v) {
     st.bind(index);
   } else if constexpr (std::is_same_v<T, std::string>) {
@@ -56,13 +56,13 @@ void IRealHome::create(bool wal) {
   }
 }
 
-void IRealHome::createWith(const std::string &sql) {
+void IRealHome::createWith(const std::string& sql) {
   std::filesystem::create_directories(std::filesystem::path(databasePath()).parent_path());
   db_ = std::make_unique<SQLite::Database>(databasePath(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   if (!sql.empty()) db_->exec(sql);
 }
 
-void IRealHome::addPlaylist(int64_t pk, const std::optional<std::string> &name, int32_t sortIndex) {
+void IRealHome::addPlaylist(int64_t pk, const std::optional<std::string>& name, int32_t sortIndex) {
   SQLite::Statement st(*db_, "INSERT INTO ZPLAYLIST (Z_PK, ZNAME, ZSORTINGINDEX) VALUES (?, ?, ?)");
   st.bind(1, pk);
   bindOptional(st, 2, name);
@@ -70,7 +70,7 @@ void IRealHome::addPlaylist(int64_t pk, const std::optional<std::string> &name, 
   st.exec();
 }
 
-void IRealHome::addSong(const SongRow &r) {
+void IRealHome::addSong(const SongRow& r) {
   SQLite::Statement st(*db_,
                        R"(INSERT INTO ZSONG (Z_PK, ZPLAYLIST, ZSORTINGINDEX, ZTITLE, ZCOMPOSER,
     ZSTYLE, ZKEYSIGNATURE, ZTRANSPOSITION, ZCHORDPROGRESSION, ZPLAYERSTYLE, ZPLAYERTEMPO,
@@ -91,32 +91,32 @@ void IRealHome::addSong(const SongRow &r) {
   st.exec();
 }
 
-void IRealHome::exec(const std::string &sql) { db_->exec(sql); }
+void IRealHome::exec(const std::string& sql) { db_->exec(sql); }
 
 void IRealHome::close() { db_.reset(); }
 
-ReaderEnvironment IRealHome::env(bool appInstalled, ReaderFiles *files) const {
+ReaderEnvironment IRealHome::env(bool appInstalled, ReaderFiles* files) const {
   ReaderEnvironment e;
   e.home = home();
   e.temporaryDirectory = temp() + "/";
-  e.applicationInstalled = [appInstalled](const std::string &) { return appInstalled; };
+  e.applicationInstalled = [appInstalled](const std::string&) { return appInstalled; };
   e.files = files;
   return e;
 }
 
 std::vector<std::string> IRealHome::leftovers() const {
   std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(temp())) {
+  for (const auto& entry : std::filesystem::directory_iterator(temp())) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("pindrake-ireal-")) names.push_back(name);
   }
   return names;
 }
 
-const std::vector<std::string> &realMusic() {
+const std::vector<std::string>& realMusic() {
   static const std::vector<std::string> music = [] {
     std::vector<std::string> out;
-    for (const core::IRealChart &c : library::testing::distinctCorpusCharts()) {
+    for (const core::IRealChart& c : library::testing::distinctCorpusCharts()) {
       if (c.cells.empty()) continue;
       out.push_back(std::string(core::IReal::MUSIC_PREFIX) +
                     core::IReal::scrambleChunks(core::IRealExport::musicString(c.cells)));
@@ -126,8 +126,8 @@ const std::vector<std::string> &realMusic() {
   return music;
 }
 
-void fillLibrary(IRealHome &home, int songs, int playlists) {
-  const std::vector<std::string> &music = realMusic();
+void fillLibrary(IRealHome& home, int songs, int playlists) {
+  const std::vector<std::string>& music = realMusic();
   home.exec("BEGIN");
   for (int p = 0; p < playlists; ++p) home.addPlaylist(1000 + p, "Playlist " + std::to_string(p + 1), p);
   for (int i = 0; i < songs; ++i) {

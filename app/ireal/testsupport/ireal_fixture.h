@@ -52,15 +52,15 @@ class IRealHome {
   // connection open, as a running iReal Pro would, until close().
   void create(bool wal = false);
   // Makes the database with only the given SQL.
-  void createWith(const std::string &sql);
-  void addPlaylist(int64_t pk, const std::optional<std::string> &name, int32_t sortIndex = 0);
-  void addSong(const SongRow &row);
-  void exec(const std::string &sql);
+  void createWith(const std::string& sql);
+  void addPlaylist(int64_t pk, const std::optional<std::string>& name, int32_t sortIndex = 0);
+  void addSong(const SongRow& row);
+  void exec(const std::string& sql);
   void close();
 
   // The environment of a reader over this home; `appInstalled` is the system's
   // answer.
-  ReaderEnvironment env(bool appInstalled = false, ReaderFiles *files = nullptr) const;
+  ReaderEnvironment env(bool appInstalled = false, ReaderFiles* files = nullptr) const;
   // The reader's folders left in the temporary folder.
   std::vector<std::string> leftovers() const;
 
@@ -71,9 +71,9 @@ class IRealHome {
 
 // A library of `songs` songs with real chart music, spread in turn over
 // `playlists` playlists (none for 0), written in transactions.
-void fillLibrary(IRealHome &home, int songs, int playlists);
+void fillLibrary(IRealHome& home, int songs, int playlists);
 
 // The music text of real charts, in iReal Pro's scrambled form.
-const std::vector<std::string> &realMusic();
+const std::vector<std::string>& realMusic();
 
 }  // namespace pindrake::app::ireal::testing

@@ -16,7 +16,7 @@ namespace pindrake::app::ireal::testing {
 
 class SpyStore final : public library::LibraryStore {
  public:
-  explicit SpyStore(library::LibraryStore &real) : real_(real) {}
+  explicit SpyStore(library::LibraryStore& real) : real_(real) {}
 
   std::vector<size_t> upserts;  // the number of charts of each call
   int playlistsCreated = 0;
@@ -26,7 +26,7 @@ class SpyStore final : public library::LibraryStore {
 
   std::unique_ptr<library::SongsView> songs() override { return real_.songs(); }
   std::unique_ptr<library::PlaylistsView> playlists() override { return real_.playlists(); }
-  std::unique_ptr<library::SongsView> songsIn(const std::string &id) override { return real_.songsIn(id); }
+  std::unique_ptr<library::SongsView> songsIn(const std::string& id) override { return real_.songsIn(id); }
 
   QFuture<int32_t> upsert(std::vector<core::IRealChart> charts) override {
     upserts.push_back(charts.size());
@@ -60,7 +60,7 @@ class SpyStore final : public library::LibraryStore {
 
  private:
   template <class T>
-  static QFuture<T> failed(const char *message) {
+  static QFuture<T> failed(const char* message) {
     QPromise<T> promise;
     promise.start();
     promise.setException(std::make_exception_ptr(std::runtime_error(message)));
@@ -68,7 +68,7 @@ class SpyStore final : public library::LibraryStore {
     return promise.future();
   }
 
-  library::LibraryStore &real_;
+  library::LibraryStore& real_;
 };
 
 }  // namespace pindrake::app::ireal::testing
