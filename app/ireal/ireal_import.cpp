@@ -121,32 +121,36 @@ void IRealImport::fillPlaylist() {
     if (s.playlistId == playlist.id) members_.push_back(&s);
   }
   sortBySortIndex(members_);
-  memberIndex_ = 0;
   auto found = byName_.find(playlist.name);
   if (found != byName_.end()) {
     ++report_.playlistsReused;
     targetId_ = found->second.id;
-    addNextSong();
+    addSongs();
     return;
   }
   ++report_.playlistsCreated;
   if (!store_) return fail(QStringLiteral("The library was closed"));
   scope_.start(store_->createPlaylist(playlist.name), [this](const library::Playlist& created) {
     targetId_ = created.id;
-    addNextSong();
+    addSongs();
   });
 }
 
-void IRealImport::addNextSong() {
-  while (memberIndex_ < members_.size()) {
-    auto link = links_.find(members_[memberIndex_++]->id);
-    if (link == links_.end()) continue;  // did not convert
-    if (!store_) return fail(QStringLiteral("The library was closed"));
-    scope_.start(store_->addToPlaylist(targetId_, link->second), [this] { addNextSong(); });
-    return;
+void IRealImport::addSongs() {
+  // Songs that did not convert are passed over; the store appends the others in this
+  // order and leaves a song that is already a member where it is.
+  std::vector<std::string> urls;
+  for (const core::IRealSongEntry* member : members_) {
+    auto link = links_.find(member->id);
+    if (link != links_.end()) urls.push_back(link->second);
   }
-  ++playlistIndex_;
-  fillPlaylist();
+  auto next = [this] {
+    ++playlistIndex_;
+    fillPlaylist();
+  };
+  if (urls.empty()) return next();
+  if (!store_) return fail(QStringLiteral("The library was closed"));
+  scope_.start(store_->addAllToPlaylist(targetId_, std::move(urls)), next);
 }
 
 void IRealImport::finish() {

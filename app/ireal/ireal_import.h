@@ -69,7 +69,7 @@ class IRealImport : public QObject {
   void storeChunk();
   void takePlaylists();
   void fillPlaylist();
-  void addNextSong();
+  void addSongs();
   void finish();
   void fail(const QString& message);
 
@@ -91,7 +91,6 @@ class IRealImport : public QObject {
   size_t playlistIndex_ = 0;
   std::string targetId_;
   std::vector<const core::IRealSongEntry*> members_;
-  size_t memberIndex_ = 0;
 };
 
 // Starts an import of `library` (only the playlist `onlyPlaylistId` and its

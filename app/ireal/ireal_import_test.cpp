@@ -165,7 +165,15 @@ class IRealImportTest : public QObject {
     QCOMPARE(r.songsNew + r.songsSkipped + r.songsUnparsable, int32_t(library.songs.size()));
   }
 
+  void playlistsAreMatchedByExactNameFromOneSnapshotOrCreated_data() {
+    QTest::addColumn<bool>("oneByOne");
+    QTest::newRow("the store's batch") << false;
+    QTest::newRow("one addition after the other") << true;
+  }
   void playlistsAreMatchedByExactNameFromOneSnapshotOrCreated() {
+    QFETCH(bool, oneByOne);
+    SpyStore spy(*store_);
+    spy.useDefaultBatch = oneByOne;
     await(store_->createPlaylist("Gigs"));
     const Playlist firstTwin = await(store_->createPlaylist("Twice"));
     const Playlist laterTwin = await(store_->createPlaylist("Twice"));
@@ -179,7 +187,7 @@ class IRealImportTest : public QObject {
          {"16", "Empty", 6}},
         {song("1", "A", "10", 2), song("2", "B", "10", 1), song("3", "C", "11"), song("4", "D", "13"),
          song("5", "E", "14"), song("6", "F", "15"), song("7", "Lost", "14", 3, "")}};
-    const Outcome out = runImport(*store_, library);
+    const Outcome out = runImport(spy, library);
     // Created: "gigs", "Gigs ", both "Fresh" (made by this import, so not
     // matched) and "Empty".
     QCOMPARE(*out.report, (ImportReport{6, 0, 1, 5, 2}));
@@ -281,8 +289,18 @@ class IRealImportTest : public QObject {
     spy.failAdditions = true;
     const Outcome out = runImport(spy, {{{"10", "Gigs", 0}, {"11", "More", 1}}, songs(3, "10")});
     QCOMPARE(*out.failure, QStringLiteral("database is locked"));
-    QCOMPARE(spy.additions, 1);
+    QCOMPARE(spy.batches, 1);
     QCOMPARE(spy.playlistsCreated, 1);
+    QCOMPARE(membersOf(*store_, idOf(playlistsOf(*store_), "Gigs")), Titles{});
+  }
+
+  void aFailedAdditionSkipsTheRestOfItsPlaylist() {
+    SpyStore spy(*store_);
+    spy.failAdditions = true;
+    spy.useDefaultBatch = true;
+    const Outcome out = runImport(spy, {{{"10", "Gigs", 0}}, songs(3, "10")});
+    QCOMPARE(*out.failure, QStringLiteral("database is locked"));
+    QCOMPARE(spy.additions, 1);
   }
 
   void deletingTheImportStopsItAtTheNextStoreOperation() {

@@ -20,8 +20,10 @@ class SpyStore final : public library::LibraryStore {
 
   std::vector<size_t> upserts;  // the number of charts of each call
   int playlistsCreated = 0;
-  int additions = 0;
-  int failUpsertNumber = 0;  // 1 for the first call; 0 for none
+  int additions = 0;  // single songs added, also by the batches
+  int batches = 0;
+  bool useDefaultBatch = false;  // the batch as the interface does it: one addition after the other
+  int failUpsertNumber = 0;      // 1 for the first call; 0 for none
   bool failAdditions = false;
 
   std::unique_ptr<library::SongsView> songs() override { return real_.songs(); }
@@ -50,6 +52,13 @@ class SpyStore final : public library::LibraryStore {
     ++additions;
     if (failAdditions) return failed<void>("database is locked");
     return real_.addToPlaylist(std::move(playlistId), std::move(url));
+  }
+  QFuture<void> addAllToPlaylist(std::string playlistId, std::vector<std::string> urls) override {
+    ++batches;
+    if (useDefaultBatch) return LibraryStore::addAllToPlaylist(std::move(playlistId), std::move(urls));
+    additions += static_cast<int>(urls.size());
+    if (failAdditions) return failed<void>("database is locked");
+    return real_.addAllToPlaylist(std::move(playlistId), std::move(urls));
   }
   QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) override {
     return real_.removeFromPlaylist(std::move(playlistId), std::move(url));
