@@ -1,6 +1,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QThreadPool>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QStyleHints>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -21,55 +23,13 @@
 namespace pindrake::app::ireal {
 namespace {
 
+using library::testing::findItem;
+using library::testing::findText;
+using library::testing::PoolGate;
 using library::testing::TempLibrary;
 using library::testing::waitUntil;
 using testing::IRealHome;
 using testing::SongRow;
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name && root->isVisible()) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) return found;
-  }
-  return nullptr;
-}
-
-QQuickItem* findText(QQuickItem* root, const QString& text) {
-  if (!root || !root->isVisible()) return nullptr;
-  if (root->inherits("QQuickText") && root->property("text").toString() == text) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findText(child, text)) return found;
-  }
-  return nullptr;
-}
-
-// Holds a one-thread pool until released, so that store work waits.
-class PoolGate {
- public:
-  explicit PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
-    pool.start([state = state_] {
-      std::unique_lock<std::mutex> lock(state->m);
-      state->cv.wait(lock, [&] { return state->open; });
-    });
-  }
-  ~PoolGate() { release(); }
-  void release() {
-    {
-      std::lock_guard<std::mutex> lock(state_->m);
-      state_->open = true;
-    }
-    state_->cv.notify_all();
-  }
-
- private:
-  struct State {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-  };
-  std::shared_ptr<State> state_;
-};
 
 // Receives the links the dialog asks the system to open.
 class UrlCatcher : public QObject {
@@ -162,8 +122,12 @@ KitTheme {
   void click(const QString& name) { click(item(name)); }
   void clickImport(const QString& button) { click(findItem(item(button), QStringLiteral("importButton"))); }
   void choose(const QString& playlist) {
+    // A press soon after the last click would be taken as its second click.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     click(QStringLiteral("playlistPicker"));
+    QVERIFY(waitUntil([&] { return item(QStringLiteral("pick:") + playlist); }));
     click(QStringLiteral("pick:") + playlist);
+    QVERIFY(waitUntil([&] { return !item(QStringLiteral("pick:") + playlist); }));
   }
   void search(const QString& text) {
     click(QStringLiteral("searchField"));
@@ -328,10 +292,11 @@ class IRealBrowserTest : public QObject {
     QVERIFY(s.save("ireal-library.png"));
 
     s.click("playlistPicker");
-    QVERIFY(s.item("pick:All songs") && s.item("pick:Gigs") && s.item("pick:Practice"));
+    QVERIFY(waitUntil(
+        [&] { return s.item("pick:All songs") && s.item("pick:Gigs") && s.item("pick:Practice"); }));
     QVERIFY(s.save("ireal-playlist-menu.png"));
     s.click("pick:Gigs");
-    QVERIFY(!s.item("pick:Gigs"));  // the menu closed
+    QVERIFY(waitUntil([&] { return !s.item("pick:Gigs"); }));  // the menu closed
     QCOMPARE(s.rows(), (QStringList{"Blue Bossa", "Solar"}));
     QCOMPARE(s.countLine(), QStringLiteral("2 songs"));
     QVERIFY(findText(s.item("playlistPicker"), "Gigs"));
@@ -463,7 +428,7 @@ class IRealBrowserTest : public QObject {
     QCOMPARE(s.countLine(), QStringLiteral("0 songs"));
     // Without playlists the menu holds only "All songs".
     s.click("playlistPicker");
-    QVERIFY(s.item("pick:All songs"));
+    QVERIFY(waitUntil([&] { return s.item("pick:All songs"); }));
     QCOMPARE(s.model()->content()->playlistNames(), QStringList{});
     s.click("pick:All songs");
     QVERIFY(!s.item("playlistImport"));

@@ -20,6 +20,7 @@ using core::IRealSongEntry;
 using library::Playlist;
 using library::testing::await;
 using library::testing::TempLibrary;
+using library::testing::PoolGate;
 using library::testing::waitUntil;
 using testing::SpyStore;
 using Titles = std::vector<std::string>;
@@ -84,33 +85,6 @@ std::string idOf(const std::vector<Playlist>& playlists, const std::string& name
   }
   return "<missing>";
 }
-
-// Blocks a one-thread pool until released, so that store work waits.
-class PoolGate {
- public:
-  explicit PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
-    pool.start([state = state_] {
-      std::unique_lock<std::mutex> lock(state->m);
-      state->cv.wait(lock, [&] { return state->open; });
-    });
-  }
-  ~PoolGate() { release(); }
-  void release() {
-    {
-      std::lock_guard<std::mutex> lock(state_->m);
-      state_->open = true;
-    }
-    state_->cv.notify_all();
-  }
-
- private:
-  struct State {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-  };
-  std::shared_ptr<State> state_;
-};
 
 class IRealImportTest : public QObject {
   Q_OBJECT
