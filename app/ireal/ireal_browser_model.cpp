@@ -25,6 +25,7 @@ void IRealBrowserModel::setStore(library::LibraryStore* store) {
   if (store == store_) return;
   store_ = store;
   emit storeChanged();
+  emit importAllEnabledChanged();
 }
 
 IRealBrowserModel::Status IRealBrowserModel::status() const {

@@ -55,7 +55,7 @@ class IRealBrowserModel : public QObject {
   IRealContentModel* content() const { return content_; }
   ImportTask* importAllTask() const { return importAll_; }
   ImportGate* gate() const { return gate_; }
-  bool importAllEnabled() const { return content_ && !gate_->busy(); }
+  bool importAllEnabled() const { return content_ && store_ && !gate_->busy(); }
 
   // The outcome of the latest read; none while a read is under way.
   const std::optional<IRealLibraryResult>& result() const { return result_; }
