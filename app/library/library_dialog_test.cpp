@@ -20,59 +20,14 @@ namespace pindrake::app::library {
 namespace {
 
 using testing::await;
+using testing::findItem;
+using testing::findText;
+using testing::PoolGate;
 using testing::chart;
 using testing::TempLibrary;
 using testing::titles;
 using testing::waitUntil;
 using Titles = std::vector<std::string>;
-
-// The first item of the visual tree under `root` named `name` that is visible.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name && root->isVisible()) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) return found;
-  }
-  return nullptr;
-}
-
-// The first visible text item under `root` showing `text`.
-QQuickItem* findText(QQuickItem* root, const QString& text) {
-  if (!root || !root->isVisible()) return nullptr;
-  if (root->property("text").toString() == text && root->inherits("QQuickText")) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findText(child, text)) return found;
-  }
-  return nullptr;
-}
-
-// Blocks a one-thread pool until released, so that store work waits. The waiting task
-// shares the gate's state, which outlives the gate.
-class PoolGate {
- public:
-  explicit PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
-    pool.start([state = state_] {
-      std::unique_lock<std::mutex> lock(state->m);
-      state->cv.wait(lock, [&] { return state->open; });
-    });
-  }
-  ~PoolGate() { release(); }
-  void release() {
-    {
-      std::lock_guard<std::mutex> lock(state_->m);
-      state_->open = true;
-    }
-    state_->cv.notify_all();
-  }
-
- private:
-  struct State {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-  };
-  std::shared_ptr<State> state_;
-};
 
 // The dialog as the program shows it: a 1000 × 700 window in the macOS look, the
 // "Library" dialog over it, driven with the pointer and keys.

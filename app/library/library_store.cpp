@@ -225,6 +225,18 @@ bool PlaylistsView::apply(std::any rows) {
 
 LibraryStore::~LibraryStore() = default;
 
+QFuture<void> LibraryStore::addAllToPlaylist(std::string playlistId, std::vector<std::string> urls) {
+  // Each addition starts when the one before has finished; a failure skips the rest.
+  QFuture<void> chain = QtFuture::makeReadyFuture();
+  for (std::string& url : urls) {
+    chain = chain
+                .then(QtFuture::Launch::Sync,
+                      [this, playlistId, url = std::move(url)] { return addToPlaylist(playlistId, url); })
+                .unwrap();
+  }
+  return chain;
+}
+
 namespace {
 
 // Runs `body` on the pool and hands its result or its exception to the future. A
@@ -408,6 +420,23 @@ QFuture<void> SqliteLibraryStore::addToPlaylist(std::string playlistId, std::str
       if (!state || state->deleted_at) return;
       q.addPlaylistSong(playlistId, url, q.nextPlaylistSongIndex(playlistId));
       q.touchPlaylist(core->clock(), playlistId);
+    });
+  });
+}
+
+QFuture<void> SqliteLibraryStore::addAllToPlaylist(std::string playlistId, std::vector<std::string> urls) {
+  return runOn(core_->dispatcher, [core = core_, playlistId = std::move(playlistId), urls = std::move(urls)] {
+    core->driver.transaction([&] {
+      const PindrakeDbQueries& q = core->queries;
+      if (q.isLivePlaylist(playlistId) == 0) return;
+      bool added = false;
+      for (const std::string& url : urls) {
+        std::optional<db::SongState> state = q.songState(url);
+        if (!state || state->deleted_at) continue;
+        q.addPlaylistSong(playlistId, url, q.nextPlaylistSongIndex(playlistId));
+        added = true;
+      }
+      if (added) q.touchPlaylist(core->clock(), playlistId);
     });
   });
 }

@@ -139,6 +139,9 @@ class LibraryStore : public QObject {
   virtual QFuture<void> renamePlaylist(std::string id, std::string name) = 0;
   virtual QFuture<void> deletePlaylist(std::string id) = 0;
   virtual QFuture<void> addToPlaylist(std::string playlistId, std::string url) = 0;
+  // addToPlaylist for each link in order, as one operation. By default the additions
+  // run one after the other; a store may do them in one transaction.
+  virtual QFuture<void> addAllToPlaylist(std::string playlistId, std::vector<std::string> urls);
   virtual QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) = 0;
   // Puts the song at `toIndex` (clamped) among the playlist's visible songs.
   virtual QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) = 0;
@@ -184,6 +187,8 @@ class SqliteLibraryStore final : public LibraryStore {
   QFuture<void> renamePlaylist(std::string id, std::string name) override;
   QFuture<void> deletePlaylist(std::string id) override;
   QFuture<void> addToPlaylist(std::string playlistId, std::string url) override;
+  // The additions in one transaction: all of them or, on a failure, none.
+  QFuture<void> addAllToPlaylist(std::string playlistId, std::vector<std::string> urls) override;
   QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) override;
   QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) override;
 

@@ -190,6 +190,27 @@ class LibraryStoreTest : public QObject {
     QCOMPARE(lib.integer("SELECT updated_at FROM playlist WHERE name = 'Gone'"), goneStamp);
   }
 
+  void addingManyAtOnceIsTheSameAsOneAfterTheOther() {
+    TempLibrary lib;
+    auto store = lib.store();
+    const core::IRealChart a = chart("A"), b = chart("B"), c = chart("C"), gone = chart("Gone");
+    await(store->upsert({a, b, c, gone}));
+    await(store->remove(gone.url));
+    const Playlist p = await(store->createPlaylist("P"));
+    await(store->addToPlaylist(p.id, b.url));
+    const int64_t stamp = lib.integer("SELECT updated_at FROM playlist");
+    await(store->addAllToPlaylist(p.id, {a.url, gone.url, "irealb://missing", b.url, c.url, a.url}));
+    auto view = store->songsIn(p.id);
+    QVERIFY(deliversTitles(*view, {"B", "A", "C"}));
+    QVERIFY(lib.integer("SELECT updated_at FROM playlist") > stamp);
+    // A deleted or missing playlist takes nothing.
+    const Playlist dead = await(store->createPlaylist("Dead"));
+    await(store->deletePlaylist(dead.id));
+    await(store->addAllToPlaylist(dead.id, {a.url}));
+    await(store->addAllToPlaylist("missing", {a.url}));
+    QCOMPARE(lib.integer("SELECT count(*) FROM playlist_song"), 3);
+  }
+
   void addingASongTwiceKeepsItsPlaceButStampsThePlaylist() {
     TempLibrary lib;
     auto store = lib.store();

@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QtCore/QThreadPool>
+#include <QtQuick/QQuickItem>
+
 #include <atomic>
 
 #include "core/chart/ireal.h"
@@ -59,6 +62,39 @@ std::vector<std::string> titles(const ChartList& charts) {
   std::vector<std::string> out;
   for (const ChartPtr& c : charts) out.push_back(c->meta.title);
   return out;
+}
+
+PoolGate::PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
+  pool.start([state = state_] {
+    std::unique_lock<std::mutex> lock(state->m);
+    state->cv.wait(lock, [&] { return state->open; });
+  });
+}
+
+void PoolGate::release() {
+  {
+    std::lock_guard<std::mutex> lock(state_->m);
+    state_->open = true;
+  }
+  state_->cv.notify_all();
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name && root->isVisible()) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QQuickItem* findText(QQuickItem* root, const QString& text) {
+  if (!root || !root->isVisible()) return nullptr;
+  if (root->property("text").toString() == text && root->inherits("QQuickText")) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findText(child, text)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace pindrake::app::library::testing

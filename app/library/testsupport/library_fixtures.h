@@ -6,12 +6,17 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/library/library_store.h"
 #include "core/chart/model.h"
+
+class QQuickItem;
+class QThreadPool;
 
 namespace pindrake::app::library::testing {
 
@@ -54,5 +59,27 @@ bool waitUntil(const std::function<bool()>& done);
 
 // The titles of a list of charts.
 std::vector<std::string> titles(const ChartList& charts);
+
+// Blocks a one-thread pool until released, so that store work waits. The waiting task
+// shares the gate's state, which outlives the gate.
+class PoolGate {
+ public:
+  explicit PoolGate(QThreadPool& pool);
+  ~PoolGate() { release(); }
+  void release();
+
+ private:
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// The first visible item of the visual tree under `root` named `name`.
+QQuickItem* findItem(QQuickItem* root, const QString& name);
+// The first visible text item under `root` showing `text`.
+QQuickItem* findText(QQuickItem* root, const QString& text);
 
 }  // namespace pindrake::app::library::testing

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Layouts
+import Pindrake.Kit
+import Pindrake.IReal
+
+// iReal Pro's library on show: the header row (the playlist menu, "Import this
+// playlist" while a playlist is chosen, the search field), the count line and the list
+// of songs. A click on a row opens its song.
+ColumnLayout {
+    id: root
+
+    required property IRealContentModel content
+
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        KitMenu {
+            objectName: "playlistMenu"
+            expanded: root.content.menuOpen
+            onDismiss: root.content.menuOpen = false
+            anchor: KitButton {
+                objectName: "playlistPicker"
+                onClick: root.content.menuOpen = true
+                KitText {
+                    text: root.content.selectedName
+                    maxLines: 1
+                }
+            }
+            KitMenuItem {
+                objectName: "pick:All songs"
+                onClick: root.content.choosePlaylist(-1)
+                KitText { text: "All songs" }
+            }
+            Repeater {
+                model: root.content.playlistNames
+                KitMenuItem {
+                    id: pick
+                    required property int index
+                    required property string modelData
+                    objectName: "pick:" + modelData
+                    onClick: root.content.choosePlaylist(pick.index)
+                    KitText { text: pick.modelData }
+                }
+            }
+        }
+        ImportButton {
+            objectName: "playlistImport"
+            visible: root.content.playlistChosen
+            label: "Import this playlist"
+            available: !root.content.gate.busy
+            task: root.content.importTask
+            onClick: root.content.importPlaylist()
+        }
+        KitTextField {
+            objectName: "searchField"
+            Layout.fillWidth: true
+            value: root.content.query
+            placeholder: "Search title or composer"
+            onValueChange: (text) => root.content.query = text
+        }
+    }
+    KitText {
+        objectName: "songCount"
+        Layout.topMargin: 8
+        Layout.bottomMargin: 4
+        text: root.content.countText
+        style: root.Kit.type.caption
+        color: root.Kit.colors.secondaryText
+    }
+    ListView {
+        objectName: "songList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.content.songs
+
+        delegate: Column {
+            id: row
+            required property int index
+            required property string songId
+            required property string title
+            required property string details
+            objectName: "song:" + songId
+            width: ListView.view.width
+
+            Item {
+                width: row.width
+                height: texts.implicitHeight + 16
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.content.open(row.index)
+                }
+                ColumnLayout {
+                    id: texts
+                    x: 8
+                    width: parent.width - 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 0
+                    KitText {
+                        Layout.fillWidth: true
+                        text: row.title
+                        style: root.Kit.type.body
+                        maxLines: 1
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    KitText {
+                        Layout.fillWidth: true
+                        visible: row.details !== ""
+                        text: row.details
+                        style: root.Kit.type.caption
+                        color: root.Kit.colors.secondaryText
+                        maxLines: 1
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            KitDivider {
+                width: row.width
+            }
+        }
+    }
+}
