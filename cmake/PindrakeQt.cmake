@@ -44,12 +44,15 @@ function(pindrake_add_qml_module target)
   # The C++ that qmlcachegen writes for the QML shadows its own parameters.
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
-  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-Wno-shadow")
   # A quick build compiles all of a module's QML in one unit: each file is mostly the
-  # same large Qt header around a little byte code.
+  # same large Qt header around a little byte code. (A file with options of its own
+  # would be left out of the unit, hence the pragma there.)
   if(PINDRAKE_QUICK_BUILD)
     set_source_files_properties(${sources} PROPERTIES UNITY_GROUP qml)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wshadow\"")
+  else()
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-Wno-shadow")
   endif()
 endfunction()
 
