@@ -1,0 +1,1 @@
+#include "testing/qt/qt_test.h"
