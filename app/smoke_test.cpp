@@ -91,7 +91,7 @@ ChartSeen chartIn(const QImage& shot, const Geometry& w) {
 Geometry windowGeometry(const QProcessEnvironment& env) {
   Geometry g;
   const QByteArray out = run(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Pindrake$"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pindrake$"),
                               QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
                              env, 5000);
   for (const QByteArray& line : out.split('\n')) {
@@ -192,7 +192,7 @@ class SmokeTest : public QObject {
 
     // Space plays: the keyboard focus goes to the window as a click on it would give it.
     const QString wid = QString::fromUtf8(run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Pindrake$")}, env).trimmed())
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pindrake$")}, env).trimmed())
         .split(QLatin1Char('\n')).value(0);
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid}, env);
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")}, env);
