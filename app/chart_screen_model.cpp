@@ -320,9 +320,10 @@ void ChartScreenModel::discardEdits() {
 void ChartScreenModel::saveAndClose() {
   setConfirmDiscard(false);
   QPointer<ui::EditorSession> session = editor_.get();
-  saveChart([this, session] {
+  const core::edit::StatePtr asSaved = editor_ ? editor_->session().state() : nullptr;
+  saveChart([this, session, asSaved] {
     // Edits made while the write ran keep the editor open.
-    if (session && editor_.get() == session && !editor_->dirty()) closeEditor();
+    if (session && editor_.get() == session && editor_->session().state() == asSaved) closeEditor();
   });
 }
 
