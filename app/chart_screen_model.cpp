@@ -248,10 +248,10 @@ void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
     emit startupFinished();
     return;
   }
-  firstSongs(
-      scope_.get(), *store_,
-      [this](const library::ChartList& songs) {
-        if (!hasChart() && !songs.empty()) load(*songs.front());
+  whenDone(
+      scope_.get(), store_->firstSong(),
+      [this](const library::ChartPtr& first) {
+        if (!hasChart() && first) load(*first);
         emit startupFinished();
       },
       [this](const QString& m) {
