@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPromise>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
 
 #include <exception>
@@ -42,9 +43,18 @@ std::optional<QString> readTextFile(const QString& path) {
 
 QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
                                                         library::LibraryStore& store) {
+  // The reader strips only a lower-case scheme; written otherwise ("IREALB://", as some
+  // pages and mail programs do), it would end up in the first song's title.
+  static const QRegularExpression scheme(QStringLiteral("irealb(ook)?://"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString lowered = text;
+  for (auto it = scheme.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    lowered.replace(m.capturedStart(), m.capturedLength(), m.captured().toLower());
+  }
   std::vector<core::IRealChart> charts;
   try {
-    charts = core::IReal::parse(text.toStdString());
+    charts = core::IReal::parse(lowered.toStdString());
   } catch (...) {
     QPromise<std::vector<core::IRealChart>> failed;
     failed.start();

@@ -47,7 +47,8 @@ class IncomingContent : public QObject {
 // The whole file at `path` as UTF-8 text; none when it cannot be read or is not UTF-8.
 std::optional<QString> readTextFile(const QString& path);
 
-// Finds the charts of `text` (IReal::parse) and adds them to the library; the future
+// Finds the charts of `text` (IReal::parse, with the link's scheme in any letter case)
+// and adds them to the library; the future
 // holds them in the order found, duplicates kept. A text without a chart gives a
 // failed future (core::ChartNotFound) and stores nothing; a store failure arrives
 // unchanged.

@@ -60,6 +60,8 @@ class ChartIntakeTest : public QObject {
         {"&amp; in an href", "<a href=\"" + a.url + "&amp;\">x</a>", {"Alpha"}},
         {"web link, then a chart link", "<a href=\"https://x.org\">w</a> <a href=\"" + b.url + "\">c</a>", {"Beta"}},
         {"bare link in prose", "see " + b.url + " today", {"Beta"}},
+        {"upper-case scheme, not in the title", "IREALB://" + encodedRecord(a), {"Alpha"}},
+        {"mixed-case scheme in prose", "see iRealBook://" + encodedRecord(b) + " now", {"Beta"}},
     };
     for (const Case& c : cases) {
       const auto charts = await(openIRealContent(QString::fromStdString(c.text), *store));

@@ -98,19 +98,13 @@ class ChartScreenModelTest : public QObject {
     } cases[] = {
         {"several charts: all stored, the first loaded", joined(a, b), "Zulu", 7},
         {"no chart: nothing said, first by title", "just words", "Blues in F", 5},
-        {"upper-case scheme found as a bare link", "IREALB://" + a.url.substr(9), "(none)", 5},
+        {"upper-case scheme", "IREALB://" + a.url.substr(9), "Zulu", 6},
     };
     for (const Case& c : cases) {
       Rig rig;
       QVERIFY(rig.start(QString::fromStdString(c.url)));
-      const std::string loaded = rig.loadedTitle();
-      // The upper-case scheme stays in the text parsed, so the record's title starts with it.
-      if (c.loaded == "(none)") {
-        QVERIFY2(loaded != "Zulu", c.name);
-      } else {
-        QVERIFY2(loaded == c.loaded, c.name);
-      }
-      if (c.loaded != "(none)") QVERIFY2(rig.songTitles().size() == c.songs, c.name);
+      QVERIFY2(rig.loadedTitle() == c.loaded, c.name);
+      QVERIFY2(rig.songTitles().size() == c.songs, c.name);
       QVERIFY2(rig.model.errorText().isEmpty(), c.name);
     }
   }
