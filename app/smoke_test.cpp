@@ -106,18 +106,25 @@ Geometry windowGeometry(const QProcessEnvironment& env) {
   return g;
 }
 
-float peakOf(const QString& rawPath) {
-  QFile raw(rawPath);
-  if (!raw.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray bytes = raw.readAll();
+// The loudest sample recorded so far, reading only what came since the last call.
+struct Recording {
+  QString path;
+  qint64 offset = 0;
   float peak = 0;
-  for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) {
-    float v;
-    std::memcpy(&v, bytes.constData() + i, 4);
-    if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+  float update() {
+    QFile raw(path);
+    if (!raw.open(QIODevice::ReadOnly) || !raw.seek(offset)) return peak;
+    const QByteArray bytes = raw.read(raw.size() - offset);
+    const qsizetype whole = bytes.size() / 4 * 4;
+    for (qsizetype i = 0; i < whole; i += 4) {
+      float v;
+      std::memcpy(&v, bytes.constData() + i, 4);
+      if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+    }
+    offset += whole;
+    return peak;
   }
-  return peak;
-}
+};
 
 }  // namespace
 
@@ -196,9 +203,10 @@ class SmokeTest : public QObject {
         .split(QLatin1Char('\n')).value(0);
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid}, env);
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")}, env);
-    QTRY_VERIFY_WITH_TIMEOUT(peakOf(rawPath) > 0.01f, 60000);
+    Recording heard{rawPath};
+    QTRY_VERIFY_WITH_TIMEOUT(heard.update() > 0.01f, 60000);
     QTest::qWait(3000);  // a few seconds of the band
-    const float peak = peakOf(rawPath);
+    const float peak = heard.update();
 
     const QImage shot = screenshot(env, shotPath);
     QVERIFY2(!shot.isNull(), "no screenshot");
