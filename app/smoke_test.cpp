@@ -165,6 +165,15 @@ class SmokeTest : public QObject {
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    // Under the leak checker: what the system's D-Bus library (reached by Qt's X11
+    // platform) keeps until exit is not the program's.
+    const QString suppressions = dir.filePath(QStringLiteral("lsan.supp"));
+    {
+      QFile supp(suppressions);
+      QVERIFY(supp.open(QIODevice::WriteOnly));
+      supp.write("leak:libdbus-1.so\n");
+    }
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=%1:print_suppressions=0").arg(suppressions));
 
     const QString rawPath = dir.filePath(QStringLiteral("heard.f32"));
     QProcess recorder;
