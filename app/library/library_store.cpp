@@ -386,6 +386,15 @@ QFuture<bool> SqliteLibraryStore::isEmpty() {
   return runOn(core_->dispatcher, [core = core_] { return core->queries.countAllSongs() == 0; });
 }
 
+QFuture<ChartPtr> SqliteLibraryStore::firstSong() {
+  return runOn(core_->dispatcher, [core = core_] {
+    for (const std::string& url : core->queries.liveSongUrls()) {
+      if (ChartPtr c = core->rehydrate(url)) return c;
+    }
+    return ChartPtr();
+  });
+}
+
 QFuture<Playlist> SqliteLibraryStore::createPlaylist(std::string name) {
   return runOn(core_->dispatcher, [core = core_, name = std::move(name)] {
     Playlist p;

@@ -135,6 +135,9 @@ class LibraryStore : public QObject {
   virtual QFuture<void> remove(std::string url) = 0;  // the soft `delete`
   // True when the song table never held a row (deleted songs count).
   virtual QFuture<bool> isEmpty() = 0;
+  // The first live song of `songs()`'s order, without reading the others' charts; null
+  // when there is none.
+  virtual QFuture<ChartPtr> firstSong() = 0;
   virtual QFuture<Playlist> createPlaylist(std::string name) = 0;
   virtual QFuture<void> renamePlaylist(std::string id, std::string name) = 0;
   virtual QFuture<void> deletePlaylist(std::string id) = 0;
@@ -183,6 +186,7 @@ class SqliteLibraryStore final : public LibraryStore {
   QFuture<void> replace(std::string oldUrl, core::IRealChart chart) override;
   QFuture<void> remove(std::string url) override;
   QFuture<bool> isEmpty() override;
+  QFuture<ChartPtr> firstSong() override;
   QFuture<Playlist> createPlaylist(std::string name) override;
   QFuture<void> renamePlaylist(std::string id, std::string name) override;
   QFuture<void> deletePlaylist(std::string id) override;

@@ -102,6 +102,19 @@ class LibraryStoreTest : public QObject {
     QVERIFY(delivers(*songs, ChartList{}));
   }
 
+  void firstSongIsTheFirstLiveOneByTitle() {
+    TempLibrary lib;
+    auto store = lib.store();
+    QVERIFY(await(store->firstSong()) == nullptr);
+    await(store->upsert({chart("b"), chart("A"), chart("c")}));
+    QCOMPARE(await(store->firstSong())->meta.title, std::string("A"));
+    await(store->remove(chart("A").url));
+    QCOMPARE(await(store->firstSong())->meta.title, std::string("b"));
+    await(store->remove(chart("b").url));
+    await(store->remove(chart("c").url));
+    QVERIFY(await(store->firstSong()) == nullptr);
+  }
+
   void replaceOfADeletedOrMissingSongChangesNothing() {
     TempLibrary lib;
     auto store = lib.store();

@@ -70,6 +70,11 @@ void EditorSession::dispatch(const EditAction& action) {
   }
 }
 
+void EditorSession::markSaved(const core::IRealChart& readBack) {
+  session_->markSaved(readBack);
+  emit stateChanged();
+}
+
 void EditorSession::setMusicText(const QString& text) {
   musicText_ = text;
   open(chartOf(text));

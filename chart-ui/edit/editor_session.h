@@ -65,6 +65,8 @@ class EditorSession : public QObject {
   const core::edit::EditorState& state() const { return *session_->state(); }
   // Dispatches and tells the views when the state changed.
   void dispatch(const core::edit::EditAction& action);
+  // After a save was written: `dirty` compares against the chart as it read back.
+  void markSaved(const core::IRealChart& readBack);
 
   QString musicText() const { return musicText_; }
   void setMusicText(const QString& text);

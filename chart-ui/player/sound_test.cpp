@@ -10,9 +10,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
-#include <dlfcn.h>
-#include <signal.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +27,7 @@
 #include "testing/band_bank.h"
 #include "testing/corpus.h"
 #include "testing/qt/qt_test.h"
+#include "testing/qt/pulse_server.h"
 #include "testing/qt/qt_test_paths.h"
 
 namespace pindrake::ui::player {
@@ -124,63 +122,9 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return sab / std::sqrt(saa * sbb);
 }
 
-// ALSA unloads the plugins PortAudio's device scan opened when PortAudio ends, and what
-// they keep until exit would then count as leaked: they stay loaded in this test.
-void keepAlsaPluginsLoaded() {
-  const QDir plugins(QStringLiteral("/usr/lib/x86_64-linux-gnu/alsa-lib"));
-  for (const QString& f : plugins.entryList({QStringLiteral("libasound_module_*.so")})) {
-    dlopen(plugins.filePath(f).toUtf8().constData(), RTLD_NOW | RTLD_NODELETE);
-  }
-}
-
-// The child gets SIGTERM should this test process die first, so no server outlives it.
-void endWithThisProcess(QProcess& child) {
-  child.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
-
-// A private PulseAudio server with one null sink "out", for as long as it lives.
-class PulseServer {
- public:
-  explicit PulseServer(const QString& home) : home_(home) {
-    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (pulse.isEmpty()) return;
-    QDir().mkpath(runtime());
-    QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
-    daemon_.setProcessEnvironment(environment());
-    endWithThisProcess(daemon_);
-    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    daemon_.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
-                          QStringLiteral("--load=module-null-sink sink_name=out"),
-                          QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1"),
-                          QStringLiteral("--load=module-always-sink")});
-    if (!daemon_.waitForStarted(5000)) return;
-    const QString socket = runtime() + QStringLiteral("/pulse/native");
-    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
-    up_ = QFileInfo::exists(socket) && daemon_.state() == QProcess::Running;
-  }
-  ~PulseServer() {
-    if (daemon_.state() != QProcess::NotRunning) {
-      daemon_.terminate();
-      if (!daemon_.waitForFinished(5000)) daemon_.kill();
-      daemon_.waitForFinished(2000);
-    }
-  }
-  bool up() const { return up_; }
-  QString runtime() const { return home_ + QStringLiteral("/run"); }
-  QProcessEnvironment environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-    env.insert(QStringLiteral("HOME"), home_);
-    return env;
-  }
-
- private:
-  QString home_;
-  QProcess daemon_;
-  bool up_ = false;
-};
+using pindrake::testing::endWithThisProcess;
+using pindrake::testing::keepAlsaPluginsLoaded;
+using pindrake::testing::PulseServer;
 
 }  // namespace
 

@@ -1,0 +1,354 @@
+import QtQuick
+import QtQuick.Layouts
+import Pindrake.Kit
+import Pindrake.Chart
+import Pindrake.Edit
+import Pindrake.Player
+import Pindrake.Library
+import Pindrake.App
+
+// The main screen: the loaded chart (header, pass badge, grid, form warnings, count-in)
+// or the editor, the player panel docked at the right from 900 wide or in a side sheet,
+// the screen's keys, and the dialogs through which charts come in.
+Item {
+    id: root
+
+    property ChartScreenModel model: null
+    property bool dark: false
+    property bool nativeChrome: false
+    // The iReal Pro library browser. The program sets it to the browser's component: a
+    // KitDialog with a `store` property and the signals `dismiss()` and `opened(url)`.
+    // Left empty, the menu item shows a note that the browser is not available.
+    property Component irealBrowser: null
+
+    readonly property bool wideLayout: width >= (model ? model.wideLayoutMinWidth : 900)
+    readonly property bool panelShown: model ? (model.showPlayer < 0 ? wideLayout : model.showPlayer === 1) : false
+    readonly property ChartPlayer player: model ? model.player : null
+    readonly property Item chartGrid: chartLoader.item ? chartLoader.item.grid : null
+    readonly property Item chartScroller: chartLoader.item
+    readonly property Item screenColumn: column
+
+    onModelChanged: if (model) model.start()
+    Component.onCompleted: if (model) model.start()
+
+    Item {
+        id: column
+        objectName: "screenColumn"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: (event) => {
+            event.accepted = root.model !== null
+                && root.model.handleKey(event.nativeScanCode, event.key, event.modifiers)
+        }
+        Component.onCompleted: forceActiveFocus()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            RowLayout {
+                objectName: "toolRow"
+                visible: root.model !== null && !root.model.editing && !root.panelShown
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 0
+                Item { Layout.fillWidth: true }
+                ToolGroup {
+                    model: root.model
+                }
+                KitToolbarButton {
+                    objectName: "showPlayerTool"
+                    glyph: KitGlyph.SHOW_PANEL
+                    description: "Show player"
+                    onClick: root.model.showPlayer = 1
+                }
+            }
+
+            Loader {
+                id: editorLoader
+                objectName: "editorLoader"
+                active: root.model !== null && root.model.editing
+                visible: active
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: ChartEditorView {
+                    session: root.model.editor
+                    dark: root.dark
+                    onSave: root.model.saveEdits()
+                    onDone: root.model.toggleEditor()
+                }
+            }
+
+            RowLayout {
+                objectName: "chartRow"
+                visible: root.model !== null && !root.model.editing
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+
+                Item {
+                    id: chartArea
+                    objectName: "chartArea"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    // Made afresh each time the chart view returns, so it starts at the top.
+                    Loader {
+                        id: chartLoader
+                        anchors.fill: parent
+                        active: root.model !== null && !root.model.editing
+                        sourceComponent: chartView
+                    }
+                    CountInOverlay {
+                        anchors.centerIn: parent
+                        active: root.player !== null && root.player.countingIn
+                        bars: root.player ? root.player.countInBars : 0
+                        beatsPerBar: root.player ? root.player.countInBeatsPerBar : 0
+                        counted: root.player ? root.player.countInCounted : 0
+                    }
+                }
+                KitDivider {
+                    vertical: true
+                    visible: dockedPanel.visible
+                    Layout.fillHeight: true
+                }
+                PlayerPanel {
+                    id: dockedPanel
+                    objectName: "dockedPanel"
+                    visible: root.panelShown && root.wideLayout
+                    Layout.preferredWidth: root.model ? root.model.playerPanelWidth : 280
+                    Layout.fillHeight: true
+                    player: root.player
+                    nativeChrome: root.nativeChrome
+                    PanelTools { model: root.model }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: chartView
+        Flickable {
+            id: scroller
+            objectName: "chartScroller"
+            readonly property alias grid: grid
+            contentWidth: width
+            contentHeight: root.model.hasChart ? chartColumn.height : emptyText.height + 48
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            // Brings the playing row (its span within the grid) into view.
+            function reveal(top, bottom) {
+                const to = root.model.revealOffset(top + grid.y, bottom + grid.y, contentY, height)
+                if (to < 0) return
+                scrollAnimation.to = Math.min(to, Math.max(0, contentHeight - height))
+                scrollAnimation.restart()
+            }
+            NumberAnimation {
+                id: scrollAnimation
+                target: scroller
+                property: "contentY"
+                duration: 180
+                easing.type: Easing.OutCubic
+            }
+
+            KitText {
+                id: emptyText
+                objectName: "emptyText"
+                visible: !root.model.hasChart
+                x: 24
+                y: 24
+                width: Math.max(0, scroller.width - 48)
+                text: "Paste an iReal Pro link to open a chart."
+            }
+            Column {
+                id: chartColumn
+                visible: root.model.hasChart
+                width: Math.min(scroller.width, 1100)
+                x: (scroller.width - width) / 2
+
+                Item {
+                    objectName: "headerStrip"
+                    width: parent.width
+                    height: header.implicitHeight
+                    z: 1
+                    ChartHeader {
+                        id: header
+                        width: parent.width
+                        title: root.model.title
+                        hasStyle: root.model.hasStyle
+                        styleName: root.model.styleName
+                        composer: root.model.composer
+                        compStyle: root.model.compStyle
+                        dark: root.dark
+                    }
+                    PassBadge {
+                        objectName: "passBadge"
+                        visible: root.player.currentChorus >= 0
+                        pass: root.player.currentChorus + 1
+                        total: root.player.choruses
+                        anchors.right: parent.right
+                        anchors.rightMargin: 6
+                        z: 2
+                    }
+                }
+                CellChart {
+                    id: grid
+                    objectName: "chartGrid"
+                    width: parent.width
+                    musicString: root.model.musicString
+                    playing: root.player.currentCell
+                    transposeSemitones: root.player.transpose
+                    transposeFlats: root.model.transposeFlats
+                    dark: root.dark
+                    fitHeight: Math.max(0, scroller.height - y)
+                    topInset: y
+                    onTapped: (cell) => root.player.playFrom(cell)
+                    onReveal: (top, bottom) => scroller.reveal(top, bottom)
+                }
+                Item { width: 1; height: 8 }
+                KitText {
+                    objectName: "warningsText"
+                    visible: text !== ""
+                    x: 16
+                    width: parent.width - 32
+                    topPadding: 16
+                    bottomPadding: 16
+                    text: root.model.warningsText
+                    fontSize: 12
+                    color: root.dark ? "#a1a1aa" : "#71717a"
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "sideSheet"
+        anchors.fill: parent
+        active: root.panelShown && !root.wideLayout
+        sourceComponent: KitSideSheet {
+            panelWidth: root.model.playerPanelWidth
+            onDismiss: root.model.showPlayer = 0
+            PlayerPanel {
+                objectName: "sheetPanel"
+                width: root.model.playerPanelWidth
+                height: root.height
+                player: root.player
+                nativeChrome: root.nativeChrome
+                PanelTools { model: root.model }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "unsavedDialog"
+        anchors.fill: parent
+        active: root.model !== null && root.model.editing && root.model.confirmDiscard
+        sourceComponent: KitDialog {
+            title: "Unsaved changes"
+            compact: true
+            onDismiss: root.model.keepEditing()
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.margins: 12
+                spacing: 12
+                KitText {
+                    Layout.fillWidth: true
+                    text: "Save the changes to this chart before closing the editor?"
+                }
+                Row {
+                    spacing: 8
+                    KitButton {
+                        objectName: "cancelButton"
+                        kind: KitButtonKind.PLAIN
+                        onClick: root.model.keepEditing()
+                        KitText { text: "Cancel" }
+                    }
+                    KitButton {
+                        objectName: "dontSaveButton"
+                        kind: KitButtonKind.SECONDARY
+                        onClick: root.model.discardEdits()
+                        KitText { text: "Don't Save" }
+                    }
+                    KitButton {
+                        objectName: "saveButton"
+                        kind: KitButtonKind.PRIMARY
+                        onClick: root.model.saveAndClose()
+                        KitText { text: "Save" }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "libraryDialog"
+        anchors.fill: parent
+        active: root.model !== null && root.model.showLibrary
+        sourceComponent: LibraryPanelDialog {
+            store: root.model.store
+            currentUrl: root.model.chartUrl
+            onDismiss: root.model.showLibrary = false
+            onOpened: (url) => root.model.openStored(url)
+        }
+    }
+
+    Loader {
+        objectName: "openLinkDialog"
+        anchors.fill: parent
+        active: root.model !== null && root.model.showOpenLink
+        sourceComponent: OpenLinkDialog {
+            store: root.model.store
+            onDismiss: root.model.showOpenLink = false
+            onOpened: (url, count) => root.model.openLinked(url)
+        }
+    }
+
+    // The iReal Pro library browser: opening a chart there stores it and loads it.
+    Loader {
+        id: irealLoader
+        objectName: "irealDialog"
+        anchors.fill: parent
+        active: root.model !== null && root.model.showIRealBrowser
+        sourceComponent: root.irealBrowser !== null ? root.irealBrowser : irealMissing
+        onLoaded: if (item.store !== undefined) item.store = root.model.store
+        Connections {
+            target: irealLoader.item
+            ignoreUnknownSignals: true
+            function onDismiss() { root.model.showIRealBrowser = false }
+            function onOpened(url) { root.model.openAndStore(url) }
+        }
+    }
+    Component {
+        id: irealMissing
+        KitDialog {
+            title: "iReal Pro library"
+            compact: true
+            KitText {
+                Layout.fillWidth: true
+                Layout.margins: 12
+                text: "Reading the iReal Pro library is not available in this build."
+            }
+        }
+    }
+
+    Loader {
+        objectName: "errorDialog"
+        anchors.fill: parent
+        active: root.model !== null && root.model.errorText !== ""
+        sourceComponent: KitDialog {
+            title: "Something went wrong"
+            compact: true
+            onDismiss: root.model.clearError()
+            KitText {
+                objectName: "errorText"
+                Layout.fillWidth: true
+                Layout.margins: 12
+                text: root.model.errorText
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Layouts
+import Pindrake.Kit
+import Pindrake.Library
+import Pindrake.App
+
+// The "Open link" dialog: a field for a pasted irealb:// link (or any text holding one)
+// and "Open", which adds the charts to the library and reports them through `opened`,
+// or shows why nothing was opened under the field.
+KitDialog {
+    id: root
+
+    property LibraryStore store: null
+    readonly property OpenLinkModel model: linkModel
+    signal opened(string firstUrl, int count)
+
+    title: "Open link"
+    compact: true
+
+    OpenLinkModel {
+        id: linkModel
+        store: root.store
+        onOpened: (url, count) => root.opened(url, count)
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        KitTextField {
+            objectName: "linkField"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            value: linkModel.linkText
+            onValueChange: (text) => linkModel.linkText = text
+            placeholder: "Paste irealb:// link"
+            error: linkModel.linkError === "" ? null : linkModel.linkError
+        }
+        KitButton {
+            objectName: "openButton"
+            Layout.alignment: Qt.AlignVCenter
+            kind: KitButtonKind.PRIMARY
+            onClick: linkModel.open()
+            KitText { text: "Open" }
+        }
+    }
+}

@@ -1,0 +1,125 @@
+#include "app/app_window.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFileOpenEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+#include <QtGui/QScreen>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuickWidgets/QQuickWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+
+#include "app/chart_intake.h"
+#include "app/chart_screen_model.h"
+#include "chart-ui/kit/kit_look.h"
+#include "chart-ui/player/chart_player.h"
+#include "chart-ui/resources/bundled_fonts.h"
+
+namespace pindrake::app {
+
+AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store,
+                     const QString& url, bool dark, const QString& storeError, QWidget* parent)
+    : QMainWindow(parent), screen_(new ChartScreenModel(this)), content_(new QQuickWidget(this)) {
+  setWindowTitle(QStringLiteral("Pindrake"));
+  resize(WIDTH, HEIGHT);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    move(s->availableGeometry().center() - rect().center());
+  }
+
+  // The one menu: on macOS Qt moves "Quit" into the application menu itself.
+  QMenu* appMenu = menuBar()->addMenu(QStringLiteral("&Pindrake"));
+  QAction* quit = appMenu->addAction(QStringLiteral("Quit Pindrake"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setMenuRole(QAction::QuitRole);
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  screen_->setPlayer(&player);
+  screen_->setStore(store);
+  screen_->setUrl(url);
+  if (!storeError.isEmpty()) screen_->showError(storeError);
+
+  content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
+  content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  content_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pindrake/App/App.qml")));
+  if (QQuickItem* root = content_->rootObject()) {
+    QString family = QStringLiteral("Inter");
+    try {
+      family = ui::resources::registerBundledFonts().text;
+    } catch (const std::exception& e) {
+      qWarning("%s", e.what());
+    }
+    root->setProperty("fontFamily", family);
+    root->setProperty("look", QVariant::fromValue(ui::kit::KitLook::MAC));
+    root->setProperty("dark", dark);
+    root->setProperty("nativeChrome", true);
+    root->setProperty("screenModel", QVariant::fromValue(screen_));
+  } else {
+    for (const QQmlError& e : content_->errors()) qWarning("%s", qPrintable(e.toString()));
+  }
+  setCentralWidget(content_);
+  content_->setFocusPolicy(Qt::StrongFocus);
+  content_->setFocus();
+}
+
+AppWindow::~AppWindow() {
+  // The screen goes before the player and store it refers to.
+  delete content_;
+}
+
+void AppWindow::setSidebarInset(double width) {
+  if (QQuickItem* root = content_->rootObject()) {
+    root->setProperty("sidebarInset", static_cast<double>(static_cast<float>(width)));
+  }
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+  if (closeApproved_ || !screen_->editorDirty()) {
+    event->accept();
+    return;
+  }
+  const auto choice = QMessageBox::question(
+      this, QStringLiteral("Unsaved changes"),
+      QStringLiteral("Save the changes to this chart before quitting?"),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (choice == QMessageBox::Discard) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (choice == QMessageBox::Save) {
+    // The window closes once the chart is written; a failed save keeps it open.
+    screen_->saveChart([this] {
+      closeApproved_ = true;
+      close();
+    });
+  }
+}
+
+bool systemDark() {
+  return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+std::optional<QString> startupText(const QString& argument) {
+  const QFileInfo info(argument);
+  if (!argument.startsWith(QStringLiteral("irealb"), Qt::CaseInsensitive) && info.isFile()) {
+    return readTextFile(argument);
+  }
+  return argument;
+}
+
+bool FileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FileOpen) {
+    const QString path = static_cast<QFileOpenEvent*>(event)->file();
+    if (std::optional<QString> text = readTextFile(path)) {
+      IncomingContent::instance().push(*text);
+      return true;
+    }
+    return false;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace pindrake::app

@@ -1,0 +1,68 @@
+// The program's window: the menu bar with "Quit Pindrake", and the main screen in a
+// Quick widget as the window's content, themed and inset by the sidebar's width.
+// Closing it with unsaved edits in the editor asks first.
+//
+//   AppWindow window(player, &appLibraryStore(), firstArgument, systemDark());
+//   window.show();
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QMainWindow>
+
+#include <optional>
+
+class QQuickWidget;
+
+namespace pindrake::ui::player {
+class ChartPlayer;
+}
+namespace pindrake::app::library {
+class LibraryStore;
+}
+
+namespace pindrake::app {
+
+class ChartScreenModel;
+
+class AppWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int WIDTH = 1200, HEIGHT = 860;
+
+  // `store` null: the library could not be opened (`storeError` says why) and the screen
+  // shows that. `url` is the start-up text, empty for none.
+  AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store, const QString& url,
+            bool dark, const QString& storeError = QString(), QWidget* parent = nullptr);
+  ~AppWindow() override;
+
+  ChartScreenModel& screen() { return *screen_; }
+  QQuickWidget& content() { return *content_; }
+  // The native sidebar's visible width in points, taken as the content's left inset.
+  void setSidebarInset(double width);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  ChartScreenModel* screen_;
+  QQuickWidget* content_;
+  bool closeApproved_ = false;
+};
+
+// Whether the system's palette is dark (its window colour's lightness below half).
+bool systemDark();
+
+// The start-up text of a command-line argument: the file's text when it names a
+// readable file (none when that is not UTF-8 text), else the argument itself.
+std::optional<QString> startupText(const QString& argument);
+
+// Passes the texts of files the desktop asks the program to open (macOS) to the
+// incoming queue. Install on the application.
+class FileOpenFilter : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace pindrake::app

@@ -1,0 +1,108 @@
+#include "app/chart_intake.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPromise>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringDecoder>
+
+#include <exception>
+
+#include "app/library/library_store.h"
+#include "core/chart/ireal.h"
+
+namespace pindrake::app {
+
+IncomingContent& IncomingContent::instance() {
+  static IncomingContent* content = new IncomingContent;  // lives as long as the process
+  return *content;
+}
+
+bool IncomingContent::push(const QString& text) {
+  queue_.push_back(text);
+  emit arrived();
+  return true;
+}
+
+std::optional<QString> IncomingContent::take() {
+  if (queue_.empty()) return std::nullopt;
+  QString text = std::move(queue_.front());
+  queue_.pop_front();
+  return text;
+}
+
+std::optional<QString> readTextFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decode(bytes);
+  if (decode.hasError()) return std::nullopt;
+  return text;
+}
+
+QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
+                                                        library::LibraryStore& store) {
+  // The reader strips only a lower-case scheme; written otherwise ("IREALB://", as some
+  // pages and mail programs do), it would end up in the first song's title.
+  static const QRegularExpression scheme(QStringLiteral("irealb(ook)?://"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  QString lowered = text;
+  for (auto it = scheme.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    lowered.replace(m.capturedStart(), m.capturedLength(), m.captured().toLower());
+  }
+  std::vector<core::IRealChart> charts;
+  try {
+    charts = core::IReal::parse(lowered.toStdString());
+  } catch (...) {
+    QPromise<std::vector<core::IRealChart>> failed;
+    failed.start();
+    failed.setException(std::current_exception());
+    failed.finish();
+    return failed.future();
+  }
+  return store.upsert(charts).then([charts](int32_t) { return charts; });
+}
+
+std::optional<core::IRealChart> demo(const std::string& title, const std::string& style,
+                                     const std::string& key, const std::string& music) {
+  return core::IReal::parseSong(title + "=Demo==" + style + "=" + key + "==" + music + "=0=0");
+}
+
+const std::vector<core::IRealChart>& demoCharts() {
+  static const std::vector<core::IRealChart> charts = [] {
+    struct Record {
+      const char* title;
+      const char* style;
+      const char* key;
+      std::string music;
+    };
+    const Record records[] = {
+        {"Blues in F", "Medium Swing", "F",
+         "{*AT44F7   |Bb7   |F7   |C-7 F7 |Bb7   |Bo7   |F7   |D7b9   |G-7   |C7   |F7 D7 |G-7 C7 }"},
+        {"Rhythm Changes in Bb", "Up Tempo Swing", "Bb",
+         "{*AT44Bb6 G-7 |C-7 F7 |D-7 G7 |C-7 F7 |F-7 Bb7 |Eb7 Eo7 |N1D-7 G7 |C-7 F7 }" +
+             std::string(24, ' ') +
+             "|N2C-7 F7 |Bb6   ][*BD7   |x   |G7   |x   |C7   |x   |F7   |C-7 F7 ][*ABb6 G-7 "
+             "|C-7 F7 |D-7 G7 |C-7 F7 |F-7 Bb7 |Eb7 Eo7 |C-7 F7 |Bb6   Z"},
+        {"Minor Two-Five Study", "Bossa Nova", "C-",
+         "[*AT44C-^7   |C-7   |Dh7   |G7b9   |C-7   |F7   |Dh7   |G7alt   ][*BEb^7   |Ab^7   "
+         "|Dh7   |G7b9   |C-6   |Ab7#11   |Dh7 G7b9 |C-6   Z"},
+        {"Waltz for Practice", "Jazz Waltz", "Bb",
+         "[*AT34Bb^7   |G-7   |C-7   |F7   |D-7   |G7   |C-7   |F7sus F7 ][*BEb^7   |Eo7   "
+         "|Bb^7/F   |G7#5   |C-7   |F7   |Bb6   |x   Z"},
+        {"Form Tour", "Medium Swing", "C",
+         "[*AT44SC^7   |A-7   |D-7   |G7   ][*BE-7   |A7   |D-7   |QG7   ][*CF^7   |Bb7   "
+         "|E-7 A7 |D-7 G7<D.S. al Coda> ][QD-7 G7 |C^7   |x   |C^7   Z"},
+    };
+    std::vector<core::IRealChart> out;
+    for (const Record& r : records) {
+      if (auto chart = demo(r.title, r.style, r.key, r.music)) out.push_back(std::move(*chart));
+    }
+    return out;
+  }();
+  return charts;
+}
+
+}  // namespace pindrake::app

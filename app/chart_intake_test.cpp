@@ -1,0 +1,128 @@
+// Chart text intake: the link finding as the library sees it, the demo charts, the
+// queue of opened texts and reading opened files.
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "app/chart_intake.h"
+#include "app/library/testsupport/library_fixtures.h"
+#include "core/chart/ireal.h"
+#include "testing/qt/qt_test.h"
+
+namespace pindrake::app {
+namespace {
+
+using library::testing::await;
+using library::testing::TempLibrary;
+
+std::string encodedRecord(const core::IRealChart& c) { return c.url.substr(std::string("irealb://").size()); }
+
+}  // namespace
+
+class ChartIntakeTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void theFiveDemoChartsParseInOrder() {
+    const auto& demos = demoCharts();
+    QCOMPARE(demos.size(), std::size_t(5));
+    const char* titles[] = {"Blues in F", "Rhythm Changes in Bb", "Minor Two-Five Study",
+                            "Waltz for Practice", "Form Tour"};
+    const char* styles[] = {"Medium Swing", "Up Tempo Swing", "Bossa Nova", "Jazz Waltz", "Medium Swing"};
+    for (std::size_t i = 0; i < 5; ++i) {
+      QCOMPARE(demos[i].meta.title, std::string(titles[i]));
+      QCOMPARE(demos[i].meta.style, std::optional<std::string>(styles[i]));
+      QCOMPARE(demos[i].meta.composer, std::optional<std::string>("Demo"));
+      QVERIFY(!demos[i].cells.empty());
+      // The link the parser made reads back to the same chart.
+      QCOMPARE(core::IReal::parsePlaylist(demos[i].url).at(0), demos[i]);
+    }
+    QCOMPARE(demos[2].meta.key, std::string("C"));
+    QVERIFY(demos[2].meta.minor);
+    QCOMPARE(demos[3].meta.timeSignature.beats, 3);
+    bool comment = false;
+    for (const auto& cell : demos[4].cells)
+      for (const auto& text : cell.comments) comment = comment || text == "D.S. al Coda";
+    QVERIFY2(comment, "the Form Tour keeps its D.S. al Coda comment");
+  }
+
+  void linksAreFoundInAnyTextAndStored() {
+    TempLibrary lib;
+    auto store = lib.store();
+    const core::IRealChart a = library::testing::chart("Alpha"), b = library::testing::chart("Beta");
+    const std::string both = a.url + "===" + encodedRecord(b) + "===Two songs";
+    struct Case {
+      const char* name;
+      std::string text;
+      std::vector<std::string> titles;
+    } cases[] = {
+        {"white space around", "  \n\t" + a.url + " \n", {"Alpha"}},
+        {"a link, then other lines", a.url + "\nsome notes", {"Alpha"}},
+        {"href in apostrophes, upper case", "<A HREF='" + both + "'>x</a>", {"Alpha", "Beta"}},
+        {"&amp; in an href", "<a href=\"" + a.url + "&amp;\">x</a>", {"Alpha"}},
+        {"web link, then a chart link", "<a href=\"https://x.org\">w</a> <a href=\"" + b.url + "\">c</a>", {"Beta"}},
+        {"bare link in prose", "see " + b.url + " today", {"Beta"}},
+        {"upper-case scheme, not in the title", "IREALB://" + encodedRecord(a), {"Alpha"}},
+        {"mixed-case scheme in prose", "see iRealBook://" + encodedRecord(b) + " now", {"Beta"}},
+    };
+    for (const Case& c : cases) {
+      const auto charts = await(openIRealContent(QString::fromStdString(c.text), *store));
+      std::vector<std::string> got;
+      for (const auto& chart : charts) got.push_back(chart.meta.title);
+      QVERIFY2(got == c.titles, c.name);
+    }
+    // The same link again returns its charts and adds nothing.
+    const int64_t songs = lib.integer("SELECT count(*) FROM song");
+    QCOMPARE(await(openIRealContent(QString::fromStdString(a.url), *store)).size(), std::size_t(1));
+    QCOMPARE(lib.integer("SELECT count(*) FROM song"), songs);
+  }
+
+  void textWithoutAChartFailsAndStoresNothing() {
+    TempLibrary lib;
+    auto store = lib.store();
+    for (const char* text : {"", "   \n", "no link here", "irealb://", "https://example.org"}) {
+      bool failed = false;
+      try {
+        await(openIRealContent(QString::fromUtf8(text), *store));
+      } catch (const core::ChartNotFound& e) {
+        failed = std::string(e.what()) == "No iReal Pro chart found in that text";
+      }
+      QVERIFY2(failed, text);
+    }
+    QVERIFY(await(store->isEmpty()));
+  }
+
+  // Texts opened before anyone takes them wait in order; none is dropped.
+  void openedTextsWaitInOrder() {
+    IncomingContent& in = IncomingContent::instance();
+    while (in.take()) {
+    }
+    QVERIFY(in.push(QStringLiteral("first")));
+    QVERIFY(in.push(QStringLiteral("second")));
+    QCOMPARE(in.waiting(), std::size_t(2));
+    QCOMPARE(in.take(), std::optional<QString>(QStringLiteral("first")));
+    QCOMPARE(in.take(), std::optional<QString>(QStringLiteral("second")));
+    QCOMPARE(in.take(), std::nullopt);
+  }
+
+  void filesAreReadAsUtf8Only() {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+      QFile f(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    };
+    write("good.txt", "irealb://Caf\xc3\xa9");
+    write("bad.txt", "irealb://\xff\xfe");
+    write("empty.txt", "");
+    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("good.txt"))),
+             std::optional<QString>(QString::fromUtf8("irealb://Café")));
+    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("bad.txt"))), std::nullopt);
+    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("empty.txt"))), std::optional<QString>(QString()));
+    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("missing.txt"))), std::nullopt);
+  }
+};
+
+PINDRAKE_QT_TEST(ChartIntakeTest)
+
+}  // namespace pindrake::app
+
+#include "chart_intake_test.moc"

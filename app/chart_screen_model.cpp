@@ -1,0 +1,417 @@
+#include "app/chart_screen_model.h"
+
+#include <QtCore/QFutureWatcher>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "app/chart_intake.h"
+#include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
+
+namespace pindrake::app {
+namespace {
+
+// X11 key codes of the screen's keys (the physical keys, whatever they type).
+constexpr int SCAN_SPACE = 65, SCAN_PERIOD = 60, SCAN_E = 26;
+
+bool isKey(int scanCode, int key, int wantScan, int wantKey) {
+  return scanCode != 0 ? scanCode == wantScan : key == wantKey;
+}
+
+QString messageOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown failure");
+  }
+}
+
+// Hands the future's value, or its failure's message, to the callbacks on `owner`'s
+// thread; nothing is called once `owner` is gone.
+template <class T, class Ok, class Fail>
+void whenDone(QObject* owner, QFuture<T> future, Ok ok, Fail fail) {
+  auto* watcher = new QFutureWatcher<T>(owner);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
+                   [watcher, ok = std::move(ok), fail = std::move(fail)] {
+                     watcher->deleteLater();
+                     QFuture<T> f = watcher->future();
+                     std::exception_ptr failure;
+                     try {
+                       f.waitForFinished();
+                     } catch (...) {
+                       failure = std::current_exception();
+                     }
+                     if (failure) {
+                       fail(messageOf(failure));
+                     } else if (f.isCanceled()) {
+                       fail(QStringLiteral("Cancelled"));
+                     } else if constexpr (std::is_void_v<T>) {
+                       ok();
+                     } else {
+                       ok(f.result());
+                     }
+                   });
+  watcher->setFuture(future);
+}
+
+// The first list of the store's live songs, or the view's failure.
+void firstSongs(QObject* owner, library::LibraryStore& store,
+                std::function<void(const library::ChartList&)> ok,
+                std::function<void(const QString&)> fail) {
+  library::SongsView* view = store.songs().release();
+  view->setParent(owner);
+  QObject::connect(view, &library::LiveView::changed, view, [view, ok] {
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    view->deleteLater();
+    ok(view->value());
+  });
+  QObject::connect(view, &library::LiveView::failed, view, [view, fail](const QString& message) {
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    view->deleteLater();
+    fail(message);
+  });
+}
+
+std::optional<core::IRealChart> chartOfLink(const QString& url) {
+  std::vector<core::IRealChart> charts = core::IReal::parsePlaylist(url.toStdString());
+  if (charts.empty()) return std::nullopt;
+  return std::move(charts.front());
+}
+
+}  // namespace
+
+ChartScreenModel::ChartScreenModel(QObject* parent)
+    : QObject(parent), scope_(std::make_unique<library::TaskScope>()) {}
+
+ChartScreenModel::~ChartScreenModel() = default;
+
+void ChartScreenModel::setPlayer(ui::player::ChartPlayer* player) {
+  if (player_ == player) return;
+  for (auto* c : {&playerChart_, &playerTranspose_, &playerWarnings_}) disconnect(*c);
+  player_ = player;
+  if (player) {
+    playerChart_ = connect(player, &ui::player::ChartPlayer::chartChanged, this, [this] {
+      emit chartChanged();
+      emit transpositionChanged();
+    });
+    playerTranspose_ = connect(player, &ui::player::ChartPlayer::transposeChanged, this,
+                               &ChartScreenModel::transpositionChanged);
+    playerWarnings_ = connect(player, &ui::player::ChartPlayer::timelineWarningsChanged, this,
+                              &ChartScreenModel::warningsChanged);
+  }
+  emit playerChanged();
+  emit chartChanged();
+  emit transpositionChanged();
+  emit warningsChanged();
+}
+
+void ChartScreenModel::setStore(library::LibraryStore* store) {
+  if (store_ == store) return;
+  store_ = store;
+  emit storeChanged();
+}
+
+void ChartScreenModel::setUrl(const QString& url) {
+  if (url_ == url) return;
+  url_ = url;
+  emit urlChanged();
+}
+
+#define PINDRAKE_SETTER(name, member, signal) \
+  void ChartScreenModel::name(bool v) {       \
+    if (member == v) return;                  \
+    member = v;                               \
+    emit signal();                            \
+  }
+PINDRAKE_SETTER(setShowLibrary, showLibrary_, showLibraryChanged)
+PINDRAKE_SETTER(setShowOpenLink, showOpenLink_, showOpenLinkChanged)
+PINDRAKE_SETTER(setShowIRealBrowser, showIRealBrowser_, showIRealBrowserChanged)
+PINDRAKE_SETTER(setMenuOpen, menuOpen_, menuOpenChanged)
+PINDRAKE_SETTER(setConfirmDiscard, confirmDiscard_, confirmDiscardChanged)
+#undef PINDRAKE_SETTER
+
+void ChartScreenModel::setShowPlayer(int v) {
+  v = v < 0 ? -1 : v > 0 ? 1 : 0;
+  if (showPlayer_ == v) return;
+  showPlayer_ = v;
+  emit showPlayerChanged();
+}
+
+bool ChartScreenModel::hasChart() const { return player_ && player_->hasChart(); }
+
+QString ChartScreenModel::chartUrl() const {
+  return hasChart() ? QString::fromStdString(player_->chart()->url) : QString();
+}
+
+QString ChartScreenModel::musicString() const {
+  return hasChart() ? QString::fromStdString(core::IRealExport::musicString(player_->chart()->cells))
+                    : QString();
+}
+
+QString ChartScreenModel::title() const {
+  return hasChart() ? QString::fromStdString(player_->chart()->meta.title) : QString();
+}
+
+bool ChartScreenModel::hasStyle() const { return hasChart() && player_->chart()->meta.style.has_value(); }
+
+QString ChartScreenModel::styleName() const {
+  return hasStyle() ? QString::fromStdString(*player_->chart()->meta.style) : QString();
+}
+
+QString ChartScreenModel::composer() const {
+  return hasChart() ? QString::fromStdString(player_->chart()->meta.composer.value_or("")) : QString();
+}
+
+QString ChartScreenModel::compStyle() const {
+  return hasChart() ? QString::fromStdString(player_->chart()->meta.compStyle.value_or("")) : QString();
+}
+
+bool ChartScreenModel::transposeFlats() const { return player_ && player_->transposition().flats; }
+
+QString ChartScreenModel::warningsText() const {
+  if (!player_) return QString();
+  QStringList lines;
+  for (const std::string& w : player_->timelineWarnings()) lines << QString::fromStdString(w);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void ChartScreenModel::setError(const QString& message) {
+  if (errorText_ == message) return;
+  errorText_ = message;
+  emit errorTextChanged();
+}
+
+void ChartScreenModel::clearError() { setError(QString()); }
+
+void ChartScreenModel::load(const core::IRealChart& chart) {
+  if (player_) player_->load(chart);
+}
+
+void ChartScreenModel::start() {
+  if (started_) return;
+  started_ = true;
+  if (!player_) {
+    ownPlayer_ = std::make_unique<ui::player::ChartPlayer>();
+    setPlayer(ownPlayer_.get());
+  }
+  emit startedChanged();
+  if (!store_) {
+    setError(QStringLiteral("The song library could not be opened."));
+    emit startupFinished();
+    return;
+  }
+  connect(&IncomingContent::instance(), &IncomingContent::arrived, this, &ChartScreenModel::takeIncoming);
+  takeIncoming();
+
+  const auto libraryFailed = [this](const QString& message) {
+    setError(QStringLiteral("The song library could not be read: %1").arg(message));
+  };
+  const auto openUrl = [this] {
+    if (url_.isEmpty()) {
+      finishStartup({});
+      return;
+    }
+    whenDone(scope_.get(), openIRealContent(url_, *store_),
+             [this](const std::vector<core::IRealChart>& charts) { finishStartup(charts); },
+             [this](const QString&) { finishStartup({}); });
+  };
+  whenDone(scope_.get(), store_->isEmpty(),
+           [this, openUrl, libraryFailed](bool empty) {
+             if (!empty) {
+               openUrl();
+               return;
+             }
+             whenDone(scope_.get(), store_->upsert(demoCharts()), [openUrl](int32_t) { openUrl(); },
+                      [openUrl, libraryFailed](const QString& m) {
+                        libraryFailed(m);
+                        openUrl();
+                      });
+           },
+           [openUrl, libraryFailed](const QString& m) {
+             libraryFailed(m);
+             openUrl();
+           });
+}
+
+void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
+  // A chart picked (or opened) meanwhile wins.
+  if (hasChart()) {
+    emit startupFinished();
+    return;
+  }
+  if (!opened.empty()) {
+    load(opened.front());
+    emit startupFinished();
+    return;
+  }
+  whenDone(
+      scope_.get(), store_->firstSong(),
+      [this](const library::ChartPtr& first) {
+        if (!hasChart() && first) load(*first);
+        emit startupFinished();
+      },
+      [this](const QString& m) {
+        setError(QStringLiteral("The song library could not be read: %1").arg(m));
+        emit startupFinished();
+      });
+}
+
+// One text at a time, in the order opened; a text without a chart is passed over.
+void ChartScreenModel::takeIncoming() {
+  if (collecting_ || !store_) return;
+  std::optional<QString> text = IncomingContent::instance().take();
+  if (!text) return;
+  collecting_ = true;
+  const auto next = [this] {
+    collecting_ = false;
+    takeIncoming();
+  };
+  whenDone(scope_.get(), openIRealContent(*text, *store_),
+           [this, next](const std::vector<core::IRealChart>& charts) {
+             if (!charts.empty()) load(charts.front());
+             next();
+           },
+           [next](const QString&) { next(); });
+}
+
+bool ChartScreenModel::panelShownAt(double width) const {
+  return showPlayer_ >= 0 ? showPlayer_ == 1 : width >= WIDE_LAYOUT_MIN_WIDTH;
+}
+
+void ChartScreenModel::toggleEditor() {
+  if (editor_) {
+    if (editor_->dirty()) {
+      setConfirmDiscard(true);
+    } else {
+      closeEditor();
+    }
+    return;
+  }
+  if (!hasChart()) return;
+  player_->stop();
+  editor_ = std::make_unique<ui::EditorSession>();
+  editor_->open(*player_->chart());
+  emit editorChanged();
+}
+
+void ChartScreenModel::closeEditor() {
+  if (!editor_) return;
+  // The view lets go of the session when told; the object goes after this event.
+  ui::EditorSession* gone = editor_.release();
+  emit editorChanged();
+  gone->deleteLater();
+}
+
+void ChartScreenModel::saveEdits() {
+  if (editorDirty()) saveChart();
+}
+
+void ChartScreenModel::keepEditing() { setConfirmDiscard(false); }
+
+void ChartScreenModel::discardEdits() {
+  setConfirmDiscard(false);
+  closeEditor();
+}
+
+void ChartScreenModel::saveAndClose() {
+  setConfirmDiscard(false);
+  QPointer<ui::EditorSession> session = editor_.get();
+  const core::edit::StatePtr asSaved = editor_ ? editor_->session().state() : nullptr;
+  saveChart([this, session, asSaved] {
+    // Edits made while the write ran keep the editor open.
+    if (session && editor_.get() == session && editor_->session().state() == asSaved) closeEditor();
+  });
+}
+
+bool ChartScreenModel::saveChart(std::function<void()> after) {
+  if (!editor_ || !store_) return false;
+  core::IRealChart readBack;
+  try {
+    readBack = core::IRealExport::save(editor_->state().meta, *editor_->state().cells);
+  } catch (const std::exception& e) {
+    setError(QStringLiteral("The chart could not be saved: %1").arg(QString::fromUtf8(e.what())));
+    return false;
+  }
+  const std::string oldUrl = editor_->session().saved().url;
+  QPointer<ui::EditorSession> session = editor_.get();
+  const auto failed = [this](const QString& m) {
+    setError(QStringLiteral("The chart could not be saved: %1").arg(m));
+  };
+  firstSongs(
+      scope_.get(), *store_,
+      [this, oldUrl, readBack, session, after, failed](const library::ChartList& songs) {
+        const bool live = std::any_of(songs.begin(), songs.end(),
+                                      [&](const library::ChartPtr& c) { return c->url == oldUrl; });
+        QFuture<void> write = live ? store_->replace(oldUrl, readBack)
+                                   : store_->upsert({readBack}).then([](int32_t) {});
+        whenDone(scope_.get(), write,
+                 [this, readBack, session, after] {
+                   if (session) session->markSaved(readBack);
+                   load(readBack);
+                   emit saved();
+                   if (after) after();
+                 },
+                 failed);
+      },
+      failed);
+  return true;
+}
+
+void ChartScreenModel::openStored(const QString& url) {
+  if (auto chart = chartOfLink(url)) load(*chart);
+  setShowLibrary(false);
+}
+
+void ChartScreenModel::openLinked(const QString& firstUrl) {
+  if (auto chart = chartOfLink(firstUrl)) load(*chart);
+  setShowOpenLink(false);
+}
+
+void ChartScreenModel::openAndStore(const QString& url) {
+  if (auto chart = chartOfLink(url)) {
+    if (store_) {
+      whenDone(scope_.get(), store_->upsert({*chart}), [](int32_t) {},
+               [this](const QString& m) {
+                 setError(QStringLiteral("The chart could not be added to the library: %1").arg(m));
+               });
+    }
+    load(*chart);
+  }
+  setShowIRealBrowser(false);
+}
+
+bool ChartScreenModel::handleKey(int scanCode, int key, int modifiers) {
+  if (isKey(scanCode, key, SCAN_SPACE, Qt::Key_Space)) {
+    if (editor_ || !player_) return false;
+    if (player_->isPlaying()) {
+      player_->stop();
+    } else {
+      player_->play();
+    }
+    return true;
+  }
+  if (isKey(scanCode, key, SCAN_PERIOD, Qt::Key_Period)) {
+    if (editor_ || !player_) return false;
+    player_->togglePause();
+    return true;
+  }
+  // Command or Control: Qt names them Control and Meta, swapped on macOS.
+  if (isKey(scanCode, key, SCAN_E, Qt::Key_E) &&
+      (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+    toggleEditor();
+    return true;
+  }
+  return false;
+}
+
+double ChartScreenModel::revealOffset(double rowTop, double rowBottom, double offset,
+                                      double height) {
+  if (rowTop >= offset && rowBottom <= offset + REVEAL_BAND * height) return -1;
+  return std::max(0.0, std::trunc(rowTop - REVEAL_LANDING * height));
+}
+
+}  // namespace pindrake::app

@@ -1,0 +1,193 @@
+// The main screen's state and actions: what the window shows (chart view or editor,
+// player panel, dialogs), the start-up work (demo charts for a new library, the
+// command-line text, a first chart), the collector of opened texts, saving an edited
+// chart and the screen's keys. The QML layout binds to it and sends intents.
+//
+//   ChartScreenModel screen;
+//   screen.setPlayer(&player); screen.setStore(&store); screen.setUrl(argument);
+//   screen.start();            // once; later calls do nothing
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/library/library_store.h"
+#include "app/library/task_scope.h"
+#include "chart-ui/edit/editor_session.h"
+#include "chart-ui/player/chart_player.h"
+
+namespace pindrake::app {
+
+class ChartScreenModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(pindrake::ui::player::ChartPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
+  Q_PROPERTY(pindrake::app::library::LibraryStore* store READ store WRITE setStore NOTIFY storeChanged)
+  // The text opened once at start-up (the first command-line argument); empty for none.
+  Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+  Q_PROPERTY(bool started READ started NOTIFY startedChanged)
+  Q_PROPERTY(bool showLibrary READ showLibrary WRITE setShowLibrary NOTIFY showLibraryChanged)
+  Q_PROPERTY(bool showOpenLink READ showOpenLink WRITE setShowOpenLink NOTIFY showOpenLinkChanged)
+  Q_PROPERTY(bool showIRealBrowser READ showIRealBrowser WRITE setShowIRealBrowser NOTIFY showIRealBrowserChanged)
+  Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
+  // -1 while automatic (shown exactly when wide), else 0 or 1.
+  Q_PROPERTY(int showPlayer READ showPlayer WRITE setShowPlayer NOTIFY showPlayerChanged)
+  Q_PROPERTY(bool confirmDiscard READ confirmDiscard NOTIFY confirmDiscardChanged)
+  // The open editor's session, null while the chart view is shown.
+  Q_PROPERTY(pindrake::ui::EditorSession* editor READ editor NOTIFY editorChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY editorChanged)
+  // The loaded chart as the chart view shows it.
+  Q_PROPERTY(bool hasChart READ hasChart NOTIFY chartChanged)
+  Q_PROPERTY(QString chartUrl READ chartUrl NOTIFY chartChanged)
+  Q_PROPERTY(QString musicString READ musicString NOTIFY chartChanged)
+  Q_PROPERTY(QString title READ title NOTIFY chartChanged)
+  Q_PROPERTY(bool hasStyle READ hasStyle NOTIFY chartChanged)
+  Q_PROPERTY(QString styleName READ styleName NOTIFY chartChanged)
+  Q_PROPERTY(QString composer READ composer NOTIFY chartChanged)
+  Q_PROPERTY(QString compStyle READ compStyle NOTIFY chartChanged)
+  Q_PROPERTY(bool transposeFlats READ transposeFlats NOTIFY transpositionChanged)
+  Q_PROPERTY(QString warningsText READ warningsText NOTIFY warningsChanged)
+  // A failure to tell the user (the library, a save), empty for none.
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+  Q_PROPERTY(int wideLayoutMinWidth READ wideLayoutMinWidth CONSTANT)
+  Q_PROPERTY(int playerPanelWidth READ playerPanelWidth CONSTANT)
+
+ public:
+  static constexpr int WIDE_LAYOUT_MIN_WIDTH = 900;
+  static constexpr int PLAYER_PANEL_WIDTH = 280;
+  static constexpr double REVEAL_BAND = 0.8;
+  static constexpr double REVEAL_LANDING = 0.25;
+
+  explicit ChartScreenModel(QObject* parent = nullptr);
+  ~ChartScreenModel() override;
+
+  ui::player::ChartPlayer* player() const { return player_; }
+  void setPlayer(ui::player::ChartPlayer* player);
+  library::LibraryStore* store() const { return store_; }
+  void setStore(library::LibraryStore* store);
+  QString url() const { return url_; }
+  void setUrl(const QString& url);
+  bool started() const { return started_; }
+
+  bool showLibrary() const { return showLibrary_; }
+  void setShowLibrary(bool v);
+  bool showOpenLink() const { return showOpenLink_; }
+  void setShowOpenLink(bool v);
+  bool showIRealBrowser() const { return showIRealBrowser_; }
+  void setShowIRealBrowser(bool v);
+  bool menuOpen() const { return menuOpen_; }
+  void setMenuOpen(bool v);
+  int showPlayer() const { return showPlayer_; }
+  void setShowPlayer(int v);
+  bool confirmDiscard() const { return confirmDiscard_; }
+  ui::EditorSession* editor() const { return editor_.get(); }
+  bool editing() const { return editor_ != nullptr; }
+  // The open editor holds changes not yet saved.
+  bool editorDirty() const { return editor_ && editor_->dirty(); }
+
+  bool hasChart() const;
+  QString chartUrl() const;
+  QString musicString() const;
+  QString title() const;
+  bool hasStyle() const;
+  QString styleName() const;
+  QString composer() const;
+  QString compStyle() const;
+  bool transposeFlats() const;
+  QString warningsText() const;
+  QString errorText() const { return errorText_; }
+  int wideLayoutMinWidth() const { return WIDE_LAYOUT_MIN_WIDTH; }
+  int playerPanelWidth() const { return PLAYER_PANEL_WIDTH; }
+
+  // Runs the start-up work once (a player of its own when none was given) and starts
+  // taking opened texts.
+  Q_INVOKABLE void start();
+  // Whether the player panel is on screen at this width (a set choice wins).
+  Q_INVOKABLE bool panelShownAt(double width) const;
+  // Opens the editor on the loaded chart (stopping playback), or closes it, asking first
+  // when it holds unsaved changes.
+  Q_INVOKABLE void toggleEditor();
+  // The editor's own Save: writes the edit only while it differs from the saved chart.
+  Q_INVOKABLE void saveEdits();
+  // The choices of the "Unsaved changes" question.
+  Q_INVOKABLE void keepEditing();
+  Q_INVOKABLE void discardEdits();
+  Q_INVOKABLE void saveAndClose();
+  // Loads the chart of a stored link (a song opened from the library dialog).
+  Q_INVOKABLE void openStored(const QString& url);
+  // Loads the first chart opened in the open-link dialog (empty for none) and closes it.
+  Q_INVOKABLE void openLinked(const QString& firstUrl);
+  // Adds the chart of a link to the library and loads it at once (the iReal Pro browser).
+  Q_INVOKABLE void openAndStore(const QString& url);
+  // A key pressed on the screen: X11 scan code (0 when unknown), Qt key and modifiers.
+  // Returns whether the screen used it.
+  Q_INVOKABLE bool handleKey(int scanCode, int key, int modifiers);
+  // Where the chart area should scroll to bring the playing row into view, or -1 when
+  // it is in view (the row's span and the area in content pixels).
+  Q_INVOKABLE static double revealOffset(double rowTop, double rowBottom, double offset,
+                                         double height);
+  Q_INVOKABLE void clearError();
+  // Shows a failure to the user (replacing one shown).
+  void showError(const QString& message) { setError(message); }
+
+  // Saves the open editor's edit: checks that it reads back as edited, writes it (in
+  // place of the song it was opened from when that is still in the library), then marks
+  // it saved, loads it and calls `after`. Returns false, changing nothing, when the
+  // check fails; a failed write leaves the editor unsaved. Both show errorText.
+  bool saveChart(std::function<void()> after = {});
+
+ signals:
+  void playerChanged();
+  void storeChanged();
+  void urlChanged();
+  void startedChanged();
+  void showLibraryChanged();
+  void showOpenLinkChanged();
+  void showIRealBrowserChanged();
+  void menuOpenChanged();
+  void showPlayerChanged();
+  void confirmDiscardChanged();
+  void editorChanged();
+  void chartChanged();
+  void transpositionChanged();
+  void warningsChanged();
+  void errorTextChanged();
+  // The start-up work is done (with or without a chart).
+  void startupFinished();
+  // A save was written and marked.
+  void saved();
+
+ private:
+  void setConfirmDiscard(bool v);
+  void closeEditor();
+  void setError(const QString& message);
+  void finishStartup(std::vector<core::IRealChart> opened);
+  void takeIncoming();
+  void load(const core::IRealChart& chart);
+
+  QPointer<ui::player::ChartPlayer> player_;
+  std::unique_ptr<ui::player::ChartPlayer> ownPlayer_;
+  QPointer<library::LibraryStore> store_;
+  QString url_;
+  bool started_ = false;
+  bool collecting_ = false;
+  bool showLibrary_ = false;
+  bool showOpenLink_ = false;
+  bool showIRealBrowser_ = false;
+  bool menuOpen_ = false;
+  int showPlayer_ = -1;
+  bool confirmDiscard_ = false;
+  std::unique_ptr<ui::EditorSession> editor_;
+  QString errorText_;
+  QMetaObject::Connection playerChart_, playerTranspose_, playerWarnings_;
+  // Declared last: destroyed first, dropping every pending continuation.
+  std::unique_ptr<library::TaskScope> scope_;
+};
+
+}  // namespace pindrake::app

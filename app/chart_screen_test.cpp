@@ -1,0 +1,572 @@
+// The main screen: start-up, opened texts, the editor's open, close, save and question,
+// the keys, the dialogs' openings, and the layout as a person sees it at 900 and 899
+// wide (panel docked or behind "Show player", the side sheet), with clicks on cells,
+// auto-scroll and the texts of an empty screen and of form warnings.
+#include <QtCore/QPointer>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <memory>
+
+#include "app/chart_intake.h"
+#include "app/chart_screen_model.h"
+#include "app/library/testsupport/library_fixtures.h"
+#include "app/open_link_model.h"
+#include "chart-ui/chart/cell_chart.h"
+#include "chart-ui/player/player_test_support.h"
+#include "core/chart/ireal.h"
+#include "testing/qt/qt_test.h"
+#include "testing/qt/qt_test_paths.h"
+
+namespace pindrake::app {
+namespace {
+
+using library::testing::await;
+using library::testing::chart;
+using library::testing::TempLibrary;
+using library::testing::titles;
+using library::testing::waitUntil;
+using ui::player::ChartPlayer;
+using namespace ui::player::testing;
+
+std::string joined(const core::IRealChart& a, const core::IRealChart& b) {
+  return a.url + "===" + b.url.substr(9) + "===Two";
+}
+
+// A screen over a temporary library, with a player that records instead of sounding.
+struct Rig {
+  TempLibrary lib;
+  std::unique_ptr<library::SqliteLibraryStore> store = lib.store();
+  std::shared_ptr<RecordingSynth::State> synth = std::make_shared<RecordingSynth::State>();
+  ChartPlayer player{std::make_unique<RecordingSynth>(synth),
+                     std::make_unique<PulseArranger>(std::make_shared<std::vector<core::play::ArrangeSetup>>()),
+                     [] { return ui::player::BankPtr(); }};
+  ChartScreenModel model;
+
+  Rig() {
+    while (IncomingContent::instance().take()) {
+    }
+    model.setPlayer(&player);
+    model.setStore(store.get());
+  }
+  bool start(const QString& url = QString()) {
+    model.setUrl(url);
+    QSignalSpy done(&model, &ChartScreenModel::startupFinished);
+    model.start();
+    return done.count() > 0 || done.wait(5000);
+  }
+  std::string loadedTitle() const { return player.chart() ? player.chart()->meta.title : "(none)"; }
+  std::vector<std::string> songTitles() {
+    auto view = store->songs();
+    waitUntil([&] { return view->hasValue(); });
+    return titles(view->value());
+  }
+  bool saved() {
+    QSignalSpy spy(&model, &ChartScreenModel::saved);
+    return spy.wait(5000);
+  }
+};
+
+}  // namespace
+
+class ChartScreenModelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aNewLibraryGetsTheDemosAndOpensTheFirstByTitle() {
+    Rig rig;
+    QVERIFY(rig.start());
+    QCOMPARE(rig.songTitles(), (std::vector<std::string>{"Blues in F", "Form Tour", "Minor Two-Five Study",
+                                                         "Rhythm Changes in Bb", "Waltz for Practice"}));
+    QCOMPARE(rig.loadedTitle(), std::string("Blues in F"));
+    QVERIFY(rig.model.errorText().isEmpty());
+    QVERIFY(rig.model.started());
+    rig.model.start();  // once only
+    QCOMPARE(rig.songTitles().size(), std::size_t(5));
+  }
+
+  void theStartUpTextDecidesTheFirstChart() {
+    const core::IRealChart a = chart("Zulu"), b = chart("Yankee");
+    struct Case {
+      const char* name;
+      std::string url;
+      std::string loaded;
+      std::size_t songs;
+    } cases[] = {
+        {"several charts: all stored, the first loaded", joined(a, b), "Zulu", 7},
+        {"no chart: nothing said, first by title", "just words", "Blues in F", 5},
+        {"upper-case scheme", "IREALB://" + a.url.substr(9), "Zulu", 6},
+    };
+    for (const Case& c : cases) {
+      Rig rig;
+      QVERIFY(rig.start(QString::fromStdString(c.url)));
+      QVERIFY2(rig.loadedTitle() == c.loaded, c.name);
+      QVERIFY2(rig.songTitles().size() == c.songs, c.name);
+      QVERIFY2(rig.model.errorText().isEmpty(), c.name);
+    }
+  }
+
+  void aLibraryOfDeletedSongsIsNotSeededAgain() {
+    Rig rig;
+    await(rig.store->upsert({chart("Gone")}));
+    await(rig.store->remove(chart("Gone").url));
+    QVERIFY(rig.start());
+    QVERIFY(rig.songTitles().empty());
+    QVERIFY(!rig.player.hasChart());
+    QVERIFY(!rig.model.hasChart());
+  }
+
+  void aChartPickedDuringStartUpStays() {
+    Rig rig;
+    rig.model.setUrl(QString::fromStdString(chart("From the line").url));
+    QSignalSpy done(&rig.model, &ChartScreenModel::startupFinished);
+    rig.model.start();
+    rig.player.load(chart("Picked"));
+    QVERIFY(done.wait(5000));
+    QCOMPARE(rig.loadedTitle(), std::string("Picked"));
+  }
+
+  void aStoreThatCannotBeReadIsShown() {
+    Rig rig;
+    QVERIFY(await(rig.store->isEmpty()));
+    rig.lib.exec("DROP TABLE song");
+    QVERIFY(rig.start());
+    QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The song library could not be read")),
+             qPrintable(rig.model.errorText()));
+    rig.model.clearError();
+    QVERIFY(rig.model.errorText().isEmpty());
+    ChartScreenModel without;
+    without.setPlayer(&rig.player);
+    without.start();
+    QVERIFY(!without.errorText().isEmpty());
+  }
+
+  // Texts opened before the screen took them are kept and opened in order; one without
+  // a chart is passed over.
+  void openedTextsAreTakenInOrder() {
+    Rig rig;
+    IncomingContent::instance().push(QString::fromStdString(chart("One").url));
+    IncomingContent::instance().push(QStringLiteral("nothing here"));
+    IncomingContent::instance().push(QString::fromStdString(chart("Two").url));
+    QVERIFY(rig.start());
+    QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Two"; }));
+    const auto songs = rig.songTitles();
+    QVERIFY(std::find(songs.begin(), songs.end(), "One") != songs.end());
+    // While playing, an opened file replaces the chart.
+    rig.player.play();
+    IncomingContent::instance().push(QString::fromStdString(chart("Three").url));
+    QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Three"; }));
+    QCOMPARE(IncomingContent::instance().waiting(), std::size_t(0));
+  }
+
+  void theEditorOpensOnTheLoadedChartAndClosesAskingFirst() {
+    Rig rig;
+    rig.model.toggleEditor();  // no chart: nothing
+    QVERIFY(!rig.model.editing());
+    rig.player.load(chart("Edit me"));
+    rig.player.play();
+    QVERIFY(rig.player.isPlaying());
+    rig.model.toggleEditor();
+    QVERIFY(rig.model.editing());
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.player.hasChart());
+    QCOMPARE(rig.model.editor()->focusCell(), 0);
+    rig.model.toggleEditor();  // unchanged: closes at once
+    QVERIFY(!rig.model.editing());
+    QVERIFY(!rig.model.confirmDiscard());
+
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("Changed"));
+    rig.model.toggleEditor();
+    QVERIFY(rig.model.confirmDiscard());
+    QVERIFY(rig.model.editing());
+    rig.model.keepEditing();
+    QVERIFY(!rig.model.confirmDiscard());
+    QVERIFY(rig.model.editor()->dirty());
+    rig.model.toggleEditor();
+    rig.model.discardEdits();
+    QVERIFY(!rig.model.editing());
+    QCOMPARE(rig.loadedTitle(), std::string("Edit me"));
+
+    // A chart without cells opens with no focused cell.
+    core::IRealChart empty = chart("Empty");
+    empty.cells.clear();
+    rig.player.load(empty);
+    rig.model.toggleEditor();
+    QCOMPARE(rig.model.editor()->focusCell(), -1);
+  }
+
+  void savingReplacesTheSongKeepingItsPlaylists() {
+    Rig rig;
+    const core::IRealChart original = chart("Before");
+    await(rig.store->upsert({original}));
+    const library::Playlist list = await(rig.store->createPlaylist("Set"));
+    await(rig.store->addToPlaylist(list.id, original.url));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("After"));
+    rig.model.saveEdits();
+    // Marked saved only once written.
+    QVERIFY(rig.model.editor()->dirty());
+    QVERIFY(rig.saved());
+    QVERIFY(!rig.model.editor()->dirty());
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"After"});
+    auto members = rig.store->songsIn(list.id);
+    QVERIFY(waitUntil([&] { return members->hasValue(); }));
+    QCOMPARE(titles(members->value()), std::vector<std::string>{"After"});
+    QCOMPARE(rig.loadedTitle(), std::string("After"));
+    // Saving without changes writes nothing.
+    QSignalSpy saves(&rig.model, &ChartScreenModel::saved);
+    rig.model.saveEdits();
+    QVERIFY(!saves.wait(300));
+  }
+
+  void savingASongDeletedMeanwhileAddsItAgain() {
+    Rig rig;
+    const core::IRealChart original = chart("Deleted");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    await(rig.store->remove(original.url));
+    rig.model.editor()->setTitle(QString());  // an empty title is written "Untitled"
+    rig.model.editor()->setComposer(QString());
+    rig.model.saveAndClose();
+    QVERIFY(rig.saved());
+    QVERIFY(waitUntil([&] { return !rig.model.editing(); }));
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Untitled"});
+    QCOMPARE(rig.player.chart()->meta.composer, std::optional<std::string>("Unknown"));
+  }
+
+  void aChartThatCannotBeWrittenIsNotSavedAndTheEditorStays() {
+    Rig rig;
+    const core::IRealChart original = chart("Keep");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("a===b"));
+    rig.model.toggleEditor();
+    QVERIFY(rig.model.confirmDiscard());
+    rig.model.saveAndClose();
+    QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The chart could not be saved")),
+             qPrintable(rig.model.errorText()));
+    QVERIFY(rig.model.editing());
+    QVERIFY(rig.model.editor()->dirty());
+    QVERIFY(!rig.model.confirmDiscard());
+    QTest::qWait(100);
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Keep"});
+    QCOMPARE(rig.loadedTitle(), std::string("Keep"));
+  }
+
+  void keys() {
+    Rig rig;
+    rig.player.load(chart("Keys"));
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+              meta = Qt::MetaModifier;
+    // Space toggles play and stop, whatever the modifiers; by scan code or by key.
+    QVERIFY(rig.model.handleKey(65, Qt::Key_Space, none));
+    QVERIFY(rig.player.isPlaying());
+    QVERIFY(rig.model.handleKey(65, Qt::Key_Space, shift));
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.model.handleKey(0, Qt::Key_Space, Qt::AltModifier));
+    QVERIFY(rig.player.isPlaying());
+    // The period pauses and resumes.
+    QVERIFY(rig.model.handleKey(60, Qt::Key_Period, none));
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.player.pausedAt().has_value());
+    QVERIFY(rig.model.handleKey(60, Qt::Key_Greater, shift));
+    QVERIFY(rig.player.isPlaying());
+    // The physical key counts, not the character it types.
+    QVERIFY(!rig.model.handleKey(26, Qt::Key_Space, none));
+    // E alone does nothing; with Control or Command it opens and closes the editor.
+    QVERIFY(!rig.model.handleKey(26, Qt::Key_E, none));
+    QVERIFY(!rig.model.editing());
+    QVERIFY(rig.model.handleKey(26, Qt::Key_E, ctrl));
+    QVERIFY(rig.model.editing());
+    // The editor keeps Space and the period.
+    QVERIFY(!rig.model.handleKey(65, Qt::Key_Space, none));
+    QVERIFY(!rig.model.handleKey(60, Qt::Key_Period, none));
+    QVERIFY(rig.model.handleKey(26, Qt::Key_E, meta | shift));
+    QVERIFY(!rig.model.editing());
+  }
+
+  void revealOffsets() {
+    struct Case {
+      double top, bottom, offset, height, want;
+    } cases[] = {
+        {100, 200, 0, 400, -1},       // inside the upper 80%
+        {100, 320, 0, 400, -1},       // bottom exactly on the line
+        {100, 321, 0, 400, 0},        // past it: lands a quarter down, never above 0
+        {500, 600, 0, 400, 400},      // below the view
+        {50, 150, 100, 400, 0},       // top above the view
+        {533.9, 600, 0, 400, 433},    // the fraction is dropped
+    };
+    for (const Case& c : cases) {
+      QCOMPARE(ChartScreenModel::revealOffset(c.top, c.bottom, c.offset, c.height), c.want);
+    }
+  }
+
+  void thePanelIsShownFromNineHundredUnlessChosen() {
+    Rig rig;
+    QVERIFY(rig.model.panelShownAt(900));
+    QVERIFY(!rig.model.panelShownAt(899));
+    rig.model.setShowPlayer(0);
+    QVERIFY(!rig.model.panelShownAt(1400));
+    rig.model.setShowPlayer(1);
+    QVERIFY(rig.model.panelShownAt(500));
+  }
+
+  void chartsOpenedInTheDialogsAreLoaded() {
+    Rig rig;
+    const core::IRealChart a = chart("Stored"), b = chart("From iReal");
+    await(rig.store->upsert({a}));
+    rig.model.setShowLibrary(true);
+    rig.model.openStored(QString::fromStdString(a.url));
+    QCOMPARE(rig.loadedTitle(), std::string("Stored"));
+    QVERIFY(!rig.model.showLibrary());
+
+    rig.model.setShowIRealBrowser(true);
+    rig.model.openAndStore(QString::fromStdString(b.url));
+    QCOMPARE(rig.loadedTitle(), std::string("From iReal"));
+    QVERIFY(!rig.model.showIRealBrowser());
+    QVERIFY(waitUntil([&] { return rig.songTitles().size() == 2; }));
+
+    rig.model.setShowOpenLink(true);
+    rig.model.openLinked(QString());
+    QVERIFY(!rig.model.showOpenLink());
+    QCOMPARE(rig.loadedTitle(), std::string("From iReal"));
+  }
+
+  void theOpenLinkDialogOpensOrSaysWhy() {
+    TempLibrary lib;
+    auto store = lib.store();
+    OpenLinkModel link;
+    link.setStore(store.get());
+    QSignalSpy opened(&link, &OpenLinkModel::opened);
+    link.open();  // empty
+    QVERIFY(waitUntil([&] { return !link.linkError().isEmpty(); }));
+    QCOMPARE(link.linkError(), QStringLiteral("No iReal Pro chart found in that text"));
+    link.setLinkText(QStringLiteral("x"));
+    QVERIFY(link.linkError().isEmpty());
+
+    const core::IRealChart a = chart("First"), b = chart("Second");
+    link.setLinkText(QStringLiteral("Look: <a href=\"%1\">charts</a>").arg(QString::fromStdString(joined(a, b))));
+    link.open();
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(opened.at(0).at(0).toString(), QString::fromStdString(a.url));
+    QCOMPARE(opened.at(0).at(1).toInt(), 2);
+    QVERIFY(link.linkText().isEmpty());
+    QCOMPARE(lib.integer("SELECT count(*) FROM song"), int64_t(2));
+  }
+};
+
+PINDRAKE_QT_TEST(ChartScreenModelTest)
+
+namespace {
+
+// The main screen in a window on the offscreen platform, as the program themes it.
+struct ScreenWindow {
+  Rig rig;
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QQuickItem* root = nullptr;
+
+  // Without a chart the library holds one deleted song, so nothing is seeded or loaded.
+  ScreenWindow(int width, int height, const core::IRealChart* chart) {
+    if (chart) {
+      rig.player.load(*chart);
+    } else {
+      await(rig.store->upsert({library::testing::chart("Gone")}));
+      await(rig.store->remove(library::testing::chart("Gone").url));
+    }
+    engine.addImportPath(QString::fromUtf8(testing::qtTestPaths().qmlImports));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Pindrake.Kit
+import Pindrake.App
+Window {
+    property alias app: app
+    App { id: app; anchors.fill: parent; look: KitLook.MAC; nativeChrome: true }
+}
+)", QUrl());
+    QObject* made = component.create();
+    if (!made) qWarning("%s", qPrintable(component.errorString()));
+    window.reset(qobject_cast<QQuickWindow*>(made));
+    window->resize(width, height);
+    root = window->property("app").value<QQuickItem*>();
+    root->setProperty("screenModel", QVariant::fromValue(&rig.model));
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
+  }
+  QQuickItem* find(const char* name) const {
+    return root->findChild<QQuickItem*>(QString::fromUtf8(name));
+  }
+  bool shown(const char* name) const {
+    QQuickItem* item = find(name);
+    return item && item->isVisible();
+  }
+  void settle() { QTest::qWait(50); }
+  QImage grab(const char* file) {
+    QImage image = window->grabWindow();
+    const QString dir = QString::fromUtf8(testing::qtTestPaths().output) + QStringLiteral("/test-output");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + QString::fromUtf8(file));
+    return image;
+  }
+  void click(QQuickItem* item, QPointF at) {
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+  }
+};
+
+core::IRealChart longChart() {
+  std::string music;
+  for (int i = 0; i < 24; ++i) music += "C^7 |D-7 G7 |E-7 A7 |D-7 G7 |";
+  return chart("Long", "Ann Lee", "Medium Swing", "C", "[" + music + "]");
+}
+
+}  // namespace
+
+class ChartScreenLayoutTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void wideDocksThePanelAndNarrowOffersIt() {
+    const core::IRealChart c = chart("Layout");
+    {
+      ScreenWindow w(900, 700, &c);
+      w.settle();
+      QVERIFY(w.shown("dockedPanel"));
+      QVERIFY(!w.shown("toolRow"));
+      QCOMPARE(w.find("dockedPanel")->width(), 280.0);
+      w.grab("screen-wide.png");
+      // "Hide player" removes it; resizing keeps it hidden.
+      w.click(w.find("hidePlayerTool"), {8, 8});
+      w.settle();
+      QVERIFY(!w.shown("dockedPanel"));
+      QVERIFY(w.shown("toolRow"));
+      w.window->resize(1200, 700);
+      w.settle();
+      QVERIFY(!w.shown("dockedPanel"));
+      w.click(w.find("showPlayerTool"), {8, 8});
+      w.settle();
+      QVERIFY(w.shown("dockedPanel"));
+    }
+    {
+      ScreenWindow w(899, 700, &c);
+      w.settle();
+      QVERIFY(!w.shown("dockedPanel"));
+      QVERIFY(w.shown("toolRow"));
+      QVERIFY(w.shown("editTool"));
+      w.click(w.find("showPlayerTool"), {8, 8});
+      w.settle();
+      QVERIFY(w.find("sideSheet")->property("item").value<QObject*>() != nullptr);
+      QVERIFY(!w.shown("toolRow"));
+      w.grab("screen-narrow-sheet.png");
+      // A click on the scrim beside the sheet dismisses it.
+      QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, QPoint(100, 400));
+      w.settle();
+      QCOMPARE(w.rig.model.showPlayer(), 0);
+      QVERIFY(w.shown("toolRow"));
+      // The panel chosen in a narrow window docks once the window is wide.
+      w.rig.model.setShowPlayer(1);
+      w.window->resize(1000, 700);
+      w.settle();
+      QVERIFY(w.shown("dockedPanel"));
+    }
+  }
+
+  void anEmptyScreenSaysHowToOpenAChart() {
+    ScreenWindow w(1000, 600, nullptr);
+    QTRY_VERIFY(w.rig.model.started());
+    QTest::qWait(200);
+    QVERIFY(!w.rig.model.hasChart());
+    w.grab("screen-empty.png");
+    QVERIFY(w.shown("emptyText"));
+    QCOMPARE(w.find("emptyText")->property("text").toString(),
+             QStringLiteral("Paste an iReal Pro link to open a chart."));
+    QVERIFY(!w.shown("chartGrid"));
+    QVERIFY(!w.shown("passBadge"));
+    QVERIFY(!w.shown("editTool"));
+  }
+
+  void cellsPlayFromTheirBarAndTheKeysReachTheScreen() {
+    const core::IRealChart c = chart("Click", "Ann Lee", "Medium Swing", "C", "[C^7 |D-7 G7 |E-7 |A7 ]");
+    ScreenWindow w(1000, 600, &c);
+    w.settle();
+    auto* grid = qobject_cast<ui::CellChart*>(w.find("chartGrid"));
+    QVERIFY(grid && grid->geometry());
+    QVERIFY(!w.shown("passBadge"));
+    // Cell 4 lies in the second bar, whose first cell is cell 2.
+    QCOMPARE(grid->geometry()->cellBar.at(4), 1);
+    const ui::BandRect band = grid->geometry()->cellBand(4);
+    w.click(grid, {(band.left + band.right) / 2, grid->geometry()->drawnY((band.top + band.bottom) / 2)});
+    w.settle();
+    QCOMPARE(w.rig.player.currentCell(), std::optional<int32_t>(2));
+    QVERIFY(!w.rig.player.isPlaying());
+    QVERIFY(w.shown("passBadge"));
+    w.grab("screen-clicked.png");
+    // Space on the screen plays, with the focus where the program puts it.
+    QTest::keyClick(w.window.get(), Qt::Key_Space);
+    QVERIFY(w.rig.player.isPlaying());
+    QTest::keyClick(w.window.get(), Qt::Key_Space);
+    QVERIFY(!w.rig.player.isPlaying());
+    // Control-E opens the editor, again closes it.
+    QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
+    w.settle();
+    QVERIFY(w.rig.model.editing());
+    QVERIFY(w.shown("editorLoader"));
+    QVERIFY(!w.shown("chartRow"));
+    QVERIFY(!w.shown("dockedPanel"));
+    w.grab("screen-editor.png");
+    QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
+    w.settle();
+    QVERIFY(!w.rig.model.editing());
+  }
+
+  void thePlayingRowIsKeptInView() {
+    const core::IRealChart c = longChart();
+    ScreenWindow w(1000, 500, &c);
+    w.settle();
+    auto* scroller = w.root->findChild<QQuickItem*>(QStringLiteral("chartScroller"));
+    QVERIFY(scroller);
+    QCOMPARE(scroller->property("contentY").toDouble(), 0.0);
+    auto* grid = qobject_cast<ui::CellChart*>(w.find("chartGrid"));
+    QSignalSpy reveals(grid, &ui::CellChart::reveal);
+    w.rig.player.playFrom(20 * 4);  // a bar far down the chart
+    QTRY_VERIFY(scroller->property("contentY").toDouble() > 0);
+    QTest::qWait(400);
+    QVERIFY(!reveals.isEmpty());
+    const double rowTop = reveals.last().at(0).toDouble() + grid->y();
+    const double height = scroller->height();
+    const double want = std::min(std::trunc(rowTop - 0.25 * height),
+                                 scroller->property("contentHeight").toDouble() - height);
+    QCOMPARE(scroller->property("contentY").toDouble(), std::max(0.0, want));
+    w.grab("screen-scrolled.png");
+    // A row already in view does not move the chart.
+    const double before = scroller->property("contentY").toDouble();
+    w.rig.player.playFrom(20 * 4 + 1);
+    QTest::qWait(300);
+    QCOMPARE(scroller->property("contentY").toDouble(), before);
+  }
+
+  void formWarningsShowUnderTheGrid() {
+    const core::IRealChart c = chart("Coda", "Ann Lee", "Medium Swing", "C", "[QC^7 |D-7 G7 ]");
+    ScreenWindow w(1000, 600, &c);
+    w.settle();
+    QVERIFY(!w.rig.player.timelineWarnings().empty());
+    QVERIFY(w.shown("warningsText"));
+    QCOMPARE(w.find("warningsText")->property("text").toString(), w.rig.model.warningsText());
+    const core::IRealChart plain = chart("Plain");
+    w.rig.player.load(plain);
+    w.settle();
+    QVERIFY(!w.shown("warningsText"));
+  }
+};
+
+PINDRAKE_QT_TEST(ChartScreenLayoutTest)
+
+}  // namespace pindrake::app
+
+#include "chart_screen_test.moc"

@@ -1,0 +1,43 @@
+// A private PulseAudio server with one null sink "out" for a test, so that PortAudio's
+// ALSA default plays into it and `parec -d out.monitor` records what was played.
+//
+//   PulseServer server(tempDir.path());
+//   if (server.up()) child.setProcessEnvironment(server.environment());
+#pragma once
+
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QString>
+
+namespace pindrake::testing {
+
+// The child gets SIGTERM should the test process die first, so nothing outlives it.
+void endWithThisProcess(QProcess& child);
+
+// ALSA unloads the plugins PortAudio's device scan opened when PortAudio ends, and what
+// they keep until exit would then count as leaked: they stay loaded in the test.
+void keepAlsaPluginsLoaded();
+
+// Stops a child: SIGTERM, then SIGKILL after `graceMs`; waits for it to end.
+void endChild(QProcess& child, int graceMs = 5000);
+
+class PulseServer {
+ public:
+  // Starts the server with its runtime folder under `home`; up() tells whether it runs.
+  explicit PulseServer(const QString& home);
+  ~PulseServer();
+  PulseServer(const PulseServer&) = delete;
+  PulseServer& operator=(const PulseServer&) = delete;
+
+  bool up() const { return up_; }
+  QString runtime() const { return home_ + QStringLiteral("/run"); }
+  // The system environment with XDG_RUNTIME_DIR and HOME pointing at the server.
+  QProcessEnvironment environment() const;
+
+ private:
+  QString home_;
+  QProcess daemon_;
+  bool up_ = false;
+};
+
+}  // namespace pindrake::testing
