@@ -10,8 +10,6 @@ KitTheme {
     property ChartScreenModel screenModel: null
     property bool nativeChrome: false
     property real sidebarInset: 0
-    // The iReal Pro library browser, given by the program (see ChartScreen.irealBrowser).
-    property Component irealBrowser: null
     readonly property ChartScreen screen: screen
 
     fontFamily: "Inter"
@@ -28,7 +26,6 @@ KitTheme {
             model: root.screenModel
             dark: root.dark
             nativeChrome: root.nativeChrome
-            irealBrowser: root.irealBrowser
         }
     }
 }

@@ -5,6 +5,7 @@ import Pindrake.Chart
 import Pindrake.Edit
 import Pindrake.Player
 import Pindrake.Library
+import Pindrake.IReal
 import Pindrake.App
 
 // The main screen: the loaded chart (header, pass badge, grid, form warnings, count-in)
@@ -16,10 +17,6 @@ Item {
     property ChartScreenModel model: null
     property bool dark: false
     property bool nativeChrome: false
-    // The iReal Pro library browser. The program sets it to the browser's component: a
-    // KitDialog with a `store` property and the signals `dismiss()` and `opened(url)`.
-    // Left empty, the menu item shows a note that the browser is not available.
-    property Component irealBrowser: null
 
     readonly property bool wideLayout: width >= (model ? model.wideLayoutMinWidth : 900)
     readonly property bool panelShown: model ? (model.showPlayer < 0 ? wideLayout : model.showPlayer === 1) : false
@@ -313,25 +310,10 @@ Item {
         objectName: "irealDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showIRealBrowser
-        sourceComponent: root.irealBrowser !== null ? root.irealBrowser : irealMissing
-        onLoaded: if (item.store !== undefined) item.store = root.model.store
-        Connections {
-            target: irealLoader.item
-            ignoreUnknownSignals: true
-            function onDismiss() { root.model.showIRealBrowser = false }
-            function onOpened(url) { root.model.openAndStore(url) }
-        }
-    }
-    Component {
-        id: irealMissing
-        KitDialog {
-            title: "iReal Pro library"
-            compact: true
-            KitText {
-                Layout.fillWidth: true
-                Layout.margins: 12
-                text: "Reading the iReal Pro library is not available in this build."
-            }
+        sourceComponent: IRealLibraryBrowser {
+            store: root.model.store
+            onDismiss: root.model.showIRealBrowser = false
+            onOpened: (url) => root.model.openAndStore(url)
         }
     }
 
