@@ -40,6 +40,7 @@ class SpyStore final : public library::LibraryStore {
   }
   QFuture<void> remove(std::string url) override { return real_.remove(std::move(url)); }
   QFuture<bool> isEmpty() override { return real_.isEmpty(); }
+  QFuture<library::ChartPtr> firstSong() override { return real_.firstSong(); }
   QFuture<library::Playlist> createPlaylist(std::string name) override {
     ++playlistsCreated;
     return real_.createPlaylist(std::move(name));
