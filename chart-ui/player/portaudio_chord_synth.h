@@ -39,8 +39,11 @@ class PortAudioChordSynth final : public ChordSynth {
   static constexpr int32_t BLOCK = AudioDevice::BLOCK_FRAMES;
   static constexpr int32_t BLOCKS = 4;
   static constexpr int32_t CLICK_FRAMES = 4189;  // 95 ms
-  // Without a callback for this long, a running stream counts as lost.
-  static constexpr double STALL_SEC = 0.5;
+  // Without a callback for this long, a running stream counts as lost. A sound server
+  // may take its first blocks a second or more after the stream's pre-fill, and take
+  // blocks in bursts up to two seconds apart (PulseAudio's null sink when a recorder
+  // asks for a long latency): such gaps hold the clock, they do not end the sound.
+  static constexpr double STALL_SEC = 3.0;
 
   explicit PortAudioChordSynth(std::unique_ptr<AudioDevice> device = makePortAudioDevice(),
                                MonotonicClock clock = steadyNanos);

@@ -230,6 +230,26 @@ class PortAudioChordSynthTest : public QObject {
     QCOMPARE(PortAudioChordSynth::frameAt(0.5 / 44100), int64_t(1));
   }
 
+  // A server that takes its first blocks two seconds after the pre-fill (PulseAudio does
+  // so at times) keeps the device: the clock holds at the block's end meanwhile, and a
+  // sound placed before the gap is heard after it.
+  void aSlowStartIsNoLoss() {
+    SynthRig rig;
+    rig.synth.prepare();
+    rig.synth.click(true, 0.05);
+    rig.pull(1);
+    const double before = rig.synth.now();
+    rig.clock.advance(2.0);
+    const double held = rig.synth.now();
+    QVERIFY(rig.synth.running());
+    QCOMPARE(rig.device->stops, 0);
+    QVERIFY(held >= before && held <= 2 * BLOCK_SEC + 1e-9);
+    const std::vector<float> out = rig.pull(10);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    QVERIFY(peak > 0.05f);
+  }
+
   void aLostDeviceLeavesTheClockRunningAndOpensAgain() {
     for (const bool stall : {false, true}) {
       SynthRig rig;
@@ -237,7 +257,7 @@ class PortAudioChordSynthTest : public QObject {
       rig.pull(10);
       const double before = rig.synth.now();
       if (stall) {
-        rig.clock.advance(0.6);  // no callback for longer than a stall
+        rig.clock.advance(PortAudioChordSynth::STALL_SEC + 0.1);  // no callback for longer
       } else {
         rig.device->running = false;
       }
