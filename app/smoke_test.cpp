@@ -18,6 +18,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -190,7 +191,13 @@ class SmokeTest : public QObject {
     QProcess program;
     program.setProcessEnvironment(env);
     endWithThisProcess(program);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString programLog = dir.filePath(QStringLiteral("program.log"));
+    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    program.setStandardErrorFile(programLog);
+    const auto showLog = qScopeGuard([&programLog] {
+      QFile log(programLog);
+      if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
+    });
     program.start(QStringLiteral(PINDRAKE_PROGRAM), {QString::fromStdString(chart.url)});
     QVERIFY(program.waitForStarted(10000));
     const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
@@ -228,6 +235,11 @@ class SmokeTest : public QObject {
     QVERIFY2(program.waitForFinished(60000), "the program did not quit from its menu");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+
+    // The screens' QML ran without a warning (each names its file, "qrc:/…").
+    QFile log(programLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY2(!log.readAll().contains("qrc:/"), "the program's QML warned (its output follows)");
 
     QVERIFY2(peak > 0.01f, qPrintable(QStringLiteral("silent recording, peak %1").arg(peak)));
     QVERIFY2(peak < 0.999f, qPrintable(QStringLiteral("clipped recording, peak %1").arg(peak)));

@@ -32,7 +32,9 @@ Text {
     bottomPadding: {
         const h = style.lineHeight
         if (h <= 0) return 0
-        const lines = Math.max(1, lineCount)
+        // With a whole line height the take-back is the same for any number of lines:
+        // reading the line count then would only tie the padding to the layout it shapes.
+        const lines = Number.isInteger(h) ? 1 : Math.max(1, lineCount)
         const qtHeight = Math.max(lines * h, Math.ceil((lines - 1) * h + metrics.height))
         return lines * h - qtHeight - topPadding
     }
