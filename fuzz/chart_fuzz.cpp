@@ -1,8 +1,10 @@
-// Any bytes, read as UTF-8 text, through the link finder and the reader (or, for
-// text that holds no link, the music string reader as the editor uses it), form
-// expansion with both bar-length scalings, and the save check: nothing may crash,
-// hang or touch memory it does not own, every timeline must fill its bars, and a
-// chart in the editor's form must save and read back as it is.
+// Any bytes, read as UTF-8 text. Text holding a link goes through the link finder,
+// the reader and the save check: a chart in the editor's form must save and read
+// back as it is. Any other text is music: its cells go through form expansion with
+// both bar-length scalings, where every timeline must fill its bars, and through
+// the editor's normalisation. A link's music is such a text once unscrambled, so
+// each input does each piece of work once. Nothing may crash, hang or touch memory
+// it does not own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -85,18 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   if (charts.empty()) {
-    // Music text as the editor reads it: once read back from its own text, the
-    // cells stay as they are (certainly so when they write that same text again).
-    const std::string written = IRealExport::musicString(IReal::parseCells(text));
+    // The cells as a link's reader gives them to the player.
+    const std::vector<IRealCell> read = IReal::parseCells(text);
+    expand(read);
+    // As the editor reads them: once read back from their own text, the cells stay
+    // as they are (certainly so when they write that same text again).
+    const std::string written = IRealExport::musicString(read);
     const std::vector<IRealCell> cells = IReal::parseCells(written);
-    expand(cells);
     if (IRealExport::musicString(cells) != written && normalised(cells) != cells) {
       fail("not normalised", cells);
     }
     return 0;
   }
   for (const IRealChart& chart : charts) {
-    expand(chart.cells);
     // The chart as the editor opens it saves unchanged and reads back as it is.
     const std::vector<IRealCell> cells = normalised(chart.cells);
     try {

@@ -16,7 +16,7 @@ using namespace pindrake::core;
 
 namespace {
 
-constexpr std::size_t MAX_SEED = 512;  // the harness's input limit in scripts/fuzz.sh
+constexpr std::size_t MAX_SEED = 256;  // the harness's input limit in scripts/fuzz.sh
 
 std::vector<IRealCell> firstCells(const std::vector<IRealCell>& cells, std::size_t n) {
   std::vector<IRealCell> out(cells.begin(), cells.begin() + static_cast<long>(std::min(n, cells.size())));

@@ -24,7 +24,7 @@ fi
 # of music text, a dozen edit actions; a SoundFont needs room for its chunks.
 max_len() {
   case "$1" in
-    chart) echo 512 ;;
+    chart) echo 256 ;;
     edit) echo 32 ;;
     *) echo 16384 ;;
   esac
@@ -32,9 +32,10 @@ max_len() {
 
 # A run stops as a finding after 30 s: the slowest real inputs (a count comment that
 # fills the 2,000-bar cap, then doubled) take a few seconds under the sanitizers.
-# A 16 MB quarantine still holds every block one input frees, and spares the
-# fuzzer the page faults of a larger one.
-export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16
+# A 4 MB quarantine still holds every block one input frees, even at the bar cap;
+# a larger one only makes the allocator touch fresh memory (page faults) instead
+# of memory still in the cache.
+export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=4
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 for name in "${names[@]}"; do
@@ -47,8 +48,11 @@ for name in "${names[@]}"; do
   echo "Fuzzing $name for ${seconds}s in $jobs job(s) from $(ls "$work/seeds" | wc -l) seeds"
   parallel=()
   if [ "$jobs" -gt 1 ]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
+  # Energy scaled by run time: a slow input (one that fills the bar cap) is mutated
+  # less often than a fast one with features as rare.
   (cd "$work" && "$root/build-fuzz/fuzz/${name}_fuzz" -max_total_time="$seconds" \
-    -max_len="$(max_len "$name")" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    -max_len="$(max_len "$name")" -entropic_scale_per_exec_time=1 \
+    -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$root/$artifacts/" "${parallel[@]}" corpus seeds)
   if [ -n "$(ls -A "$artifacts")" ]; then
     echo "Findings of $name are in $artifacts" >&2

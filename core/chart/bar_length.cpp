@@ -7,6 +7,21 @@
 namespace pindrake::core {
 namespace {
 
+// The bar with no events: a copy of its events would only be cleared again.
+TimelineBar withoutEvents(const TimelineBar& a) {
+  return TimelineBar{.sourceBarIndex = a.sourceBarIndex,
+                     .firstCellIndex = a.firstCellIndex,
+                     .chorus = a.chorus,
+                     .timeSignature = a.timeSignature,
+                     .startBeat = a.startBeat,
+                     .lengthBeats = a.lengthBeats,
+                     .events = {},
+                     .section = a.section,
+                     .ending = a.ending,
+                     .endMark = a.endMark,
+                     .fermata = a.fermata};
+}
+
 PlaybackTimeline halfLength(const PlaybackTimeline& in) {
   PlaybackTimeline out{{}, 0.0, in.choruses, in.warnings};
   out.bars.reserve(in.bars.size() / 2 + 1);
@@ -18,8 +33,7 @@ PlaybackTimeline halfLength(const PlaybackTimeline& in) {
                            in.bars[i + 1].timeSignature == a.timeSignature &&
                            in.bars[i + 1].chorus == a.chorus;
     const TimelineBar& second = partnered ? in.bars[i + 1] : a;
-    TimelineBar merged = a;
-    merged.events.clear();
+    TimelineBar merged = withoutEvents(a);
     merged.events.reserve(a.events.size() + second.events.size());
     for (TimelineEvent e : a.events) {
       e.beatInBar *= 0.5;
@@ -50,10 +64,10 @@ PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
   double s = 0.0;
   for (const TimelineBar& a : in.bars) {
     const double length = a.lengthBeats;
-    TimelineBar first = a;
-    TimelineBar second = a;
-    first.events.clear();
-    second.events.clear();
+    TimelineBar first = withoutEvents(a);
+    TimelineBar second = withoutEvents(a);
+    first.events.reserve(a.events.size());
+    second.events.reserve(a.events.size());
     for (const TimelineEvent& e : a.events) {
       const double b = 2 * e.beatInBar;
       const double d = 2 * e.durationBeats;

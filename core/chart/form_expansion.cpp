@@ -4,6 +4,7 @@
 #include <numeric>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/chart/bar_events.h"
@@ -189,12 +190,19 @@ Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warni
   return c;
 }
 
+// One played bar as the walk finds it; its events are built once the walk is over,
+// so that the timeline is allocated once at its final size.
+struct Visit {
+  int32_t bar;
+  int32_t chorus;
+  TimeSignature meter;
+};
+
 // One chorus of the walk; returns false when the bar cap has stopped everything.
 class ChorusWalk {
  public:
-  ChorusWalk(const Chart& chart, int32_t chorus, bool last, std::vector<TimelineBar>& out,
-             double& runningBeat, Warnings& w)
-      : c_(chart), chorus_(chorus), out_(out), runningBeat_(runningBeat), w_(w) {
+  ChorusWalk(const Chart& chart, int32_t chorus, bool last, std::vector<Visit>& out, Warnings& w)
+      : c_(chart), chorus_(chorus), out_(out), w_(w) {
     meter_ = c_.initialMeter;
     codaArmed_ = last && !c_.alCodaWritten;
     cur_ = chorus == 0 ? 0 : c_.introEnd;
@@ -249,6 +257,16 @@ class ChorusWalk {
   // The walk has gone back from the repeat's closing bar, or skipped an ending past
   // it, and now stands beyond it: it plays one of the repeat's later endings.
   bool pastRepeatEnd() const { return inRepeat_ && repeatEnd_ >= 0 && cur_ > repeatEnd_; }
+
+  // The repeat count of the repeat that closes at this bar, read once for each
+  // repeat rather than on every pass.
+  int32_t passes() {
+    if (counted_.first != repeatStart_ || counted_.second != cur_) {
+      counted_ = {repeatStart_, cur_};
+      count_ = repeatCount(c_.bars, repeatStart_, cur_);
+    }
+    return count_;
+  }
 
   Next advanceCheck() const {
     return cur_ < 0 || cur_ >= limit_ ? Next::END_CHORUS : Next::STEP;
@@ -313,14 +331,7 @@ class ChorusWalk {
     if (bar.close == Barline::RepeatRight && !inRepeat_) openRepeat(implicitStart_);
     if (bar.timeSignature) meter_ = *bar.timeSignature;
 
-    const int32_t sourceIndex = c_.sourceIndex[static_cast<std::size_t>(cur_)];
-    std::vector<TimelineEvent> events =
-        internal::barEvents(c_.cellsOf(sourceIndex), c_.factsOf(sourceIndex), sourceIndex, cur_,
-                            c_.cellIndicesOf(cur_), meter_, held_, buffers_);
-    out_.push_back(TimelineBar{cur_, c_.span(cur_).first, chorus_, meter_, runningBeat_,
-                               meter_.beats, std::move(events), bar.section, bar.ending,
-                               bar.endMark, bar.fermata});
-    runningBeat_ += meter_.beats;
+    out_.push_back(Visit{cur_, chorus_, meter_});
     if (out_.size() == kBarCap) {
       w_.warn("Bar cap of " + std::to_string(kBarCap) +
               " reached — expansion stopped (possible unterminated repeat).");
@@ -341,7 +352,7 @@ class ChorusWalk {
       return Next::STEP;
     }
     if (bar.close == Barline::RepeatRight) {
-      if (repeatsActive_ && pass_ < repeatCount(c_.bars, repeatStart_, cur_)) {
+      if (repeatsActive_ && pass_ < passes()) {
         ++pass_;
         repeatEnd_ = cur_;
         cur_ = repeatStart_;
@@ -360,7 +371,7 @@ class ChorusWalk {
   // The jump placed at this bar, when it is taken now: what the walk does next.
   std::optional<Next> takeJump(const SourceBar& bar) {
     if (inRepeat_ && repeatsActive_ && bar.close == Barline::RepeatRight &&
-        pass_ < repeatCount(c_.bars, repeatStart_, cur_)) {
+        pass_ < passes()) {
       return std::nullopt;
     }
     const auto& placed = c_.jumpAt[static_cast<std::size_t>(cur_)];
@@ -411,12 +422,11 @@ class ChorusWalk {
 
   const Chart& c_;
   const int32_t chorus_;
-  std::vector<TimelineBar>& out_;
-  double& runningBeat_;
+  std::vector<Visit>& out_;
   Warnings& w_;
 
-  internal::HeldChord held_;
-  internal::BarEventBuffers buffers_;
+  std::pair<int32_t, int32_t> counted_{-1, -1};  // the repeat whose count is count_
+  int32_t count_ = 2;
   std::optional<int32_t> forcedEnding_;
   std::unordered_set<int32_t> usedJumps_;
   TimeSignature meter_{4, 4};
@@ -436,6 +446,35 @@ class ChorusWalk {
   int32_t pass_ = 1;
 };
 
+// The bars of the walk's visits with their events; the chord held over from bar to
+// bar starts afresh with each chorus.
+std::vector<TimelineBar> playedBars(const Chart& c, const std::vector<Visit>& visits,
+                                    double& totalBeats) {
+  std::vector<TimelineBar> bars;
+  bars.reserve(visits.size());
+  internal::HeldChord held;
+  internal::BarEventBuffers buffers;
+  double runningBeat = 0.0;
+  int32_t chorus = 0;
+  for (const Visit& v : visits) {
+    if (v.chorus != chorus) {
+      held = internal::HeldChord{};
+      chorus = v.chorus;
+    }
+    const SourceBar& bar = c.bar(v.bar);
+    const int32_t sourceIndex = c.sourceIndex[static_cast<std::size_t>(v.bar)];
+    std::vector<TimelineEvent> events =
+        internal::barEvents(c.cellsOf(sourceIndex), c.factsOf(sourceIndex), sourceIndex, v.bar,
+                            c.cellIndicesOf(v.bar), v.meter, held, buffers);
+    bars.push_back(TimelineBar{v.bar, c.span(v.bar).first, v.chorus, v.meter, runningBeat,
+                               v.meter.beats, std::move(events), bar.section, bar.ending,
+                               bar.endMark, bar.fermata});
+    runningBeat += v.meter.beats;
+  }
+  totalBeats = runningBeat;
+  return bars;
+}
+
 }  // namespace
 
 PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruses,
@@ -445,15 +484,14 @@ PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruse
   const Chart chart = prepare(cells, fallbackMeter, warnings);
   PlaybackTimeline timeline{{}, 0.0, count, {}};
   if (chart.n == 0) return timeline;
-  // Room for every bar once per chorus; repeats may still make it grow.
-  timeline.bars.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),
-                                 kBarCap));
-  double runningBeat = 0.0;
+  std::vector<Visit> visits;
+  visits.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),
+                          kBarCap));
   for (int32_t c = 0; c < count; ++c) {
-    ChorusWalk walk(chart, c, c == count - 1, timeline.bars, runningBeat, warnings);
+    ChorusWalk walk(chart, c, c == count - 1, visits, warnings);
     if (!walk.run()) break;
   }
-  timeline.totalBeats = runningBeat;
+  timeline.bars = playedBars(chart, visits, timeline.totalBeats);
   timeline.warnings = warnings.take();
   return timeline;
 }

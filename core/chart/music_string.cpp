@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 17> kRootNames = {
     "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"};
 
 bool isCellSymbol(std::string_view t) {
-  return t == "x" || t == "r" || t == "n" || t == "W" || t == "p";
+  return t.size() == 1 && std::string_view("xrnWp").find(t[0]) != std::string_view::npos;
 }
 
 // Replaces every `from` by `to`, left to right and without overlaps. The format's
@@ -111,15 +111,18 @@ bool advances(TokenKind kind) {
   return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
 }
 
+// By the first character: every token is read this way, and no two kinds share one.
 TokenKind markKind(std::string_view t) {
-  if (t == "x" || t == "r" || t == "n") return TokenKind::Symbol;
-  if (t == "<") return TokenKind::Unclosed;
-  if (t[0] == '<') return TokenKind::Comment;
+  if (t[0] == '<') return t.size() == 1 ? TokenKind::Unclosed : TokenKind::Comment;
   if (isAnnotationStart(t[0])) return TokenKind::Annotation;
-  if (t == "|" || t == "[" || t == "{") return TokenKind::Open;
-  if (t == "]" || t == "}" || t == "Z") return TokenKind::Close;
-  if (t == "Y") return TokenKind::Spacer;
-  return TokenKind::Other;
+  if (t.size() != 1) return TokenKind::Other;
+  switch (t[0]) {
+    case 'x': case 'r': case 'n': return TokenKind::Symbol;
+    case '|': case '[': case '{': return TokenKind::Open;
+    case ']': case '}': case 'Z': return TokenKind::Close;
+    case 'Y': return TokenKind::Spacer;
+    default: return TokenKind::Other;
+  }
 }
 
 // The tokens of `s` in order; "," separators are dropped. Each token pattern has
@@ -173,7 +176,7 @@ class CellBuilder {
     IRealCell& cell = cells_[current];
     switch (token.kind) {
       case TokenKind::Chord:
-        if (t == " ") {
+        if (t.size() == 1 && t[0] == ' ') {
           cell.chord.reset();
         } else {
           cell.chord.emplace(t);
@@ -190,7 +193,7 @@ class CellBuilder {
         break;
       case TokenKind::Open:
         if (previous_ != kNone) cells_[previous_].bars.push_back(')');
-        cell.bars = t == "|" ? std::string_view("(") : t;
+        cell.bars = t[0] == '|' ? std::string_view("(") : t;
         previous_ = kNone;
         break;
       case TokenKind::Close:
