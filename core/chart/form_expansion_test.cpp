@@ -62,6 +62,9 @@ TEST(ExpandForm, PlayingOrders) {
        "0 1 0 2 3 3 4"},
       {"coda sign on row filler marks the next bar",
        "[A |QB |<D.C. al Coda>C ]   Q |D Z", 1, "0 1 2 0 1 4"},
+      {"each repeat its own count", "{A |<3x>B }{C }", 1, "0 1 0 1 0 1 2 2"},
+      {"a count read again in the next chorus", "{A |<3x>B }", 2,
+       "0 1 0 1 0 1 | 0 1 0 1 0 1"},
       {"no bars", "   ", 3, ""},
   };
   for (const auto& c : cases) {
@@ -133,6 +136,15 @@ TEST(ExpandForm, ChorusesAndBeats) {
   }
   EXPECT_EQ(expand("C |D ", 0).choruses, 1);
   EXPECT_EQ(expand("C |D ", -5).bars.size(), 2u);
+}
+
+TEST(ExpandForm, EachChorusStartsWithNothingHeld) {
+  const auto t = expand("[ , |C ]", 2);
+  ASSERT_EQ(t.bars.size(), 4u);
+  EXPECT_FALSE(t.bars[0].events[0].chord);
+  EXPECT_EQ(t.bars[1].events[0].chord->symbol, "C");
+  EXPECT_FALSE(t.bars[2].events[0].chord);  // the C of the first chorus is not held over
+  EXPECT_EQ(t.bars[2].startBeat, 8.0);
 }
 
 TEST(ExpandForm, MetersFollowTheMarks) {
