@@ -33,6 +33,9 @@ Item {
         objectName: "screenColumn"
         anchors.fill: parent
         focus: true
+        // Behind a dialog neither the screen nor the editor takes keys; the focus
+        // comes back when the dialog goes.
+        enabled: root.model === null || !root.model.dialogShown
         Keys.onPressed: (event) => {
             event.accepted = root.model !== null
                 && root.model.handleKey(event.nativeScanCode, event.key, event.modifiers)

@@ -90,8 +90,9 @@ void AppWindow::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (choice == QMessageBox::Save) {
-    // The window closes once the chart is written; a failed save keeps it open.
-    screen_->saveChart([this] {
+    // The window closes once the chart is written; a failed save, or edits made while
+    // it was written, keep it open.
+    screen_->saveThen([this] {
       closeApproved_ = true;
       close();
     });
@@ -104,9 +105,8 @@ bool systemDark() {
 
 std::optional<QString> startupText(const QString& argument) {
   const QFileInfo info(argument);
-  if (!argument.startsWith(QStringLiteral("irealb"), Qt::CaseInsensitive) && info.isFile()) {
-    return readTextFile(argument);
-  }
+  // A file is read even when its name starts like a link ("irealb-set.txt").
+  if (info.isFile()) return readTextFile(argument);
   return argument;
 }
 

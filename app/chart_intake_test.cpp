@@ -1,8 +1,9 @@
 // Chart text intake: the link finding as the library sees it, the demo charts, the
-// queue of opened texts and reading opened files.
+// queue of opened texts, reading opened files and the start-up argument.
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "app/app_window.h"
 #include "app/chart_intake.h"
 #include "app/library/testsupport/library_fixtures.h"
 #include "core/chart/ireal.h"
@@ -118,6 +119,24 @@ class ChartIntakeTest : public QObject {
     QCOMPARE(readTextFile(dir.filePath(QStringLiteral("bad.txt"))), std::nullopt);
     QCOMPARE(readTextFile(dir.filePath(QStringLiteral("empty.txt"))), std::optional<QString>(QString()));
     QCOMPARE(readTextFile(dir.filePath(QStringLiteral("missing.txt"))), std::nullopt);
+  }
+
+  void aStartUpArgumentIsAFilesTextOrItself() {
+    QTemporaryDir dir;
+    for (const char* name : {"set.txt", "irealb-set.txt"}) {
+      QFile f(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("irealb://Inside");
+    }
+    const QString link = QStringLiteral("irealb://A%20Song=Ann==Swing=C==1r34LbKcu7");
+    QCOMPARE(startupText(dir.filePath(QStringLiteral("set.txt"))),
+             std::optional<QString>(QStringLiteral("irealb://Inside")));
+    // A file whose name starts like a link is still a file.
+    QCOMPARE(startupText(dir.filePath(QStringLiteral("irealb-set.txt"))),
+             std::optional<QString>(QStringLiteral("irealb://Inside")));
+    QCOMPARE(startupText(link), std::optional<QString>(link));
+    QCOMPARE(startupText(dir.filePath(QStringLiteral("missing.txt"))),
+             std::optional<QString>(dir.filePath(QStringLiteral("missing.txt"))));
   }
 };
 

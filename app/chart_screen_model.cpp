@@ -85,7 +85,14 @@ std::optional<core::IRealChart> chartOfLink(const QString& url) {
 }  // namespace
 
 ChartScreenModel::ChartScreenModel(QObject* parent)
-    : QObject(parent), scope_(std::make_unique<library::TaskScope>()) {}
+    : QObject(parent), scope_(std::make_unique<library::TaskScope>()) {
+  for (auto changed : {&ChartScreenModel::showLibraryChanged, &ChartScreenModel::showOpenLinkChanged,
+                       &ChartScreenModel::showIRealBrowserChanged,
+                       &ChartScreenModel::confirmDiscardChanged, &ChartScreenModel::errorTextChanged,
+                       &ChartScreenModel::editorChanged}) {
+    connect(this, changed, this, &ChartScreenModel::dialogShownChanged);
+  }
+}
 
 ChartScreenModel::~ChartScreenModel() = default;
 
@@ -200,7 +207,8 @@ void ChartScreenModel::start() {
   }
   emit startedChanged();
   if (!store_) {
-    setError(QStringLiteral("The song library could not be opened."));
+    // The reason, when the window has already shown it, stays.
+    if (errorText_.isEmpty()) setError(QStringLiteral("The song library could not be opened."));
     emit startupFinished();
     return;
   }
@@ -319,16 +327,28 @@ void ChartScreenModel::discardEdits() {
 
 void ChartScreenModel::saveAndClose() {
   setConfirmDiscard(false);
+  saveThen([this] { closeEditor(); });
+}
+
+bool ChartScreenModel::saveThen(std::function<void()> then) {
   QPointer<ui::EditorSession> session = editor_.get();
   const core::edit::StatePtr asSaved = editor_ ? editor_->session().state() : nullptr;
-  saveChart([this, session, asSaved] {
-    // Edits made while the write ran keep the editor open.
-    if (session && editor_.get() == session && editor_->session().state() == asSaved) closeEditor();
+  return saveChart([this, session, asSaved, then] {
+    if (session && editor_.get() == session && editor_->session().state() != asSaved) return;
+    then();
   });
 }
 
 bool ChartScreenModel::saveChart(std::function<void()> after) {
-  if (!editor_ || !store_) return false;
+  if (!editor_) return false;
+  if (!store_) {
+    setError(QStringLiteral("The chart could not be saved: the song library is not open."));
+    return false;
+  }
+  if (saving_) {
+    waitingSaves_.push_back(std::move(after));
+    return true;
+  }
   core::IRealChart readBack;
   try {
     readBack = core::IRealExport::save(editor_->state().meta, *editor_->state().cells);
@@ -336,10 +356,18 @@ bool ChartScreenModel::saveChart(std::function<void()> after) {
     setError(QStringLiteral("The chart could not be saved: %1").arg(QString::fromUtf8(e.what())));
     return false;
   }
+  saving_ = true;
+  writeChart(std::move(readBack), std::move(after));
+  return true;
+}
+
+void ChartScreenModel::writeChart(core::IRealChart readBack, std::function<void()> after) {
+  // The song the editor was opened from, or the one its last save wrote.
   const std::string oldUrl = editor_->session().saved().url;
   QPointer<ui::EditorSession> session = editor_.get();
   const auto failed = [this](const QString& m) {
     setError(QStringLiteral("The chart could not be saved: %1").arg(m));
+    saveFinished();
   };
   firstSongs(
       scope_.get(), *store_,
@@ -354,11 +382,30 @@ bool ChartScreenModel::saveChart(std::function<void()> after) {
                    load(readBack);
                    emit saved();
                    if (after) after();
+                   saveFinished();
                  },
                  failed);
       },
       failed);
-  return true;
+}
+
+void ChartScreenModel::saveFinished() {
+  saving_ = false;
+  if (waitingSaves_.empty()) return;
+  std::vector<std::function<void()>> waiting = std::move(waitingSaves_);
+  waitingSaves_.clear();
+  const auto callAll = [waiting] {
+    for (const auto& f : waiting) {
+      if (f) f();
+    }
+  };
+  // What was asked for meanwhile is written now, over what the last save wrote; with
+  // nothing left to write (or the editor closed since), it is done.
+  if (!editorDirty()) {
+    callAll();
+    return;
+  }
+  saveChart(callAll);
 }
 
 void ChartScreenModel::openStored(const QString& url) {
@@ -384,7 +431,13 @@ void ChartScreenModel::openAndStore(const QString& url) {
   setShowIRealBrowser(false);
 }
 
+bool ChartScreenModel::dialogShown() const {
+  return showLibrary_ || showOpenLink_ || showIRealBrowser_ || !errorText_.isEmpty() ||
+         (editor_ && confirmDiscard_);
+}
+
 bool ChartScreenModel::handleKey(int scanCode, int key, int modifiers) {
+  if (dialogShown()) return false;
   if (isKey(scanCode, key, SCAN_SPACE, Qt::Key_Space)) {
     if (editor_ || !player_) return false;
     if (player_->isPlaying()) {

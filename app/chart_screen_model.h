@@ -55,6 +55,7 @@ class ChartScreenModel : public QObject {
   Q_PROPERTY(QString warningsText READ warningsText NOTIFY warningsChanged)
   // A failure to tell the user (the library, a save), empty for none.
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+  Q_PROPERTY(bool dialogShown READ dialogShown NOTIFY dialogShownChanged)
   Q_PROPERTY(int wideLayoutMinWidth READ wideLayoutMinWidth CONSTANT)
   Q_PROPERTY(int playerPanelWidth READ playerPanelWidth CONSTANT)
 
@@ -102,6 +103,8 @@ class ChartScreenModel : public QObject {
   bool transposeFlats() const;
   QString warningsText() const;
   QString errorText() const { return errorText_; }
+  // A dialog lies over the screen: the screen and the editor take no keys.
+  bool dialogShown() const;
   int wideLayoutMinWidth() const { return WIDE_LAYOUT_MIN_WIDTH; }
   int playerPanelWidth() const { return PLAYER_PANEL_WIDTH; }
 
@@ -126,7 +129,7 @@ class ChartScreenModel : public QObject {
   // Adds the chart of a link to the library and loads it at once (the iReal Pro browser).
   Q_INVOKABLE void openAndStore(const QString& url);
   // A key pressed on the screen: X11 scan code (0 when unknown), Qt key and modifiers.
-  // Returns whether the screen used it.
+  // Returns whether the screen used it (never while a dialog is shown).
   Q_INVOKABLE bool handleKey(int scanCode, int key, int modifiers);
   // Where the chart area should scroll to bring the playing row into view, or -1 when
   // it is in view (the row's span and the area in content pixels).
@@ -139,8 +142,13 @@ class ChartScreenModel : public QObject {
   // Saves the open editor's edit: checks that it reads back as edited, writes it (in
   // place of the song it was opened from when that is still in the library), then marks
   // it saved, loads it and calls `after`. Returns false, changing nothing, when the
-  // check fails; a failed write leaves the editor unsaved. Both show errorText.
+  // check fails or there is no library; a failed write leaves the editor unsaved. All
+  // three show errorText. A save asked for while one is written waits for it, so that
+  // it replaces the song that one wrote.
   bool saveChart(std::function<void()> after = {});
+  // saveChart, then `then` only when the editor still holds what was written (edits
+  // made while the write ran are not thrown away) or has been closed.
+  bool saveThen(std::function<void()> then);
 
  signals:
   void playerChanged();
@@ -158,6 +166,7 @@ class ChartScreenModel : public QObject {
   void transpositionChanged();
   void warningsChanged();
   void errorTextChanged();
+  void dialogShownChanged();
   // The start-up work is done (with or without a chart).
   void startupFinished();
   // A save was written and marked.
@@ -170,6 +179,8 @@ class ChartScreenModel : public QObject {
   void finishStartup(std::vector<core::IRealChart> opened);
   void takeIncoming();
   void load(const core::IRealChart& chart);
+  void writeChart(core::IRealChart readBack, std::function<void()> after);
+  void saveFinished();
 
   QPointer<ui::player::ChartPlayer> player_;
   std::unique_ptr<ui::player::ChartPlayer> ownPlayer_;
@@ -185,6 +196,8 @@ class ChartScreenModel : public QObject {
   bool confirmDiscard_ = false;
   std::unique_ptr<ui::EditorSession> editor_;
   QString errorText_;
+  bool saving_ = false;                              // a save is being written
+  std::vector<std::function<void()>> waitingSaves_;  // saves asked for meanwhile
   QMetaObject::Connection playerChart_, playerTranspose_, playerWarnings_;
   // Declared last: destroyed first, dropping every pending continuation.
   std::unique_ptr<library::TaskScope> scope_;

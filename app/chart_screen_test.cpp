@@ -40,14 +40,15 @@ std::string joined(const core::IRealChart& a, const core::IRealChart& b) {
 // A screen over a temporary library, with a player that records instead of sounding.
 struct Rig {
   TempLibrary lib;
-  std::unique_ptr<library::SqliteLibraryStore> store = lib.store();
+  std::unique_ptr<library::SqliteLibraryStore> store;
   std::shared_ptr<RecordingSynth::State> synth = std::make_shared<RecordingSynth::State>();
   ChartPlayer player{std::make_unique<RecordingSynth>(synth),
                      std::make_unique<PulseArranger>(std::make_shared<std::vector<core::play::ArrangeSetup>>()),
                      [] { return ui::player::BankPtr(); }};
   ChartScreenModel model;
 
-  Rig() {
+  // `pool`: the store's pool (default: the library's).
+  explicit Rig(QThreadPool* pool = nullptr) : store(lib.store({}, pool)) {
     while (IncomingContent::instance().take()) {
     }
     model.setPlayer(&player);
@@ -224,6 +225,69 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(!saves.wait(300));
   }
 
+  void aSaveAskedForWhileOneIsWrittenReplacesWhatThatOneWrote() {
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    Rig rig(&pool);
+    const core::IRealChart original = chart("First");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    QSignalSpy saves(&rig.model, &ChartScreenModel::saved);
+    {
+      library::testing::PoolGate gate(pool);
+      rig.model.editor()->setTitle(QStringLiteral("Second"));
+      rig.model.saveEdits();
+      rig.model.editor()->setTitle(QStringLiteral("Third"));
+      rig.model.saveEdits();
+    }
+    QVERIFY(waitUntil([&] { return saves.count() == 2; }));
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Third"});
+    QVERIFY(!rig.model.editor()->dirty());
+    QCOMPARE(rig.loadedTitle(), std::string("Third"));
+  }
+
+  void whatRunsAfterASaveWaitsForEditsMadeDuringIt() {
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    Rig rig(&pool);
+    const core::IRealChart original = chart("Quit");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    // Unchanged while written: it runs (the window closes).
+    rig.model.editor()->setTitle(QStringLiteral("Saved"));
+    bool ran = false;
+    QVERIFY(rig.model.saveThen([&] { ran = true; }));
+    QVERIFY(waitUntil([&] { return ran; }));
+    // Edited while written: it does not run, and the edit stays unsaved.
+    rig.model.editor()->setTitle(QStringLiteral("Written"));
+    QSignalSpy saves(&rig.model, &ChartScreenModel::saved);
+    ran = false;
+    {
+      library::testing::PoolGate gate(pool);
+      QVERIFY(rig.model.saveThen([&] { ran = true; }));
+      rig.model.editor()->setTitle(QStringLiteral("Typed meanwhile"));
+    }
+    QVERIFY(saves.wait(5000));
+    QTest::qWait(50);
+    QVERIFY(!ran);
+    QVERIFY(rig.model.editor()->dirty());
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Written"});
+  }
+
+  void withoutALibraryASaveSaysSo() {
+    Rig rig;
+    rig.model.setStore(nullptr);
+    rig.player.load(chart("Alone"));
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("Changed"));
+    QVERIFY(!rig.model.saveChart());
+    QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The chart could not be saved")),
+             qPrintable(rig.model.errorText()));
+    QVERIFY(rig.model.editor()->dirty());
+  }
+
   void savingASongDeletedMeanwhileAddsItAgain() {
     Rig rig;
     const core::IRealChart original = chart("Deleted");
@@ -290,6 +354,31 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(!rig.model.handleKey(60, Qt::Key_Period, none));
     QVERIFY(rig.model.handleKey(26, Qt::Key_E, meta | shift));
     QVERIFY(!rig.model.editing());
+    // Behind a dialog the screen takes no keys.
+    rig.model.setShowLibrary(true);
+    QVERIFY(rig.model.dialogShown());
+    QVERIFY(!rig.model.handleKey(65, Qt::Key_Space, none));
+    QVERIFY(!rig.model.handleKey(26, Qt::Key_E, ctrl));
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(!rig.model.editing());
+    rig.model.setShowLibrary(false);
+    rig.model.showError(QStringLiteral("Something"));
+    QVERIFY(!rig.model.handleKey(65, Qt::Key_Space, none));
+    rig.model.clearError();
+    QVERIFY(!rig.model.dialogShown());
+    QVERIFY(rig.model.handleKey(65, Qt::Key_Space, none));
+    QVERIFY(rig.player.isPlaying());
+  }
+
+  void aLibraryThatDidNotOpenIsShownWithItsReason() {
+    for (const QString& reason : {QStringLiteral("The song library could not be opened: disk full"), QString()}) {
+      Rig rig;
+      rig.model.setStore(nullptr);
+      if (!reason.isEmpty()) rig.model.showError(reason);
+      QVERIFY(rig.start());
+      QCOMPARE(rig.model.errorText(),
+               reason.isEmpty() ? QStringLiteral("The song library could not be opened.") : reason);
+    }
   }
 
   void revealOffsets() {
@@ -523,6 +612,19 @@ class ChartScreenLayoutTest : public QObject {
     QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
     w.settle();
     QVERIFY(!w.rig.model.editing());
+    // Behind a dialog no key reaches the screen; the focus comes back when it goes.
+    QQuickItem* focused = w.window->activeFocusItem();
+    w.rig.model.setShowLibrary(true);
+    w.settle();
+    QTest::keyClick(w.window.get(), Qt::Key_Space);
+    QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!w.rig.player.isPlaying());
+    QVERIFY(!w.rig.model.editing());
+    w.rig.model.setShowLibrary(false);
+    w.settle();
+    QCOMPARE(w.window->activeFocusItem(), focused);
+    QTest::keyClick(w.window.get(), Qt::Key_Space);
+    QVERIFY(w.rig.player.isPlaying());
   }
 
   void thePlayingRowIsKeptInView() {
