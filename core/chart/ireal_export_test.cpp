@@ -244,6 +244,21 @@ TEST(SongEntryToChart, BuildsANinePieceLink) {
   EXPECT_EQ(back[0].cells, chart->cells);
 }
 
+TEST(SongEntryToChart, AFieldHoldingEqualsGivesNoChart) {
+  // Its link would read back as another chart: the fields after it would shift.
+  const IRealSongEntry plain{"1", "T", "Ann Lee", "Swing", "C", std::nullopt,
+                             0,   std::nullopt, "[C7 |F7 ]", "Jazz-Medium Swing", std::nullopt, std::nullopt};
+  ASSERT_TRUE(plain.toChart());
+  for (auto with : {+[](IRealSongEntry& e) { e.title = "A=B"; },
+                    +[](IRealSongEntry& e) { e.composer = "Lee=Ann"; },
+                    +[](IRealSongEntry& e) { e.style = "Swing="; },
+                    +[](IRealSongEntry& e) { e.compStyle = "Jazz=Swing"; }}) {
+    IRealSongEntry song = plain;
+    with(song);
+    EXPECT_FALSE(song.toChart()) << song.toString();
+  }
+}
+
 TEST(SongEntryToChart, BlankMusicGivesNoChart) {
   IRealSongEntry song{"1", "T", std::nullopt, std::nullopt, "C", std::nullopt,
                       0,   std::nullopt, " \t", std::nullopt, std::nullopt, std::nullopt};
