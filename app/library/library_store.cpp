@@ -494,6 +494,13 @@ QThreadPool* libraryDispatcher() {
   return pool;
 }
 
+void drainLibraryWork(QThreadPool& pool) {
+  pool.clear();
+  pool.waitForDone();
+}
+
+void drainLibraryWork() { drainLibraryWork(*libraryDispatcher()); }
+
 std::string libraryDatabasePath() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (base.isEmpty()) throw std::runtime_error("No Application Support directory");

@@ -210,6 +210,13 @@ class SqliteLibraryStore final : public LibraryStore {
 // The library's shared pool of threads for database work.
 QThreadPool* libraryDispatcher();
 
+// Drops the pool's work not yet started and waits for the running work, and for what
+// it starts in turn, to end; the futures of dropped work end cancelled. The program
+// calls it before it returns from main, so no library work still uses the statics
+// that exit() destroys.
+void drainLibraryWork(QThreadPool& pool);
+void drainLibraryWork();
+
 // The library file's path: "Pindrake/library.db" under the user's data folder, whose
 // "Pindrake" folder it makes. Throws std::runtime_error("No Application Support directory") without one.
 std::string libraryDatabasePath();
