@@ -152,6 +152,12 @@ KitTheme {
   IRealBrowserModel* model_ = nullptr;
 };
 
+// An import task that tells how many receivers its signals have.
+class CountedTask : public ImportTask {
+ public:
+  int receiversOf(const char* signal) const { return receivers(signal); }
+};
+
 // A reader that gives the results in turn, the last one again and again.
 IRealBrowserModel::Reader readerOf(std::vector<IRealLibraryResult> results, int* calls = nullptr) {
   auto queue = std::make_shared<std::deque<IRealLibraryResult>>(results.begin(), results.end());
@@ -450,6 +456,23 @@ class IRealBrowserTest : public QObject {
     s.clickImport("importAll");
     QVERIFY(waitUntil([&] { return s.status("importAll").startsWith("Added"); }));
     QCOMPARE(s.status("importAll"), QStringLiteral("Added 3 songs (1 unreadable), 2 playlists."));
+  }
+
+  void aTaskRunAgainAndAgainIsReleasedOnceEachTimeAndHoldsNoMoreConnections() {
+    ImportGate gate;
+    CountedTask task;
+    const int ended = task.receiversOf(SIGNAL(ended()));
+    const int destroyed = task.receiversOf(SIGNAL(destroyed(QObject*)));
+    QSignalSpy busy(&gate, &ImportGate::busyChanged);
+    auto library = std::make_shared<const core::IRealLibrary>();
+    for (int run = 1; run <= 3; ++run) {
+      QVERIFY(gate.run(task, store_.get(), library, std::nullopt));
+      QVERIFY(waitUntil([&] { return !task.running(); }));
+      QVERIFY(!gate.busy());
+      QCOMPARE(busy.count(), 2 * run);
+      QCOMPARE(task.receiversOf(SIGNAL(ended())), ended);
+      QCOMPARE(task.receiversOf(SIGNAL(destroyed(QObject*))), destroyed);
+    }
   }
 
   void closingDuringAnImportStopsItAndReopeningStartsAfresh() {
