@@ -81,6 +81,9 @@ KitTheme {
   ~BrowserScreen() { delete root_; }
 
   IRealBrowserModel* model() const { return model_; }
+  void setStore(library::LibraryStore* store) {
+    item(QStringLiteral("browser"))->setProperty("store", QVariant::fromValue(store));
+  }
   QQuickItem* item(const QString& name) const { return findItem(window_.contentItem(), name); }
   QQuickItem* textItem(const QString& text) const { return findText(window_.contentItem(), text); }
   QString text(const QString& name) const {
@@ -456,6 +459,20 @@ class IRealBrowserTest : public QObject {
     s.clickImport("importAll");
     QVERIFY(waitUntil([&] { return s.status("importAll").startsWith("Added"); }));
     QCOMPARE(s.status("importAll"), QStringLiteral("Added 3 songs (1 unreadable), 2 playlists."));
+  }
+
+  void withoutAStoreNoImportCanBeClickedAndAStoreGivenLaterImports() {
+    BrowserScreen s(nullptr, fixtureReader());
+    QVERIFY(waitUntil([&] { return s.item("libraryContent"); }));
+    s.choose("Gigs");
+    QVERIFY(!s.enabled("playlistImport"));
+    QVERIFY(!s.enabled("importAll"));
+    s.setStore(store_.get());
+    QVERIFY(s.enabled("playlistImport"));
+    QVERIFY(s.enabled("importAll"));
+    s.clickImport("playlistImport");
+    QVERIFY(waitUntil([&] { return s.status("playlistImport").startsWith("Added"); }));
+    QCOMPARE(s.status("playlistImport"), QStringLiteral("Added 2 songs, 1 playlist."));
   }
 
   void aTaskRunAgainAndAgainIsReleasedOnceEachTimeAndHoldsNoMoreConnections() {

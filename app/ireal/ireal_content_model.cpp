@@ -101,10 +101,17 @@ IRealContentModel::IRealContentModel(std::shared_ptr<const core::IRealLibrary> l
     titles_.push_back(QString::fromStdString(s.title));
     composers_.push_back(s.composer ? std::optional(QString::fromStdString(*s.composer)) : std::nullopt);
   }
+  if (gate_) connect(gate_, &ImportGate::busyChanged, this, &IRealContentModel::importEnabledChanged);
   refilter();
 }
 
 IRealContentModel::~IRealContentModel() = default;
+
+void IRealContentModel::setStore(library::LibraryStore* store) {
+  if (store == store_) return;
+  store_ = store;
+  emit importEnabledChanged();
+}
 
 void IRealContentModel::setQuery(const QString& query) {
   if (query == query_) return;
@@ -152,6 +159,7 @@ void IRealContentModel::choosePlaylist(int index) {
   }
   importTask_ = new ImportTask(this);
   emit selectionChanged();
+  emit importEnabledChanged();
   refilter();
 }
 
