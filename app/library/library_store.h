@@ -148,6 +148,10 @@ class LibraryStore : public QObject {
   virtual QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) = 0;
   // Puts the song at `toIndex` (clamped) among the playlist's visible songs.
   virtual QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) = 0;
+  // Puts the song next to `neighbourUrl` among the playlist's visible songs: just before
+  // it when the neighbour stands above the song, just after it when below. Nothing
+  // changes when either is not visible in the playlist.
+  virtual QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) = 0;
 
  protected:
   LibraryStore() = default;
@@ -195,6 +199,7 @@ class SqliteLibraryStore final : public LibraryStore {
   QFuture<void> addAllToPlaylist(std::string playlistId, std::vector<std::string> urls) override;
   QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) override;
   QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) override;
+  QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) override;
 
   // The links' charts through the cache, in order, without the links that read as none.
   ChartList rehydrateAll(const std::vector<std::string>& urls) const;

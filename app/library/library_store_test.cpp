@@ -274,10 +274,13 @@ class LibraryStoreTest : public QObject {
                  .getString(),
              std::string("A10,C11,D12,B03"));
 
-    // A song not visible in the playlist: nothing changes, not even the stamp.
+    // A song or a neighbour not visible in the playlist: nothing changes, not even the stamp.
     const int64_t stamp = lib.integer("SELECT updated_at FROM playlist");
     await(store->moveInPlaylist(p.id, b.url, 0));
     await(store->moveInPlaylist(p.id, "irealb://missing", 0));
+    await(store->moveNextTo(p.id, a.url, b.url));
+    await(store->moveNextTo(p.id, a.url, "irealb://missing"));
+    await(store->moveNextTo(p.id, b.url, a.url));
     QCOMPARE(lib.integer("SELECT updated_at FROM playlist"), stamp);
   }
 
