@@ -467,6 +467,7 @@ class IRealBrowserTest : public QObject {
     s.choose("Gigs");
     QVERIFY(!s.enabled("playlistImport"));
     QVERIFY(!s.enabled("importAll"));
+    QVERIFY(s.save("ireal-no-store.png"));
     s.setStore(store_.get());
     QVERIFY(s.enabled("playlistImport"));
     QVERIFY(s.enabled("importAll"));
