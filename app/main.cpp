@@ -10,6 +10,35 @@
 #include "app/native/native_toolbar.h"
 #include "chart-ui/player/chart_player.h"
 
+namespace {
+
+// The window with its native chrome, until the user quits; returns exec()'s code.
+int runWindow(pindrake::app::library::LibraryStore* store, const QString& storeError, const QString& url) {
+  using namespace pindrake;
+  ui::player::ChartPlayer player;
+  app::AppWindow window(player, store, url, app::systemDark(), storeError);
+  window.show();
+
+  // The native chrome lives as long as the window.
+  std::unique_ptr<app::NativeSidebar> sidebar;
+  if (store) {
+    sidebar = std::make_unique<app::NativeSidebar>(
+        *store, [&player](const core::IRealChart& chart) { player.load(chart); },
+        [&window](double width) { window.setSidebarInset(width); });
+  }
+  app::NativeToolbar toolbar(player, [&sidebar] {
+    if (sidebar) sidebar->toggle();
+  });
+  toolbar.install(window);
+  if (sidebar) sidebar->install(window);
+
+  window.raise();
+  window.activateWindow();
+  return QApplication::exec();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace pindrake;
   QApplication app(argc, argv);
@@ -26,7 +55,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  ui::player::ChartPlayer player;
   app::library::LibraryStore* store = nullptr;
   QString storeError;
   try {
@@ -35,23 +63,9 @@ int main(int argc, char** argv) {
     storeError = QStringLiteral("The song library could not be opened: %1").arg(QString::fromUtf8(e.what()));
   }
 
-  app::AppWindow window(player, store, url, app::systemDark(), storeError);
-  window.show();
-
-  // The native chrome lives as long as the program.
-  std::unique_ptr<app::NativeSidebar> sidebar;
-  if (store) {
-    sidebar = std::make_unique<app::NativeSidebar>(
-        *store, [&player](const core::IRealChart& chart) { player.load(chart); },
-        [&window](double width) { window.setSidebarInset(width); });
-  }
-  app::NativeToolbar toolbar(player, [&sidebar] {
-    if (sidebar) sidebar->toggle();
-  });
-  toolbar.install(window);
-  if (sidebar) sidebar->install(window);
-
-  window.raise();
-  window.activateWindow();
-  return QApplication::exec();
+  const int code = runWindow(store, storeError, url);
+  // The window and its views are gone; library work still running would otherwise
+  // use statics that exit() destroys.
+  app::library::drainLibraryWork();
+  return code;
 }

@@ -50,7 +50,7 @@ ColumnLayout {
             objectName: "playlistImport"
             visible: root.content.playlistChosen
             label: "Import this playlist"
-            available: !root.content.gate.busy
+            available: root.content.importEnabled
             task: root.content.importTask
             onClick: root.content.importPlaylist()
         }

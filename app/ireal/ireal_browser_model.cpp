@@ -24,6 +24,7 @@ IRealBrowserModel::~IRealBrowserModel() {
 void IRealBrowserModel::setStore(library::LibraryStore* store) {
   if (store == store_) return;
   store_ = store;
+  if (content_) content_->setStore(store);
   emit storeChanged();
   emit importAllEnabledChanged();
 }

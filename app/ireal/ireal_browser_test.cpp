@@ -81,6 +81,9 @@ KitTheme {
   ~BrowserScreen() { delete root_; }
 
   IRealBrowserModel* model() const { return model_; }
+  void setStore(library::LibraryStore* store) {
+    item(QStringLiteral("browser"))->setProperty("store", QVariant::fromValue(store));
+  }
   QQuickItem* item(const QString& name) const { return findItem(window_.contentItem(), name); }
   QQuickItem* textItem(const QString& text) const { return findText(window_.contentItem(), text); }
   QString text(const QString& name) const {
@@ -150,6 +153,12 @@ KitTheme {
   QQuickWindow window_;
   QQuickItem* root_ = nullptr;
   IRealBrowserModel* model_ = nullptr;
+};
+
+// An import task that tells how many receivers its signals have.
+class CountedTask : public ImportTask {
+ public:
+  int receiversOf(const char* signal) const { return receivers(signal); }
 };
 
 // A reader that gives the results in turn, the last one again and again.
@@ -450,6 +459,38 @@ class IRealBrowserTest : public QObject {
     s.clickImport("importAll");
     QVERIFY(waitUntil([&] { return s.status("importAll").startsWith("Added"); }));
     QCOMPARE(s.status("importAll"), QStringLiteral("Added 3 songs (1 unreadable), 2 playlists."));
+  }
+
+  void withoutAStoreNoImportCanBeClickedAndAStoreGivenLaterImports() {
+    BrowserScreen s(nullptr, fixtureReader());
+    QVERIFY(waitUntil([&] { return s.item("libraryContent"); }));
+    s.choose("Gigs");
+    QVERIFY(!s.enabled("playlistImport"));
+    QVERIFY(!s.enabled("importAll"));
+    QVERIFY(s.save("ireal-no-store.png"));
+    s.setStore(store_.get());
+    QVERIFY(s.enabled("playlistImport"));
+    QVERIFY(s.enabled("importAll"));
+    s.clickImport("playlistImport");
+    QVERIFY(waitUntil([&] { return s.status("playlistImport").startsWith("Added"); }));
+    QCOMPARE(s.status("playlistImport"), QStringLiteral("Added 2 songs, 1 playlist."));
+  }
+
+  void aTaskRunAgainAndAgainIsReleasedOnceEachTimeAndHoldsNoMoreConnections() {
+    ImportGate gate;
+    CountedTask task;
+    const int ended = task.receiversOf(SIGNAL(ended()));
+    const int destroyed = task.receiversOf(SIGNAL(destroyed(QObject*)));
+    QSignalSpy busy(&gate, &ImportGate::busyChanged);
+    auto library = std::make_shared<const core::IRealLibrary>();
+    for (int run = 1; run <= 3; ++run) {
+      QVERIFY(gate.run(task, store_.get(), library, std::nullopt));
+      QVERIFY(waitUntil([&] { return !task.running(); }));
+      QVERIFY(!gate.busy());
+      QCOMPARE(busy.count(), 2 * run);
+      QCOMPARE(task.receiversOf(SIGNAL(ended())), ended);
+      QCOMPARE(task.receiversOf(SIGNAL(destroyed(QObject*))), destroyed);
+    }
   }
 
   void closingDuringAnImportStopsItAndReopeningStartsAfresh() {

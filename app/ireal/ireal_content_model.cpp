@@ -1,5 +1,8 @@
 #include "app/ireal/ireal_content_model.h"
 
+#include <memory>
+#include <utility>
+
 #include "app/library/song_search.h"
 
 namespace pindrake::app::ireal {
@@ -39,15 +42,16 @@ bool ImportGate::run(ImportTask& task, library::LibraryStore* store,
   ++running_;
   emit busyChanged();
   // Released once: when the import ends, or when its task goes away while it
-  // runs.
-  auto release = [this, held = std::make_shared<bool>(true)] {
-    if (!*held) return;
-    *held = false;
+  // runs. Both connections go then, so a task run again holds only its own.
+  auto links = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+  auto release = [this, links] {
+    if (!disconnect(links->first)) return;
+    disconnect(links->second);
     --running_;
     emit busyChanged();
   };
-  connect(&task, &ImportTask::ended, this, release);
-  connect(&task, &QObject::destroyed, this, release);
+  links->first = connect(&task, &ImportTask::ended, this, release);
+  links->second = connect(&task, &QObject::destroyed, this, release);
   task.start(*store, std::move(library), std::move(onlyPlaylistId));
   return true;
 }
@@ -97,10 +101,17 @@ IRealContentModel::IRealContentModel(std::shared_ptr<const core::IRealLibrary> l
     titles_.push_back(QString::fromStdString(s.title));
     composers_.push_back(s.composer ? std::optional(QString::fromStdString(*s.composer)) : std::nullopt);
   }
+  if (gate_) connect(gate_, &ImportGate::busyChanged, this, &IRealContentModel::importEnabledChanged);
   refilter();
 }
 
 IRealContentModel::~IRealContentModel() = default;
+
+void IRealContentModel::setStore(library::LibraryStore* store) {
+  if (store == store_) return;
+  store_ = store;
+  emit importEnabledChanged();
+}
 
 void IRealContentModel::setQuery(const QString& query) {
   if (query == query_) return;
@@ -148,6 +159,7 @@ void IRealContentModel::choosePlaylist(int index) {
   }
   importTask_ = new ImportTask(this);
   emit selectionChanged();
+  emit importEnabledChanged();
   refilter();
 }
 

@@ -95,6 +95,9 @@ class IRealContentModel : public QObject {
   Q_PROPERTY(pindrake::app::ireal::ImportTask* importTask READ importTask NOTIFY selectionChanged)
   // Busy while any import of the dialog runs: one import at a time.
   Q_PROPERTY(pindrake::app::ireal::ImportGate* gate READ gate CONSTANT)
+  // Whether "Import this playlist" may be clicked: a playlist chosen, a store to
+  // import into and no import running.
+  Q_PROPERTY(bool importEnabled READ importEnabled NOTIFY importEnabledChanged)
 
  public:
   IRealContentModel(std::shared_ptr<const core::IRealLibrary> library, library::LibraryStore* store,
@@ -113,6 +116,9 @@ class IRealContentModel : public QObject {
   QString countText() const { return songCountText(static_cast<qsizetype>(songs_->rows().size())); }
   ImportTask* importTask() const { return importTask_; }
   ImportGate* gate() const { return gate_; }
+  bool importEnabled() const { return selected_ && store_ && gate_ && !gate_->busy(); }
+  // The store the imports go into; null: none can run.
+  void setStore(library::LibraryStore* store);
 
   // -1 for "All songs", else the index of the playlist in the menu; closes the
   // menu.
@@ -128,6 +134,7 @@ class IRealContentModel : public QObject {
   void menuOpenChanged();
   void selectionChanged();
   void visibleChanged();
+  void importEnabledChanged();
   void opened(pindrake::app::library::ChartPtr chart);
 
  private:

@@ -394,6 +394,32 @@ class LibraryDialogTest : public QObject {
     QVERIFY(waitUntil([&] { return titles(model.songList()) == Titles{"Beta", "Alpha Two", "Alpha Three", "Alpha One"}; }));
   }
 
+  // A link that cannot be read sits unseen between two shown songs: either arrow still
+  // swaps the two.
+  void moveSwapsShownNeighboursAcrossAnUnreadableLink() {
+    core::IRealChart a = chart("A"), unreadable = chart("U"), b = chart("B");
+    unreadable.url = "irealb://not-a-chart";
+    await(store_->upsert({a, unreadable, b}));
+    const struct {
+      bool down;
+      int row;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases) {
+      const Playlist p = await(store_->createPlaylist(c.down ? "Down" : "Up"));
+      for (const auto* x : {&a, &unreadable, &b}) await(store_->addToPlaylist(p.id, x->url));
+      LibraryDialogModel model;
+      model.setStore(store_.get());
+      model.selectPlaylist(QString::fromStdString(p.id));
+      QVERIFY(waitUntil([&] { return titles(model.songList()) == Titles{"A", "B"}; }));
+      if (c.down) {
+        model.pane()->moveDown(c.row);
+      } else {
+        model.pane()->moveUp(c.row);
+      }
+      QVERIFY2(waitUntil([&] { return titles(model.songList()) == Titles{"B", "A"}; }), c.down ? "down" : "up");
+    }
+  }
+
   // Right after a switch the old list stays shown; its rows take no actions until the
   // new list has arrived.
   void rowsOfTheOldListTakeNoActionsAfterASwitch() {

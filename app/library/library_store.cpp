@@ -459,28 +459,57 @@ QFuture<void> SqliteLibraryStore::removeFromPlaylist(std::string playlistId, std
   });
 }
 
+namespace {
+
+// Puts the song at the index `targetOf` gives for the playlist's visible songs (in a
+// list without the song), and numbers the hidden members after them. Nothing changes
+// when the song is not visible there or `targetOf` gives none.
+template <class TargetOf>
+void placeInPlaylist(SqliteLibraryStore::Core& core, const std::string& playlistId, const std::string& url,
+                     TargetOf targetOf) {
+  core.driver.transaction([&] {
+    const PindrakeDbQueries& q = core.queries;
+    const std::vector<std::string> visible = q.playlistSongUrls(playlistId);
+    if (std::find(visible.begin(), visible.end(), url) == visible.end()) return;
+    const std::optional<int64_t> target = targetOf(visible);
+    if (!target) return;
+    std::vector<std::string> order;
+    for (const std::string& u : visible) {
+      if (u != url) order.push_back(u);
+    }
+    order.insert(order.begin() + std::clamp<int64_t>(*target, 0, static_cast<int64_t>(order.size())), url);
+    const std::unordered_set<std::string> shown(visible.begin(), visible.end());
+    for (std::string& member : q.playlistMembers(playlistId)) {
+      if (!shown.count(member)) order.push_back(std::move(member));
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+      q.setPlaylistSongIndex(static_cast<int64_t>(i), playlistId, order[i]);
+    }
+    q.touchPlaylist(core.clock(), playlistId);
+  });
+}
+
+}  // namespace
+
 QFuture<void> SqliteLibraryStore::moveInPlaylist(std::string playlistId, std::string url,
                                                  int32_t toIndex) {
   return runOn(core_->dispatcher,
                [core = core_, playlistId = std::move(playlistId), url = std::move(url), toIndex] {
-    core->driver.transaction([&] {
-      const PindrakeDbQueries& q = core->queries;
-      const std::vector<std::string> visible = q.playlistSongUrls(playlistId);
-      if (std::find(visible.begin(), visible.end(), url) == visible.end()) return;
-      std::vector<std::string> order;
-      for (const std::string& u : visible) {
-        if (u != url) order.push_back(u);
-      }
-      const int64_t target = std::clamp<int64_t>(toIndex, 0, static_cast<int64_t>(order.size()));
-      order.insert(order.begin() + target, url);
-      const std::unordered_set<std::string> shown(visible.begin(), visible.end());
-      for (std::string& member : q.playlistMembers(playlistId)) {
-        if (!shown.count(member)) order.push_back(std::move(member));
-      }
-      for (size_t i = 0; i < order.size(); ++i) {
-        q.setPlaylistSongIndex(static_cast<int64_t>(i), playlistId, order[i]);
-      }
-      q.touchPlaylist(core->clock(), playlistId);
+    placeInPlaylist(*core, playlistId, url,
+                    [toIndex](const std::vector<std::string>&) { return std::optional<int64_t>(toIndex); });
+  });
+}
+
+QFuture<void> SqliteLibraryStore::moveNextTo(std::string playlistId, std::string url,
+                                             std::string neighbourUrl) {
+  return runOn(core_->dispatcher, [core = core_, playlistId = std::move(playlistId), url = std::move(url),
+                                   neighbourUrl = std::move(neighbourUrl)] {
+    // The neighbour's index among all visible songs is the place that puts the song just
+    // before a neighbour above it and just after one below it.
+    placeInPlaylist(*core, playlistId, url, [&](const std::vector<std::string>& visible) -> std::optional<int64_t> {
+      const auto at = std::find(visible.begin(), visible.end(), neighbourUrl);
+      if (at == visible.end()) return std::nullopt;
+      return at - visible.begin();
     });
   });
 }
@@ -493,6 +522,13 @@ QThreadPool* libraryDispatcher() {
   }();
   return pool;
 }
+
+void drainLibraryWork(QThreadPool& pool) {
+  pool.clear();
+  pool.waitForDone();
+}
+
+void drainLibraryWork() { drainLibraryWork(*libraryDispatcher()); }
 
 std::string libraryDatabasePath() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -148,6 +148,10 @@ class LibraryStore : public QObject {
   virtual QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) = 0;
   // Puts the song at `toIndex` (clamped) among the playlist's visible songs.
   virtual QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) = 0;
+  // Puts the song next to `neighbourUrl` among the playlist's visible songs: just before
+  // it when the neighbour stands above the song, just after it when below. Nothing
+  // changes when either is not visible in the playlist.
+  virtual QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) = 0;
 
  protected:
   LibraryStore() = default;
@@ -195,6 +199,7 @@ class SqliteLibraryStore final : public LibraryStore {
   QFuture<void> addAllToPlaylist(std::string playlistId, std::vector<std::string> urls) override;
   QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) override;
   QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) override;
+  QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) override;
 
   // The links' charts through the cache, in order, without the links that read as none.
   ChartList rehydrateAll(const std::vector<std::string>& urls) const;
@@ -209,6 +214,13 @@ class SqliteLibraryStore final : public LibraryStore {
 
 // The library's shared pool of threads for database work.
 QThreadPool* libraryDispatcher();
+
+// Drops the pool's work not yet started and waits for the running work, and for what
+// it starts in turn, to end; the futures of dropped work end cancelled. The program
+// calls it before it returns from main, so no library work still uses the statics
+// that exit() destroys.
+void drainLibraryWork(QThreadPool& pool);
+void drainLibraryWork();
 
 // The library file's path: "Pindrake/library.db" under the user's data folder, whose
 // "Pindrake" folder it makes. Throws std::runtime_error("No Application Support directory") without one.

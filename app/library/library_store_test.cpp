@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThreadPool>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -273,10 +274,13 @@ class LibraryStoreTest : public QObject {
                  .getString(),
              std::string("A10,C11,D12,B03"));
 
-    // A song not visible in the playlist: nothing changes, not even the stamp.
+    // A song or a neighbour not visible in the playlist: nothing changes, not even the stamp.
     const int64_t stamp = lib.integer("SELECT updated_at FROM playlist");
     await(store->moveInPlaylist(p.id, b.url, 0));
     await(store->moveInPlaylist(p.id, "irealb://missing", 0));
+    await(store->moveNextTo(p.id, a.url, b.url));
+    await(store->moveNextTo(p.id, a.url, "irealb://missing"));
+    await(store->moveNextTo(p.id, b.url, a.url));
     QCOMPARE(lib.integer("SELECT updated_at FROM playlist"), stamp);
   }
 
@@ -473,6 +477,61 @@ class LibraryStoreTest : public QObject {
     QTest::qWait(20);
     QVERIFY(!continued);
     QVERIFY(await(store->isEmpty()));
+    QCOMPARE(lib.integer("SELECT count(*) FROM playlist"), 0);
+  }
+
+  // At quit: work queued behind a running view is dropped (its future ends cancelled), the
+  // running view is waited for, and nothing is left running once the drain returns.
+  void drainingDropsQueuedWorkAndWaitsForTheRunningWork() {
+    TempLibrary lib;
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::mutex m;
+    std::condition_variable cv;
+    bool reading = false;
+    bool release = false;
+    bool read = false;
+    SqliteLibraryStore::Options options;
+    options.dispatcher = &pool;
+    options.parse = [&](const std::string&) -> std::optional<core::IRealChart> {
+      std::unique_lock<std::mutex> lock(m);
+      reading = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+      read = true;
+      return std::nullopt;
+    };
+    SqliteLibraryStore store(lib.path(), options);
+    QCOMPARE(await(store.upsert({chart("A")})), 1);
+    auto view = store.songs();  // its run reads the song's link and waits there
+    {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return reading; });
+    }
+    QFuture<Playlist> queued = store.createPlaylist("Dropped");
+    std::atomic<bool> drained{false};
+    std::thread drainer([&] {
+      drainLibraryWork(pool);
+      drained = true;
+    });
+    auto releaseAndJoin = [&] {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+      }
+      cv.notify_all();
+      if (drainer.joinable()) drainer.join();
+    };
+    auto onFailure = qScopeGuard(releaseAndJoin);
+    QVERIFY(waitUntil([&] { return queued.isFinished(); }));
+    QVERIFY(queued.isCanceled());
+    QVERIFY(!drained);
+    releaseAndJoin();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      QVERIFY(read);
+    }
+    QCOMPARE(pool.activeThreadCount(), 0);
     QCOMPARE(lib.integer("SELECT count(*) FROM playlist"), 0);
   }
 

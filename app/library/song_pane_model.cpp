@@ -49,23 +49,16 @@ void SongPaneModel::open(int row) {
   if (ChartPtr chart = actionable(row)) dialog_->open(chart);
 }
 
-// Moves the row's song next to its shown neighbour: to the neighbour's place in the
-// whole playlist, which puts it just before (neighbour above) or just after (neighbour
-// below) that song even when the search hides songs between them.
+// Moves the row's song next to its shown neighbour in the whole playlist: just before
+// (neighbour above) or just after (neighbour below) that song, even when the search
+// hides songs between them or links that cannot be read lie between them.
 void SongPaneModel::move(int row, int neighbour) {
   if (!dialog_) return;
   ChartPtr song = actionable(row);
   ChartPtr next = actionable(neighbour);
   LibraryStore* store = dialog_->store();
   if (!song || !next || !store || dialog_->selectedPlaylistId().isEmpty()) return;
-  const ChartList& all = dialog_->songList();
-  int target = -1;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i]->url == next->url) target = static_cast<int>(i);
-  }
-  if (target < 0) return;
-  dialog_->scope().start(
-      store->moveInPlaylist(dialog_->selectedPlaylistId().toStdString(), song->url, target));
+  dialog_->scope().start(store->moveNextTo(dialog_->selectedPlaylistId().toStdString(), song->url, next->url));
 }
 
 void SongPaneModel::moveUp(int row) { move(row, row - 1); }

@@ -67,6 +67,9 @@ class SpyStore final : public library::LibraryStore {
   QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) override {
     return real_.moveInPlaylist(std::move(playlistId), std::move(url), toIndex);
   }
+  QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) override {
+    return real_.moveNextTo(std::move(playlistId), std::move(url), std::move(neighbourUrl));
+  }
 
  private:
   template <class T>
