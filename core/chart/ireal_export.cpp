@@ -214,13 +214,13 @@ std::optional<IRealChart> IRealSongEntry::toChart() const {
   if (text::trim(music).empty()) return std::nullopt;
   // A link splits its fields at "=": a field holding one would give a link that reads
   // back as another chart, or none, and the song would be lost from the library.
-  auto holdsEquals = [](const std::optional<std::string>& v) {
-    return v && v->find('=') != std::string::npos;
+  const auto holdsEquals = [](std::string_view v) { return v.find('=') != std::string_view::npos; };
+  const auto optionalHoldsEquals = [&](const std::optional<std::string>& v) {
+    return v && holdsEquals(*v);
   };
-  for (const std::optional<std::string>& field :
-       {std::optional<std::string>(title), composer, style, std::optional<std::string>(key),
-        std::optional<std::string>(music), compStyle}) {
-    if (holdsEquals(field)) return std::nullopt;
+  if (holdsEquals(title) || holdsEquals(key) || holdsEquals(music) || optionalHoldsEquals(composer) ||
+      optionalHoldsEquals(style) || optionalHoldsEquals(compStyle)) {
+    return std::nullopt;
   }
   auto orDash = [](const std::optional<std::string>& v) {
     return v && !v->empty() ? *v : std::string("-");
