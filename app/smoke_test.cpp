@@ -1,10 +1,12 @@
 // The whole program as a person uses it: the real binary in its own X server, with a
 // private PulseAudio server's null sink as its sound device and a chart link on its
-// command line. The test waits until the window shows the chart, presses Space, records
-// what is played, takes a screenshot (kept as screenshot.png in the build folder),
-// quits through the window's menu, and checks the pixels, the sound, the library file
-// and the exit. X server, PulseAudio, recorder and program end with the test on every
-// path.
+// command line. The test waits until the window shows the chart, presses Space, follows
+// the playing bar's highlight on the screen while it records what is played, stops,
+// plays again and pauses, takes a screenshot (kept as screenshot.png in the build
+// folder), quits through the window's menu, and checks the pixels, the sound and when
+// it was heard (the count-in on the beat, the highlight with the bar heard, stop, play
+// and pause answering at once), the library file and the exit. X server, PulseAudio,
+// recorder and program end with the test on every path.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -17,18 +19,29 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
+#include "core/chart/timeline.h"
+#include "core/play/timed_timeline.h"
 #include "testing/corpus.h"
+#include "testing/qt/heard_recording.h"
 #include "testing/qt/pulse_server.h"
 
 using pindrake::testing::endChild;
 using pindrake::testing::endWithThisProcess;
+using pindrake::testing::HeardRecording;
 using pindrake::testing::PulseServer;
+using pindrake::testing::steadySeconds;
+namespace heard = pindrake::testing::heard;
 
 namespace {
 
@@ -51,10 +64,99 @@ QByteArray run(const QString& tool, const QStringList& args, const QProcessEnvir
 
 bool dark(QRgb c) { return qGray(c) < 90; }
 
-// The screen's pixels as the X server shows them.
-QImage screenshot(const QProcessEnvironment& env, const QString& file) {
-  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}, env);
-  return QImage(file);
+// The screen as the X server shows it at this moment: Xvfb keeps its frame buffer in a
+// file (-fbdir), an XWD image whose pixels follow the header and the colour map.
+class LiveScreen {
+ public:
+  explicit LiveScreen(const QString& file) : file_(file) {}
+
+  QImage grab() {
+    if (!pixels_ && !map()) return {};
+    return QImage(pixels_, width_, height_, stride_, QImage::Format_RGB32).copy();
+  }
+
+  // The bounding box of the pixels within `area` that show the playing bar's highlight
+  // (its translucent amber over the chart's white paper), every second pixel looked at.
+  QRect highlight(const QRect& area) {
+    if (!pixels_ && !map()) return {};
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    const QRect r = area.intersected(QRect(0, 0, width_, height_));
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+      const auto* row = reinterpret_cast<const QRgb*>(pixels_ + static_cast<qsizetype>(y) * stride_);
+      for (int x = r.left(); x <= r.right(); x += 2) {
+        const QRgb c = row[x];
+        if (std::abs(qRed(c) - 253) <= 3 && std::abs(qGreen(c) - 239) <= 4 &&
+            std::abs(qBlue(c) - 216) <= 5) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+
+ private:
+  bool map() {
+    if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return false;
+    if (file_.size() < 100) return false;
+    uchar* base = file_.map(0, file_.size());
+    if (!base) return false;
+    const auto field = [base](int i) {  // the header's 32-bit words are big-endian
+      const uchar* p = base + 4 * i;
+      return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    if (field(1) != 7 || field(11) != 32) return false;  // XWD version 7, 32 bits a pixel
+    width_ = static_cast<int>(field(4));
+    height_ = static_cast<int>(field(5));
+    stride_ = static_cast<int>(field(12));
+    const qsizetype offset = field(0) + 12 * static_cast<qsizetype>(field(19));
+    if (offset + static_cast<qsizetype>(stride_) * height_ > file_.size()) return false;
+    pixels_ = base + offset;
+    return true;
+  }
+
+  QFile file_;
+  const uchar* pixels_ = nullptr;
+  int width_ = 0, height_ = 0, stride_ = 0;
+};
+
+// A key sent to the focused window; the steady-clock second once it has been sent.
+double press(const QString& key, const QProcessEnvironment& env) {
+  run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), key}, env);
+  return steadySeconds();
+}
+
+// When the highlight moved (appeared, went to another bar): each new place counts once
+// it has shown on two looks in a row, at the first of them (the screen may be caught
+// half drawn).
+struct HighlightMove {
+  double at;
+  QRect place;
+};
+std::vector<HighlightMove> followHighlight(LiveScreen& screen, const QRect& area, double seconds) {
+  std::vector<HighlightMove> moves;
+  QRect shown, seen;
+  double seenAt = 0;
+  int looks = 0;
+  const double end = steadySeconds() + seconds;
+  while (steadySeconds() < end) {
+    const double at = steadySeconds();
+    const QRect r = screen.highlight(area);
+    if (r == seen) {
+      if (++looks == 2 && r != shown && !r.isNull()) {
+        moves.push_back({seenAt, r});
+        shown = r;
+      }
+    } else {
+      seen = r;
+      seenAt = at;
+      looks = 1;
+    }
+    QThread::usleep(2000);
+  }
+  return moves;
 }
 
 // The rows, within a band of the window, that hold ink.
@@ -107,25 +209,6 @@ Geometry windowGeometry(const QProcessEnvironment& env) {
   return g;
 }
 
-// The loudest sample recorded so far, reading only what came since the last call.
-struct Recording {
-  QString path;
-  qint64 offset = 0;
-  float peak = 0;
-  float update() {
-    QFile raw(path);
-    if (!raw.open(QIODevice::ReadOnly) || !raw.seek(offset)) return peak;
-    const QByteArray bytes = raw.read(raw.size() - offset);
-    const qsizetype whole = bytes.size() / 4 * 4;
-    for (qsizetype i = 0; i < whole; i += 4) {
-      float v;
-      std::memcpy(&v, bytes.constData() + i, 4);
-      if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
-    }
-    offset += whole;
-    return peak;
-  }
-};
 
 }  // namespace
 
@@ -139,7 +222,7 @@ class SmokeTest : public QObject {
     QDir().mkpath(out);
     QFile::remove(out + QStringLiteral("/screenshot.png"));
 
-    // The X server, on a display of its own.
+    // The X server, on a display of its own, its screen kept in a file.
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     QVERIFY2(!xvfb.isEmpty(), "Xvfb is not installed (scripts/setup.sh installs it)");
     QProcess x;
@@ -153,11 +236,12 @@ class SmokeTest : public QObject {
       }
     }
     x.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                   QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H), QStringLiteral("-fbdir"),
+                   dir.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(x.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)), 20000);
     const auto cleanupX = qScopeGuard([&x] { endChild(x); });
+    LiveScreen screen(dir.filePath(QStringLiteral("Xvfb_screen0")));
 
     PulseServer pulse(dir.path());
     QVERIFY2(pulse.up(), "the PulseAudio server did not start");
@@ -174,20 +258,15 @@ class SmokeTest : public QObject {
     env.insert(QStringLiteral("ASAN_OPTIONS"),
                (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
 
-    const QString rawPath = dir.filePath(QStringLiteral("heard.f32"));
-    QProcess recorder;
-    recorder.setProcessEnvironment(env);
-    endWithThisProcess(recorder);
-    recorder.setStandardOutputFile(rawPath);
-    recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
-                   {QStringLiteral("-d"), QStringLiteral("out.monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=float32le"), QStringLiteral("--rate=44100"),
-                    QStringLiteral("--channels=1")});
-    QVERIFY(recorder.waitForStarted(5000));
-    const auto cleanupRecorder = qScopeGuard([&recorder] { endChild(recorder); });
+    HeardRecording heardRec(env);
+    QVERIFY2(heardRec.started() && heardRec.waitForSamples(10000), "parec recorded nothing");
 
-    const pindrake::core::IRealChart chart =
+    // A corpus chart at 120 BPM, so that its count-in clicks come 0.5 s apart.
+    pindrake::core::IRealChart corpus =
         pindrake::core::IReal::parse(pindrake::testing::corpusFile("jazz-1460-standards.txt").text).at(0);
+    corpus.meta.tempo = 120;
+    const pindrake::core::IRealChart chart =
+        pindrake::core::IReal::parse(pindrake::core::IRealExport::url(corpus.meta, corpus.cells)).at(0);
     QProcess program;
     program.setProcessEnvironment(env);
     endWithThisProcess(program);
@@ -205,25 +284,28 @@ class SmokeTest : public QObject {
     // The window appears and draws the chart.
     Geometry w;
     QTRY_VERIFY_WITH_TIMEOUT((w = windowGeometry(env)).width >= 1000, 60000);
-    const QString shotPath = out + QStringLiteral("/screenshot.png");
     ChartSeen seen;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (seen = chartIn(screenshot(env, dir.filePath(QStringLiteral("wait.png"))), w)).title && seen.grid,
-        90000);
+    QTRY_VERIFY_WITH_TIMEOUT((seen = chartIn(screen.grab(), w)).title && seen.grid, 90000);
 
     // Space plays: the keyboard focus goes to the window as a click on it would give it.
     const QString wid = QString::fromUtf8(run(QStringLiteral("xdotool"),
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pindrake$")}, env).trimmed())
         .split(QLatin1Char('\n')).value(0);
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid}, env);
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")}, env);
-    Recording heard{rawPath};
-    QTRY_VERIFY_WITH_TIMEOUT(heard.update() > 0.01f, 60000);
-    QTest::qWait(3000);  // a few seconds of the band
-    const float peak = heard.update();
-
-    const QImage shot = screenshot(env, shotPath);
+    const QRect chartArea(w.x, w.y, w.width - 281, w.height);
+    const double played = press(QStringLiteral("space"), env);
+    // The count-in and a few bars of the band, the highlight followed on the screen.
+    const std::vector<HighlightMove> moves = followHighlight(screen, chartArea, 12.0);
+    const QImage shot = screen.grab();
     QVERIFY2(!shot.isNull(), "no screenshot");
+    shot.save(out + QStringLiteral("/screenshot.png"));
+    const double stopped = press(QStringLiteral("space"), env);
+    QTest::qWait(1500);
+    const double replayed = press(QStringLiteral("space"), env);
+    QTest::qWait(3000);
+    const double paused = press(QStringLiteral("period"), env);
+    QTest::qWait(1500);
+
     seen = chartIn(shot, w);
     QVERIFY2(seen.title, "no title at the top of the chart area");
     QVERIFY2(seen.grid, "no chart grid below the title");
@@ -235,14 +317,20 @@ class SmokeTest : public QObject {
     QVERIFY2(program.waitForFinished(60000), "the program did not quit from its menu");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    heardRec.stop();
 
-    // The screens' QML ran without a warning (each names its file, "qrc:/…").
+    // The screens' QML ran without a warning (each names its file, "qrc:/…"), and the
+    // sound output's device scan said nothing.
     QFile log(programLog);
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY2(!log.readAll().contains("qrc:/"), "the program's QML warned (its output follows)");
+    const QByteArray said = log.readAll();
+    QVERIFY2(!said.contains("qrc:/"), "the program's QML warned (its output follows)");
 
-    QVERIFY2(peak > 0.01f, qPrintable(QStringLiteral("silent recording, peak %1").arg(peak)));
-    QVERIFY2(peak < 0.999f, qPrintable(QStringLiteral("clipped recording, peak %1").arg(peak)));
+    const std::vector<float> sound = heardRec.samples();
+    checkWhatWasHeard(heardRec, sound, played, stopped);
+    checkWhenItWasHeard(heardRec, sound, chart, moves, {played, stopped, replayed, paused});
+    QVERIFY2(!said.contains("ALSA lib") && !said.contains("jack") && !said.contains("Jack"),
+             "the sound device scan printed (the program's output follows)");
 
     SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
                         SQLite::OPEN_READONLY);
@@ -253,6 +341,72 @@ class SmokeTest : public QObject {
     SQLite::Statement demos(db, "SELECT count(*) FROM song");
     QVERIFY(demos.executeStep());
     QCOMPARE(demos.getColumn(0).getInt(), 6);  // the five demo charts and the link's chart
+  }
+
+ private:
+  struct Asked {
+    double played, stopped, replayed, paused;
+  };
+
+  void checkWhatWasHeard(const HeardRecording& rec, const std::vector<float>& sound, double from,
+                         double to) {
+    float peak = 0;
+    for (std::size_t i = rec.indexAt(from); i < std::min(sound.size(), rec.indexAt(to)); ++i) {
+      if (std::isfinite(sound[i])) peak = std::max(peak, std::fabs(sound[i]));
+    }
+    QVERIFY2(peak > 0.01f, qPrintable(QStringLiteral("silent recording, peak %1").arg(peak)));
+    QVERIFY2(peak < 0.999f, qPrintable(QStringLiteral("clipped recording, peak %1").arg(peak)));
+  }
+
+  // Bounds loose enough for a loaded machine; the figures are printed.
+  void checkWhenItWasHeard(const HeardRecording& rec, const std::vector<float>& sound,
+                           const pindrake::core::IRealChart& chart,
+                           const std::vector<HighlightMove>& moves, const Asked& asked) {
+    // The first play after the start: one bar of count-in, four clicks on the beat.
+    std::vector<double> clicks;
+    for (std::size_t i : heard::onsets(sound, rec.indexAt(asked.played))) {
+      if (clicks.size() == 4) break;
+      clicks.push_back(rec.secondsOf(i));
+    }
+    QCOMPARE(clicks.size(), std::size_t(4));
+    const double grid = heard::gridDeviation(clicks, 0.5);
+    qInfo("first play: first click %.3f s after Space, count-in %.4f s off the beat",
+          clicks[0] - asked.played, grid);
+    QVERIFY2(grid <= 0.005, qPrintable(QStringLiteral("count-in %1 s off the beat").arg(grid)));
+
+    // Each move of the highlight comes when its bar is heard to begin.
+    const double beatZero = heard::gridOrigin(clicks, 0.5) + 2.0;
+    const pindrake::core::play::TimedTimeline pulses = pindrake::core::play::toPulses(
+        pindrake::core::expandForm(chart.cells, 3, pindrake::core::TimeSignature::DEFAULT));
+    QVERIFY2(moves.size() >= 3, qPrintable(QStringLiteral("the highlight moved %1 times").arg(moves.size())));
+    QString lags;
+    double worst = 0;
+    for (const HighlightMove& m : moves) {
+      double lag = 1e9;
+      for (const auto& [start, length] : pulses.bars) {
+        const double d = m.at - (beatZero + 0.5 * start);
+        if (std::fabs(d) < std::fabs(lag)) lag = d;
+      }
+      lags += QString::number(lag, 'f', 3) + QLatin1Char(' ');
+      if (std::fabs(lag) > std::fabs(worst)) worst = lag;
+    }
+    qInfo("the highlight moved after the bar was heard to begin by %s s", qPrintable(lags));
+    QVERIFY2(std::fabs(worst) <= 0.03, qPrintable(QStringLiteral("highlight off by %1 s").arg(worst)));
+
+    const std::optional<std::size_t> stopEnd = heard::silentFrom(sound, rec.indexAt(asked.stopped));
+    QVERIFY2(stopEnd, "no sound to stop, or it never stopped");
+    const double stop = rec.secondsOf(*stopEnd) - asked.stopped;
+    const std::vector<std::size_t> again = heard::onsets(sound, rec.indexAt(asked.replayed));
+    QVERIFY2(!again.empty(), "nothing heard after playing again");
+    const double replay = rec.secondsOf(again.front()) - asked.replayed;
+    const std::optional<std::size_t> pauseEnd = heard::silentFrom(sound, rec.indexAt(asked.paused));
+    QVERIFY2(pauseEnd, "no sound to pause, or it never stopped");
+    const double pause = rec.secondsOf(*pauseEnd) - asked.paused;
+    qInfo("stop silent after %.3f s, play again heard after %.3f s, pause silent after %.3f s",
+          stop, replay, pause);
+    QVERIFY2(stop <= 0.1, qPrintable(QStringLiteral("stop took %1 s").arg(stop)));
+    QVERIFY2(replay <= 0.15, qPrintable(QStringLiteral("play took %1 s").arg(replay)));
+    QVERIFY2(pause <= 0.1, qPrintable(QStringLiteral("pause took %1 s").arg(pause)));
   }
 };
 

@@ -167,6 +167,8 @@ class BenchDevice : public AudioDevice {
   }
   bool running() const override { return true; }
   void stop() override {}
+  double latencySec() const override { return 0; }
+  bool starved() const override { return false; }
   Render render = nullptr;
   void* context = nullptr;
 };
@@ -198,7 +200,7 @@ void BM_ScheduleBar(benchmark::State& state) {
       // The device plays the bar meanwhile.
       const int64_t until = static_cast<int64_t>((start + length) * spp * RATE);
       for (int64_t f = 0; f < until - static_cast<int64_t>(nanos * RATE / 1e9); f += 512) {
-        dev.render(dev.context, out.data(), 512);
+        dev.render(dev.context, out.data(), 512, 0.0);
       }
       nanos = static_cast<int64_t>((start + length) * spp * 1e9);
     }

@@ -69,23 +69,29 @@ function(pindrake_qml_imports exe)
   target_sources(${exe} PRIVATE "${file}")
 endfunction()
 
-# pindrake_add_qt_tests(<folder target> [SOURCES <*_test.cpp...>] [QML_MODULES <targets...>])
+# pindrake_add_qt_tests(<folder target> [NAME <test>] [SOURCES <*_test.cpp...>]
+#                       [QML_MODULES <targets...>])
 # One test program per folder, registered with CTest, on the offscreen platform and
 # Qt Quick's software renderer. It runs the QtTest classes of SOURCES (each registered
 # with PINDRAKE_QT_TEST), then the Qt Quick Test files tests/tst_*.qml of the folder,
-# which import the QML modules from the build's QML import path.
+# which import the QML modules from the build's QML import path. With NAME it is a
+# second program of the folder, <test>_tests registered as <test>, without the QML files.
 function(pindrake_add_qt_tests lib)
   if(NOT PINDRAKE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;QML_MODULES")
-  set(exe ${lib}_tests)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME" "SOURCES;QML_MODULES")
+  set(test ${lib})
+  if(arg_NAME)
+    set(test ${arg_NAME})
+  endif()
+  set(exe ${test}_tests)
   qt_add_executable(${exe} ${arg_SOURCES})
   target_link_libraries(${exe} PRIVATE ${lib} pindrake_qt_testing)
   pindrake_qml_imports(${exe} ${arg_QML_MODULES})
 
   set(qml_tests "")
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests" AND NOT arg_NAME)
     set(qml_tests "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   endif()
   set(paths "${CMAKE_CURRENT_BINARY_DIR}/${exe}_paths.cpp")
@@ -109,7 +115,7 @@ const QtTestPaths& qtTestPaths() {
   endif()
 
   pindrake_quick_test_build(${exe})
-  add_test(NAME ${lib} COMMAND ${exe})
-  set_tests_properties(${lib} PROPERTIES ENVIRONMENT
+  add_test(NAME ${test} COMMAND ${exe})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_IMPORT_PATH=${PINDRAKE_QML_DIR}")
 endfunction()

@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtqml-workerscript qml6-module-qttest
   fonts-inter fonts-liberation fonts-noto-core
-  portaudio19-dev libasound2-plugins pulseaudio pulseaudio-utils
+  portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins pulseaudio pulseaudio-utils
   xvfb xauth imagemagick xdotool
 )
 

@@ -33,7 +33,11 @@ void assertMainThread([[maybe_unused]] const QObject* self) {
 }
 
 int32_t tempoOf(const core::ChartMeta& meta) {
-  if (meta.tempo && *meta.tempo > 0) return *meta.tempo;
+  // A link may carry any tempo: outside the player's range it would play a whole song
+  // in no time, or never get through a bar.
+  if (meta.tempo && *meta.tempo > 0) {
+    return std::clamp(*meta.tempo, ChartPlayer::MIN_TEMPO, ChartPlayer::MAX_TEMPO);
+  }
   if (!meta.style) return 120;
   const std::string_view trimmed = core::text::trim(*meta.style);
   if (trimmed.empty()) return 120;

@@ -70,6 +70,8 @@ class ChartPlayer : public QObject {
   static constexpr int PASS_MS = 4;
   static constexpr float UNITY_VOLUME = 0.8f;
   static constexpr double TOLERANCE = 0.000001;
+  static constexpr int MIN_TEMPO = 30;
+  static constexpr int MAX_TEMPO = 400;
 
   // The PortAudio synth, the style arranger (keyboard voicing, the groove registry, no
   // drum humanising, endings played) and the band SoundFont from the resources.
@@ -78,8 +80,9 @@ class ChartPlayer : public QObject {
               SoundFontLoader loader, QObject* parent = nullptr);
   ~ChartPlayer() override;
 
-  // Stops playback and makes `chart` the loaded one: its tempo (or its style's), no
-  // transposition, no style or bar-length override, its form's warnings.
+  // Stops playback and makes `chart` the loaded one: its tempo kept within 30..400 (or
+  // its style's), no transposition, no style or bar-length override, its form's
+  // warnings.
   void load(core::IRealChart chart);
   // Starts from the top with a count-in, resumes a pause, or counts in to a bar chosen
   // while paused. The first call starts loading the band SoundFont.

@@ -101,6 +101,24 @@ class ChartPlayerTest : public QObject {
     QCOMPARE(rig.player.totalSec(), 48 * 0.5);
   }
 
+  // An output that holds more in flight than the look-ahead gets its sounds handed over
+  // that much earlier; one that holds less keeps the 0.1 s.
+  void theLookAheadCoversWhatTheOutputHoldsInFlight() {
+    for (const auto& [lead, first] : {std::pair{0.05, 0.1}, std::pair{0.3, 0.3}}) {
+      Rig rig;
+      rig.s->lead = lead;
+      rig.playNow();
+      // The second click, due at first + 0.5, is handed over `first` before it.
+      rig.runTo(0.49);
+      QCOMPARE(rig.clicks().size(), std::size_t(1));
+      rig.runTo(0.51);
+      const std::vector<Heard> clicks = rig.clicks();
+      QCOMPARE(clicks.size(), std::size_t(2));
+      QVERIFY(near(clicks[0].atSec, first));
+      QVERIFY(near(clicks[1].atSec, first + 0.5));
+    }
+  }
+
   void autoCountInDependsOnTheTempo() {
     const struct {
       CountIn countIn;
@@ -377,6 +395,13 @@ class ChartPlayerTest : public QObject {
         {"Latin Bossa", std::nullopt, 140},
         {"Something Gypsy", std::nullopt, 180},
         {"Odd Groove", -5, 120},
+        // A chart's own tempo is kept within the player's 30..400.
+        {"Anything", 99999, 400},
+        {"Anything", 401, 400},
+        {"Anything", 400, 400},
+        {"Anything", 30, 30},
+        {"Anything", 29, 30},
+        {"Anything", 1, 30},
     };
     for (const auto& c : cases) {
       Rig rig;

@@ -23,8 +23,11 @@ class ChordSynth {
   // Makes sure the audio output runs; once it runs later calls do nothing, and a
   // failed start is tried again at the next call.
   virtual void prepare() = 0;
-  // The playback clock in seconds; it never goes backwards.
+  // The playback clock in seconds: the moment being heard. It never goes backwards.
   virtual double now() = 0;
+  // How far ahead of `now` a sound must be handed over to start on its own frame: what
+  // the output holds in flight. Zero for an output that is heard at once.
+  virtual double leadSec() const { return 0; }
   // Schedules one note of `part` at `atSec` on the clock; `gain` is a linear factor.
   // Throws std::invalid_argument when `atSec` is not a number.
   virtual void note(core::play::Part part, int32_t key, int32_t velocity, double durationSec,

@@ -74,8 +74,10 @@ PlaybackScheduler::PlaybackScheduler(ChartPlayer& player, core::play::TimedTimel
     }
   }
   secondsPerPulse_ = 60.0 / player_.tempo();
+  // An output holding more in flight than the look-ahead would get every sound late.
+  lead_ = std::max(ChartPlayer::LOOK_AHEAD_SEC, player_.synth().leadSec());
   anchorBeat_ = fromBeat_ - countInPulses_;
-  anchorTime_ = player_.synth().now() + ChartPlayer::LOOK_AHEAD_SEC;
+  anchorTime_ = player_.synth().now() + lead_;
   horizon_ = anchorBeat_;
   chart_ = player_.chart();
   player_.setTotalSec(take_.totalBeats * secondsPerPulse_);
@@ -119,7 +121,7 @@ bool PlaybackScheduler::pass() {
   }
 
   // 5-7. Everything due before the horizon goes to the synth.
-  horizon_ = anchorBeat_ + (now + ChartPlayer::LOOK_AHEAD_SEC - anchorTime_) / secondsPerPulse_;
+  horizon_ = anchorBeat_ + (now + lead_ - anchorTime_) / secondsPerPulse_;
   while (clickCursor_ < clicks_.size() && clicks_[clickCursor_].beat < horizon_) {
     const Click& c = clicks_[clickCursor_++];
     const Metronome m = player_.metronome();

@@ -1,7 +1,8 @@
 // One playback run of the player: the take's pulse positions mapped onto the synth's
-// clock, and every click and note due within the next 0.1 s handed to the synth on each
-// pass, with the player's position, count-in, cell and chorus brought up to date. A new
-// tempo or style re-anchors the clock where scheduling has got to and arranges again.
+// clock, and every click and note due within the next 0.1 s (more when the output holds
+// more in flight) handed to the synth on each pass, with the player's position,
+// count-in, cell and chorus brought up to date. A new tempo or style re-anchors the
+// clock where scheduling has got to and arranges again.
 //
 //   PlaybackScheduler run(player, pulses, take, chorusOfBar, 0.0, true, false, rearrange);
 //   while (run.pass()) wait4ms();
@@ -65,6 +66,7 @@ class PlaybackScheduler {
   std::size_t noteCursor_ = 0;
   std::size_t eventCursor_ = 0;
   double secondsPerPulse_ = 0.5;
+  double lead_ = 0.1;  // seconds ahead of the clock that sounds are handed over
   double anchorBeat_ = 0;
   double anchorTime_ = 0;
   double horizon_ = 0;

@@ -53,7 +53,7 @@ QString elapsedLabel(double seconds) {
 
 int steppedTempo(int tempo, int delta) {
   const int64_t t = static_cast<int64_t>(tempo) + 5 * static_cast<int64_t>(delta);
-  return static_cast<int>(std::clamp<int64_t>(t, 30, 400));
+  return static_cast<int>(std::clamp<int64_t>(t, ChartPlayer::MIN_TEMPO, ChartPlayer::MAX_TEMPO));
 }
 
 CountIn nextCountIn(CountIn v) {

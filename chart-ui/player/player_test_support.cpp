@@ -9,7 +9,7 @@ namespace pindrake::ui::player::testing {
 
 std::vector<float> DeviceState::pull(int32_t frames) {
   std::vector<float> out(static_cast<std::size_t>(frames), 0.0f);
-  if (running && render) render(context, out.data(), frames);
+  if (running && render) render(context, out.data(), frames, delay);
   return out;
 }
 

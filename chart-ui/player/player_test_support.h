@@ -31,6 +31,9 @@ struct DeviceState {
   int starts = 0;
   int stops = 0;
   bool running = false;
+  bool starved = false;     // the device reports an underrun
+  double latency = 0;       // what the device reports as its latency
+  double delay = 0;         // the delay each pull reports for its first frame
   AudioDevice::Render render = nullptr;
   void* context = nullptr;
   // Takes `frames` frames from the synth as the device would (no-op when stopped).
@@ -43,6 +46,8 @@ class FakeDevice : public AudioDevice {
   bool start(Render render, void* context) override;
   bool running() const override { return state_->running; }
   void stop() override;
+  double latencySec() const override { return state_->running ? state_->latency : 0.0; }
+  bool starved() const override { return state_->running && state_->starved; }
 
  private:
   std::shared_ptr<DeviceState> state_;
@@ -64,6 +69,7 @@ class RecordingSynth : public ChordSynth {
  public:
   struct State {
     double now = 0;
+    double lead = 0;
     int prepares = 0;
     int silences = 0;
     std::vector<Heard> heard;
@@ -74,6 +80,7 @@ class RecordingSynth : public ChordSynth {
   explicit RecordingSynth(std::shared_ptr<State> state) : s_(std::move(state)) {}
   void prepare() override { ++s_->prepares; }
   double now() override { return s_->now; }
+  double leadSec() const override { return s_->lead; }
   void note(core::play::Part part, int32_t key, int32_t velocity, double durationSec, float gain,
             double atSec) override {
     s_->heard.push_back({false, false, part, key, velocity, durationSec, gain, atSec});

@@ -34,22 +34,27 @@ PortAudioChordSynth::~PortAudioChordSynth() {
 
 void PortAudioChordSynth::prepare() {
   if (running_) checkDevice();
+  // An underrun since the last start: open again, asking for more latency.
+  if (running_ && device_->starved()) goIdle(now());
   if (running_ || !device_) return;
   armed_.store(false);
   if (!device_->start(&PortAudioChordSynth::render, this)) return;
   {
     std::lock_guard guard(lock_);
-    // A restart after a loss continues the frame line from the idle clock, so the
-    // clock never goes back; at the first start both counters are 0.
+    // A restart continues the frame line from the idle clock, so the clock never goes
+    // back; at the first start every counter is 0.
     if (started_) {
       const double idle = idleBase_ + seconds(clock_() - idleMark_);
-      framesPlayed_ = std::max({framesPlayed_, static_cast<int64_t>(idle * SAMPLE_RATE),
-                                mixer_.position()});
-      mixer_.advanceTo(framesPlayed_);
+      handed_ = std::max({handed_, static_cast<int64_t>(std::ceil(idle * SAMPLE_RATE)),
+                          mixer_.position()});
+      mixer_.advanceTo(handed_);
+      lastReading_ = std::max(lastReading_, idle);
+    } else {
+      lastReading_ = 0;
     }
-    for (std::size_t b = 0; b < BLOCKS; ++b) refill(b);
-    head_ = 0;
-    headOffset_ = 0;
+    blockOffset_ = BLOCK;
+    // Nothing handed yet is heard: the clock waits at the line's start until it is.
+    heardBase_ = static_cast<double>(handed_);
     lastMark_ = clock_();
     outputVolume_.store(volume_);
   }
@@ -66,9 +71,12 @@ void PortAudioChordSynth::checkDevice() {
     std::lock_guard guard(lock_);
     const double e = seconds(clock_() - lastMark_);
     if (e > STALL_SEC) lost = true;
-    at = frameLine(e);
+    at = std::max(lastReading_, frameLine(e));
   }
-  if (!lost) return;
+  if (lost) goIdle(at);
+}
+
+void PortAudioChordSynth::goIdle(double at) {
   // Stopped outside the lock: the callback may be waiting for it.
   device_->stop();
   running_ = false;
@@ -88,14 +96,19 @@ double PortAudioChordSynth::now() {
     return idleBase_ + seconds(clock_() - idleMark_);
   }
   std::lock_guard guard(lock_);
-  return frameLine(seconds(clock_() - lastMark_));
+  lastReading_ = std::max(lastReading_, frameLine(seconds(clock_() - lastMark_)));
+  return lastReading_;
 }
 
 double PortAudioChordSynth::frameLine(double sinceMark) const {
-  // Summed in frames, then divided once: at a block's end the reading equals the next
-  // block's start exactly, so the clock never steps back by a rounding.
-  const double into = std::clamp(sinceMark * SAMPLE_RATE, 0.0, static_cast<double>(BLOCK));
-  return (static_cast<double>(framesPlayed_) + into) / SAMPLE_RATE;
+  // The line runs on with the wall clock from the latest callback's heard frame, but
+  // never past what the device has been given.
+  const double heard = heardBase_ + std::max(sinceMark, 0.0) * SAMPLE_RATE;
+  return std::min(heard, static_cast<double>(handed_)) / SAMPLE_RATE;
+}
+
+double PortAudioChordSynth::leadSec() const {
+  return running_ ? device_->latencySec() + 2.0 * BLOCK / SAMPLE_RATE : 0.0;
 }
 
 int64_t PortAudioChordSynth::frameAt(double atSec) {
@@ -174,40 +187,35 @@ void PortAudioChordSynth::setVolume(float volume) {
   if (running_) outputVolume_.store(volume);
 }
 
-void PortAudioChordSynth::render(void* self, float* out, int32_t frames) {
+void PortAudioChordSynth::render(void* self, float* out, int32_t frames, double delaySec) {
   auto* synth = static_cast<PortAudioChordSynth*>(self);
   if (!synth->armed_.load(std::memory_order_acquire)) {
     std::fill(out, out + frames, 0.0f);
     return;
   }
+  const int64_t mark = synth->clock_();
+  std::lock_guard guard(synth->lock_);
+  // The first frame handed now is heard `delaySec` from now.
+  synth->heardBase_ = static_cast<double>(synth->handed_) - delaySec * SAMPLE_RATE;
+  synth->lastMark_ = mark;
+  synth->hand(out, frames);
+}
+
+void PortAudioChordSynth::hand(float* out, int32_t frames) {
+  const float gain = outputVolume_.load(std::memory_order_relaxed);
   while (frames > 0) {
-    const int32_t n = std::min(frames, BLOCK - synth->headOffset_);
-    synth->consumeBlock(out, n);
+    if (blockOffset_ == BLOCK) {
+      mixer_.mixInto(mix_);
+      for (int32_t i = 0; i < BLOCK; ++i) block_[i] = std::tanh(mix_[i]);
+      blockOffset_ = 0;
+    }
+    const int32_t n = std::min(frames, BLOCK - blockOffset_);
+    for (int32_t i = 0; i < n; ++i) out[i] = block_[blockOffset_ + i] * gain;
+    blockOffset_ += n;
+    handed_ += n;
     out += n;
     frames -= n;
   }
-}
-
-void PortAudioChordSynth::consumeBlock(float* out, int32_t frames) {
-  const float gain = outputVolume_.load(std::memory_order_relaxed);
-  const float* block = blocks_[head_].data() + headOffset_;
-  for (int32_t i = 0; i < frames; ++i) out[i] = block[i] * gain;
-  headOffset_ += frames;
-  if (headOffset_ < BLOCK) return;
-  {
-    std::lock_guard guard(lock_);
-    framesPlayed_ += BLOCK;
-    lastMark_ = clock_();
-    refill(head_);
-  }
-  head_ = (head_ + 1) % BLOCKS;
-  headOffset_ = 0;
-}
-
-void PortAudioChordSynth::refill(std::size_t slot) {
-  mixer_.mixInto(mix_);
-  std::array<float, BLOCK>& block = blocks_[slot];
-  for (int32_t i = 0; i < BLOCK; ++i) block[i] = std::tanh(mix_[i]);
 }
 
 }  // namespace pindrake::ui::player

@@ -1,17 +1,19 @@
-// The synth that plays through the audio device (PortAudio by default): four pre-mixed
-// 512-frame blocks in flight, each handed to the device's callback in turn and mixed
-// again from the mixer under the one lock once it has been taken. The clock counts the
-// frames taken; without a running device it follows the monotonic clock, so playback
-// still runs (silently) and ends.
+// The synth that plays through the audio device (PortAudio by default). The device's
+// callback mixes each 512-frame block from the mixer under the one lock as it hands it
+// out, so what is in flight is the device's own buffer and that block. The clock follows
+// the frame being heard: the frames handed out less the delay the device reports for
+// them. Without a running device it follows the monotonic clock, so playback still runs
+// (silently) and ends.
 //
 //   PortAudioChordSynth synth;   // opens nothing yet
 //   synth.prepare();             // opens the default output
 //   synth.click(true, synth.now() + 0.1);
 //
 // Notes and clicks are rendered on the caller's thread, outside the lock; the audio
-// callback allocates and frees nothing and takes the lock only to mix one block. When
-// the device goes away the synth notices at the next `now`, keeps the clock going from
-// where the frames stopped, and opens the device again at the next `prepare`.
+// callback allocates and frees nothing and takes the lock only to mix. When the device
+// goes away the synth notices at the next `now`, keeps the clock going from where the
+// sound stopped, and opens the device again at the next `prepare`; after an underrun
+// the next `prepare` opens it again with more latency.
 #pragma once
 
 #include <array>
@@ -37,7 +39,6 @@ class PortAudioChordSynth final : public ChordSynth {
  public:
   static constexpr int32_t SAMPLE_RATE = AudioDevice::SAMPLE_RATE;
   static constexpr int32_t BLOCK = AudioDevice::BLOCK_FRAMES;
-  static constexpr int32_t BLOCKS = 4;
   static constexpr int32_t CLICK_FRAMES = 4189;  // 95 ms
   // Without a callback for this long, a running stream counts as lost. A sound server
   // may take its first blocks a second or more after the stream's pre-fill, and take
@@ -61,41 +62,49 @@ class PortAudioChordSynth final : public ChordSynth {
   void setStyle(std::optional<std::string> style) override;
   float volume() const override { return volume_; }
   void setVolume(float volume) override;
+  // The device's latency and two blocks more: the one mixed ahead and the callback's
+  // own granularity.
+  double leadSec() const override;
 
   // Whether the device runs (sounds are kept, not dropped).
   bool running() const { return running_; }
+  // The latency the running device reports (0 when none runs).
+  double outputLatency() const { return running_ ? device_->latencySec() : 0.0; }
   const core::play::sound::NoteSource& source() const { return source_; }
 
-  // The device callback: hands out `frames` samples of the queued blocks, mixing each
-  // consumed block again. Audio thread only.
-  static void render(void* self, float* out, int32_t frames);
+  // The device callback: hands out `frames` samples, mixing blocks as they are needed;
+  // the first is heard `delaySec` after the call. Audio thread only.
+  static void render(void* self, float* out, int32_t frames, double delaySec);
 
   // The frame `atSec` falls on: nearest, halves up, saturated to 64 bits.
   static int64_t frameAt(double atSec);
 
  private:
-  void consumeBlock(float* out, int32_t frames);  // audio thread
-  void refill(std::size_t slot);                  // under the lock
+  void hand(float* out, int32_t frames);  // audio thread, under the lock
   void place(std::vector<float> samples, double atSec, int32_t key);
   double seconds(int64_t nanos) const { return static_cast<double>(nanos) / 1e9; }
   void checkDevice();
-  // The clock `sinceMark` seconds after the last block was taken; under the lock.
+  // Stops the device and lets the clock go on from `at` on the monotonic clock.
+  void goIdle(double at);
+  // The frame heard `sinceMark` seconds after the last callback, in seconds; under the
+  // lock.
   double frameLine(double sinceMark) const;
 
   std::unique_ptr<AudioDevice> device_;
   MonotonicClock clock_;
   std::mutex lock_;
   Mixer mixer_;                                       // guarded by lock_
-  std::array<float, BLOCK> mix_{};                    // guarded by lock_
-  std::array<std::array<float, BLOCK>, BLOCKS> blocks_{};
-  std::size_t head_ = 0;        // the block the device takes next (audio thread)
-  int32_t headOffset_ = 0;      // frames of it already taken (audio thread)
-  int64_t framesPlayed_ = 0;    // guarded by lock_
-  int64_t lastMark_ = 0;        // guarded by lock_
+  std::array<float, BLOCK> mix_{};    // guarded by lock_
+  std::array<float, BLOCK> block_{};  // the block being handed out; guarded by lock_
+  int32_t blockOffset_ = BLOCK;       // frames of it handed out (BLOCK: mix the next)
+  int64_t handed_ = 0;                // frames handed to the device; guarded by lock_
+  double heardBase_ = 0;              // the frame heard at lastMark_; guarded by lock_
+  int64_t lastMark_ = 0;              // the latest callback; guarded by lock_
+  double lastReading_ = 0;            // main thread: the clock never reads less
   std::atomic<float> outputVolume_{0.8f};
   bool running_ = false;        // main thread
   bool started_ = false;        // main thread: a start has succeeded once
-  std::atomic<bool> armed_{false};  // the blocks are filled: the callback hands them out
+  std::atomic<bool> armed_{false};  // the line is set up: the callback hands it out
   bool originSet_ = false;      // main thread: the idle clock's origin is taken
   int64_t idleMark_ = 0;        // the idle clock reads idleBase_ + time since idleMark_
   double idleBase_ = 0;

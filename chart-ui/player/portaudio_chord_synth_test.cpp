@@ -129,7 +129,10 @@ class PortAudioChordSynthTest : public QObject {
     for (float v : out) QCOMPARE(v, 0.0f);
   }
 
-  void clockCountsFromItsFirstCallThenFromTheStart() {
+  // The clock tells the frame being heard: it waits at the line's start until the
+  // device takes frames, runs on with the wall clock after each callback but never past
+  // what was handed out, and stays behind by the delay the device reports.
+  void clockFollowsTheFrameHeard() {
     SynthRig rig;
     QCOMPARE(rig.synth.now(), 0.0);
     rig.clock.advance(1.5);
@@ -137,18 +140,104 @@ class PortAudioChordSynthTest : public QObject {
     rig.synth.prepare();
     QCOMPARE(rig.synth.now(), 0.0);
     rig.clock.advance(0.005);
+    QCOMPARE(rig.synth.now(), 0.0);  // nothing handed out, nothing heard
+    rig.device->pull(512);
+    rig.clock.advance(0.005);
     QVERIFY(std::fabs(rig.synth.now() - 0.005) < 1e-9);
-    rig.clock.advance(0.1);  // a late callback: the clock waits at the block's end
+    rig.clock.advance(0.1);  // a late callback: the clock waits at the end of what it has
     QCOMPARE(rig.synth.now(), BLOCK_SEC);
-    rig.device->pull(512);  // an early one after that: the clock jumps to the next end
-    QCOMPARE(rig.synth.now(), BLOCK_SEC);
+    // Frames 512.. handed out with 1,024 before them still to be heard.
+    rig.device->delay = 1024 / 44100.0;
+    rig.device->pull(512);
+    QCOMPARE(rig.synth.now(), BLOCK_SEC);  // behind the last reading: it holds
+    rig.clock.advance(1536 / 44100.0);
+    QVERIFY(std::fabs(rig.synth.now() - 1024 / 44100.0) < 1e-9);
     double last = rig.synth.now();
     for (int k = 0; k < 200; ++k) {
       rig.clock.advance((k % 7) * 0.002);
+      rig.device->delay = (k % 5) * 0.004;
       if (k % 3 == 0) rig.device->pull(512);
       const double t = rig.synth.now();
       QVERIFY2(t >= last, qPrintable(QString("%1 %2 %3").arg(k).arg(t, 0, 'g', 17).arg(last, 0, 'g', 17)));
       last = t;
+    }
+  }
+
+  // A sound handed over the synth's lead ahead of the clock starts on its own frame,
+  // whatever the device holds in flight.
+  void aSoundHandedAtTheLeadStartsOnItsFrame() {
+    for (const int inFlight : {0, 3, 8}) {
+      qInfo("%d blocks in flight", inFlight);
+      SynthRig rig;
+      rig.device->latency = inFlight * BLOCK_SEC;
+      rig.device->delay = inFlight * BLOCK_SEC;
+      rig.synth.prepare();
+      std::vector<float> out;
+      for (int k = 0; k < inFlight + 2; ++k) {  // the device fills its buffer
+        const std::vector<float> b = rig.device->pull(512);
+        out.insert(out.end(), b.begin(), b.end());
+      }
+      rig.clock.advance(0.003);
+      QVERIFY(rig.synth.leadSec() >= (inFlight + 1) * BLOCK_SEC);
+      const double at = rig.synth.now() + rig.synth.leadSec();
+      rig.synth.click(true, at);
+      for (int k = 0; k < 40; ++k) {
+        rig.clock.advance(BLOCK_SEC);
+        const std::vector<float> b = rig.device->pull(512);
+        out.insert(out.end(), b.begin(), b.end());
+      }
+      const auto frame = static_cast<std::size_t>(PortAudioChordSynth::frameAt(at));
+      const std::vector<float> c = clickSamples(true);
+      QCOMPARE(out[frame - 1], 0.0f);
+      for (std::size_t i = 0; i < 200; ++i) QCOMPARE(out[frame + i], std::tanh(c[i]) * 0.8f);
+    }
+  }
+
+  // After an underrun the next prepare opens the device again (which asks for more
+  // latency), and the clock goes on from where it was.
+  void aStarvedDeviceIsOpenedAgainAtTheNextPrepare() {
+    SynthRig rig;
+    rig.synth.prepare();
+    rig.pull(20);
+    const double before = rig.synth.now();
+    rig.synth.prepare();
+    QCOMPARE(rig.device->starts, 1);  // not starved: nothing happens
+    rig.device->starved = true;
+    rig.synth.prepare();
+    QCOMPARE(rig.device->stops, 1);
+    QCOMPARE(rig.device->starts, 2);
+    QVERIFY(rig.synth.running());
+    rig.device->starved = false;
+    QVERIFY(rig.synth.now() >= before);
+    rig.synth.click(true, rig.synth.now() + 0.05);
+    float peak = 0;
+    for (float v : rig.pull(20)) peak = std::max(peak, std::fabs(v));
+    QVERIFY(peak > 0.05f);
+  }
+
+  void outputLatencyDoublesAfterAnUnderrunUpToAQuarterSecond() {
+    OutputLatency latency;
+    QCOMPARE(latency.seconds(), 1536 / 44100.0);
+    const double steps[] = {3072 / 44100.0, 6144 / 44100.0, 0.25, 0.25};
+    for (double want : steps) {
+      latency.raise();
+      QCOMPARE(latency.seconds(), want);
+    }
+  }
+
+  void theCallbacksDelayComesFromTheStreamTimes() {
+    struct Case {
+      double dac, current, want;
+    };
+    const Case cases[] = {
+        {10.05, 10.0, 0.05},  // the device's own word
+        {10.0, 10.0, 0.0},    // heard at once
+        {0.0, 0.0, 0.2},      // no times given: the stream's latency
+        {9.9, 10.0, 0.2},     // before the call: nonsense
+        {15.0, 10.0, 0.2},    // seconds away: nonsense
+    };
+    for (const Case& c : cases) {
+      QCOMPARE(OutputLatency::delayOf(c.dac, c.current, 0.2), c.want);
     }
   }
 
@@ -354,7 +443,7 @@ class PortAudioChordSynthTest : public QObject {
       }
       std::array<float, 512> out;
       rig.clock.advance(BLOCK_SEC);
-      PortAudioChordSynth::render(&rig.synth, out.data(), 512);
+      PortAudioChordSynth::render(&rig.synth, out.data(), 512, 0.0);
     }
     countHeap = false;
     QCOMPARE(heapCalls.load(), 0L);

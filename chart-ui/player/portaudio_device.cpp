@@ -2,14 +2,61 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "chart-ui/player/audio_device.h"
+
+#ifdef PINDRAKE_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#include <pa_linux_alsa.h>
+#endif
+#ifdef PINDRAKE_HAVE_JACK
+#include <jack/jack.h>
+#endif
 
 namespace pindrake::ui::player {
 namespace {
 
-// A busy machine must not starve the stream: a quarter second of buffer.
-constexpr double MIN_LATENCY_SEC = 0.25;
+#ifdef PINDRAKE_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+#ifdef PINDRAKE_HAVE_JACK
+void quietJack(const char*) {}
+#endif
+
+// While PortAudio scans the devices, ALSA names every card and plug-in it cannot open
+// and JACK every server it cannot reach: dozens of lines on stderr that say nothing
+// about the output in use. They are silenced for the scan and the open; what fails
+// there is reported by the device itself.
+class QuietScan {
+ public:
+  QuietScan() {
+#ifdef PINDRAKE_HAVE_ALSA
+    snd_lib_error_set_handler(&quietAlsa);
+#endif
+#ifdef PINDRAKE_HAVE_JACK
+    jack_set_error_function(&quietJack);
+    jack_set_info_function(&quietJack);
+#endif
+  }
+  ~QuietScan() {
+#ifdef PINDRAKE_HAVE_ALSA
+    snd_lib_error_set_handler(nullptr);
+#endif
+  }
+  QuietScan(const QuietScan&) = delete;
+  QuietScan& operator=(const QuietScan&) = delete;
+};
+
+// With so little buffered, a busy machine must not keep the callback waiting: ALSA's
+// callback thread asks for real-time scheduling, which it gets where the user may
+// (otherwise it runs as before).
+void realtime([[maybe_unused]] PaStream* stream, [[maybe_unused]] PaHostApiIndex api) {
+#ifdef PINDRAKE_HAVE_ALSA
+  const PaHostApiInfo* info = Pa_GetHostApiInfo(api);
+  if (info && info->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
+#endif
+}
 
 class PortAudioDevice final : public AudioDevice {
  public:
@@ -20,39 +67,45 @@ class PortAudioDevice final : public AudioDevice {
 
   bool start(Render render, void* context) override {
     stop();
+    const QuietScan quiet;
     // PortAudio lists the devices when it starts: after a failure or a lost device it
     // starts again, so that a device plugged in since is found.
     if (initialized_) {
       Pa_Terminate();
       initialized_ = false;
     }
-    if (Pa_Initialize() != paNoError) return false;
+    if (const PaError e = Pa_Initialize(); e != paNoError) return failed(e);
     initialized_ = true;
     const PaDeviceIndex index = Pa_GetDefaultOutputDevice();
-    if (index == paNoDevice) return false;
+    if (index == paNoDevice) return failed(paDeviceUnavailable);
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
-    if (info == nullptr) return false;
+    if (info == nullptr) return failed(paDeviceUnavailable);
     PaStreamParameters out{};
     out.device = index;
     out.channelCount = 1;
     out.sampleFormat = paFloat32;
-    // The clock counts frames as they are taken, so a roomy latency costs no accuracy
-    // and keeps a busy machine from under-running.
-    out.suggestedLatency = std::max(info->defaultHighOutputLatency, MIN_LATENCY_SEC);
+    out.suggestedLatency = std::max(asked_.seconds(), info->defaultLowOutputLatency);
     render_ = render;
     context_ = context;
     finished_.store(false);
+    starved_.store(false);
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, nullptr, &out, SAMPLE_RATE, BLOCK_FRAMES, paClipOff, &callback,
-                      this) != paNoError) {
-      return false;
+    if (const PaError e = Pa_OpenStream(&stream, nullptr, &out, SAMPLE_RATE, BLOCK_FRAMES,
+                                        paClipOff, &callback, this);
+        e != paNoError) {
+      return failed(e);
     }
+    const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
+    latency_.store(streamInfo && streamInfo->outputLatency > 0 ? streamInfo->outputLatency
+                                                               : out.suggestedLatency);
+    realtime(stream, info->hostApi);
     Pa_SetStreamFinishedCallback(stream, &finished);
-    if (Pa_StartStream(stream) != paNoError) {
+    if (const PaError e = Pa_StartStream(stream); e != paNoError) {
       Pa_CloseStream(stream);
-      return false;
+      return failed(e);
     }
     stream_ = stream;
+    reported_ = false;
     return true;
   }
 
@@ -65,25 +118,56 @@ class PortAudioDevice final : public AudioDevice {
     Pa_AbortStream(stream_);
     Pa_CloseStream(stream_);
     stream_ = nullptr;
+    if (starved_.load()) asked_.raise();
+    latency_.store(0);
   }
+
+  double latencySec() const override { return stream_ ? latency_.load() : 0.0; }
+  bool starved() const override { return stream_ != nullptr && starved_.load(); }
 
  private:
   static int callback(const void*, void* output, unsigned long frames,
-                      const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* self) {
+                      const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
+                      void* self) {
     auto* device = static_cast<PortAudioDevice*>(self);
-    device->render_(device->context_, static_cast<float*>(output), static_cast<int32_t>(frames));
+    if (flags & paOutputUnderflow) device->starved_.store(true, std::memory_order_relaxed);
+    device->render_(device->context_, static_cast<float*>(output), static_cast<int32_t>(frames),
+                    OutputLatency::delayOf(time->outputBufferDacTime, time->currentTime,
+                                           device->latency_.load(std::memory_order_relaxed)));
     return paContinue;
   }
   static void finished(void* self) { static_cast<PortAudioDevice*>(self)->finished_.store(true); }
 
+  // Once per run of failures: a later success makes the next failure worth a line.
+  bool failed(PaError e) {
+    if (!reported_) {
+      std::fprintf(stderr, "Pindrake: the sound output could not be opened (%s); playing without sound\n",
+                   Pa_GetErrorText(e));
+      reported_ = true;
+    }
+    return false;
+  }
+
   bool initialized_ = false;
+  bool reported_ = false;
   PaStream* stream_ = nullptr;
   Render render_ = nullptr;
   void* context_ = nullptr;
+  OutputLatency asked_;
+  std::atomic<double> latency_{0};
   std::atomic<bool> finished_{false};
+  std::atomic<bool> starved_{false};
 };
 
 }  // namespace
+
+void OutputLatency::raise() { seconds_ = std::min(seconds_ * 2, MOST_SEC); }
+
+double OutputLatency::delayOf(double dacTime, double currentTime, double fallback) {
+  const double d = dacTime - currentTime;
+  if (dacTime <= 0 || currentTime <= 0 || !(d >= 0 && d < 2.0)) return fallback;
+  return d;
+}
 
 std::unique_ptr<AudioDevice> makePortAudioDevice() { return std::make_unique<PortAudioDevice>(); }
 

@@ -1,18 +1,25 @@
 // The player as a person hears it: a corpus chart played through PortAudio into a private
 // PulseAudio server's null sink, recorded from its monitor with parec and compared with
-// the mixer's own offline render of the same take. Without PulseAudio the same run goes
-// to the null device, and the test checks that the clock carries it to its end.
+// the mixer's own offline render of the same take; then when it is heard: play, stop,
+// pause and a tempo change against the moments they were asked for, and the clicks
+// against the beat, on several new players and over a long take. Without PulseAudio the
+// same run goes to the null device, and the test checks that the clock carries it to
+// its end.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -26,8 +33,9 @@
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
 #include "testing/corpus.h"
-#include "testing/qt/qt_test.h"
+#include "testing/qt/player_timing.h"
 #include "testing/qt/pulse_server.h"
+#include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 
 namespace pindrake::ui::player {
@@ -124,7 +132,43 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 
 using pindrake::testing::endWithThisProcess;
 using pindrake::testing::keepAlsaPluginsLoaded;
+using pindrake::testing::PlayerTiming;
 using pindrake::testing::PulseServer;
+
+// What the code run by `f` writes to stderr.
+template <typename F>
+QByteArray stderrOf(F&& f) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  std::FILE* sink = std::tmpfile();
+  dup2(fileno(sink), STDERR_FILENO);
+  f();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  QByteArray text;
+  std::rewind(sink);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, sink)) > 0;) text.append(buffer, n);
+  std::fclose(sink);
+  return text;
+}
+
+QString describe(const PlayerTiming& t) {
+  QString lags;
+  for (double v : t.cellLagSec) lags += QString::number(v, 'f', 3) + QLatin1Char(' ');
+  return QStringLiteral("first click %1 s, fresh grid %2 s, cell lag %3s, tempo change %4 s, "
+                        "stop %5 s, warm click %6 s, pause %7 s, long grid %8 s, latency %9 s")
+      .arg(t.firstClickSec, 0, 'f', 3)
+      .arg(t.freshGridSec, 0, 'f', 4)
+      .arg(lags)
+      .arg(t.tempoChangeSec, 0, 'f', 3)
+      .arg(t.stopSec, 0, 'f', 3)
+      .arg(t.warmClickSec, 0, 'f', 3)
+      .arg(t.pauseSec, 0, 'f', 3)
+      .arg(t.longGridSec, 0, 'f', 4)
+      .arg(t.latencySec, 0, 'f', 4);
+}
 
 }  // namespace
 
@@ -211,6 +255,65 @@ class PlayerSoundTest : public QObject {
     }
     qInfo("peak %.3f, envelope correlation %.3f over %zu windows", peak, r, windows);
     QVERIFY2(r > 0.9, qPrintable(QStringLiteral("envelope correlation %1").arg(r)));
+  }
+
+  // Bounds loose enough for a loaded machine; bench/sound_timing prints the figures.
+  // Each new player is a fresh start of the output, where the device primes its buffer.
+  void soundAnswersAtOnceAndOnTheBeat() {
+    keepAlsaPluginsLoaded();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PulseServer server(dir.path());
+    if (!server.up()) QSKIP("no PulseAudio server");
+    for (int run = 0; run < 3; ++run) {
+      const PlayerTiming t = pindrake::testing::measurePlayerTiming(server, run == 2 ? 60 : 0);
+      QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
+      qInfo("run %d: %s", run, qPrintable(describe(t)));
+      const QByteArray what = describe(t).toUtf8();
+      QVERIFY2(t.freshGridSec >= 0 && t.freshGridSec <= 0.005, what);
+      QVERIFY2(t.warmClickSec > 0 && t.warmClickSec <= 0.15, what);
+      QVERIFY2(t.tempoChangeSec > 0 && t.tempoChangeSec <= 0.15, what);
+      QVERIFY2(t.stopSec > 0 && t.stopSec <= 0.1, what);
+      QVERIFY2(t.pauseSec > 0 && t.pauseSec <= 0.1, what);
+      QVERIFY2(t.cellLagSec.size() >= 2, what);
+      for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.03, what);
+      if (run == 2) QVERIFY2(t.longGridSec >= 0 && t.longGridSec <= 0.005, what);
+    }
+  }
+
+  // PortAudio's device scan prints nothing; an output that cannot be opened is said once.
+  void theOutputSpeaksOnlyOfARealFailure() {
+    keepAlsaPluginsLoaded();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] {
+      qputenv("XDG_RUNTIME_DIR", oldRuntime);
+      qputenv("HOME", oldHome);
+    });
+    {
+      PulseServer server(dir.path());
+      if (!server.up()) QSKIP("no PulseAudio server");
+      qputenv("XDG_RUNTIME_DIR", server.runtime().toUtf8());
+      qputenv("HOME", dir.path().toUtf8());
+      PortAudioChordSynth synth;
+      const QByteArray said = stderrOf([&] { synth.prepare(); });
+      QVERIFY(synth.running());
+      QVERIFY2(said.isEmpty(), said.constData());
+    }
+    // No server at all: the default output cannot be opened, twice.
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
+    QDir().mkpath(nowhere);
+    qputenv("XDG_RUNTIME_DIR", nowhere.toUtf8());
+    qputenv("HOME", nowhere.toUtf8());
+    PortAudioChordSynth synth;
+    const QByteArray said = stderrOf([&] {
+      synth.prepare();
+      synth.prepare();
+    });
+    QVERIFY(!synth.running());
+    QCOMPARE(said.count("Pindrake: the sound output could not be opened"), 1);
+    QCOMPARE(said.count('\n'), 1);
   }
 
  private:
