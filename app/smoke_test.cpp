@@ -8,6 +8,7 @@
 // and pause answering at once), the library file and the exit. X server, PulseAudio,
 // recorder and program end with the test on every path.
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -76,14 +77,15 @@ class LiveScreen {
   }
 
   // The bounding box of the pixels within `area` that show the playing bar's highlight
-  // (its translucent amber over the chart's white paper), every second pixel looked at.
+  // (its translucent amber over the chart's white paper), every fourth pixel of every
+  // second row looked at: the highlight spans a whole bar.
   QRect highlight(const QRect& area) {
     if (!pixels_ && !map()) return {};
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     const QRect r = area.intersected(QRect(0, 0, width_, height_));
     for (int y = r.top(); y <= r.bottom(); y += 2) {
       const auto* row = reinterpret_cast<const QRgb*>(pixels_ + static_cast<qsizetype>(y) * stride_);
-      for (int x = r.left(); x <= r.right(); x += 2) {
+      for (int x = r.left(); x <= r.right(); x += 4) {
         const QRgb c = row[x];
         if (std::abs(qRed(c) - 253) <= 3 && std::abs(qGreen(c) - 239) <= 4 &&
             std::abs(qBlue(c) - 216) <= 5) {
@@ -122,6 +124,19 @@ class LiveScreen {
   int width_ = 0, height_ = 0, stride_ = 0;
 };
 
+// Whether `seen` turns true within `ms`, asked once a look: the live screen can show a
+// frame between two charts, so a second look may not agree with the first.
+template <typename F>
+bool within(int ms, F&& seen) {
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    if (seen()) return true;
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(50);
+  }
+}
+
 // A key sent to the focused window; the steady-clock second once it has been sent.
 double press(const QString& key, const QProcessEnvironment& env) {
   run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), key}, env);
@@ -154,7 +169,7 @@ std::vector<HighlightMove> followHighlight(LiveScreen& screen, const QRect& area
       seenAt = at;
       looks = 1;
     }
-    QThread::usleep(2000);
+    QThread::usleep(3000);
   }
   return moves;
 }
@@ -283,9 +298,10 @@ class SmokeTest : public QObject {
 
     // The window appears and draws the chart.
     Geometry w;
-    QTRY_VERIFY_WITH_TIMEOUT((w = windowGeometry(env)).width >= 1000, 60000);
+    QVERIFY2(within(60000, [&] { return (w = windowGeometry(env)).width >= 1000; }), "no window");
     ChartSeen seen;
-    QTRY_VERIFY_WITH_TIMEOUT((seen = chartIn(screen.grab(), w)).title && seen.grid, 90000);
+    QVERIFY2(within(90000, [&] { return (seen = chartIn(screen.grab(), w)).title && seen.grid; }),
+             "the window shows no chart");
 
     // Space plays: the keyboard focus goes to the window as a click on it would give it.
     const QString wid = QString::fromUtf8(run(QStringLiteral("xdotool"),
@@ -328,7 +344,9 @@ class SmokeTest : public QObject {
 
     const std::vector<float> sound = heardRec.samples();
     checkWhatWasHeard(heardRec, sound, played, stopped);
+    if (QTest::currentTestFailed()) return;
     checkWhenItWasHeard(heardRec, sound, chart, moves, {played, stopped, replayed, paused});
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(!said.contains("ALSA lib") && !said.contains("jack") && !said.contains("Jack"),
              "the sound device scan printed (the program's output follows)");
 

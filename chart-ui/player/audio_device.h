@@ -59,8 +59,9 @@ class OutputLatency {
 
 // The default output through PortAudio (on Linux, ALSA's default, which reaches
 // PulseAudio or PipeWire). PortAudio is initialised at the first `start`, not here.
-// It asks for the OutputLatency (or the device's least, when that is more). The device
-// scan prints nothing; a failure to open the output is reported once on stderr.
+// It asks for the OutputLatency (or the device's least, when that is more). The sound
+// libraries under it print nothing; a failure to open the output is reported once on
+// stderr.
 std::unique_ptr<AudioDevice> makePortAudioDevice();
 
 }  // namespace pindrake::ui::player

@@ -26,27 +26,18 @@ void quietJack(const char*) {}
 
 // While PortAudio scans the devices, ALSA names every card and plug-in it cannot open
 // and JACK every server it cannot reach: dozens of lines on stderr that say nothing
-// about the output in use. They are silenced for the scan and the open; what fails
-// there is reported by the device itself.
-class QuietScan {
- public:
-  QuietScan() {
+// about the output in use; later ALSA reports each underrun it recovers from, which the
+// device answers itself. Both stay quiet for the life of the process: what fails is
+// reported by the device.
+void quietSoundLibraries() {
 #ifdef PINDRAKE_HAVE_ALSA
-    snd_lib_error_set_handler(&quietAlsa);
+  snd_lib_error_set_handler(&quietAlsa);
 #endif
 #ifdef PINDRAKE_HAVE_JACK
-    jack_set_error_function(&quietJack);
-    jack_set_info_function(&quietJack);
+  jack_set_error_function(&quietJack);
+  jack_set_info_function(&quietJack);
 #endif
-  }
-  ~QuietScan() {
-#ifdef PINDRAKE_HAVE_ALSA
-    snd_lib_error_set_handler(nullptr);
-#endif
-  }
-  QuietScan(const QuietScan&) = delete;
-  QuietScan& operator=(const QuietScan&) = delete;
-};
+}
 
 // With so little buffered, a busy machine must not keep the callback waiting: ALSA's
 // callback thread asks for real-time scheduling, which it gets where the user may
@@ -67,15 +58,19 @@ class PortAudioDevice final : public AudioDevice {
 
   bool start(Render render, void* context) override {
     stop();
-    const QuietScan quiet;
+    quietSoundLibraries();
     // PortAudio lists the devices when it starts: after a failure or a lost device it
-    // starts again, so that a device plugged in since is found.
-    if (initialized_) {
+    // starts again, so that a device plugged in since is found. A stream closed only to
+    // ask for more latency opens again on the same list, at once.
+    if (initialized_ && rescan_) {
       Pa_Terminate();
       initialized_ = false;
     }
-    if (const PaError e = Pa_Initialize(); e != paNoError) return failed(e);
-    initialized_ = true;
+    rescan_ = true;
+    if (!initialized_) {
+      if (const PaError e = Pa_Initialize(); e != paNoError) return failed(e);
+      initialized_ = true;
+    }
     const PaDeviceIndex index = Pa_GetDefaultOutputDevice();
     if (index == paNoDevice) return failed(paDeviceUnavailable);
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
@@ -115,6 +110,7 @@ class PortAudioDevice final : public AudioDevice {
 
   void stop() override {
     if (stream_ == nullptr) return;
+    rescan_ = !(starved_.load() && running());
     Pa_AbortStream(stream_);
     Pa_CloseStream(stream_);
     stream_ = nullptr;
@@ -149,6 +145,7 @@ class PortAudioDevice final : public AudioDevice {
   }
 
   bool initialized_ = false;
+  bool rescan_ = true;  // list the devices again at the next start
   bool reported_ = false;
   PaStream* stream_ = nullptr;
   Render render_ = nullptr;
