@@ -9,12 +9,16 @@
 #include "app/chart_intake.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
+#include "core/chart/text.h"
 
 namespace pindrake::app {
 namespace {
 
 // X11 key codes of the screen's keys (the physical keys, whatever they type).
 constexpr int SCAN_SPACE = 65, SCAN_PERIOD = 60, SCAN_E = 26;
+
+// A link field as the header shows it: a line break in it is a space.
+QString shown(const std::string& field) { return QString::fromStdString(core::text::oneLine(field)); }
 
 bool isKey(int scanCode, int key, int wantScan, int wantKey) {
   return scanCode != 0 ? scanCode == wantScan : key == wantKey;
@@ -160,21 +164,21 @@ QString ChartScreenModel::musicString() const {
 }
 
 QString ChartScreenModel::title() const {
-  return hasChart() ? QString::fromStdString(player_->chart()->meta.title) : QString();
+  return hasChart() ? shown(player_->chart()->meta.title) : QString();
 }
 
 bool ChartScreenModel::hasStyle() const { return hasChart() && player_->chart()->meta.style.has_value(); }
 
 QString ChartScreenModel::styleName() const {
-  return hasStyle() ? QString::fromStdString(*player_->chart()->meta.style) : QString();
+  return hasStyle() ? shown(*player_->chart()->meta.style) : QString();
 }
 
 QString ChartScreenModel::composer() const {
-  return hasChart() ? QString::fromStdString(player_->chart()->meta.composer.value_or("")) : QString();
+  return hasChart() ? shown(player_->chart()->meta.composer.value_or("")) : QString();
 }
 
 QString ChartScreenModel::compStyle() const {
-  return hasChart() ? QString::fromStdString(player_->chart()->meta.compStyle.value_or("")) : QString();
+  return hasChart() ? shown(player_->chart()->meta.compStyle.value_or("")) : QString();
 }
 
 bool ChartScreenModel::transposeFlats() const { return player_ && player_->transposition().flats; }
@@ -196,6 +200,20 @@ void ChartScreenModel::clearError() { setError(QString()); }
 
 void ChartScreenModel::load(const core::IRealChart& chart) {
   if (player_) player_->load(chart);
+}
+
+void ChartScreenModel::loadSaved(const std::string& oldUrl, const core::IRealChart& chart) {
+  if (!player_) return;
+  // The song being practised, edited: its tempo, key, style and mix stay, and so does
+  // the bar it was at.
+  if (!player_->chart() || player_->chart()->url != oldUrl) {
+    player_->load(chart);
+    return;
+  }
+  player_->loadEdited(chart);
+  if (editedCell_ && *editedCell_ < static_cast<int32_t>(chart.cells.size())) {
+    player_->playFrom(*editedCell_);
+  }
 }
 
 void ChartScreenModel::start() {
@@ -300,6 +318,8 @@ void ChartScreenModel::toggleEditor() {
     return;
   }
   if (!hasChart()) return;
+  // The bar playing or chosen, where the saved edit goes on from.
+  editedCell_ = player_->currentCell();
   player_->stop();
   editor_ = std::make_unique<ui::EditorSession>();
   editor_->open(*player_->chart());
@@ -377,9 +397,9 @@ void ChartScreenModel::writeChart(core::IRealChart readBack, std::function<void(
         QFuture<void> write = live ? store_->replace(oldUrl, readBack)
                                    : store_->upsert({readBack}).then([](int32_t) {});
         whenDone(scope_.get(), write,
-                 [this, readBack, session, after] {
+                 [this, oldUrl, readBack, session, after] {
                    if (session) session->markSaved(readBack);
-                   load(readBack);
+                   loadSaved(oldUrl, readBack);
                    emit saved();
                    if (after) after();
                    saveFinished();

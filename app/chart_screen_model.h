@@ -179,6 +179,9 @@ class ChartScreenModel : public QObject {
   void finishStartup(std::vector<core::IRealChart> opened);
   void takeIncoming();
   void load(const core::IRealChart& chart);
+  // Loads a saved edit; the song it was opened from (`oldUrl`), when loaded, keeps its
+  // practice settings and bar.
+  void loadSaved(const std::string& oldUrl, const core::IRealChart& chart);
   void writeChart(core::IRealChart readBack, std::function<void()> after);
   void saveFinished();
 
@@ -196,6 +199,7 @@ class ChartScreenModel : public QObject {
   bool confirmDiscard_ = false;
   std::unique_ptr<ui::EditorSession> editor_;
   QString errorText_;
+  std::optional<int32_t> editedCell_;                // the current cell when the editor opened
   bool saving_ = false;                              // a save is being written
   std::vector<std::function<void()>> waitingSaves_;  // saves asked for meanwhile
   QMetaObject::Connection playerChart_, playerTranspose_, playerWarnings_;

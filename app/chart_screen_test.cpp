@@ -247,6 +247,55 @@ class ChartScreenModelTest : public QObject {
     QCOMPARE(rig.loadedTitle(), std::string("Third"));
   }
 
+  // Saving the song being practised keeps its tempo, key, style, repeats, mix and bar;
+  // a song opened afterwards starts fresh.
+  void aSaveKeepsThePracticeSettingsAndTheBar() {
+    Rig rig;
+    const core::IRealChart original = chart("Practice");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.player.setTempo(95);
+    rig.player.updateTranspose(9);
+    rig.player.setStyleOverride("Bossa Nova");
+    rig.player.updateChoruses(2);
+    rig.player.setPartMuted(static_cast<int>(core::play::Part::PIANO), true);
+    const int cell = static_cast<int>(rig.player.chart()->cells.size()) - 1;
+    rig.player.playFrom(cell);
+    const std::optional<int32_t> bar = rig.player.currentCell();
+    QVERIFY(bar);
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("Practice, edited"));
+    rig.model.saveEdits();
+    QVERIFY(rig.saved());
+    QCOMPARE(rig.loadedTitle(), std::string("Practice, edited"));
+    QCOMPARE(rig.player.tempo(), 95);
+    QCOMPARE(rig.player.transpose(), 9);
+    QCOMPARE(rig.player.styleOverride(), std::optional<std::string>("Bossa Nova"));
+    QCOMPARE(rig.player.choruses(), 2);
+    QVERIFY(rig.player.partMuted(static_cast<int>(core::play::Part::PIANO)));
+    QCOMPARE(rig.player.currentCell(), bar);
+    QVERIFY(rig.player.pausedAt().has_value());
+    rig.model.toggleEditor();
+    rig.player.load(chart("Another"));
+    QCOMPARE(rig.player.tempo(), 120);
+    QCOMPARE(rig.player.transpose(), 0);
+    QVERIFY(!rig.player.styleOverride());
+  }
+
+  // A link field with line breaks shows on one line in the header.
+  void theHeaderShowsEachFieldOnOneLine() {
+    Rig rig;
+    core::IRealChart c = chart("Blues 50");
+    c.meta.title = "Blues 50\nirealb://Blue Eyes";
+    c.meta.style = "Medium\r\nSwing";
+    c.meta.composer = "A\nB";
+    rig.player.load(c);
+    QCOMPARE(rig.model.title(), QStringLiteral("Blues 50 irealb://Blue Eyes"));
+    QCOMPARE(rig.model.styleName(), QStringLiteral("Medium Swing"));
+    QCOMPARE(rig.model.composer(), QStringLiteral("A B"));
+    QCOMPARE(rig.player.property("effectiveStyle").toString(), QStringLiteral("Medium Swing"));
+  }
+
   void whatRunsAfterASaveWaitsForEditsMadeDuringIt() {
     QThreadPool pool;
     pool.setMaxThreadCount(1);

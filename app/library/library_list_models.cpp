@@ -1,6 +1,7 @@
 #include "app/library/library_list_models.h"
 
 #include "app/library/internal/link_hash.h"
+#include "core/chart/text.h"
 
 #include <unordered_map>
 
@@ -81,9 +82,9 @@ void KeyedListModel::syncRows(std::vector<T>& rows, const std::vector<T>& next, 
 
 QString songDescription(const core::ChartMeta& meta) {
   QStringList parts;
-  if (meta.composer) parts << QString::fromStdString(*meta.composer);
-  if (meta.style) parts << QString::fromStdString(*meta.style);
-  parts << QString::fromStdString(meta.key);
+  if (meta.composer) parts << QString::fromStdString(core::text::oneLine(*meta.composer));
+  if (meta.style) parts << QString::fromStdString(core::text::oneLine(*meta.style));
+  parts << QString::fromStdString(core::text::oneLine(meta.key));
   return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -103,7 +104,7 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   const core::IRealChart& c = *rows_[static_cast<size_t>(index.row())];
   switch (role) {
-    case TITLE: return QString::fromStdString(c.meta.title);
+    case TITLE: return QString::fromStdString(core::text::oneLine(c.meta.title));
     case DESCRIPTION: return songDescription(c.meta);
     case URL: return QString::fromStdString(c.url);
     default: return {};

@@ -19,6 +19,7 @@
 #include "app/native/tempo_stepper.h"
 #include "chart-ui/kit/kit_glyph.h"
 #include "chart-ui/player/chart_player.h"
+#include "core/chart/text.h"
 #include "core/play/style_menu.h"
 
 namespace pindrake::app {
@@ -264,7 +265,8 @@ void NativeToolbar::mirror() {
   playItem_->setText(now.playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
   tempoLabel_->setText(QString::number(now.tempo) + QStringLiteral(" BPM"));
   tempoStepper_->setValue(now.tempo);
-  styleButton_->setText(now.style ? QString::fromStdString(*now.style) : QStringLiteral("Style"));
+  styleButton_->setText(now.style ? QString::fromStdString(core::text::oneLine(*now.style))
+                                  : QStringLiteral("Style"));
   markStyle(*styleMenu_, now.style);
 }
 

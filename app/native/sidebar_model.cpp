@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/chart/text.h"
 
 namespace pindrake::app {
 
@@ -29,7 +30,8 @@ std::vector<std::shared_ptr<SidebarModel::Node>> songNodes(const ChartList& char
   std::vector<std::shared_ptr<SidebarModel::Node>> out;
   out.reserve(charts.size());
   for (const ChartPtr& chart : charts) {
-    out.push_back(makeNode(QString::fromStdString(chart->meta.title), SidebarModel::Kind::SONG, {}, chart));
+    out.push_back(makeNode(QString::fromStdString(core::text::oneLine(chart->meta.title)),
+                           SidebarModel::Kind::SONG, {}, chart));
   }
   return out;
 }

@@ -248,7 +248,7 @@ std::optional<std::string> ChartPlayer::effectiveStyle() const {
 
 QString ChartPlayer::effectiveStyleText() const {
   const std::optional<std::string> s = effectiveStyle();
-  return s ? QString::fromStdString(*s) : QString();
+  return s ? QString::fromStdString(core::text::oneLine(*s)) : QString();
 }
 
 core::Transposition ChartPlayer::transposition() const {
@@ -336,6 +336,23 @@ void ChartPlayer::load(IRealChart chart) {
     emit timelineWarningsChanged();
   }
   notifyStyle(styleBefore, keyBefore);
+}
+
+void ChartPlayer::loadEdited(IRealChart chart) {
+  if (!chart_) {
+    load(std::move(chart));
+    return;
+  }
+  const bool newTempo = tempoOf(chart.meta) != tempoOf(chart_->meta);
+  const int tempo = tempo_;
+  const int transpose = transpose_;
+  std::optional<std::string> style = styleOverride_;
+  const std::optional<BarLength> length = barLengthOverride_;
+  load(std::move(chart));
+  if (!newTempo) setTempo(tempo);
+  updateTranspose(transpose);
+  setStyleOverride(std::move(style));
+  setBarLengthOverride(length);
 }
 
 void ChartPlayer::ensureBandSoundFontLoading() {

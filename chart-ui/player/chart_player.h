@@ -84,6 +84,11 @@ class ChartPlayer : public QObject {
   // its style's), no transposition, no style or bar-length override, its form's
   // warnings.
   void load(core::IRealChart chart);
+  // Makes `chart`, an edit of the loaded song, the loaded one and keeps what the user
+  // set for practice: the tempo (unless the edit changed the chart's own), the
+  // transposition, the style and bar-length choices; choruses, volumes and mutes are
+  // never touched by a load. Without a loaded chart it is `load`.
+  void loadEdited(core::IRealChart chart);
   // Starts from the top with a count-in, resumes a pause, or counts in to a bar chosen
   // while paused. The first call starts loading the band SoundFont.
   Q_INVOKABLE void play();

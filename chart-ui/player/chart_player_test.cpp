@@ -6,6 +6,7 @@
 
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/player_test_support.h"
+#include "core/chart/ireal.h"
 #include "core/chart/style_tempos.h"
 #include "core/chart/timeline.h"
 #include "core/play/pattern/styles/pattern_styles.h"
@@ -364,6 +365,30 @@ class ChartPlayerTest : public QObject {
       rig.playNow();
       rig.runTo(rig.s->now + 0.6);
       QCOMPARE(rig.notes(Part::BASS)[0].key, 36 + 13);
+    }
+  }
+
+  // A saved edit of the loaded song keeps what was set for practice; an edit of the
+  // chart's own tempo is taken.
+  void anEditedChartKeepsThePracticeSettings() {
+    for (const bool tempoEdited : {false, true}) {
+      Rig rig;
+      rig.player.setTempo(95);
+      rig.player.updateTranspose(9);
+      rig.player.setStyleOverride("Bossa Nova");
+      rig.player.setBarLengthOverride(core::BarLength::DOUBLE);
+      rig.player.updateChoruses(5);
+      rig.player.setPartVolume(static_cast<int>(Part::BASS), 0.3f);
+      rig.player.setPartMuted(static_cast<int>(Part::DRUMS), true);
+      rig.player.loadEdited(chartOf("[C^7 |D-7 G7 |C^7 Z", "Medium Swing", tempoEdited ? 140 : 120));
+      QCOMPARE(rig.player.chart()->cells.size(), core::IReal::parseCells("[C^7 |D-7 G7 |C^7 Z").size());
+      QCOMPARE(rig.player.tempo(), tempoEdited ? 140 : 95);
+      QCOMPARE(rig.player.transpose(), 9);
+      QCOMPARE(rig.player.styleOverride(), std::optional<std::string>("Bossa Nova"));
+      QCOMPARE(rig.player.barLengthOverride(), std::optional(core::BarLength::DOUBLE));
+      QCOMPARE(rig.player.choruses(), 5);
+      QCOMPARE(rig.player.partVolume(static_cast<int>(Part::BASS)), 0.3f);
+      QVERIFY(rig.player.partMuted(static_cast<int>(Part::DRUMS)));
     }
   }
 

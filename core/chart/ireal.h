@@ -32,14 +32,24 @@ struct IReal {
   // Marker that precedes a scrambled music string; fixed by the iReal format.
   static constexpr std::string_view MUSIC_PREFIX = "1r34LbKcu7";
 
-  // The link finder: the trimmed text itself when it starts with a link, else the
-  // first href="..." (or '...') holding one, else the first bare link; "&amp;" in a
-  // found link becomes "&". Throws ChartNotFound when no link or no chart is found.
+  // The links of a text: when the trimmed text starts with a link, that link and every
+  // further one that follows white space, each running to the next (so that several
+  // links or playlists pasted one after another are read apart); else the first
+  // href="..." (or '...') holding one, else the first bare link, "&amp;" in it turned
+  // into "&". Empty when there is none.
+  static std::vector<std::string> links(std::string_view text);
+
+  // The charts of every link of the text, in order. Throws ChartNotFound when no link
+  // or no chart is found.
   static std::vector<IRealChart> parse(std::string_view text);
 
   // Every readable song record of a link (the playlist name after the last "==="
   // is dropped), in order; possibly empty.
   static std::vector<IRealChart> parsePlaylist(std::string_view link);
+
+  // The decoded song records of a link, the playlist name dropped: what parsePlaylist
+  // reads one by one with parseSong.
+  static std::vector<std::string> playlistRecords(std::string_view link);
 
   // One decoded song record ("Title=Composer==Style=Key==music=..."), or none when
   // it holds fewer than six fields.

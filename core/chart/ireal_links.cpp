@@ -47,14 +47,32 @@ std::string unescapeAmpersands(std::string_view link) {
   return out;
 }
 
-// The link the finder takes from `text`, or none.
-std::optional<std::string> findLink(std::string_view text) {
-  const std::string_view trimmed = text::trim(text);
-  if (startsWithScheme(trimmed)) return std::string(trimmed);
-  if (auto m = hrefPattern().search(text)) return unescapeAmpersands(m->group(2));
-  if (auto m = bareLinkPattern().search(text)) return unescapeAmpersands(m->group(0));
-  return std::nullopt;
+// A text that starts with a link, cut before every further link that follows white
+// space: each piece, trimmed, is one link (or playlist) as written.
+std::vector<std::string> splitLinks(std::string_view trimmed) {
+  std::vector<std::string> links;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < trimmed.size(); ++i) {
+    if (text::isAsciiSpace(trimmed[i - 1]) && startsWithScheme(trimmed.substr(i))) {
+      links.emplace_back(text::trim(trimmed.substr(start, i - start)));
+      start = i;
+    }
+  }
+  links.emplace_back(text::trim(trimmed.substr(start)));
+  return links;
 }
+
+}  // namespace
+
+std::vector<std::string> IReal::links(std::string_view text) {
+  const std::string_view trimmed = text::trim(text);
+  if (startsWithScheme(trimmed)) return splitLinks(trimmed);
+  if (auto m = hrefPattern().search(text)) return {unescapeAmpersands(m->group(2))};
+  if (auto m = bareLinkPattern().search(text)) return {unescapeAmpersands(m->group(0))};
+  return {};
+}
+
+namespace {
 
 // The record split at every run of "=", empty pieces dropped.
 std::vector<std::string_view> splitFields(std::string_view record) {
@@ -107,35 +125,43 @@ std::vector<IRealChart> IReal::parse(std::string_view input) {
     cleaned = text::sanitize(input);
     input = cleaned;
   }
-  auto link = findLink(input);
-  if (!link) throw ChartNotFound();
-  std::vector<IRealChart> charts = parsePlaylist(*link);
+  std::vector<IRealChart> charts;
+  for (const std::string& link : links(input)) {
+    std::vector<IRealChart> more = parsePlaylist(link);
+    charts.insert(charts.end(), std::make_move_iterator(more.begin()),
+                  std::make_move_iterator(more.end()));
+  }
   if (charts.empty()) throw ChartNotFound();
   return charts;
 }
 
-std::vector<IRealChart> IReal::parsePlaylist(std::string_view link) {
+std::vector<std::string> IReal::playlistRecords(std::string_view link) {
   std::string cleaned;
   if (!text::isValidUtf8(link)) {
     cleaned = text::sanitize(link);
     link = cleaned;
   }
   const std::string decoded = UriCodec::decode(dropScheme(text::trim(link)));
-  std::vector<std::string_view> songs;
+  std::vector<std::string> songs;
   std::string_view rest = decoded;
   while (true) {
     const std::size_t sep = rest.find("===");
     if (sep == std::string_view::npos) {
-      songs.push_back(rest);
+      songs.emplace_back(rest);
       break;
     }
-    songs.push_back(rest.substr(0, sep));
+    songs.emplace_back(rest.substr(0, sep));
     rest = rest.substr(sep + 3);
   }
   if (songs.size() > 1) songs.pop_back();  // the playlist name
+  return songs;
+}
+
+std::vector<IRealChart> IReal::parsePlaylist(std::string_view link) {
+  const std::vector<std::string> songs = playlistRecords(link);
   std::vector<IRealChart> charts;
   charts.reserve(songs.size());
-  for (std::string_view song : songs) {
+  for (const std::string& song : songs) {
     if (auto chart = parseSong(song)) charts.push_back(std::move(*chart));
   }
   return charts;

@@ -18,6 +18,31 @@ TEST(Parse, TextStartingWithALinkIsUsedWhole) {
   EXPECT_EQ(charts[0].meta.title, "A&amp;B");
 }
 
+// Links or playlists pasted one after another, on lines or with spaces between them,
+// are each read as written; words between two links go with the one before.
+TEST(Parse, EveryLinkOfATextStartingWithOneIsRead) {
+  const std::string one = link("One=C==S=C==" + kMusic + "=0=0");
+  const std::string list = link("Two=C==S=C==" + kMusic + "=0=0===Three=C==S=C==" + kMusic +
+                                "=0=0===Some List");
+  const struct {
+    std::string text;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {one + "\n" + list, {"One", "Two", "Three"}},
+      {list + "\r\n\r\n" + one + "\n", {"Two", "Three", "One"}},
+      {one + " " + one, {"One", "One"}},
+      {one + "\nnot a link, then " + list, {"One", "Two", "Three"}},
+      {one + "\nno further link", {"One"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    std::vector<std::string> titles;
+    for (const IRealChart& chart : IReal::parse(c.text)) titles.push_back(chart.meta.title);
+    EXPECT_EQ(titles, c.titles);
+  }
+  EXPECT_EQ(IReal::links("  " + one + "\n\t" + one + "  ").size(), 2u);
+}
+
 TEST(Parse, FirstHrefWinsAndAmpersandsAreUnescaped) {
   const std::string page = "<a href=\"https://x\">x</a> <a href='irealb://One&amp;Two=C==S=C==" +
                            kMusic + "=0=0'>a</a> <a href=\"irealb://Second=C==S=C==" + kMusic +

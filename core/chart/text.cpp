@@ -176,6 +176,22 @@ bool isLineTerminator(char32_t c) {
   return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+std::string oneLine(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t from = pos;
+    const char32_t c = decodeNext(s, pos, true);
+    if (!isLineTerminator(c)) {
+      out.append(s.substr(from, pos - from));
+      continue;
+    }
+    if (c == U'\r' && pos < s.size() && s[pos] == '\n') ++pos;
+    out.push_back(' ');
+  }
+  return out;
+}
+
 std::string_view trim(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {

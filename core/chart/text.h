@@ -51,6 +51,10 @@ std::string_view trim(std::string_view s);
 // LINE SEPARATOR and PARAGRAPH SEPARATOR (PCRE2's "any newline").
 bool isLineTerminator(char32_t c);
 
+// `s` on one line, for showing a field: each line break (CR LF, or any one line
+// terminator above) becomes a space.
+std::string oneLine(std::string_view s);
+
 // Locale-independent Unicode case mapping (ASCII fast path).
 std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);

@@ -13,6 +13,20 @@ TEST(Text, TrimRemovesAsciiAndUnicodeWhiteSpace) {
   EXPECT_EQ(trim("é"), "é");
 }
 
+TEST(Text, OneLineTurnsEachLineBreakIntoASpace) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Blues 50\nirealb://x", "Blues 50 irealb://x"},
+      {"A\r\nB\rC\n\nD", "A B C  D"},  // CR LF is one break, two LFs two
+      {"Bossa\u2028Nova\u0085!", "Bossa Nova !"},
+      {"Baião", "Baião"},
+      {"", ""},
+  };
+  for (const auto& [in, want] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(text::oneLine(in), want);
+  }
+}
+
 TEST(Text, CaseMappingIsLocaleFreeAndUnicodeAware) {
   EXPECT_EQ(toLower("Medium SWING"), "medium swing");
   EXPECT_EQ(toLower("BAIÃO"), "baião");
