@@ -1,6 +1,7 @@
 #include "app/app_window.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFileOpenEvent>
 #include <QtGui/QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QtGui/QScreen>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 #include <QtQuickWidgets/QQuickWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
@@ -19,6 +21,47 @@
 #include "chart-ui/resources/bundled_fonts.h"
 
 namespace pindrake::app {
+namespace {
+
+// Gives the screen its keys back after a popup. The content widget loses the keyboard
+// while a native menu or dialog is up, and its Qt Quick window then forgets which item
+// had the focus: once the widget has the keyboard again, the item that had it (or the
+// screen itself) takes it back.
+class FocusKeeper : public QObject {
+ public:
+  FocusKeeper(QQuickWidget* content, QObject* parent) : QObject(parent), content_(content) {
+    content->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      if (QQuickItem* item = content_->quickWindow()->activeFocusItem()) had_ = item;
+    } else if (event->type() == QEvent::FocusIn) {
+      // After the widget has passed the event on to its window.
+      QMetaObject::invokeMethod(this, &FocusKeeper::restore, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  void restore() {
+    QQuickWindow* window = content_->quickWindow();
+    if (!content_->hasFocus()) return;
+    if (QQuickItem* now = window->activeFocusItem(); now && now != window->contentItem()) return;
+    QQuickItem* item = had_;
+    if (!item || !item->isVisible() || !item->isEnabled()) {
+      item = content_->rootObject() ? content_->rootObject()->findChild<QQuickItem*>(
+                                          QStringLiteral("screenColumn"))
+                                    : nullptr;
+    }
+    if (item) item->forceActiveFocus(Qt::OtherFocusReason);
+  }
+
+  QQuickWidget* content_;
+  QPointer<QQuickItem> had_;
+};
+
+}  // namespace
 
 AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store,
                      const QString& url, bool dark, const QString& storeError, QWidget* parent)
@@ -62,6 +105,7 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   setCentralWidget(content_);
   content_->setFocusPolicy(Qt::StrongFocus);
   content_->setFocus();
+  new FocusKeeper(content_, this);
 }
 
 AppWindow::~AppWindow() {
