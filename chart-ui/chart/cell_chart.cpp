@@ -144,7 +144,8 @@ void CellChart::setTransposeFlats(bool flats) {
 void CellChart::setTransposition(core::Transposition transposition) {
   if (transposition == transposition_) return;
   transposition_ = transposition;
-  invalidateOps();
+  // Chord widths decide how far apart the rows stand.
+  relayout(true);
   emit transpositionChanged();
 }
 
@@ -153,7 +154,7 @@ void CellChart::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
   if (newGeometry.width() != oldGeometry.width()) relayout();
 }
 
-void CellChart::relayout() {
+void CellChart::relayout(bool force) {
   const float w = static_cast<float>(width());
   if (w <= 0) {
     geometry_.reset();
@@ -164,9 +165,14 @@ void CellChart::relayout() {
   const std::optional<float> fit =
       fitHeight_ >= 0 ? std::optional<float>(static_cast<float>(fitHeight_)) : std::nullopt;
   const float top = static_cast<float>(topInset_);
-  if (geometry_ && geometry_->sameInputs(cells_, w, columns_, top, fit)) return;
-  geometry_ = std::make_unique<ChartGeometry>(cells_, w, columns_, top, fit);
-  invalidateOps();
+  if (!force && geometry_ && geometry_->sameInputs(cells_, w, columns_, top, fit)) return;
+  if (!measurer_) measurer_ = std::make_unique<ChartTextMeasurer>(rememberChartFonts());
+  ChartLayout layout = layoutChart(cells_, w, columns_, top, fit, *measurer_, transposition_, colors_);
+  geometry_ = std::move(layout.geometry);
+  ops_ = std::move(layout.ops);
+  opsValid_ = true;
+  ++builds_;
+  drawing_->update();
   const double h = geometry_->scaledHeight;
   setImplicitHeight(h);
   highlight_->setSize(QSizeF(w, h));

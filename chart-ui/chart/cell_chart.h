@@ -147,7 +147,8 @@ class CellChart : public QQuickItem {
   void touchEvent(QTouchEvent* event) override;
 
  private:
-  void relayout();
+  // A new layout when its inputs changed, or always when `force`d.
+  void relayout(bool force = false);
   void invalidateOps();
   void revealPlayingRow(bool force);
   void restartCaret();

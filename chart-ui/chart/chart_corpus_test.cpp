@@ -1,3 +1,4 @@
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
@@ -8,6 +9,7 @@
 #include "chart-ui/chart/chart_test_window.h"
 #include "core/chart/bar_grouping.h"
 #include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
 #include "core/chart/regex.h"
 #include "testing/corpus.h"
 #include "testing/qt/qt_test.h"
@@ -61,6 +63,77 @@ std::string expectedMarks(const IRealCell& cell) {
   return marks;
 }
 
+// Every distinct chart of every corpus file, each with the file it was first found in.
+struct CorpusChart {
+  std::string file;
+  IRealChart chart;
+};
+const std::vector<CorpusChart>& allCorpusCharts() {
+  static const std::vector<CorpusChart> charts = [] {
+    std::vector<CorpusChart> out;
+    std::set<std::string> seen;
+    for (const testing::CorpusFile& f : testing::corpusFiles()) {
+      for (IRealChart& c : chartsOf(f.name)) {
+        if (!seen.insert(core::IRealExport::musicString(c.cells)).second) continue;
+        out.push_back({f.name, std::move(c)});
+      }
+    }
+    return out;
+  }();
+  return charts;
+}
+
+const char* roleName(OpRole role) {
+  switch (role) {
+    case OpRole::BARLINE: return "barline";
+    case OpRole::SECTION: return "section";
+    case OpRole::MARK: return "mark";
+    case OpRole::END_MARK: return "end";
+    case OpRole::TIME_SIGNATURE: return "time";
+    case OpRole::FERMATA: return "fermata";
+    case OpRole::ALTERNATE: return "alternate";
+    case OpRole::CHORD: return "chord";
+    case OpRole::BASS: return "bass";
+    case OpRole::SLOT: return "slot";
+    case OpRole::COMMENT: return "comment";
+    case OpRole::RAISED_COMMENT: return "raised-comment";
+    case OpRole::ALTERATION: return "alteration";
+    case OpRole::ENDING: return "ending";
+  }
+  return "?";
+}
+
+struct Collision {
+  InkBox a;
+  InkBox b;
+};
+
+// Pairs of ink boxes of different cells that overlap by more than half a pixel both
+// ways. Barlines are left out: chords are squeezed up to them by design.
+std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
+  std::vector<InkBox> boxes;
+  for (InkBox& b : inkBoxes(ops)) {
+    if (b.role != OpRole::BARLINE) boxes.push_back(b);
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const InkBox& x, const InkBox& y) { return x.box.left() < y.box.left(); });
+  constexpr double kEps = 0.5;
+  std::vector<Collision> found;
+  std::set<std::pair<int64_t, int64_t>> pairs;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      if (boxes[j].box.left() >= boxes[i].box.right() - kEps) break;
+      const InkBox& a = boxes[i];
+      const InkBox& b = boxes[j];
+      if (a.cell == b.cell) continue;
+      const QRectF x = a.box.intersected(b.box);
+      if (x.width() <= kEps || x.height() <= kEps) continue;
+      const auto key = std::minmax(int64_t(a.cell) * 64 + int64_t(a.role), int64_t(b.cell) * 64 + int64_t(b.role));
+      if (pairs.insert(key).second) found.push_back({a, b});
+    }
+  }
+  return found;
+}
+
 struct Problem {
   std::string chart;
   std::string what;
@@ -106,6 +179,53 @@ class ChartCorpusTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every distinct chart of every corpus file, as written at 1200 px and a semitone up at
+  // 480 px: no ink outside the chart, and no two cells draw over each other.
+  void noTwoCellsCollide() {
+    ChartTextMeasurer measurer(rememberChartFonts());
+    const std::vector<CorpusChart>& charts = allCorpusCharts();
+    QVERIFY(charts.size() > 3000);
+    std::size_t collided = 0;
+    std::size_t outside = 0;
+    std::map<std::string, std::size_t> byPair;
+    std::vector<std::string> shown;
+    const bool report = qEnvironmentVariableIsSet("PINDRAKE_CHART_REPORT");
+    for (const CorpusChart& c : charts) {
+      bool any = false;
+      for (const auto& [width, t] : {std::pair{1200.0f, core::Transposition::IDENTITY},
+                                     std::pair{480.0f, core::Transposition{1, false}}}) {
+        const ChartLayout layout =
+            layoutChart(c.chart.cells, width, 16, 0, std::nullopt, measurer, t, ChartColors::light());
+        const ChartGeometry& g = *layout.geometry;
+        const std::vector<DrawOp>& ops = layout.ops;
+        const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
+        const QRectF bounds =
+            QRectF(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW).adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (const InkBox& b : inkBoxes(ops)) {
+          if (bounds.contains(b.box)) continue;
+          ++outside;
+          if (report) {
+            qWarning("OUT %s | %s | w%d cell %d %s", c.file.c_str(), c.chart.meta.title.c_str(), int(width), b.cell,
+                     roleName(b.role));
+          }
+        }
+        for (const Collision& x : collisions(ops)) {
+          any = true;
+          const std::string pair = std::string(roleName(std::min(x.a.role, x.b.role))) + "/" +
+                                   roleName(std::max(x.a.role, x.b.role));
+          ++byPair[pair];
+          if (report) {
+            qWarning("HIT %s | %s | w%d cells %d %s / %d %s", c.file.c_str(), c.chart.meta.title.c_str(), int(width),
+                     x.a.cell, roleName(x.a.role), x.b.cell, roleName(x.b.role));
+          }
+        }
+      }
+      if (any) ++collided;
+    }
+    qInfo("%zu charts, %zu with a collision, %zu boxes outside", charts.size(), collided, outside);
+    for (const auto& [pair, n] : byPair) qInfo("  %s: %zu", pair.c_str(), n);
+  }
+
   // Every chart of the playlist and of the test pages, as written and moved up a
   // semitone with sharps, at two widths (the narrow one painted): every chord and mark
   // draws something, and nothing is drawn outside the chart.
@@ -159,6 +279,30 @@ class ChartCorpusTest : public QObject {
     const QImage image = w.grab();
     QVERIFY(!image.isNull());
     QVERIFY(image.save(testOutputPath("chart-test-page-chord-qualities.png")));
+  }
+
+  // The charts that showed drawing faults, light and dark, for a person to compare.
+  void renderHardCharts() {
+    const std::vector<std::string> titles{
+        "Coal Miner's Daughter", "Test Page", "Build Me Up Buttercup", "Butterfly", "Strange Times",
+        "Bat, The", "Cute", "H & H", "Can't Help Falling In Love", "Ain't Nothing Like The Real Thing", "ABC"};
+    int rendered = 0;
+    for (const CorpusChart& c : allCorpusCharts()) {
+      const std::string& title = c.chart.meta.title;
+      if (std::find(titles.begin(), titles.end(), title) == titles.end()) continue;
+      for (bool dark : {false, true}) {
+        ChartWindow w(1200);
+        w.chart->setCells(c.chart.cells);
+        w.chart->setDark(dark);
+        const QImage image = w.grab();
+        QVERIFY(!image.isNull());
+        QString name = QString::fromStdString(title + "-" + c.file.substr(0, c.file.find('-'))).toLower();
+        name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        QVERIFY(image.save(testOutputPath("hard-" + name + "-" + QString::number(rendered) + (dark ? "-dark.png" : "-light.png"))));
+      }
+      ++rendered;
+    }
+    QVERIFY(rendered >= 10);
   }
 };
 

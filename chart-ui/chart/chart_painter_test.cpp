@@ -253,7 +253,7 @@ class ChartPainterTest : public QObject {
     QCOMPARE(chord[0]->v[1], x + 0.26f * u);  // unchanged content start
     const auto rule = find(ops, OpKind::TIME_RULE);
     QVERIFY(rule[0]->v[0] < x);
-    QCOMPARE(rule[0]->v[1], x);
+    QVERIFY(rule[0]->v[1] < x);  // clear of the double barline at the cell's edge
 
     Fixture later("[C|T34D]");
     const std::vector<DrawOp> ops2 = later.build();
@@ -276,9 +276,13 @@ class ChartPainterTest : public QObject {
     const auto squeezed = find(g.build(), OpKind::CHORD);
     QVERIFY(squeezed[0]->v[0] < 1.0f);
     QVERIFY(squeezed[0]->v[0] >= 0.4f);
-    // A small cell with room is drawn at 0.62.
+    // A small cell with room is drawn at 0.62 of the size, both ways, unsqueezed.
     Fixture s("[sC, , , ]");
-    QCOMPARE(find(s.build(), OpKind::CHORD)[0]->v[0], 0.62f);
+    const auto small = find(s.build(), OpKind::CHORD);
+    QCOMPARE(small[0]->v[0], 1.0f);
+    const DrawOp* root = find(*small[0]->children, OpKind::GLYPH_TEXT)[0];
+    QCOMPARE(root->text->runs[0].rawFont().pixelSize(),
+             double(0.62f * 0.86f * s.geometry.cellW / rememberChartFonts().chordCapEm));
   }
 
   void alterationComments() {
