@@ -166,12 +166,18 @@ void CellChart::relayout(bool force) {
       fitHeight_ >= 0 ? std::optional<float>(static_cast<float>(fitHeight_)) : std::nullopt;
   const float top = static_cast<float>(topInset_);
   if (!force && geometry_ && geometry_->sameInputs(cells_, w, columns_, top, fit)) return;
-  if (!measurer_) measurer_ = std::make_unique<ChartTextMeasurer>(rememberChartFonts());
-  ChartLayout layout = layoutChart(cells_, w, columns_, top, fit, *measurer_, transposition_, colors_);
-  geometry_ = std::move(layout.geometry);
-  ops_ = std::move(layout.ops);
+  if (laidOutCount(cells_) == 0) {
+    // Nothing to record.
+    geometry_ = std::make_unique<ChartGeometry>(cells_, w, columns_, top, fit);
+    ops_.clear();
+  } else {
+    if (!measurer_) measurer_ = std::make_unique<ChartTextMeasurer>(rememberChartFonts());
+    ChartLayout layout = layoutChart(cells_, w, columns_, top, fit, *measurer_, transposition_, colors_);
+    geometry_ = std::move(layout.geometry);
+    ops_ = std::move(layout.ops);
+    ++builds_;
+  }
   opsValid_ = true;
-  ++builds_;
   drawing_->update();
   const double h = geometry_->scaledHeight;
   setImplicitHeight(h);

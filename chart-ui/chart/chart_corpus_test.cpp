@@ -134,6 +134,41 @@ std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
   return found;
 }
 
+// The collisions the corpus test lets pass, each a case where the chart itself puts two
+// things in one place; the name says which.
+const char* allowedCollision(const std::vector<IRealCell>& cells, const Collision& x) {
+  auto either = [&](auto test) { return test(x.a, x.b) || test(x.b, x.a); };
+  // The chart moves a comment (or an alteration) with an explicit offset onto that spot.
+  if (either([](const InkBox& p, const InkBox&) {
+        return p.role == OpRole::RAISED_COMMENT || p.role == OpRole::ALTERATION;
+      })) {
+    return "a comment the chart moves with an offset";
+  }
+  // A bar-repeat sign is centred on its bar (or on the barline of its two bars), and the
+  // chart writes a chord or slash into that bar too.
+  if (either([&](const InkBox& p, const InkBox&) {
+        const std::optional<std::string>& token = cells[static_cast<std::size_t>(p.cell)].chord;
+        return p.role == OpRole::SLOT && token && (*token == "x" || *token == "r");
+      })) {
+    return "a bar-repeat sign in a bar that holds a chord too";
+  }
+  // A comment longer than the cells up to the next chord or comment of its row, even at
+  // the narrowest squeeze (lyrics, long directions).
+  if (either([](const InkBox& p, const InkBox&) {
+        return p.role == OpRole::COMMENT && p.squeeze <= ChartPainter::kMinSqueeze + 1e-6f;
+      })) {
+    return "a comment too long for its room";
+  }
+  // A segno or coda, then a section in the very next cell, with no chord in either.
+  if (either([&](const InkBox& p, const InkBox& q) {
+        return p.role == OpRole::MARK && q.role == OpRole::SECTION && q.cell == p.cell + 1 &&
+               !cells[static_cast<std::size_t>(p.cell)].chord;
+      })) {
+    return "a mark crowded by a section in the next empty cell";
+  }
+  return nullptr;
+}
+
 struct Problem {
   std::string chart;
   std::string what;
@@ -141,8 +176,9 @@ struct Problem {
 
 void checkChart(const IRealChart& chart, ChartTextMeasurer& measurer, float width,
                 core::Transposition t, std::vector<Problem>& problems, bool paint) {
-  const ChartGeometry g(chart.cells, width, 16, 0, std::nullopt);
-  const std::vector<DrawOp> ops = ChartPainter(g, measurer, t, ChartColors::light()).build();
+  const ChartLayout layout = layoutChart(chart.cells, width, 16, 0, std::nullopt, measurer, t, ChartColors::light());
+  const ChartGeometry& g = *layout.geometry;
+  const std::vector<DrawOp>& ops = layout.ops;
   if (paint) {
     // Replayed with the software rasteriser, as the chart layer paints it.
     QImage image(static_cast<int>(width), static_cast<int>(std::ceil(g.height + g.cellW)),
@@ -180,50 +216,51 @@ class ChartCorpusTest : public QObject {
 
  private slots:
   // Every distinct chart of every corpus file, as written at 1200 px and a semitone up at
-  // 480 px: no ink outside the chart, and no two cells draw over each other.
+  // 480 px: no ink outside the chart, and no two cells draw over each other but in the
+  // cases `allowedCollision` names.
   void noTwoCellsCollide() {
     ChartTextMeasurer measurer(rememberChartFonts());
     const std::vector<CorpusChart>& charts = allCorpusCharts();
     QVERIFY(charts.size() > 3000);
-    std::size_t collided = 0;
-    std::size_t outside = 0;
-    std::map<std::string, std::size_t> byPair;
-    std::vector<std::string> shown;
-    const bool report = qEnvironmentVariableIsSet("PINDRAKE_CHART_REPORT");
+    std::size_t withCollision = 0;
+    std::size_t withAllowed = 0;
+    std::vector<std::string> problems;
+    std::map<std::string, std::size_t> allowed;
     for (const CorpusChart& c : charts) {
-      bool any = false;
+      bool collided = false;
+      bool allowedOnly = false;
       for (const auto& [width, t] : {std::pair{1200.0f, core::Transposition::IDENTITY},
                                      std::pair{480.0f, core::Transposition{1, false}}}) {
         const ChartLayout layout =
             layoutChart(c.chart.cells, width, 16, 0, std::nullopt, measurer, t, ChartColors::light());
         const ChartGeometry& g = *layout.geometry;
-        const std::vector<DrawOp>& ops = layout.ops;
+        const std::string where = c.file + " | " + c.chart.meta.title + " | " + std::to_string(int(width)) + " px: ";
         const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
-        const QRectF bounds =
-            QRectF(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW).adjusted(-0.01, -0.01, 0.01, 0.01);
-        for (const InkBox& b : inkBoxes(ops)) {
-          if (bounds.contains(b.box)) continue;
-          ++outside;
-          if (report) {
-            qWarning("OUT %s | %s | w%d cell %d %s", c.file.c_str(), c.chart.meta.title.c_str(), int(width), b.cell,
-                     roleName(b.role));
+        const QRectF bounds = QRectF(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW)
+                                  .adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (const InkBox& b : inkBoxes(layout.ops)) {
+          if (!bounds.contains(b.box)) {
+            problems.push_back(where + "cell " + std::to_string(b.cell) + " " + roleName(b.role) + " outside");
           }
         }
-        for (const Collision& x : collisions(ops)) {
-          any = true;
-          const std::string pair = std::string(roleName(std::min(x.a.role, x.b.role))) + "/" +
-                                   roleName(std::max(x.a.role, x.b.role));
-          ++byPair[pair];
-          if (report) {
-            qWarning("HIT %s | %s | w%d cells %d %s / %d %s", c.file.c_str(), c.chart.meta.title.c_str(), int(width),
-                     x.a.cell, roleName(x.a.role), x.b.cell, roleName(x.b.role));
+        for (const Collision& x : collisions(layout.ops)) {
+          if (const char* reason = allowedCollision(c.chart.cells, x)) {
+            ++allowed[reason];
+            allowedOnly = true;
+            continue;
           }
+          collided = true;
+          problems.push_back(where + "cells " + std::to_string(x.a.cell) + " " + roleName(x.a.role) + " and " +
+                             std::to_string(x.b.cell) + " " + roleName(x.b.role));
         }
       }
-      if (any) ++collided;
+      if (collided) ++withCollision;
+      if (allowedOnly && !collided) ++withAllowed;
     }
-    qInfo("%zu charts, %zu with a collision, %zu boxes outside", charts.size(), collided, outside);
-    for (const auto& [pair, n] : byPair) qInfo("  %s: %zu", pair.c_str(), n);
+    qInfo("%zu charts: %zu with a collision, %zu with allowed ones only", charts.size(), withCollision, withAllowed);
+    for (const auto& [reason, n] : allowed) qInfo("  allowed, %s: %zu", reason.c_str(), n);
+    for (std::size_t i = 0; i < std::min<std::size_t>(problems.size(), 40); ++i) qWarning("%s", problems[i].c_str());
+    QCOMPARE(problems.size(), std::size_t(0));
   }
 
   // Every chart of the playlist and of the test pages, as written and moved up a

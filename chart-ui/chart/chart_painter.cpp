@@ -52,12 +52,25 @@ std::vector<std::string> customTexts(std::string_view token) {
   const std::string_view main = token.substr(0, alt);
   std::size_t at = main.find('*');
   while (at != std::string_view::npos && at + 1 < main.size()) {
-    const std::size_t end = main.find('*', at + 2);
+    // "**" is an empty text (old charts write "G**" for a plain G).
+    const std::size_t end = main[at + 1] == '*' ? at + 1 : main.find('*', at + 2);
     if (end == std::string_view::npos) break;
-    texts.emplace_back(main.substr(at + 1, end - at - 1));
+    if (end > at + 1) texts.emplace_back(main.substr(at + 1, end - at - 1));
     at = main.find('*', end + 1);
   }
   return texts;
+}
+
+// What a chord or comment keeps clear of: everything but barlines (chords are squeezed up
+// to them) and what the chart itself moves with an offset.
+bool isObstacle(OpRole role) {
+  return role != OpRole::BARLINE && role != OpRole::RAISED_COMMENT && role != OpRole::ALTERATION;
+}
+
+// What stands in the strip above the chords, where ending brackets run.
+bool inTheStrip(OpRole role) {
+  return role == OpRole::ALTERNATE || role == OpRole::MARK || role == OpRole::FERMATA ||
+         role == OpRole::SECTION || role == OpRole::END_MARK;
 }
 
 bool isSlotToken(const std::string& t) { return t == "x" || t == "r" || t == "n" || t == "p"; }
@@ -343,8 +356,18 @@ std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops) {
   std::vector<InkBox> out;
   out.reserve(ops.size() * 2);
   for (const DrawOp& op : ops) {
+    if (op.kind == OpKind::ENDING) {
+      // The bracket's two lines and its label.
+      const float* v = op.v;
+      out.push_back({QRectF(v[0], v[2] - v[1] / 2, v[1], v[3] - v[2] + v[1] / 2), op.cell, op.role, op.kind});
+      out.push_back({QRectF(v[0], v[2] - v[1] / 2, v[4] - v[0], v[1]), op.cell, op.role, op.kind});
+      out.push_back({textBounds(*op.text, v[5], v[6]), op.cell, op.role, op.kind});
+      continue;
+    }
     if (op.kind != OpKind::CHORD) {
-      if (!op.bounds.isEmpty()) out.push_back({op.bounds, op.cell, op.role, op.kind});
+      if (!op.bounds.isEmpty()) {
+        out.push_back({op.bounds, op.cell, op.role, op.kind, op.kind == OpKind::TEXT ? op.v[2] : 1.0f});
+      }
       continue;
     }
     const float k = op.v[0];
@@ -354,7 +377,7 @@ std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops) {
       const QRectF& b = child.bounds;
       const double l = ox + (b.left() - ox) * k;
       const double r = ox + (b.right() - ox) * k;
-      out.push_back({QRectF(l, b.top(), r - l, b.height()), op.cell, op.role, child.kind});
+      out.push_back({QRectF(l, b.top(), r - l, b.height()), op.cell, op.role, child.kind, k});
     }
   }
   return out;
@@ -601,8 +624,15 @@ void ChartPainter::drawCell(int32_t i) {
     // In the first column the signature stands in the margin, clear of the barline or
     // brace at the cell's edge; one too wide for the margin is set smaller.
     const float marginEnd = x - 0.06f * u_ - 0.5f * thin_;
-    if (col == 0 && std::max(top->width, bottom->width) > marginEnd && marginEnd > 0) {
-      f *= marginEnd / std::max(top->width, bottom->width);
+    const float wide = std::max(top->width, bottom->width);
+    float scale = 1.0f;
+    if (col == 0 && wide > marginEnd && marginEnd > 0) scale = marginEnd / wide;
+    // Inside a row, a signature that would leave its chord too little room is set
+    // smaller, so that the chord keeps clear of the next cell's.
+    const bool crowded = col + 1 < g_.columns && i + 1 < g_.count && g_.cells[static_cast<std::size_t>(i) + 1].chord;
+    if (col != 0 && cell.chord && crowded && roomEnd(i) - (cs + wide + 0.12f * u_) < 0.5f * u_) scale = 0.6f;
+    if (scale != 1.0f) {
+      f *= scale;
       top = measure(QString::number(sig->beats), ColorRole::INK, f);
       bottom = measure(QString::number(sig->unit), ColorRole::INK, f);
     }
@@ -619,7 +649,7 @@ void ChartPainter::drawCell(int32_t i) {
     rule.v[2] = band.top + (band.bottom - band.top) / 2;
     rule.v[3] = 0.05f * u_;
     push(ops_, std::move(rule));
-    if (col != 0) cs = cs + static_cast<float>(w) + 0.12f * u_;
+    if (col != 0) cs = cs + static_cast<float>(w) + 0.12f * u_ * scale;
     break;
   }
 
@@ -668,6 +698,7 @@ void ChartPainter::drawCell(int32_t i) {
       const TextBoxPtr sized =
           fit.size == 1.0f ? box : chordText({GlyphRun{"N.C.", false}}, 0.66f * c * k * fit.size / capEm_);
       text(sized, cs, yb - 0.16f * c * k - sized->ascent, ColorRole::INK, fit.squeeze);
+      ops_.back().flag = true;
     } else if (startsWith(token, "p")) {
       // Every "p" form, with or without a bass or an alternate, shows its slash.
       const TextBoxPtr box = chordText({GlyphRun{"/", false}}, c * k / capEm_);
@@ -797,25 +828,24 @@ void ChartPainter::comment(const BandRect& band, const QString& t, int32_t steps
   text(box, onChart(box, x - 0.08f * u_),
        band.bottom + 0.04f * u_ - 0.027f * u_ * static_cast<float>(std::clamp(steps, 0, kMaxRise)) +
            0.54f * u_ * 0.727f - box->ascent);
+  if (role_ == OpRole::COMMENT) ops_.back().flag = true;
 }
 
 void ChartPainter::drawVoltas() {
   for (const std::vector<int32_t>& bar : g_.bars) {
-    const std::string* label = nullptr;
+    // Every ending the bar names, in order ("1., 2." for a bar of two endings).
+    std::string label;
+    std::vector<std::string> seen;
     int32_t at = -1;
     for (int32_t i : bar) {
       for (const std::string& a : g_.cells[static_cast<std::size_t>(i)].annots) {
-        if (voltaRegex().found(a)) {
-          label = &a;
-          break;
-        }
-      }
-      if (label) {
-        at = i;
-        break;
+        if (!voltaRegex().found(a) || std::find(seen.begin(), seen.end(), a) != seen.end()) continue;
+        seen.push_back(a);
+        label += (label.empty() ? "" : ", ") + a.substr(1) + ".";
+        if (at < 0) at = i;
       }
     }
-    if (!label) continue;
+    if (at < 0) continue;
     const int32_t o = bar.front();
     if (o >= g_.count) continue;
     int32_t last = o;
@@ -825,13 +855,26 @@ void ChartPainter::drawVoltas() {
     cell_ = at;
     role_ = OpRole::ENDING;
     const float x0 = g_.cellLeft(o) + 0.05f * u_;
-    const float x1 = std::min(g_.cellLeft(last) + 0.85f * u_, x0 + 2.6f * u_);
+    float x1 = std::min(g_.cellLeft(last) + 0.85f * u_, x0 + 2.6f * u_);
     const BandRect band = g_.cellBand(o);
     const float y0 = band.top - 0.51f * u_;
     const float y1 = band.top - 0.12f * u_;
     const float stroke = 0.055f * u_;
-    const TextBoxPtr box = chordText({GlyphRun{label->substr(1) + ".", false}}, 0.33f * u_ / capEm_);
+    const TextBoxPtr box = chordText({GlyphRun{label, false}}, 0.33f * u_ / capEm_);
     const float labelY = y0 + stroke / 2 + 0.05f * u_;
+    // The bracket's line stops short of an alternate chord or a mark standing in its way,
+    // past the label.
+    const float labelEnd = x0 + 0.16f * u_ + box->width;
+    const int32_t row = o / g_.columns;
+    for (const DrawOp& other : ops_) {
+      if (other.cell < 0 || other.cell / g_.columns != row || !inTheStrip(other.role)) continue;
+      for (const InkBox& ink : inkBoxes({other})) {
+        const QRectF& r = ink.box;
+        if (r.bottom() <= y0 - stroke / 2 || r.top() >= y0 + stroke / 2) continue;
+        if (r.right() <= x0 || r.left() >= x1) continue;
+        if (r.left() > labelEnd + 0.1f * u_) x1 = std::min(x1, static_cast<float>(r.left()) - 0.06f * u_);
+      }
+    }
     DrawOp op{OpKind::ENDING};
     op.v[0] = x0;
     op.v[1] = stroke;
@@ -845,8 +888,60 @@ void ChartPainter::drawVoltas() {
   }
 }
 
+void ChartPainter::keepApart() {
+  // Ink of each row, sorted by its left edge.
+  const std::size_t rows = g_.rowTops.size();
+  struct Ink {
+    QRectF box;
+    int32_t cell;
+  };
+  std::vector<std::vector<Ink>> byRow(rows);
+  for (const InkBox& ink : inkBoxes(ops_)) {
+    if (ink.cell < 0 || ink.cell >= g_.count || !isObstacle(ink.role)) continue;
+    byRow[static_cast<std::size_t>(ink.cell / g_.columns)].push_back({ink.box, ink.cell});
+  }
+  for (std::vector<Ink>& row : byRow) {
+    std::sort(row.begin(), row.end(), [](const Ink& a, const Ink& b) { return a.box.left() < b.box.left(); });
+  }
+  const float gap = 0.04f * u_;
+  constexpr double kEps = 0.5;
+  for (DrawOp& op : ops_) {
+    const bool chord = op.kind == OpKind::CHORD;
+    if (op.cell < 0 || op.cell >= g_.count || !(chord || (op.kind == OpKind::TEXT && op.flag))) continue;
+    float& squeeze = chord ? op.v[0] : op.v[2];
+    const float ox = chord ? op.v[1] : op.v[0];
+    // The op's parts, unsqueezed.
+    std::vector<QRectF> parts;
+    if (chord) {
+      for (const DrawOp& child : *op.children) {
+        if (!child.bounds.isEmpty()) parts.push_back(child.bounds);
+      }
+    } else {
+      parts.push_back(textBounds(*op.text, op.v[0], op.v[1]));
+    }
+    float fit = squeeze;
+    const std::vector<Ink>& row = byRow[static_cast<std::size_t>(op.cell / g_.columns)];
+    for (const QRectF& p : parts) {
+      if (p.right() <= ox) continue;
+      const auto from = std::upper_bound(row.begin(), row.end(), ox + kEps,
+                                         [](double x, const Ink& ink) { return x < ink.box.left(); });
+      for (auto it = from; it != row.end() && it->box.left() < p.right() + gap; ++it) {
+        if (it->cell == op.cell) continue;
+        if (p.bottom() <= it->box.top() + kEps || it->box.bottom() <= p.top() + kEps) continue;
+        if (ox + (p.right() - ox) * fit <= it->box.left() - gap) continue;
+        fit = std::min(fit, static_cast<float>((it->box.left() - gap - ox) / (p.right() - ox)));
+      }
+    }
+    fit = std::max(fit, std::min(kMinSqueeze, squeeze));
+    if (fit >= squeeze) continue;
+    squeeze = fit;
+    op.bounds = boundsOf(op);
+  }
+}
+
 std::vector<DrawOp> ChartPainter::build() {
   for (int32_t i = 0; i < g_.count; ++i) drawCell(i);
+  keepApart();
   drawVoltas();
   cell_ = -1;
   return std::move(ops_);

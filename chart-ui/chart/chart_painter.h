@@ -27,7 +27,8 @@ class QPainter;
 namespace pindrake::ui {
 
 enum class OpKind : uint8_t {
-  TEXT,             // text: baseline at (v0, v1), squeezed sideways by v2 about v0
+  TEXT,             // text: baseline at (v0, v1), squeezed sideways by v2 about v0; flag:
+                    // a text that gives way (N.C., a comment)
   LINE,             // vertical line x v0 from v1 to v2, width v3
   BRACE,            // repeat brace: path; v0 notch x, v1 notch width, v2 centre y,
                     // v3 notch half-height, v4 dot x, v5 stroke, v6 dot radius, v7 dot gap
@@ -102,6 +103,7 @@ struct InkBox {
   int32_t cell;
   OpRole role;
   OpKind kind;
+  float squeeze = 1.0f;  // of the chord or text it belongs to
 };
 std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops);
 
@@ -126,6 +128,16 @@ ChartLayout layoutChart(const std::vector<core::IRealCell>& cells, float width, 
 
 class ChartPainter {
  public:
+  // How a width is fitted into a room: squeezed sideways down to kMinSqueeze, then
+  // made smaller (both ways, by `size`) down to kMinSize.
+  struct Fit {
+    float squeeze = 1.0f;
+    float size = 1.0f;
+  };
+  static constexpr float kMinSqueeze = 0.4f;
+  static constexpr float kMinSize = 0.5f;
+  static Fit fitInRoom(float width, float room);
+
   ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& measurer,
                core::Transposition transposition, ChartColors colors);
 
@@ -150,15 +162,6 @@ class ChartPainter {
   TextBoxPtr music(const QString& text, float size);
   TextBoxPtr chordText(const std::vector<core::GlyphRun>& runs, float size);
 
-  // How a width is fitted into a room: squeezed sideways down to kMinSqueeze, then
-  // made smaller (both ways, by `size`) down to kMinSize.
-  struct Fit {
-    float squeeze = 1.0f;
-    float size = 1.0f;
-  };
-  static constexpr float kMinSqueeze = 0.4f;
-  static constexpr float kMinSize = 0.5f;
-  static Fit fitInRoom(float width, float room);
   // Where the room of what stands in cell `index` ends: before the next thing of its row.
   float roomEnd(int32_t index) const;
   // The bass note of a "W/" form, respelled when the chart is moved ("" when none).
@@ -175,6 +178,9 @@ class ChartPainter {
   void drawMainChord(int32_t index, float cs, float yb, float k);
   void comment(const BandRect& band, const QString& text, int32_t steps, float x);
   void drawVoltas();
+  // Squeezes each chord, N.C. and comment further where it would run into a later cell's
+  // ink of its row (never below kMinSqueeze).
+  void keepApart();
   float bass(std::vector<DrawOp>& list, const std::vector<core::GlyphRun>& runs, float d, float x,
              float y);
   void push(std::vector<DrawOp>& list, DrawOp op);

@@ -281,8 +281,8 @@ class ChartPainterTest : public QObject {
     const auto small = find(s.build(), OpKind::CHORD);
     QCOMPARE(small[0]->v[0], 1.0f);
     const DrawOp* root = find(*small[0]->children, OpKind::GLYPH_TEXT)[0];
-    QCOMPARE(root->text->runs[0].rawFont().pixelSize(),
-             double(0.62f * 0.86f * s.geometry.cellW / rememberChartFonts().chordCapEm));
+    QCOMPARE(float(root->text->runs[0].rawFont().pixelSize()),
+             0.86f * s.geometry.cellW * 0.62f / rememberChartFonts().chordCapEm);
   }
 
   void alterationComments() {
