@@ -430,6 +430,16 @@ void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartCol
   for (const DrawOp& op : ops) replayOne(painter, op, colors);
 }
 
+void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors, const QRectF& part) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // A pixel of margin for antialiased edges.
+  const QRectF reach = part.adjusted(0, -2, 0, 2);
+  for (const DrawOp& op : ops) {
+    if (op.bounds.bottom() < reach.top() || op.bounds.top() > reach.bottom()) continue;
+    replayOne(painter, op, colors);
+  }
+}
+
 ChartPainter::ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& measurer,
                            core::Transposition transposition, ChartColors colors)
     : g_(geometry),

@@ -115,6 +115,8 @@ std::vector<float> rowClearances(const ChartGeometry& geometry, const std::vecto
 
 // Runs the operations in order.
 void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors);
+// The same for the operations whose ink reaches into `part` (layout coordinates).
+void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors, const QRectF& part);
 
 // A chart's layout with its recorded drawing: the grid's own layout, with rows moved
 // apart where `rowClearances` asks for room.
