@@ -127,8 +127,9 @@ std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
       if (a.cell == b.cell) continue;
       const QRectF x = a.box.intersected(b.box);
       if (x.width() <= kEps || x.height() <= kEps) continue;
-      const auto key = std::minmax(int64_t(a.cell) * 64 + int64_t(a.role), int64_t(b.cell) * 64 + int64_t(b.role));
-      if (pairs.insert(key).second) found.push_back({a, b});
+      const int64_t ka = int64_t(a.cell) * 64 + int64_t(a.role);
+      const int64_t kb = int64_t(b.cell) * 64 + int64_t(b.role);
+      if (pairs.insert({std::min(ka, kb), std::max(ka, kb)}).second) found.push_back({a, b});
     }
   }
   return found;
@@ -318,8 +319,10 @@ class ChartCorpusTest : public QObject {
     QVERIFY(image.save(testOutputPath("chart-test-page-chord-qualities.png")));
   }
 
-  // The charts that showed drawing faults, light and dark, for a person to compare.
+  // The charts that showed drawing faults, light and dark, for a person to compare (only
+  // on request: they take a while to paint in a sanitizer build).
   void renderHardCharts() {
+    if (!qEnvironmentVariableIsSet("PINDRAKE_CHART_SHOTS")) QSKIP("set PINDRAKE_CHART_SHOTS to draw them");
     const std::vector<std::string> titles{
         "Coal Miner's Daughter", "Test Page", "Build Me Up Buttercup", "Butterfly", "Strange Times",
         "Bat, The", "Cute", "H & H", "Can't Help Falling In Love", "Ain't Nothing Like The Real Thing", "ABC"};
