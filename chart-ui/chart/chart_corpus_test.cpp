@@ -319,7 +319,7 @@ class ChartCorpusTest : public QObject {
     QVERIFY(image.save(testOutputPath("chart-test-page-chord-qualities.png")));
   }
 
-  // The charts that showed drawing faults, light and dark, for a person to compare (only
+  // Charts that are hard to draw cleanly, light and dark, for a person to compare (only
   // on request: they take a while to paint in a sanitizer build).
   void renderHardCharts() {
     if (!qEnvironmentVariableIsSet("PINDRAKE_CHART_SHOTS")) QSKIP("set PINDRAKE_CHART_SHOTS to draw them");
