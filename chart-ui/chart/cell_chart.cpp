@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaMethod>
 #include <QtGui/QPainter>
+#include <QtQuick/QQuickWindow>
 
 #include "core/chart/ireal.h"
 
@@ -20,7 +21,7 @@ void ChartHighlightLayer::paint(QPainter* painter) {
   painter->fillRect(QRectF(0, 0, width(), height()), toQColor(chart_->colors().paper));
   if (!g) return;
   painter->save();
-  painter->translate(0, g->yOffset);
+  painter->translate(0, -y() + g->yOffset);
   painter->scale(1, g->stretch);
   for (const CellChart::Fill& fill : chart_->highlightFills()) {
     painter->fillRect(fill.rect, toQColor(fill.color));
@@ -37,7 +38,9 @@ void ChartDrawingLayer::paint(QPainter* painter) {
   painter->save();
   painter->translate(0, -y() + g->yOffset);
   painter->scale(1, g->stretch);
-  replayOps(*painter, ops, chart_->colors());
+  // Only what reaches into this layer's part of the chart is drawn.
+  const QRectF part(0, (y() - g->yOffset) / g->stretch, width(), height() / g->stretch);
+  replayOps(*painter, ops, chart_->colors(), part);
   painter->restore();
 }
 
@@ -46,6 +49,8 @@ CellChart::CellChart(QQuickItem* parent)
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptTouchEvents(true);
   caretTimer_.setInterval(kCaretMs);
+  // Made inside a shown item, the chart is in a window from the start.
+  watchWindow(window());
   connect(&caretTimer_, &QTimer::timeout, this, [this] {
     caret_ = !caret_;
     emit caretShownChanged();
@@ -144,7 +149,8 @@ void CellChart::setTransposeFlats(bool flats) {
 void CellChart::setTransposition(core::Transposition transposition) {
   if (transposition == transposition_) return;
   transposition_ = transposition;
-  invalidateOps();
+  // Chord widths decide how far apart the rows stand.
+  relayout(true);
   emit transpositionChanged();
 }
 
@@ -153,7 +159,7 @@ void CellChart::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
   if (newGeometry.width() != oldGeometry.width()) relayout();
 }
 
-void CellChart::relayout() {
+void CellChart::relayout(bool force) {
   const float w = static_cast<float>(width());
   if (w <= 0) {
     geometry_.reset();
@@ -164,19 +170,87 @@ void CellChart::relayout() {
   const std::optional<float> fit =
       fitHeight_ >= 0 ? std::optional<float>(static_cast<float>(fitHeight_)) : std::nullopt;
   const float top = static_cast<float>(topInset_);
-  if (geometry_ && geometry_->sameInputs(cells_, w, columns_, top, fit)) return;
-  geometry_ = std::make_unique<ChartGeometry>(cells_, w, columns_, top, fit);
-  invalidateOps();
-  const double h = geometry_->scaledHeight;
-  setImplicitHeight(h);
-  highlight_->setSize(QSizeF(w, h));
-  const double above = OVERHANG_TOP_CELLS * geometry_->cellW * geometry_->stretch;
-  drawing_->setPosition(QPointF(0, -above));
-  drawing_->setSize(QSizeF(w, above + h + OVERHANG_CELLS * geometry_->cellW * geometry_->stretch));
+  if (!force && geometry_ && geometry_->sameInputs(cells_, w, columns_, top, fit)) return;
+  if (laidOutCount(cells_) == 0) {
+    // Nothing to record.
+    geometry_ = std::make_unique<ChartGeometry>(cells_, w, columns_, top, fit);
+    ops_.clear();
+  } else {
+    if (!measurer_) measurer_ = std::make_unique<ChartTextMeasurer>(rememberChartFonts());
+    ChartLayout layout = layoutChart(cells_, w, columns_, top, fit, *measurer_, transposition_, colors_);
+    geometry_ = std::move(layout.geometry);
+    ops_ = std::move(layout.ops);
+    ++builds_;
+  }
+  opsValid_ = true;
+  drawing_->update();
+  setImplicitHeight(geometry_->scaledHeight);
+  placeLayers();
   highlight_->update();
   dragging_ = false;
   revealPlayingRow(true);
   emit layoutChanged();
+}
+
+std::optional<std::pair<double, double>> CellChart::viewSpan() const {
+  if (!window()) return std::nullopt;
+  const QRectF view = mapRectFromScene(QRectF(0, 0, window()->width(), window()->height()));
+  return std::pair(view.top(), view.bottom());
+}
+
+void CellChart::placeLayers() {
+  if (!geometry_) return;
+  const double w = width();
+  const double h = geometry_->scaledHeight;
+  const double above = OVERHANG_TOP_CELLS * geometry_->cellW * geometry_->stretch;
+  const double below = OVERHANG_CELLS * geometry_->cellW * geometry_->stretch;
+  double top = -above;
+  double bottom = h + below;
+  if (bottom - top > MAX_LAYER_HEIGHT) {
+    const auto view = viewSpan();
+    const double viewTop = view ? view->first : 0;
+    const double viewHeight = view ? std::max(1.0, view->second - view->first) : MAX_LAYER_HEIGHT / 3;
+    top = std::max(top, viewTop - viewHeight);
+    bottom = std::min(bottom, viewTop + 2 * viewHeight);
+    if (bottom <= top) bottom = top + 1;
+  }
+  const QRectF part(0, top, w, bottom - top);
+  if (drawing_->position() != part.topLeft() || drawing_->size() != part.size()) {
+    drawing_->setPosition(part.topLeft());
+    drawing_->setSize(part.size());
+    drawing_->update();
+  }
+  // The highlights and paper cover the rows only, not the overhang.
+  const QRectF rows(0, std::max(0.0, top), w, std::max(1.0, std::min(h, bottom) - std::max(0.0, top)));
+  if (highlight_->position() != rows.topLeft() || highlight_->size() != rows.size()) {
+    highlight_->setPosition(rows.topLeft());
+    highlight_->setSize(rows.size());
+    highlight_->update();
+  }
+}
+
+void CellChart::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickItem::itemChange(change, value);
+  if (change == ItemSceneChange) watchWindow(value.window);
+}
+
+void CellChart::watchWindow(QQuickWindow* window) {
+  disconnect(frameConnection_);
+  if (!window) return;
+  // Before each frame, a long chart's layers follow the view.
+  frameConnection_ = connect(window, &QQuickWindow::afterAnimating, this, [this] {
+    if (!geometry_) return;
+    const auto view = viewSpan();
+    if (!view) return;
+    const double above = OVERHANG_TOP_CELLS * geometry_->cellW * geometry_->stretch;
+    const double end = geometry_->scaledHeight + OVERHANG_CELLS * geometry_->cellW * geometry_->stretch;
+    if (end + above <= MAX_LAYER_HEIGHT) return;
+    const double top = drawing_->y();
+    const double bottom = top + drawing_->height();
+    const bool short_above = view->first < top && top > -above + 0.5;
+    const bool short_below = view->second > bottom && bottom < end - 0.5;
+    if (short_above || short_below) placeLayers();
+  });
 }
 
 void CellChart::invalidateOps() {

@@ -118,6 +118,10 @@ class CellChart : public QQuickItem {
   // bass or a comment of the last row hangs below them.
   static constexpr float OVERHANG_TOP_CELLS = 0.1f;
   static constexpr float OVERHANG_CELLS = 0.75f;
+  // A chart taller than this draws only the part around the window's view (one view
+  // height above and below it), moved along as the chart scrolls, so that its layers
+  // stay within what a texture can hold.
+  static constexpr double MAX_LAYER_HEIGHT = 4096;
 
   // The fills of the highlight layer, in layout coordinates, in painting order.
   struct Fill {
@@ -141,13 +145,20 @@ class CellChart : public QQuickItem {
 
  protected:
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void touchEvent(QTouchEvent* event) override;
 
  private:
-  void relayout();
+  // A new layout when its inputs changed, or always when `force`d.
+  void relayout(bool force = false);
+  // Places both layers over the whole chart, or over the part in view of a long one.
+  void placeLayers();
+  // The chart's rows in view of its window, in the item's coordinates.
+  std::optional<std::pair<double, double>> viewSpan() const;
+  void watchWindow(QQuickWindow* window);
   void invalidateOps();
   void revealPlayingRow(bool force);
   void restartCaret();
@@ -181,6 +192,7 @@ class CellChart : public QQuickItem {
   int anchor_ = -1;
   int last_ = -1;
 
+  QMetaObject::Connection frameConnection_;
   ChartHighlightLayer* highlight_;
   ChartDrawingLayer* drawing_;
 };

@@ -256,6 +256,45 @@ class CellChartTest : public QObject {
     QCOMPARE(taps.count(), 1);
   }
 
+  // A chart of 25,000 bars keeps the size of its rows and scrolls: its layers cover the
+  // part in view, moved along with it, and draw it as crisply as a short chart.
+  void longChartDrawsWhatIsInView() {
+    QString music = QStringLiteral("[");
+    for (int i = 0; i < 24999; ++i) music += QStringLiteral("C|");
+    music += QStringLiteral("C]");
+    QQuickWindow window;
+    window.resize(1200, 600);
+    auto* scroller = new QQuickItem(window.contentItem());
+    auto* chart = new CellChart(scroller);
+    chart->setWidth(1200);
+    chart->setMusicString(music);
+    const ChartGeometry& g = *chart->geometry();
+    QCOMPARE(g.stretch, 1.0f);
+    QCOMPARE(g.rowH, 1.98f * g.cellW);
+    window.setColor(Qt::white);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRgb paper = toQColor(ChartColors::light().paper).rgb();
+    for (int row : {800, 1400}) {
+      const float top = g.rowTops[static_cast<std::size_t>(row)];
+      // Scrolled there, the next frame brings the layers along.
+      scroller->setY(-(top - 100));
+      QQuickItem* layer = chart->drawingLayer();
+      QTRY_VERIFY(layer->y() <= top - 100 && layer->y() + layer->height() >= top + 500);
+      QVERIFY(layer->height() <= 3 * 600 + 2);
+      const QImage image = window.grabWindow();
+      // The row's chords and barlines are ink; the strip above its band is paper.
+      const BandRect band = g.cellBand(row * 16 + 1);
+      const float y = band.top - top + 100;
+      QVERIFY(inkIn(image, QRectF(band.left, y, g.cellW, band.bottom - band.top), paper) > 200);
+      QCOMPARE(inkIn(image, QRectF(band.left, y - 0.5f * g.cellW, g.cellW, 0.4f * g.cellW), paper), 0);
+      // The barline at the cell's left edge is a thin dark line.
+      const QRgb line = image.pixel(static_cast<int>(band.left), static_cast<int>(y + 0.5f * g.cellW));
+      QVERIFY(qRed(line) < 100);
+      QVERIFY(image.save(testOutputPath(QStringLiteral("long-chart-row-%1.png").arg(row))));
+    }
+  }
+
   void touchNeverSelects() {
     PointerStage stage;
     ChartWindow& w = stage.w;

@@ -1,3 +1,4 @@
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
@@ -8,6 +9,7 @@
 #include "chart-ui/chart/chart_test_window.h"
 #include "core/chart/bar_grouping.h"
 #include "core/chart/ireal.h"
+#include "core/chart/ireal_export.h"
 #include "core/chart/regex.h"
 #include "testing/corpus.h"
 #include "testing/qt/qt_test.h"
@@ -61,6 +63,113 @@ std::string expectedMarks(const IRealCell& cell) {
   return marks;
 }
 
+// Every distinct chart of every corpus file, each with the file it was first found in.
+struct CorpusChart {
+  std::string file;
+  IRealChart chart;
+};
+const std::vector<CorpusChart>& allCorpusCharts() {
+  static const std::vector<CorpusChart> charts = [] {
+    std::vector<CorpusChart> out;
+    std::set<std::string> seen;
+    for (const testing::CorpusFile& f : testing::corpusFiles()) {
+      for (IRealChart& c : chartsOf(f.name)) {
+        if (!seen.insert(core::IRealExport::musicString(c.cells)).second) continue;
+        out.push_back({f.name, std::move(c)});
+      }
+    }
+    return out;
+  }();
+  return charts;
+}
+
+const char* roleName(OpRole role) {
+  switch (role) {
+    case OpRole::BARLINE: return "barline";
+    case OpRole::SECTION: return "section";
+    case OpRole::MARK: return "mark";
+    case OpRole::END_MARK: return "end";
+    case OpRole::TIME_SIGNATURE: return "time";
+    case OpRole::FERMATA: return "fermata";
+    case OpRole::ALTERNATE: return "alternate";
+    case OpRole::CHORD: return "chord";
+    case OpRole::BASS: return "bass";
+    case OpRole::SLOT: return "slot";
+    case OpRole::COMMENT: return "comment";
+    case OpRole::RAISED_COMMENT: return "raised-comment";
+    case OpRole::ALTERATION: return "alteration";
+    case OpRole::ENDING: return "ending";
+  }
+  return "?";
+}
+
+struct Collision {
+  InkBox a;
+  InkBox b;
+};
+
+// Pairs of ink boxes of different cells that overlap by more than half a pixel both
+// ways. Barlines are left out: chords are squeezed up to them by design.
+std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
+  std::vector<InkBox> boxes;
+  for (InkBox& b : inkBoxes(ops)) {
+    if (b.role != OpRole::BARLINE) boxes.push_back(b);
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const InkBox& x, const InkBox& y) { return x.box.left() < y.box.left(); });
+  constexpr double kEps = 0.5;
+  std::vector<Collision> found;
+  std::set<std::pair<int64_t, int64_t>> pairs;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      if (boxes[j].box.left() >= boxes[i].box.right() - kEps) break;
+      const InkBox& a = boxes[i];
+      const InkBox& b = boxes[j];
+      if (a.cell == b.cell) continue;
+      const QRectF x = a.box.intersected(b.box);
+      if (x.width() <= kEps || x.height() <= kEps) continue;
+      const int64_t ka = int64_t(a.cell) * 64 + int64_t(a.role);
+      const int64_t kb = int64_t(b.cell) * 64 + int64_t(b.role);
+      if (pairs.insert({std::min(ka, kb), std::max(ka, kb)}).second) found.push_back({a, b});
+    }
+  }
+  return found;
+}
+
+// The collisions the corpus test lets pass, each a case where the chart itself puts two
+// things in one place; the name says which.
+const char* allowedCollision(const std::vector<IRealCell>& cells, const Collision& x) {
+  auto either = [&](auto test) { return test(x.a, x.b) || test(x.b, x.a); };
+  // The chart moves a comment (or an alteration) with an explicit offset onto that spot.
+  if (either([](const InkBox& p, const InkBox&) {
+        return p.role == OpRole::RAISED_COMMENT || p.role == OpRole::ALTERATION;
+      })) {
+    return "a comment the chart moves with an offset";
+  }
+  // A bar-repeat sign is centred on its bar (or on the barline of its two bars), and the
+  // chart writes a chord or slash into that bar too.
+  if (either([&](const InkBox& p, const InkBox&) {
+        const std::optional<std::string>& token = cells[static_cast<std::size_t>(p.cell)].chord;
+        return p.role == OpRole::SLOT && token && (*token == "x" || *token == "r");
+      })) {
+    return "a bar-repeat sign in a bar that holds a chord too";
+  }
+  // A comment longer than the cells up to the next chord or comment of its row, even at
+  // the narrowest squeeze (lyrics, long directions).
+  if (either([](const InkBox& p, const InkBox&) {
+        return p.role == OpRole::COMMENT && p.squeeze <= ChartPainter::kMinSqueeze + 1e-6f;
+      })) {
+    return "a comment too long for its room";
+  }
+  // A segno or coda, then a section in the very next cell, with no chord in either.
+  if (either([&](const InkBox& p, const InkBox& q) {
+        return p.role == OpRole::MARK && q.role == OpRole::SECTION && q.cell == p.cell + 1 &&
+               !cells[static_cast<std::size_t>(p.cell)].chord;
+      })) {
+    return "a mark crowded by a section in the next empty cell";
+  }
+  return nullptr;
+}
+
 struct Problem {
   std::string chart;
   std::string what;
@@ -68,8 +177,9 @@ struct Problem {
 
 void checkChart(const IRealChart& chart, ChartTextMeasurer& measurer, float width,
                 core::Transposition t, std::vector<Problem>& problems, bool paint) {
-  const ChartGeometry g(chart.cells, width, 16, 0, std::nullopt);
-  const std::vector<DrawOp> ops = ChartPainter(g, measurer, t, ChartColors::light()).build();
+  const ChartLayout layout = layoutChart(chart.cells, width, 16, 0, std::nullopt, measurer, t, ChartColors::light());
+  const ChartGeometry& g = *layout.geometry;
+  const std::vector<DrawOp>& ops = layout.ops;
   if (paint) {
     // Replayed with the software rasteriser, as the chart layer paints it.
     QImage image(static_cast<int>(width), static_cast<int>(std::ceil(g.height + g.cellW)),
@@ -106,6 +216,54 @@ class ChartCorpusTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every distinct chart of every corpus file, as written at 1200 px and a semitone up at
+  // 480 px: no ink outside the chart, and no two cells draw over each other but in the
+  // cases `allowedCollision` names.
+  void noTwoCellsCollide() {
+    ChartTextMeasurer measurer(rememberChartFonts());
+    const std::vector<CorpusChart>& charts = allCorpusCharts();
+    QVERIFY(charts.size() > 3000);
+    std::size_t withCollision = 0;
+    std::size_t withAllowed = 0;
+    std::vector<std::string> problems;
+    std::map<std::string, std::size_t> allowed;
+    for (const CorpusChart& c : charts) {
+      bool collided = false;
+      bool allowedOnly = false;
+      for (const auto& [width, t] : {std::pair{1200.0f, core::Transposition::IDENTITY},
+                                     std::pair{480.0f, core::Transposition{1, false}}}) {
+        const ChartLayout layout =
+            layoutChart(c.chart.cells, width, 16, 0, std::nullopt, measurer, t, ChartColors::light());
+        const ChartGeometry& g = *layout.geometry;
+        const std::string where = c.file + " | " + c.chart.meta.title + " | " + std::to_string(int(width)) + " px: ";
+        const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
+        const QRectF bounds = QRectF(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW)
+                                  .adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (const InkBox& b : inkBoxes(layout.ops)) {
+          if (!bounds.contains(b.box)) {
+            problems.push_back(where + "cell " + std::to_string(b.cell) + " " + roleName(b.role) + " outside");
+          }
+        }
+        for (const Collision& x : collisions(layout.ops)) {
+          if (const char* reason = allowedCollision(c.chart.cells, x)) {
+            ++allowed[reason];
+            allowedOnly = true;
+            continue;
+          }
+          collided = true;
+          problems.push_back(where + "cells " + std::to_string(x.a.cell) + " " + roleName(x.a.role) + " and " +
+                             std::to_string(x.b.cell) + " " + roleName(x.b.role));
+        }
+      }
+      if (collided) ++withCollision;
+      if (allowedOnly && !collided) ++withAllowed;
+    }
+    qInfo("%zu charts: %zu with a collision, %zu with allowed ones only", charts.size(), withCollision, withAllowed);
+    for (const auto& [reason, n] : allowed) qInfo("  allowed, %s: %zu", reason.c_str(), n);
+    for (std::size_t i = 0; i < std::min<std::size_t>(problems.size(), 40); ++i) qWarning("%s", problems[i].c_str());
+    QCOMPARE(problems.size(), std::size_t(0));
+  }
+
   // Every chart of the playlist and of the test pages, as written and moved up a
   // semitone with sharps, at two widths (the narrow one painted): every chord and mark
   // draws something, and nothing is drawn outside the chart.
@@ -159,6 +317,32 @@ class ChartCorpusTest : public QObject {
     const QImage image = w.grab();
     QVERIFY(!image.isNull());
     QVERIFY(image.save(testOutputPath("chart-test-page-chord-qualities.png")));
+  }
+
+  // Charts that are hard to draw cleanly, light and dark, for a person to compare (only
+  // on request: they take a while to paint in a sanitizer build).
+  void renderHardCharts() {
+    if (!qEnvironmentVariableIsSet("PINDRAKE_CHART_SHOTS")) QSKIP("set PINDRAKE_CHART_SHOTS to draw them");
+    const std::vector<std::string> titles{
+        "Coal Miner's Daughter", "Test Page", "Build Me Up Buttercup", "Butterfly", "Strange Times",
+        "Bat, The", "Cute", "H & H", "Can't Help Falling In Love", "Ain't Nothing Like The Real Thing", "ABC"};
+    int rendered = 0;
+    for (const CorpusChart& c : allCorpusCharts()) {
+      const std::string& title = c.chart.meta.title;
+      if (std::find(titles.begin(), titles.end(), title) == titles.end()) continue;
+      for (bool dark : {false, true}) {
+        ChartWindow w(1200);
+        w.chart->setCells(c.chart.cells);
+        w.chart->setDark(dark);
+        const QImage image = w.grab();
+        QVERIFY(!image.isNull());
+        QString name = QString::fromStdString(title + "-" + c.file.substr(0, c.file.find('-'))).toLower();
+        name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        QVERIFY(image.save(testOutputPath("hard-" + name + "-" + QString::number(rendered) + (dark ? "-dark.png" : "-light.png"))));
+      }
+      ++rendered;
+    }
+    QVERIFY(rendered >= 10);
   }
 };
 

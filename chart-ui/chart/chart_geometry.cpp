@@ -18,8 +18,8 @@ int32_t laidOutCount(const std::vector<core::IRealCell>& cells) {
 }
 
 ChartGeometry::ChartGeometry(std::vector<core::IRealCell> cellList, float w, int32_t cols,
-                             float top, std::optional<float> fit)
-    : cells(std::move(cellList)), columns(cols), width(w), topInset(top), fitHeight(fit) {
+                             float top, std::optional<float> fit, std::vector<float> gaps)
+    : cells(std::move(cellList)), columns(cols), width(w), topInset(top), fitHeight(fit), rowGaps(std::move(gaps)) {
   if (columns < 1) throw std::invalid_argument("columns must be at least 1");
   left = w * 0.03125f;
   cellW = ((w - left) - w * 0.01015625f) / static_cast<float>(columns);
@@ -33,6 +33,7 @@ ChartGeometry::ChartGeometry(std::vector<core::IRealCell> cellList, float w, int
     const int32_t end = std::min(count, (r + 1) * columns);
     for (int32_t i = r * columns; i < end; ++i) spacer = std::max(spacer, cells[i].spacer);
     y += static_cast<float>(spacer) * cellW * 0.8f;
+    if (static_cast<std::size_t>(r) < rowGaps.size()) y += rowGaps[static_cast<std::size_t>(r)];
     rowTops.push_back(y);
     y += rowH;
   }

@@ -26,9 +26,10 @@ struct BandRect {
 
 class ChartGeometry {
  public:
-  // `columns` must be at least 1 (std::invalid_argument otherwise).
+  // `columns` must be at least 1 (std::invalid_argument otherwise). `rowGaps` (px, one
+  // per row, missing ones 0) is extra space above a row, added to its spacer space.
   ChartGeometry(std::vector<core::IRealCell> cells, float width, int32_t columns, float topInset,
-                std::optional<float> fitHeight);
+                std::optional<float> fitHeight, std::vector<float> rowGaps = {});
 
   std::vector<core::IRealCell> cells;
   std::vector<float> rowTops;
@@ -48,6 +49,7 @@ class ChartGeometry {
   float width;
   float topInset;
   std::optional<float> fitHeight;
+  std::vector<float> rowGaps;
   bool sameInputs(const std::vector<core::IRealCell>& cells, float width, int32_t columns,
                   float topInset, std::optional<float> fitHeight) const;
 

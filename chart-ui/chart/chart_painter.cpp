@@ -36,6 +36,43 @@ const core::Regex& blankBassRegex() {
   return re;
 }
 
+// The text of a token's alternate: what stands in the final parentheses.
+std::string_view alternateText(std::string_view token) {
+  const std::size_t close = token.find_last_not_of(" \t");
+  if (close == std::string_view::npos || token[close] != ')') return {};
+  const std::size_t open = token.rfind('(', close);
+  if (open == std::string_view::npos) return {};
+  return token.substr(open + 1, close - open - 1);
+}
+
+// The chord's own texts, each between two stars before the bass and the alternate.
+std::vector<std::string> customTexts(std::string_view token) {
+  std::vector<std::string> texts;
+  const std::size_t alt = token.find('(');
+  const std::string_view main = token.substr(0, alt);
+  std::size_t at = main.find('*');
+  while (at != std::string_view::npos && at + 1 < main.size()) {
+    // "**" is an empty text (old charts write "G**" for a plain G).
+    const std::size_t end = main[at + 1] == '*' ? at + 1 : main.find('*', at + 2);
+    if (end == std::string_view::npos) break;
+    if (end > at + 1) texts.emplace_back(main.substr(at + 1, end - at - 1));
+    at = main.find('*', end + 1);
+  }
+  return texts;
+}
+
+// What a chord or comment keeps clear of: everything but barlines (chords are squeezed up
+// to them) and what the chart itself moves with an offset.
+bool isObstacle(OpRole role) {
+  return role != OpRole::BARLINE && role != OpRole::RAISED_COMMENT && role != OpRole::ALTERATION;
+}
+
+// What stands in the strip above the chords, where ending brackets run.
+bool inTheStrip(OpRole role) {
+  return role == OpRole::ALTERNATE || role == OpRole::MARK || role == OpRole::FERMATA ||
+         role == OpRole::SECTION || role == OpRole::END_MARK;
+}
+
 bool isSlotToken(const std::string& t) { return t == "x" || t == "r" || t == "n" || t == "p"; }
 bool startsWith(const std::string& s, std::string_view prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
@@ -97,7 +134,12 @@ QRectF textBounds(const TextBox& box, float x, float baseline) {
 QRectF boundsOf(const DrawOp& op) {
   const float* v = op.v;
   switch (op.kind) {
-    case OpKind::TEXT:
+    case OpKind::TEXT: {
+      const QRectF r = textBounds(*op.text, v[0], v[1]);
+      if (v[2] == 1.0f) return r;
+      const double l = v[0] + (r.left() - v[0]) * v[2];
+      return QRectF(l, r.top(), r.width() * v[2], r.height());
+    }
     case OpKind::GLYPH_TEXT: return textBounds(*op.text, v[0], v[1]);
     case OpKind::LINE: return QRectF(v[0] - v[3] / 2, v[1], v[3], v[2] - v[1]);
     case OpKind::BRACE: {
@@ -155,6 +197,16 @@ void replayOne(QPainter& painter, const DrawOp& op, const ChartColors& colors) {
   const QColor color = roleColor(op.color, colors);
   switch (op.kind) {
     case OpKind::TEXT:
+      if (v[2] != 1.0f) {
+        painter.save();
+        painter.translate(v[0], 0);
+        painter.scale(v[2], 1.0);
+        op.text->draw(painter, 0, v[1], color);
+        painter.restore();
+        break;
+      }
+      op.text->draw(painter, v[0], v[1], color);
+      break;
     case OpKind::GLYPH_TEXT: op.text->draw(painter, v[0], v[1], color); break;
     case OpKind::LINE: strokeLine(painter, color, QPointF(v[0], v[1]), QPointF(v[0], v[2]), v[3]); break;
     case OpKind::BRACE: {
@@ -300,9 +352,92 @@ void drawSharp(QPainter& painter, const QColor& color, float x, float y, float h
   }
 }
 
+std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops) {
+  std::vector<InkBox> out;
+  out.reserve(ops.size() * 2);
+  for (const DrawOp& op : ops) {
+    if (op.kind == OpKind::ENDING) {
+      // The bracket's two lines and its label.
+      const float* v = op.v;
+      out.push_back({QRectF(v[0], v[2] - v[1] / 2, v[1], v[3] - v[2] + v[1] / 2), op.cell, op.role, op.kind});
+      out.push_back({QRectF(v[0], v[2] - v[1] / 2, v[4] - v[0], v[1]), op.cell, op.role, op.kind});
+      out.push_back({textBounds(*op.text, v[5], v[6]), op.cell, op.role, op.kind});
+      continue;
+    }
+    if (op.kind != OpKind::CHORD) {
+      if (!op.bounds.isEmpty()) {
+        out.push_back({op.bounds, op.cell, op.role, op.kind, op.kind == OpKind::TEXT ? op.v[2] : 1.0f});
+      }
+      continue;
+    }
+    const float k = op.v[0];
+    const float ox = op.v[1];
+    for (const DrawOp& child : *op.children) {
+      if (child.bounds.isEmpty()) continue;
+      const QRectF& b = child.bounds;
+      const double l = ox + (b.left() - ox) * k;
+      const double r = ox + (b.right() - ox) * k;
+      out.push_back({QRectF(l, b.top(), r - l, b.height()), op.cell, op.role, child.kind, k});
+    }
+  }
+  return out;
+}
+
+std::vector<float> rowClearances(const ChartGeometry& g, const std::vector<DrawOp>& ops) {
+  const std::size_t rows = g.rowTops.size();
+  std::vector<float> gaps(rows, 0.0f);
+  if (rows < 2) return gaps;
+  std::vector<std::vector<QRectF>> hanging(rows);
+  std::vector<std::vector<QRectF>> standing(rows);
+  for (const InkBox& ink : inkBoxes(ops)) {
+    if (ink.cell < 0 || ink.cell >= g.count || ink.role == OpRole::BARLINE ||
+        ink.role == OpRole::RAISED_COMMENT || ink.role == OpRole::ALTERATION) {
+      continue;
+    }
+    const std::size_t row = static_cast<std::size_t>(ink.cell / g.columns);
+    const BandRect band = g.cellBand(ink.cell);
+    if (ink.box.bottom() > band.bottom) hanging[row].push_back(ink.box);
+    if (ink.box.top() < band.top) standing[row].push_back(ink.box);
+  }
+  const float clear = 0.05f * g.cellW;
+  for (std::size_t r = 1; r < rows; ++r) {
+    for (const QRectF& h : hanging[r - 1]) {
+      for (const QRectF& s : standing[r]) {
+        if (h.right() <= s.left() || s.right() <= h.left()) continue;
+        gaps[r] = std::max(gaps[r], static_cast<float>(h.bottom() + clear - s.top()));
+      }
+    }
+  }
+  return gaps;
+}
+
+ChartLayout layoutChart(const std::vector<core::IRealCell>& cells, float width, int32_t columns, float topInset,
+                        std::optional<float> fitHeight, ChartTextMeasurer& measurer,
+                        core::Transposition transposition, const ChartColors& colors) {
+  ChartLayout layout;
+  layout.geometry = std::make_unique<ChartGeometry>(cells, width, columns, topInset, fitHeight);
+  layout.ops = ChartPainter(*layout.geometry, measurer, transposition, colors).build();
+  std::vector<float> gaps = rowClearances(*layout.geometry, layout.ops);
+  if (std::all_of(gaps.begin(), gaps.end(), [](float gap) { return gap <= 0; })) return layout;
+  // The rows keep their drawing; only their distances change, so one more pass is enough.
+  layout.geometry = std::make_unique<ChartGeometry>(cells, width, columns, topInset, fitHeight, std::move(gaps));
+  layout.ops = ChartPainter(*layout.geometry, measurer, transposition, colors).build();
+  return layout;
+}
+
 void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   for (const DrawOp& op : ops) replayOne(painter, op, colors);
+}
+
+void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors, const QRectF& part) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // A pixel of margin for antialiased edges.
+  const QRectF reach = part.adjusted(0, -2, 0, 2);
+  for (const DrawOp& op : ops) {
+    if (op.bounds.bottom() < reach.top() || op.bounds.top() > reach.bottom()) continue;
+    replayOne(painter, op, colors);
+  }
 }
 
 ChartPainter::ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& measurer,
@@ -320,6 +455,7 @@ ChartPainter::ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& mea
 
 void ChartPainter::push(std::vector<DrawOp>& list, DrawOp op) {
   op.cell = cell_;
+  op.role = role_;
   op.bounds = boundsOf(op);
   list.push_back(std::move(op));
 }
@@ -342,11 +478,12 @@ float ChartPainter::onChart(const TextBoxPtr& box, float left) const {
   return overflow > 0 ? std::max(0.0f, left - overflow) : left;
 }
 
-void ChartPainter::text(const TextBoxPtr& box, float x, float top, ColorRole color) {
+void ChartPainter::text(const TextBoxPtr& box, float x, float top, ColorRole color, float squeeze) {
   DrawOp op{OpKind::TEXT};
   op.color = color;
   op.v[0] = x;
   op.v[1] = top + box->ascent;
+  op.v[2] = squeeze;
   op.text = box;
   push(ops_, std::move(op));
 }
@@ -424,6 +561,7 @@ void ChartPainter::drawCell(int32_t i) {
   const BandRect band = g_.cellBand(i);
   const std::string& bars = cell.bars;
   cell_ = i;
+  role_ = OpRole::BARLINE;
 
   float offset = 0.08f * u_;
   if (contains(bars, '{')) {
@@ -452,6 +590,7 @@ void ChartPainter::drawCell(int32_t i) {
   }
 
   float cursor = col == 0 ? x - 0.37f * u_ : x - 0.12f * u_;
+  role_ = OpRole::SECTION;
   for (const std::string& a : cell.annots) {
     if (a.size() < 2 || a[0] != '*') continue;
     const std::string rest = a.substr(1);
@@ -472,6 +611,7 @@ void ChartPainter::drawCell(int32_t i) {
   float cs = x + offset;
   const float c = 0.86f * u_;
 
+  role_ = OpRole::MARK;
   for (const std::string& a : cell.annots) {
     if (a != "S" && a != "Q") continue;
     const float s = a == "S" ? 1.15f * c : 1.34f * c;
@@ -480,77 +620,107 @@ void ChartPainter::drawCell(int32_t i) {
     cursor += 0.06f * u_ + box->width;
   }
 
-  if (std::find(cell.annots.begin(), cell.annots.end(), "U") != cell.annots.end()) {
-    text(measure(QStringLiteral("END"), ColorRole::MUTED, 0.3f * u_), x + 0.1f * u_, rowTop + 0.28f * u_,
-         ColorRole::MUTED);
-  }
+  const float yb = band.bottom - 0.28f * u_;
+  const float k = cell.small ? 0.62f : 1.0f;
+  const bool fermata = std::find(cell.annots.begin(), cell.annots.end(), "f") != cell.annots.end();
 
+  role_ = OpRole::TIME_SIGNATURE;
   for (const std::string& a : cell.annots) {
     const std::optional<core::TimeSignature> sig = core::IReal::decodeTimeSig(a);
     if (!sig) continue;
-    const float f = 0.58f * u_ / 0.727f;
-    const TextBoxPtr top = measure(QString::number(sig->beats), ColorRole::INK, f);
-    const TextBoxPtr bottom = measure(QString::number(sig->unit), ColorRole::INK, f);
+    float f = 0.58f * u_ / 0.727f;
+    TextBoxPtr top = measure(QString::number(sig->beats), ColorRole::INK, f);
+    TextBoxPtr bottom = measure(QString::number(sig->unit), ColorRole::INK, f);
+    // In the first column the signature stands in the margin, clear of the barline or
+    // brace at the cell's edge; one too wide for the margin is set smaller.
+    const float marginEnd = x - 0.06f * u_ - 0.5f * thin_;
+    const float wide = std::max(top->width, bottom->width);
+    float scale = 1.0f;
+    if (col == 0 && wide > marginEnd && marginEnd > 0) scale = marginEnd / wide;
+    // Inside a row, a signature that would leave its chord too little room is set
+    // smaller, so that the chord keeps clear of the next cell's.
+    const bool crowded = col + 1 < g_.columns && i + 1 < g_.count && g_.cells[static_cast<std::size_t>(i) + 1].chord;
+    if (col != 0 && cell.chord && crowded && roomEnd(i) - (cs + wide + 0.12f * u_) < 0.5f * u_) scale = 0.6f;
+    if (scale != 1.0f) {
+      f *= scale;
+      top = measure(QString::number(sig->beats), ColorRole::INK, f);
+      bottom = measure(QString::number(sig->unit), ColorRole::INK, f);
+    }
     // Widths in whole pixels, as the layouts report them.
     const int32_t wTop = static_cast<int32_t>(std::ceil(top->width));
     const int32_t wBottom = static_cast<int32_t>(std::ceil(bottom->width));
     const int32_t w = std::max(wTop, wBottom);
-    // A wide signature in the first column stops at the chart's left edge.
-    const float xs = col == 0 ? std::max(0.0f, x + 0.04f * u_ - static_cast<float>(w)) : cs;
+    const float xs = col == 0 ? std::max(0.0f, marginEnd - static_cast<float>(w)) : cs;
     text(top, xs + static_cast<float>((w - wTop) / 2), band.top + 0.04f * u_ + 0.727f * f - top->ascent);
     text(bottom, xs + static_cast<float>((w - wBottom) / 2), band.bottom - 0.05f * u_ - bottom->ascent);
     DrawOp rule{OpKind::TIME_RULE};
     rule.v[0] = xs;
-    rule.v[1] = col == 0 ? x : xs + static_cast<float>(w);
+    rule.v[1] = col == 0 ? std::max(marginEnd, xs + static_cast<float>(w)) : xs + static_cast<float>(w);
     rule.v[2] = band.top + (band.bottom - band.top) / 2;
     rule.v[3] = 0.05f * u_;
     push(ops_, std::move(rule));
-    if (col != 0) cs = cs + static_cast<float>(w) + 0.12f * u_;
+    if (col != 0) cs = cs + static_cast<float>(w) + 0.12f * u_ * scale;
     break;
   }
 
-  const float yb = band.bottom - 0.28f * u_;
-  const float k = cell.small ? 0.62f : 1.0f;
-
-  if (std::find(cell.annots.begin(), cell.annots.end(), "f") != cell.annots.end()) {
+  role_ = OpRole::FERMATA;
+  if (fermata) {
     const float t = 1.28f * c * k;
     const TextBoxPtr box = music(QStringLiteral("\U0001D110"), t);
     const float half = std::trunc(std::ceil(box->width) / 2);
     text(box, cs + 0.3f * c * k - half, yb - 1.26f * c + 0.54f * t - box->ascent);
   }
 
+  role_ = OpRole::END_MARK;
+  if (std::find(cell.annots.begin(), cell.annots.end(), "U") != cell.annots.end()) {
+    const TextBoxPtr box = measure(QStringLiteral("END"), ColorRole::MUTED, 0.3f * u_);
+    float endX = x + 0.1f * u_;
+    // Beside a fermata of the same cell the mark stands right of it, not across it.
+    if (fermata) endX = std::max(endX, static_cast<float>(fermataInk(cs, yb, k).right()) + 0.06f * u_);
+    text(box, endX, rowTop + 0.28f * u_, ColorRole::MUTED);
+  }
+
+  role_ = OpRole::ALTERNATE;
+  const float altY = band.top - 0.04f * u_;
   if (cell.alternate) {
-    drawChord(transposition_.chord(*cell.alternate), cs, band.top - 0.04f * u_, 0.57f * c);
+    drawChord(transposition_.chord(*cell.alternate), cs, altY, 0.57f * c);
+  } else if (cell.chord) {
+    // An alternate that only sets a bass ("(W/A)") shows that bass.
+    const std::string_view alt = alternateText(*cell.chord);
+    if (startsWith(std::string(alt), "W/")) {
+      const std::string name = blankBass(std::string(alt));
+      drawChord(core::Chord{name, name, std::nullopt}, cs, altY, 0.57f * c, 1.0f, true);
+    }
   }
 
   std::optional<ChordBox> chordBox;
   if (cell.chord) {
     const std::string& token = *cell.chord;
+    role_ = OpRole::SLOT;
     if (token == "x") {
       glyphAcrossBar(i, QStringLiteral("\U0001D10E"), 1);
     } else if (token == "r") {
       glyphAcrossBar(i, QStringLiteral("\U0001D10F"), 2);
     } else if (token == "n") {
-      const TextBoxPtr box = chordText({GlyphRun{"N.C.", false}}, 0.66f * c / capEm_);
-      text(box, onChart(box, cs), yb - 0.16f * c - box->ascent);
+      // N.C. keeps to its room like a chord, squeezed when it must be.
+      const TextBoxPtr box = chordText({GlyphRun{"N.C.", false}}, 0.66f * c * k / capEm_);
+      const Fit fit = fitInRoom(box->width, roomEnd(i) - cs);
+      const TextBoxPtr sized =
+          fit.size == 1.0f ? box : chordText({GlyphRun{"N.C.", false}}, 0.66f * c * k * fit.size / capEm_);
+      text(sized, cs, yb - 0.16f * c * k - sized->ascent, ColorRole::INK, fit.squeeze);
+      ops_.back().flag = true;
     } else if (startsWith(token, "p")) {
       // Every "p" form, with or without a bass or an alternate, shows its slash.
-      const TextBoxPtr box = chordText({GlyphRun{"/", false}}, c / capEm_);
+      const TextBoxPtr box = chordText({GlyphRun{"/", false}}, c * k / capEm_);
       text(box, cs, yb - box->ascent);
     } else if (startsWith(token, "W/")) {
-      // Only a note name after the slash is a bass; it is respelled only when the
-      // chart is moved.
-      std::string name;
-      if (auto m = blankBassRegex().search(token)) {
-        name = std::string(m->group(1));
-        if (transposition_.semitones != 0) {
-          if (auto p = core::pitchClass(name)) {
-            name = std::string(core::noteName(*p + transposition_.semitones, transposition_.flats));
-          }
-        }
-      }
-      drawChord(core::Chord{name, name, std::nullopt}, cs, yb, c, 1.0f, true);
+      role_ = OpRole::BASS;
+      const core::Chord bassChord{blankBass(token), blankBass(token), std::nullopt};
+      const ChordBox natural = drawChord(bassChord, cs, yb, c * k, 1.0f, true, true);
+      const Fit fit = fitInRoom(natural.width, roomEnd(i) - cs);
+      drawChord(bassChord, cs, yb, c * k * fit.size, fit.squeeze, true);
     } else if (cell.parsed) {
+      role_ = OpRole::CHORD;
       drawMainChord(i, cs, yb, k);
       chordBox = lastChord_;
     }
@@ -562,6 +732,7 @@ void ChartPainter::drawCell(int32_t i) {
     const QString trimmed = QString::fromStdString(body).trimmed();
     if (trimmed.isEmpty()) continue;
     if (!m) {
+      role_ = OpRole::COMMENT;
       comment(band, trimmed, 0, x);
       continue;
     }
@@ -579,49 +750,83 @@ void ChartPainter::drawCell(int32_t i) {
           runs.push_back(GlyphRun{QString::fromUcs4(&ch, 1).toStdString(), false});
         }
       }
+      role_ = OpRole::ALTERATION;
       glyphLine(runs, ops_, 0.52f * c * 0.9f / capEm_, anchor->altX, anchor->altY);
     } else {
       bool ok = false;
       const int32_t steps = QString::fromUtf8(m->group(1).data(), static_cast<qsizetype>(m->group(1).size())).toInt(&ok);
+      role_ = OpRole::RAISED_COMMENT;
       comment(band, trimmed, ok ? steps : 0, x);
     }
   }
 }
 
-void ChartPainter::drawMainChord(int32_t i, float cs, float yb, float k) {
+std::string ChartPainter::blankBass(const std::string& token) const {
+  // Only a note name after the slash is a bass; it is respelled only when the chart is
+  // moved.
+  std::string name;
+  if (auto m = blankBassRegex().search(token)) {
+    name = std::string(m->group(1));
+    if (transposition_.semitones != 0) {
+      if (auto p = core::pitchClass(name)) {
+        name = std::string(core::noteName(*p + transposition_.semitones, transposition_.flats));
+      }
+    }
+  }
+  return name;
+}
+
+QRectF ChartPainter::fermataInk(float cs, float yb, float k) {
+  const float c = 0.86f * u_;
+  const float t = 1.28f * c * k;
+  const TextBoxPtr box = music(QStringLiteral("\U0001D110"), t);
+  const float half = std::trunc(std::ceil(box->width) / 2);
+  return textBounds(*box, cs + 0.3f * c * k - half, yb - 1.26f * c + 0.54f * t);
+}
+
+float ChartPainter::roomEnd(int32_t i) const {
   const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
-  const core::Chord chord = transposition_.chord(*cell.parsed);
   const int32_t row = i / g_.columns;
   const int32_t rowEnd = row * g_.columns + g_.columns;
   const int32_t limit = std::min(rowEnd, g_.count);
-  std::optional<float> e;
-  for (int32_t j = i + 1; j < limit && !e; ++j) {
+  for (int32_t j = i + 1; j < limit; ++j) {
     const core::IRealCell& n = g_.cells[static_cast<std::size_t>(j)];
     const float xj = g_.cellLeft(j);
     const std::string token = n.chord.value_or("");
     const bool blankBass = n.chord && startsWith(token, "W/");
     const bool occupied = n.parsed || (n.chord && isSlotToken(token)) || blankBass;
-    if (blankBass && n.bars.empty()) {
-      e = g_.cellLeft(j) + 0.1f * u_;
-    } else if (occupied || contains(n.bars, '[') || contains(n.bars, '{') || contains(n.bars, '(')) {
-      e = xj - 0.12f * u_;
-    } else if (contains(n.bars, '}') || contains(n.bars, 'Z')) {
-      e = xj + 0.6f * u_;
-    } else if (contains(n.bars, ']') || contains(n.bars, ')')) {
-      e = xj + 0.75f * u_;
+    if (blankBass && n.bars.empty()) return g_.cellLeft(j) + 0.1f * u_;
+    if (occupied || contains(n.bars, '[') || contains(n.bars, '{') || contains(n.bars, '(')) {
+      return xj - 0.12f * u_;
     }
+    if (contains(n.bars, '}') || contains(n.bars, 'Z')) return xj + 0.6f * u_;
+    if (contains(n.bars, ']') || contains(n.bars, ')')) return xj + 0.75f * u_;
   }
-  if (!e) {
-    const bool closes = contains(cell.bars, '}') || contains(cell.bars, 'Z');
-    e = g_.cellLeft(limit - 1) + (closes ? 0.4f : 0.8f) * u_;
-  }
-  const float room = *e - cs;
-  const float c = 0.86f * u_;
-  const ChordBox natural = drawChord(chord, cs, yb, c, 1.0f, false, true);
-  float squeeze = k;
-  if (room > 0 && k * natural.width > room) squeeze = std::max(room / natural.width, 0.4f);
-  lastChord_ = drawChord(chord, cs, yb, c, squeeze);
-  lastChordRow_ = row;
+  const bool closes = contains(cell.bars, '}') || contains(cell.bars, 'Z');
+  return g_.cellLeft(limit - 1) + (closes ? 0.4f : 0.8f) * u_;
+}
+
+ChartPainter::Fit ChartPainter::fitInRoom(float width, float room) {
+  Fit fit;
+  if (!(room > 0) || width <= room) return fit;
+  fit.squeeze = std::max(room / width, kMinSqueeze);
+  // What the narrowest squeeze cannot fit is drawn smaller as well.
+  if (kMinSqueeze * width > room) fit.size = std::max(room / (kMinSqueeze * width), kMinSize);
+  return fit;
+}
+
+void ChartPainter::drawMainChord(int32_t i, float cs, float yb, float k) {
+  const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
+  const core::Chord chord = transposition_.chord(*cell.parsed);
+  core::ChordDisplay display = displayChord(chord);
+  // A chord's own text (between stars) is shown as its quality.
+  for (const std::string& custom : customTexts(*cell.chord)) display.quality.push_back(GlyphRun{custom, false});
+  // A small chord is smaller both ways.
+  const float d = 0.86f * u_ * k;
+  const ChordBox natural = drawChord(display, cs, yb, d, 1.0f, false, true);
+  const Fit fit = fitInRoom(natural.width, roomEnd(i) - cs);
+  lastChord_ = drawChord(display, cs, yb, d * fit.size, fit.squeeze);
+  lastChordRow_ = i / g_.columns;
 }
 
 void ChartPainter::comment(const BandRect& band, const QString& t, int32_t steps, float x) {
@@ -633,25 +838,24 @@ void ChartPainter::comment(const BandRect& band, const QString& t, int32_t steps
   text(box, onChart(box, x - 0.08f * u_),
        band.bottom + 0.04f * u_ - 0.027f * u_ * static_cast<float>(std::clamp(steps, 0, kMaxRise)) +
            0.54f * u_ * 0.727f - box->ascent);
+  if (role_ == OpRole::COMMENT) ops_.back().flag = true;
 }
 
 void ChartPainter::drawVoltas() {
   for (const std::vector<int32_t>& bar : g_.bars) {
-    const std::string* label = nullptr;
+    // Every ending the bar names, in order ("1., 2." for a bar of two endings).
+    std::string label;
+    std::vector<std::string> seen;
     int32_t at = -1;
     for (int32_t i : bar) {
       for (const std::string& a : g_.cells[static_cast<std::size_t>(i)].annots) {
-        if (voltaRegex().found(a)) {
-          label = &a;
-          break;
-        }
-      }
-      if (label) {
-        at = i;
-        break;
+        if (!voltaRegex().found(a) || std::find(seen.begin(), seen.end(), a) != seen.end()) continue;
+        seen.push_back(a);
+        label += (label.empty() ? "" : ", ") + a.substr(1) + ".";
+        if (at < 0) at = i;
       }
     }
-    if (!label) continue;
+    if (at < 0) continue;
     const int32_t o = bar.front();
     if (o >= g_.count) continue;
     int32_t last = o;
@@ -659,14 +863,28 @@ void ChartPainter::drawVoltas() {
       if (i / g_.columns == o / g_.columns && i < g_.count) last = i;
     }
     cell_ = at;
+    role_ = OpRole::ENDING;
     const float x0 = g_.cellLeft(o) + 0.05f * u_;
-    const float x1 = std::min(g_.cellLeft(last) + 0.85f * u_, x0 + 2.6f * u_);
+    float x1 = std::min(g_.cellLeft(last) + 0.85f * u_, x0 + 2.6f * u_);
     const BandRect band = g_.cellBand(o);
     const float y0 = band.top - 0.51f * u_;
     const float y1 = band.top - 0.12f * u_;
     const float stroke = 0.055f * u_;
-    const TextBoxPtr box = chordText({GlyphRun{label->substr(1) + ".", false}}, 0.33f * u_ / capEm_);
+    const TextBoxPtr box = chordText({GlyphRun{label, false}}, 0.33f * u_ / capEm_);
     const float labelY = y0 + stroke / 2 + 0.05f * u_;
+    // The bracket's line stops short of an alternate chord or a mark standing in its way,
+    // past the label.
+    const float labelEnd = x0 + 0.16f * u_ + box->width;
+    const int32_t row = o / g_.columns;
+    for (const DrawOp& other : ops_) {
+      if (other.cell < 0 || other.cell / g_.columns != row || !inTheStrip(other.role)) continue;
+      for (const InkBox& ink : inkBoxes({other})) {
+        const QRectF& r = ink.box;
+        if (r.bottom() <= y0 - stroke / 2 || r.top() >= y0 + stroke / 2) continue;
+        if (r.right() <= x0 || r.left() >= x1) continue;
+        if (r.left() > labelEnd + 0.1f * u_) x1 = std::min(x1, static_cast<float>(r.left()) - 0.06f * u_);
+      }
+    }
     DrawOp op{OpKind::ENDING};
     op.v[0] = x0;
     op.v[1] = stroke;
@@ -680,8 +898,60 @@ void ChartPainter::drawVoltas() {
   }
 }
 
+void ChartPainter::keepApart() {
+  // Ink of each row, sorted by its left edge.
+  const std::size_t rows = g_.rowTops.size();
+  struct Ink {
+    QRectF box;
+    int32_t cell;
+  };
+  std::vector<std::vector<Ink>> byRow(rows);
+  for (const InkBox& ink : inkBoxes(ops_)) {
+    if (ink.cell < 0 || ink.cell >= g_.count || !isObstacle(ink.role)) continue;
+    byRow[static_cast<std::size_t>(ink.cell / g_.columns)].push_back({ink.box, ink.cell});
+  }
+  for (std::vector<Ink>& row : byRow) {
+    std::sort(row.begin(), row.end(), [](const Ink& a, const Ink& b) { return a.box.left() < b.box.left(); });
+  }
+  const float gap = 0.04f * u_;
+  constexpr double kEps = 0.5;
+  for (DrawOp& op : ops_) {
+    const bool chord = op.kind == OpKind::CHORD;
+    if (op.cell < 0 || op.cell >= g_.count || !(chord || (op.kind == OpKind::TEXT && op.flag))) continue;
+    float& squeeze = chord ? op.v[0] : op.v[2];
+    const float ox = chord ? op.v[1] : op.v[0];
+    // The op's parts, unsqueezed.
+    std::vector<QRectF> parts;
+    if (chord) {
+      for (const DrawOp& child : *op.children) {
+        if (!child.bounds.isEmpty()) parts.push_back(child.bounds);
+      }
+    } else {
+      parts.push_back(textBounds(*op.text, op.v[0], op.v[1]));
+    }
+    float fit = squeeze;
+    const std::vector<Ink>& row = byRow[static_cast<std::size_t>(op.cell / g_.columns)];
+    for (const QRectF& p : parts) {
+      if (p.right() <= ox) continue;
+      const auto from = std::upper_bound(row.begin(), row.end(), ox + kEps,
+                                         [](double x, const Ink& ink) { return x < ink.box.left(); });
+      for (auto it = from; it != row.end() && it->box.left() < p.right() + gap; ++it) {
+        if (it->cell == op.cell) continue;
+        if (p.bottom() <= it->box.top() + kEps || it->box.bottom() <= p.top() + kEps) continue;
+        if (ox + (p.right() - ox) * fit <= it->box.left() - gap) continue;
+        fit = std::min(fit, static_cast<float>((it->box.left() - gap - ox) / (p.right() - ox)));
+      }
+    }
+    fit = std::max(fit, std::min(kMinSqueeze, squeeze));
+    if (fit >= squeeze) continue;
+    squeeze = fit;
+    op.bounds = boundsOf(op);
+  }
+}
+
 std::vector<DrawOp> ChartPainter::build() {
   for (int32_t i = 0; i < g_.count; ++i) drawCell(i);
+  keepApart();
   drawVoltas();
   cell_ = -1;
   return std::move(ops_);
@@ -733,7 +1003,11 @@ float ChartPainter::bass(std::vector<DrawOp>& list, const std::vector<GlyphRun>&
 
 ChordBox ChartPainter::drawChord(const core::Chord& chord, float x, float y, float d, float k,
                                  bool bassOnly, bool dryRun) {
-  const core::ChordDisplay display = displayChord(chord);
+  return drawChord(displayChord(chord), x, y, d, k, bassOnly, dryRun);
+}
+
+ChordBox ChartPainter::drawChord(const core::ChordDisplay& display, float x, float y, float d, float k,
+                                 bool bassOnly, bool dryRun) {
   auto list = std::make_shared<std::vector<DrawOp>>();
   float f;
   float altX;

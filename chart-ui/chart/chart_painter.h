@@ -27,7 +27,8 @@ class QPainter;
 namespace pindrake::ui {
 
 enum class OpKind : uint8_t {
-  TEXT,             // text: baseline at (v0, v1)
+  TEXT,             // text: baseline at (v0, v1), squeezed sideways by v2 about v0; flag:
+                    // a text that gives way (N.C., a comment)
   LINE,             // vertical line x v0 from v1 to v2, width v3
   BRACE,            // repeat brace: path; v0 notch x, v1 notch width, v2 centre y,
                     // v3 notch half-height, v4 dot x, v5 stroke, v6 dot radius, v7 dot gap
@@ -47,11 +48,30 @@ enum class OpKind : uint8_t {
 
 enum class ColorRole : uint8_t { INK, PAPER, MUTED };
 
+// What an operation shows, for the checks that no two things of a chart collide.
+enum class OpRole : uint8_t {
+  BARLINE,         // barlines and repeat braces
+  SECTION,         // a section box
+  MARK,            // segno or coda
+  END_MARK,        // "END"
+  TIME_SIGNATURE,  // digits and rule
+  FERMATA,
+  ALTERNATE,       // an alternate chord above the band
+  CHORD,           // the main chord
+  BASS,            // the bass of an invisible chord ("W/")
+  SLOT,            // N.C., the "p" slash, a repeat glyph
+  COMMENT,         // a comment below the band
+  RAISED_COMMENT,  // a comment the chart moves with an offset
+  ALTERATION,      // an extra alteration written as a comment
+  ENDING,          // an ending bracket
+};
+
 struct DrawOp {
   explicit DrawOp(OpKind k) : kind(k) {}
   OpKind kind;
   bool flag = false;
   ColorRole color = ColorRole::INK;
+  OpRole role = OpRole::BARLINE;
   int32_t cell = -1;  // the cell whose drawing recorded it
   float v[8] = {};
   TextBoxPtr text;
@@ -76,11 +96,50 @@ core::ChordDisplay displayChord(const core::Chord& chord);
 void drawFlat(QPainter& painter, const QColor& color, float x, float y, float h);
 void drawSharp(QPainter& painter, const QColor& color, float x, float y, float h);
 
+// One drawn part of an operation: where its ink lies, in layout coordinates. A chord
+// gives one part per sign, squeezed as it is drawn.
+struct InkBox {
+  QRectF box;
+  int32_t cell;
+  OpRole role;
+  OpKind kind;
+  float squeeze = 1.0f;  // of the chord or text it belongs to
+};
+std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops);
+
+// The extra space each row needs above it so that what hangs below the row before it
+// (slash basses, comments) clears what stands above its own chords (sections, marks,
+// endings, alternates): 0 for a row with nothing in the way. Comments that the chart
+// moves with an offset are left where it puts them.
+std::vector<float> rowClearances(const ChartGeometry& geometry, const std::vector<DrawOp>& ops);
+
 // Runs the operations in order.
 void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors);
+// The same for the operations whose ink reaches into `part` (layout coordinates).
+void replayOps(QPainter& painter, const std::vector<DrawOp>& ops, const ChartColors& colors, const QRectF& part);
+
+// A chart's layout with its recorded drawing: the grid's own layout, with rows moved
+// apart where `rowClearances` asks for room.
+struct ChartLayout {
+  std::unique_ptr<ChartGeometry> geometry;
+  std::vector<DrawOp> ops;
+};
+ChartLayout layoutChart(const std::vector<core::IRealCell>& cells, float width, int32_t columns, float topInset,
+                        std::optional<float> fitHeight, ChartTextMeasurer& measurer,
+                        core::Transposition transposition, const ChartColors& colors);
 
 class ChartPainter {
  public:
+  // How a width is fitted into a room: squeezed sideways down to kMinSqueeze, then
+  // made smaller (both ways, by `size`) down to kMinSize.
+  struct Fit {
+    float squeeze = 1.0f;
+    float size = 1.0f;
+  };
+  static constexpr float kMinSqueeze = 0.4f;
+  static constexpr float kMinSize = 0.5f;
+  static Fit fitInRoom(float width, float room);
+
   ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& measurer,
                core::Transposition transposition, ChartColors colors);
 
@@ -90,6 +149,9 @@ class ChartPainter {
   // Records one chord as a single operation at (x, baseline y) with cap height d,
   // unless `dryRun`, and returns its box.
   ChordBox drawChord(const core::Chord& chord, float x, float y, float d, float squeeze = 1.0f,
+                     bool bassOnly = false, bool dryRun = false);
+  // The same for a chord already in its display form.
+  ChordBox drawChord(const core::ChordDisplay& display, float x, float y, float d, float squeeze = 1.0f,
                      bool bassOnly = false, bool dryRun = false);
   // Records the runs into `target` at font size s from (x, baseline y); the advance.
   float glyphLine(const std::vector<core::GlyphRun>& runs, std::vector<DrawOp>& target, float s,
@@ -102,8 +164,15 @@ class ChartPainter {
   TextBoxPtr music(const QString& text, float size);
   TextBoxPtr chordText(const std::vector<core::GlyphRun>& runs, float size);
 
+  // Where the room of what stands in cell `index` ends: before the next thing of its row.
+  float roomEnd(int32_t index) const;
+  // The bass note of a "W/" form, respelled when the chart is moved ("" when none).
+  std::string blankBass(const std::string& token) const;
+  // Where a cell's fermata draws, for a content start and chord baseline.
+  QRectF fermataInk(float cs, float yb, float k);
+
   float onChart(const TextBoxPtr& box, float left) const;
-  void text(const TextBoxPtr& box, float x, float top, ColorRole color = ColorRole::INK);
+  void text(const TextBoxPtr& box, float x, float top, ColorRole color = ColorRole::INK, float squeeze = 1.0f);
   void line(float x, float y1, float y2, float width);
   void repeatBrace(bool open, float x, float top, float bottom);
   void glyphAcrossBar(int32_t index, const QString& glyph, int32_t barCount);
@@ -111,6 +180,9 @@ class ChartPainter {
   void drawMainChord(int32_t index, float cs, float yb, float k);
   void comment(const BandRect& band, const QString& text, int32_t steps, float x);
   void drawVoltas();
+  // Squeezes each chord, N.C. and comment further where it would run into a later cell's
+  // ink of its row (never below kMinSqueeze).
+  void keepApart();
   float bass(std::vector<DrawOp>& list, const std::vector<core::GlyphRun>& runs, float d, float x,
              float y);
   void push(std::vector<DrawOp>& list, DrawOp op);
@@ -124,6 +196,7 @@ class ChartPainter {
   std::optional<ChordBox> lastChord_;
   int32_t lastChordRow_ = -1;
   int32_t cell_ = -1;
+  OpRole role_ = OpRole::BARLINE;
   float u_;
   float thin_;
   float thick_;

@@ -1,6 +1,7 @@
 #include <QtTest/QTest>
 
 #include <QtCore/QFile>
+#include <QtGui/QPainter>
 
 #include <algorithm>
 #include <bit>
@@ -34,6 +35,35 @@ std::vector<const DrawOp*> find(const std::vector<DrawOp>& ops, OpKind kind) {
   std::vector<const DrawOp*> out;
   collect(ops, kind, out);
   return out;
+}
+
+// Whether ink of role `a` and ink of role `b` (of other cells, unless `sameCell`) overlap
+// by more than half a pixel both ways.
+bool overlap(const std::vector<DrawOp>& ops, OpRole a, OpRole b, bool sameCell = false) {
+  const std::vector<InkBox> inks = inkBoxes(ops);
+  for (const InkBox& x : inks) {
+    for (const InkBox& y : inks) {
+      if (x.role != a || y.role != b || (!sameCell && x.cell == y.cell)) continue;
+      const QRectF r = x.box.intersected(y.box);
+      if (r.width() > 0.5 && r.height() > 0.5) return true;
+    }
+  }
+  return false;
+}
+
+QRectF inkOf(const std::vector<DrawOp>& ops, OpRole role, int32_t cell = -1) {
+  QRectF r;
+  for (const InkBox& b : inkBoxes(ops)) {
+    if (b.role == role && (cell < 0 || b.cell == cell)) r |= b.box;
+  }
+  return r;
+}
+
+// Sixteen cells of C, the last one replaced and standing after a barline.
+std::string rowEndingWith(const std::string& last) {
+  std::string music = "[";
+  for (int i = 0; i < 14; ++i) music += "C,";
+  return music + "C|" + last + "]";
 }
 
 struct Fixture {
@@ -253,7 +283,7 @@ class ChartPainterTest : public QObject {
     QCOMPARE(chord[0]->v[1], x + 0.26f * u);  // unchanged content start
     const auto rule = find(ops, OpKind::TIME_RULE);
     QVERIFY(rule[0]->v[0] < x);
-    QCOMPARE(rule[0]->v[1], x);
+    QVERIFY(rule[0]->v[1] < x);  // clear of the double barline at the cell's edge
 
     Fixture later("[C|T34D]");
     const std::vector<DrawOp> ops2 = later.build();
@@ -276,9 +306,13 @@ class ChartPainterTest : public QObject {
     const auto squeezed = find(g.build(), OpKind::CHORD);
     QVERIFY(squeezed[0]->v[0] < 1.0f);
     QVERIFY(squeezed[0]->v[0] >= 0.4f);
-    // A small cell with room is drawn at 0.62.
+    // A small cell with room is drawn at 0.62 of the size, both ways, unsqueezed.
     Fixture s("[sC, , , ]");
-    QCOMPARE(find(s.build(), OpKind::CHORD)[0]->v[0], 0.62f);
+    const auto small = find(s.build(), OpKind::CHORD);
+    QCOMPARE(small[0]->v[0], 1.0f);
+    const DrawOp* root = find(*small[0]->children, OpKind::GLYPH_TEXT)[0];
+    QCOMPARE(float(root->text->runs[0].rawFont().pixelSize()),
+             0.86f * s.geometry.cellW * 0.62f / rememberChartFonts().chordCapEm);
   }
 
   void alterationComments() {
@@ -397,6 +431,181 @@ class ChartPainterTest : public QObject {
     QCOMPARE(endings[0]->v[4] - endings[0]->v[0], 2.6f * f.geometry.cellW);
     Fixture empty("");
     QCOMPARE(empty.build().size(), std::size_t(0));
+  }
+
+  // A "W/" bass with a sharp in the last column keeps to the chart, squeezed like a chord.
+  void bassOnlyFormKeepsToTheChart() {
+    Fixture f(rowEndingWith("W/C#"));
+    const auto& ops = f.build();
+    const QRectF bass = inkOf(ops, OpRole::BASS);
+    QVERIFY(!bass.isEmpty());
+    QVERIFY(bass.right() <= f.geometry.cellLeft(15) + f.geometry.cellW);
+    QVERIFY(find(ops, OpKind::CHORD).back()->v[0] < 1.0f);
+    // With room it is drawn as the format writes it.
+    Fixture roomy("[C,W/C#, , ]");
+    for (const DrawOp* c : find(roomy.build(), OpKind::CHORD)) QCOMPARE(c->v[0], 1.0f);
+  }
+
+  // N.C. fits its cell like a chord: not moved onto its own barline in the last column,
+  // not run into the next cell's chord.
+  void noChordFitsItsCell() {
+    Fixture last(rowEndingWith("n"));
+    const auto& ops = last.build();
+    const float barline = last.geometry.cellLeft(15);
+    const QRectF nc = inkOf(ops, OpRole::SLOT, 15);
+    QVERIFY(nc.left() > barline + 0.1f * last.geometry.cellW);
+    QVERIFY(nc.right() <= barline + last.geometry.cellW);
+    Fixture next("[C,n,A7#9#5, ]");
+    const auto& nextOps = next.build();
+    QVERIFY(inkOf(nextOps, OpRole::SLOT, 1).right() < inkOf(nextOps, OpRole::CHORD, 2).left());
+  }
+
+  // A chord's own text stands as its quality.
+  void customTextIsTheQuality_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("custom");
+    QTest::newRow("minor") << "Gb*m*" << "m";
+    QTest::newRow("word") << "A*N2*" << "N2";
+    QTest::newRow("after a quality") << "C7*alt*" << "alt";
+  }
+  void customTextIsTheQuality() {
+    QFETCH(QString, token);
+    QFETCH(QString, custom);
+    Fixture f("[" + token.toStdString() + " ]");
+    const auto chords = find(f.build(), OpKind::CHORD);
+    QCOMPARE(chords.size(), std::size_t(1));
+    const auto texts = find(*chords[0]->children, OpKind::GLYPH_TEXT);
+    const float q = 0.52f * 0.86f * f.geometry.cellW / rememberChartFonts().chordCapEm;
+    const TextBoxPtr expected = f.measurer.layout(ChartFont::CHORD, custom, q);
+    QVERIFY(std::any_of(texts.begin(), texts.end(), [&](const DrawOp* t) { return t->text == expected; }));
+    // An empty text ("G**") shows no quality.
+    Fixture empty("[G** ]");
+    QCOMPARE(find(*find(empty.build(), OpKind::CHORD)[0]->children, OpKind::GLYPH_TEXT).size(), std::size_t(1));
+  }
+
+  // What hangs below a row (a slash bass, a comment) moves the next row down as far as
+  // that row's marks need, and no further; rows with nothing in the way keep their pitch.
+  void rowsMoveApartForWhatHangsBelow_data() {
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<int>("hanging");  // OpRole
+    QTest::addColumn<int>("standing");
+    const std::string fill = ", , , |C, , , |C, , , |C, , , |";
+    QTest::newRow("bass over an ending") << QString::fromStdString("[C,F#/E, , |C, , , |C, , , |C, , , ]N1G" + fill)
+                                         << int(OpRole::CHORD) << int(OpRole::ENDING);
+    QTest::newRow("bass over a coda") << QString::fromStdString("[C/D" + fill.substr(0, fill.size() - 1) + "][C,QD" + fill.substr(2))
+                                      << int(OpRole::CHORD) << int(OpRole::MARK);
+    QTest::newRow("comment over a section")
+        << QString::fromStdString("[<A Solos:>C" + fill.substr(0, fill.size() - 1) + "]*BC" + fill)
+        << int(OpRole::COMMENT) << int(OpRole::SECTION);
+  }
+  void rowsMoveApartForWhatHangsBelow() {
+    QFETCH(QString, music);
+    QFETCH(int, hanging);
+    QFETCH(int, standing);
+    const std::vector<core::IRealCell> cells = core::IReal::parseCells(music.toStdString());
+    ChartTextMeasurer measurer(rememberChartFonts());
+    const ChartLayout plain = layoutChart(cells, 1024, 16, 0, std::nullopt, measurer, {}, ChartColors::light());
+    const ChartGeometry parts(cells, 1024, 16, 0, std::nullopt);
+    QVERIFY(plain.geometry->rowTops[1] > parts.rowTops[1]);
+    QVERIFY(plain.geometry->rowTops[1] - parts.rowTops[1] < 0.6f * parts.cellW);
+    QVERIFY(!overlap(plain.ops, OpRole(hanging), OpRole(standing)));
+    QRectF above, below;
+    for (const InkBox& b : inkBoxes(plain.ops)) {
+      if (b.role == OpRole(hanging) && b.cell < 16) above |= b.box;
+      if (b.role == OpRole(standing) && b.cell >= 16) below |= b.box;
+    }
+    QVERIFY(above.bottom() < below.top());
+    // Without the mark below, the rows stand as the grid lays them out.
+    std::vector<core::IRealCell> bare = cells;
+    for (std::size_t i = 16; i < bare.size(); ++i) bare[i].annots.clear();
+    const ChartLayout free = layoutChart(bare, 1024, 16, 0, std::nullopt, measurer, {}, ChartColors::light());
+    QCOMPARE(free.geometry->rowTops, parts.rowTops);
+  }
+
+  // The bass and the bracket of the first case, as painted: paper between them.
+  void hangingBassClearsTheEndingBelow() {
+    const std::vector<core::IRealCell> cells =
+        core::IReal::parseCells("[C,F#/E, , |C, , , |C, , , |C, , , ]N1G, , , |C, , , |C, , , |C, , , |");
+    ChartTextMeasurer measurer(rememberChartFonts());
+    const ChartLayout layout = layoutChart(cells, 1024, 16, 0, std::nullopt, measurer, {}, ChartColors::light());
+    QImage image(1024, static_cast<int>(layout.geometry->height) + 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    replayOps(painter, layout.ops, ChartColors::light());
+    painter.end();
+    const QRectF bass = inkOf(layout.ops, OpRole::CHORD, 1);
+    const QRectF ending = inkOf(layout.ops, OpRole::ENDING);
+    int paperRows = 0;
+    for (int y = static_cast<int>(bass.bottom()) + 1; y < static_cast<int>(ending.top()); ++y) {
+      bool paper = true;
+      for (int x = static_cast<int>(bass.left()); x < static_cast<int>(bass.right()); ++x) {
+        paper = paper && qRed(image.pixel(x, y)) > 240;
+      }
+      paperRows += paper ? 1 : 0;
+    }
+    QVERIFY(paperRows >= 2);
+  }
+
+  // "W/" and "p" forms in a small cell are small too.
+  void smallFormsAreSmall() {
+    Fixture f("[sC,W/E,p, ]");
+    const auto& ops = f.build();
+    const float c = 0.86f * f.geometry.cellW;
+    const float capEm = rememberChartFonts().chordCapEm;
+    const auto chords = find(ops, OpKind::CHORD);
+    const DrawOp* bassText = find(*chords[1]->children, OpKind::GLYPH_TEXT)[0];
+    QCOMPARE(float(bassText->text->runs[0].rawFont().pixelSize()), 0.58f * (c * 0.62f) / capEm);
+    const auto slash = std::find_if(ops.begin(), ops.end(), [](const DrawOp& op) { return op.cell == 2; });
+    QCOMPARE(float(slash->text->runs[0].rawFont().pixelSize()), c * 0.62f / capEm);
+  }
+
+  // END and a fermata on one cell stand side by side.
+  void endMarkBesideAFermata() {
+    Fixture f("[C, , , |UfEb, , , Z");
+    const auto& ops = f.build();
+    QVERIFY(!inkOf(ops, OpRole::END_MARK).isEmpty());
+    QVERIFY(!overlap(ops, OpRole::END_MARK, OpRole::FERMATA, true));
+    // Alone, END stays at the cell's start.
+    Fixture alone("[C, , , |UEb, , , Z");
+    QCOMPARE(find(alone.build(), OpKind::TEXT)[0]->v[0], alone.geometry.cellLeft(4) + 0.1f * alone.geometry.cellW);
+  }
+
+  // A time signature in the first column keeps clear of the brace after it; inside a row
+  // one that crowds its chord is set smaller, so the chord keeps clear of the next one.
+  void timeSignaturesKeepClear() {
+    Fixture first("T54{C, , , }");
+    const auto& ops = first.build();
+    QVERIFY(inkOf(ops, OpRole::TIME_SIGNATURE).right() < inkOf(ops, OpRole::BARLINE).left());
+    QVERIFY(inkOf(ops, OpRole::TIME_SIGNATURE).left() >= 0);
+    Fixture inside("[C, , , |sD7,A7,E-7,C|T34lG,A-, , ]");
+    const auto& insideOps = inside.build();
+    QVERIFY(!overlap(insideOps, OpRole::CHORD, OpRole::CHORD));
+    QVERIFY(inkOf(insideOps, OpRole::TIME_SIGNATURE).right() < inkOf(insideOps, OpRole::CHORD, 8).left());
+  }
+
+  // A bar of two endings names both.
+  void twoEndingsInOneBar() {
+    Fixture f("{C, , , |N1N2D, , , }");
+    const auto endings = find(f.build(), OpKind::ENDING);
+    QCOMPARE(endings.size(), std::size_t(1));
+    QCOMPARE(endings[0]->text, f.measurer.layout(ChartFont::CHORD, "1., 2.", 0.33f * f.geometry.cellW /
+                                                                          rememberChartFonts().chordCapEm));
+  }
+
+  // An alternate that only sets a bass shows that bass above the cell.
+  void alternateOnlyBass() {
+    std::vector<core::IRealCell> cells = core::IReal::parseCells("[C,D, , ]");
+    cells[1].chord = " (W/A)";
+    cells[1].parsed.reset();
+    Fixture f(cells, core::Transposition::IDENTITY);
+    const auto& ops = f.build();
+    const auto alt = std::find_if(ops.begin(), ops.end(), [](const DrawOp& op) {
+      return op.role == OpRole::ALTERNATE && op.kind == OpKind::CHORD;
+    });
+    QVERIFY(alt != ops.end());
+    QCOMPARE(find(*alt->children, OpKind::BASS_SLASH).size(), std::size_t(1));
+    QCOMPARE(find(*alt->children, OpKind::GLYPH_TEXT).size(), std::size_t(1));
+    QVERIFY(alt->bounds.bottom() < f.geometry.cellBand(1).top + 0.5f * f.geometry.cellW);
   }
 
   void recordingOrderFollowsTheCell() {

@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "chart-ui/resources/bundled_fonts.h"
@@ -42,9 +43,74 @@ QString chartFontFile(const ChartFonts& fonts, ChartFont font) {
   return first;
 }
 
+const QPainterPath& TextBox::outline() const {
+  if (!outline_) {
+    auto path = std::make_shared<QPainterPath>();
+    for (const QGlyphRun& run : runs) {
+      const QRawFont font = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        path->addPath(font.pathForGlyph(glyphs[i]).translated(positions[i]));
+      }
+    }
+    outline_ = std::move(path);
+  }
+  return *outline_;
+}
+
+const TextBox::Sprite& TextBox::sprite(double sx, double sy, int phaseX, int phaseY, const QColor& color) const {
+  const QRgb rgba = color.rgba();
+  for (const Sprite& s : sprites_) {
+    if (s.sx == sx && s.sy == sy && s.phaseX == phaseX && s.phaseY == phaseY && s.color == rgba) return s;
+  }
+  // A few scales and phases are all a chart meets.
+  constexpr std::size_t kSprites = 16;
+  if (sprites_.size() >= kSprites) sprites_.erase(sprites_.begin());
+  const QPointF phase(phaseX / 4.0, phaseY / 4.0);
+  const QRectF r = QTransform::fromScale(sx, sy).mapRect(outline().boundingRect()).translated(phase);
+  const QPoint origin(static_cast<int>(std::floor(r.left())) - 1, static_cast<int>(std::floor(r.top())) - 1);
+  QImage image(static_cast<int>(std::ceil(r.right())) - origin.x() + 2,
+               static_cast<int>(std::ceil(r.bottom())) - origin.y() + 2, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(QPointF(-origin) + phase);
+    p.scale(sx, sy);
+    p.fillPath(outline(), color);
+  }
+  sprites_.push_back({sx, sy, phaseX, phaseY, rgba, origin, std::move(image)});
+  return sprites_.back();
+}
+
 void TextBox::draw(QPainter& painter, float x, float baselineY, const QColor& color) const {
-  painter.setPen(color);
-  for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(x, baselineY), run);
+  if (runs.empty()) return;
+  // Qt fills glyphs of 64 device pixels and more from their outlines on every paint;
+  // those are copied from a kept rendering instead.
+  constexpr double kCachedGlyphLimit = 64;
+  const QTransform t = painter.worldTransform();
+  const double scale = std::sqrt(std::abs(t.determinant()));
+  if (runs.front().rawFont().pixelSize() * scale < kCachedGlyphLimit) {
+    painter.setPen(color);
+    for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(x, baselineY), run);
+    return;
+  }
+  if (t.type() > QTransform::TxScale) {
+    painter.translate(x, baselineY);
+    painter.fillPath(outline(), color);
+    painter.translate(-x, -baselineY);
+    return;
+  }
+  const QPointF at = t.map(QPointF(x, baselineY));
+  const int qx = static_cast<int>(std::lround(at.x() * 4));
+  const int qy = static_cast<int>(std::lround(at.y() * 4));
+  const int ix = qx >= 0 ? qx / 4 : -((-qx + 3) / 4);
+  const int iy = qy >= 0 ? qy / 4 : -((-qy + 3) / 4);
+  const Sprite& s = sprite(t.m11(), t.m22(), qx - 4 * ix, qy - 4 * iy, color);
+  painter.setWorldTransform(QTransform());
+  painter.drawImage(QPoint(ix, iy) + s.offset, s.image);
+  painter.setWorldTransform(t);
 }
 
 ChartTextMeasurer::ChartTextMeasurer(const ChartFonts& fonts) : fonts_(fonts) {

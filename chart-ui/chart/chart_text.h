@@ -10,6 +10,8 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QGlyphRun>
+#include <QtGui/QImage>
+#include <QtGui/QPainterPath>
 #include <QtGui/QRawFont>
 
 #include <cstdint>
@@ -39,7 +41,27 @@ struct TextBox {
   QRectF ink;                   // bounds of the drawn glyphs, relative to the origin
 
   float height() const { return ascent + descent; }
+  // Glyphs too large for Qt's glyph cache are filled from their outlines, kept here on
+  // first use instead of read from the font on every paint.
   void draw(QPainter& painter, float x, float baselineY, const QColor& color) const;
+  const QPainterPath& outline() const;
+
+ private:
+  // The outline filled once at a device scale, colour and quarter-pixel phase, then
+  // copied onto later paints.
+  struct Sprite {
+    double sx;
+    double sy;
+    int phaseX;
+    int phaseY;
+    QRgb color;
+    QPoint offset;
+    QImage image;
+  };
+  const Sprite& sprite(double sx, double sy, int phaseX, int phaseY, const QColor& color) const;
+
+  mutable std::shared_ptr<const QPainterPath> outline_;
+  mutable std::vector<Sprite> sprites_;
 };
 using TextBoxPtr = std::shared_ptr<const TextBox>;
 

@@ -59,12 +59,51 @@ TestCase {
         compare(ChartStyles.markStyle(false).weight, 600)
     }
 
-    function test_height() {
+    // The texts' boxes in the header's coordinates.
+    function boxOf(item) {
+        const p = item.mapToItem(item.parent.parent === undefined ? item : host, 0, 0)
+        return { x: p.x, y: p.y, w: item.width, h: item.height }
+    }
+    function overlaps(a, b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h
+    }
+    function titleInk(header) {
+        const title = findChild(header, "titleText")
+        const p = title.mapToItem(host, 0, 0)
+        return { x: p.x + (title.width - title.contentWidth) / 2, y: p.y, w: title.contentWidth, h: title.height }
+    }
+
+    function test_secondLineBesideAShortTitle() {
         const header = createTemporaryObject(headerComponent, host,
             { title: "Alone Together", hasStyle: true, styleName: "Ballad", composer: "Arthur Schwartz" })
-        verify(header.secondLineHeight > 0)
-        compare(header.secondLineHeight, Math.round(20.5 - 6.5))
-        compare(header.implicitHeight, 8.5 + Math.max(22.5, 17.5 + header.secondLineHeight))
+        verify(header.secondLineBeside)
+        compare(header.secondLineY, 17.5)
+        // Every text ends above the header's bottom: nothing hangs over what comes below.
+        const composer = boxOf(findChild(header, "composerText"))
+        verify(composer.y + composer.h <= header.mapToItem(host, 0, header.implicitHeight).y - 2)
+    }
+
+    // A composer line too long to stand beside the title goes below it, right of the
+    // style, and wraps there rather than running into the title or the style.
+    function test_longComposerKeepsTheTitleClear_data() {
+        return [
+            { tag: "ABC", title: "ABC", style: "RnB", composer: "The Jackson 5 (Mizell-Perren-Richards-Gordy)", width: 800 },
+            { tag: "Ain't Nothing", title: "Ain't Nothing Like The Real Thing", style: "Soul",
+              composer: "Marvin Gaye-Tammi Terrell (Ashford-Simpson)", width: 800 },
+            { tag: "narrow", title: "Ain't Nothing Like The Real Thing", style: "Soul",
+              composer: "Marvin Gaye-Tammi Terrell (Ashford-Simpson)", width: 420 },
+        ]
+    }
+    function test_longComposerKeepsTheTitleClear(data) {
+        const header = createTemporaryObject(headerComponent, host,
+            { title: data.title, hasStyle: true, styleName: data.style, composer: data.composer, width: data.width })
+        const composerItem = findChild(header, "composerText")
+        const composer = boxOf(composerItem)
+        verify(!overlaps(composer, titleInk(header)), JSON.stringify([composer, titleInk(header)]))
+        verify(composer.x >= 7 + findChild(header, "styleText").width)
+        verify(composer.x + composer.w <= data.width - 6 + 0.5)
+        const bottom = header.mapToItem(host, 0, header.implicitHeight).y
+        verify(composer.y + composer.h <= bottom - 2)
     }
 
     function test_longTitleWraps() {
@@ -107,8 +146,24 @@ TestCase {
         wait(100)
         const image = grabImage(screen)
         image.save(testOutputDir + "/chart-header-and-grid.png")
-        // The second line hangs 6.5 below the header's reported bottom, over the grid.
-        compare(screen.header.height, 8.5 + Math.max(22.5, 17.5 + screen.header.secondLineHeight))
+        // The grid starts below the second line's texts, so its first row's section box
+        // and ending bracket stand clear of the style and the composer.
+        const bottom = screen.header.height
+        const style = findChild(screen.header, "styleText")
+        verify(style.mapToItem(screen, 0, style.height).y <= bottom - 2)
+        function blankRow(y) {
+            for (let x = 0; x < screen.width; ++x)
+                if (image.red(x, y) < 160) return false
+            return true
+        }
+        // A paper gap between the header's last ink and the first row's section box.
+        let run = 0
+        let best = 0
+        for (let y = Math.round(bottom) - 8; y < Math.round(bottom) + 4; ++y) {
+            run = blankRow(y) ? run + 1 : 0
+            best = Math.max(best, run)
+        }
+        verify(best >= 2, "blank rows " + best)
     }
 
     function test_grab() {
