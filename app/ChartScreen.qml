@@ -28,6 +28,14 @@ Item {
     onModelChanged: if (model) model.start()
     Component.onCompleted: if (model) model.start()
 
+    // The screen's keys come back whenever a dialog or the editor goes away.
+    function takeKeys() { column.forceActiveFocus() }
+    Connections {
+        target: root.model
+        function onDialogShownChanged() { if (!root.model.dialogShown) root.takeKeys() }
+        function onEditorChanged() { if (!root.model.editing) root.takeKeys() }
+    }
+
     Item {
         id: column
         objectName: "screenColumn"
@@ -206,7 +214,10 @@ Item {
                     dark: root.dark
                     fitHeight: Math.max(0, scroller.height - y)
                     topInset: y
-                    onTapped: (cell) => root.player.playFrom(cell)
+                    onTapped: (cell) => {
+                        root.takeKeys()
+                        root.player.playFrom(cell)
+                    }
                     onReveal: (top, bottom) => scroller.reveal(top, bottom)
                 }
                 Item { width: 1; height: 8 }
