@@ -119,6 +119,8 @@ void AppWindow::setSidebarInset(double width) {
   }
 }
 
+void AppWindow::focusScreen() { content_->setFocus(Qt::OtherFocusReason); }
+
 void AppWindow::closeEvent(QCloseEvent* event) {
   if (closeApproved_ || !screen_->editorDirty()) {
     event->accept();

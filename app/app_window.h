@@ -39,6 +39,8 @@ class AppWindow : public QMainWindow {
   QQuickWidget& content() { return *content_; }
   // The native sidebar's visible width in points, taken as the content's left inset.
   void setSidebarInset(double width);
+  // Gives the keyboard to the screen (the chart and its keys).
+  void focusScreen();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -34,6 +34,8 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& storeE
 
   window.raise();
   window.activateWindow();
+  // The chrome built around the screen may have taken the keyboard: the chart has it.
+  window.focusScreen();
   return QApplication::exec();
 }
 

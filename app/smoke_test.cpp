@@ -35,113 +35,19 @@
 #include "core/play/timed_timeline.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
-#include "testing/qt/pulse_server.h"
+#include "testing/qt/program_screen.h"
 
+using pindrake::testing::chartShown;
 using pindrake::testing::endChild;
-using pindrake::testing::endWithThisProcess;
+using pindrake::testing::Geometry;
 using pindrake::testing::HeardRecording;
-using pindrake::testing::PulseServer;
+using pindrake::testing::LiveScreen;
+using pindrake::testing::ProgramScreen;
 using pindrake::testing::steadySeconds;
+using pindrake::testing::within;
 namespace heard = pindrake::testing::heard;
 
 namespace {
-
-constexpr int SCREEN_W = 1400, SCREEN_H = 1000;
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Runs a tool to its end and returns its standard output.
-QByteArray run(const QString& tool, const QStringList& args, const QProcessEnvironment& env,
-               int timeoutMs = 20000) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  endWithThisProcess(p);
-  p.start(QStandardPaths::findExecutable(tool), args);
-  if (!p.waitForFinished(timeoutMs)) endChild(p, 1000);
-  return p.readAllStandardOutput();
-}
-
-bool dark(QRgb c) { return qGray(c) < 90; }
-
-// The screen as the X server shows it at this moment: Xvfb keeps its frame buffer in a
-// file (-fbdir), an XWD image whose pixels follow the header and the colour map.
-class LiveScreen {
- public:
-  explicit LiveScreen(const QString& file) : file_(file) {}
-
-  QImage grab() {
-    if (!pixels_ && !map()) return {};
-    return QImage(pixels_, width_, height_, stride_, QImage::Format_RGB32).copy();
-  }
-
-  // The bounding box of the pixels within `area` that show the playing bar's highlight
-  // (its translucent amber over the chart's white paper), every fourth pixel of every
-  // second row looked at: the highlight spans a whole bar.
-  QRect highlight(const QRect& area) {
-    if (!pixels_ && !map()) return {};
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    const QRect r = area.intersected(QRect(0, 0, width_, height_));
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-      const auto* row = reinterpret_cast<const QRgb*>(pixels_ + static_cast<qsizetype>(y) * stride_);
-      for (int x = r.left(); x <= r.right(); x += 4) {
-        const QRgb c = row[x];
-        if (std::abs(qRed(c) - 253) <= 3 && std::abs(qGreen(c) - 239) <= 4 &&
-            std::abs(qBlue(c) - 216) <= 5) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-      }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-  }
-
- private:
-  bool map() {
-    if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return false;
-    if (file_.size() < 100) return false;
-    uchar* base = file_.map(0, file_.size());
-    if (!base) return false;
-    const auto field = [base](int i) {  // the header's 32-bit words are big-endian
-      const uchar* p = base + 4 * i;
-      return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-    };
-    if (field(1) != 7 || field(11) != 32) return false;  // XWD version 7, 32 bits a pixel
-    width_ = static_cast<int>(field(4));
-    height_ = static_cast<int>(field(5));
-    stride_ = static_cast<int>(field(12));
-    const qsizetype offset = field(0) + 12 * static_cast<qsizetype>(field(19));
-    if (offset + static_cast<qsizetype>(stride_) * height_ > file_.size()) return false;
-    pixels_ = base + offset;
-    return true;
-  }
-
-  QFile file_;
-  const uchar* pixels_ = nullptr;
-  int width_ = 0, height_ = 0, stride_ = 0;
-};
-
-// Whether `seen` turns true within `ms`, asked once a look: the live screen can show a
-// frame between two charts, so a second look may not agree with the first.
-template <typename F>
-bool within(int ms, F&& seen) {
-  QElapsedTimer timer;
-  timer.start();
-  for (;;) {
-    if (seen()) return true;
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(50);
-  }
-}
-
-// A key sent to the focused window; the steady-clock second once it has been sent.
-double press(const QString& key, const QProcessEnvironment& env) {
-  run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), key}, env);
-  return steadySeconds();
-}
 
 // When the highlight moved (appeared, went to another bar): each new place counts once
 // it has shown on two looks in a row, at the first of them (the screen may be caught
@@ -174,57 +80,6 @@ std::vector<HighlightMove> followHighlight(LiveScreen& screen, const QRect& area
   return moves;
 }
 
-// The rows, within a band of the window, that hold ink.
-int inkRows(const QImage& shot, const QRect& band) {
-  int rows = 0;
-  const QRect r = band.intersected(shot.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    int ink = 0;
-    for (int x = r.left(); x <= r.right(); ++x) ink += dark(shot.pixel(x, y)) ? 1 : 0;
-    if (ink >= 3) ++rows;
-  }
-  return rows;
-}
-
-int inkPixels(const QImage& shot, const QRect& band) {
-  int n = 0;
-  const QRect r = band.intersected(shot.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += dark(shot.pixel(x, y)) ? 1 : 0;
-  return n;
-}
-
-// The chart is drawn: a title centred at the top of the chart area and the grid's
-// barlines and chords on many rows below it (the player panel takes the right 280).
-struct ChartSeen {
-  bool title = false, grid = false;
-};
-ChartSeen chartIn(const QImage& shot, const Geometry& w) {
-  const int areaW = w.width - 281;
-  const QRect titleBand(w.x + areaW / 3, w.y + 30, areaW / 3, 60);
-  const QRect gridBand(w.x + 8, w.y + 100, areaW - 16, 300);
-  return {inkPixels(shot, titleBand) > 40, inkRows(shot, gridBand) > 60};
-}
-
-Geometry windowGeometry(const QProcessEnvironment& env) {
-  Geometry g;
-  const QByteArray out = run(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pindrake$"),
-                              QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
-                             env, 5000);
-  for (const QByteArray& line : out.split('\n')) {
-    const QList<QByteArray> kv = line.split('=');
-    if (kv.size() != 2) continue;
-    const int v = kv[1].toInt();
-    if (kv[0] == "X") g.x = v;
-    if (kv[0] == "Y") g.y = v;
-    if (kv[0] == "WIDTH") g.width = v;
-    if (kv[0] == "HEIGHT") g.height = v;
-  }
-  return g;
-}
-
-
 }  // namespace
 
 class SmokeTest : public QObject {
@@ -237,41 +92,11 @@ class SmokeTest : public QObject {
     QDir().mkpath(out);
     QFile::remove(out + QStringLiteral("/screenshot.png"));
 
-    // The X server, on a display of its own, its screen kept in a file.
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    QVERIFY2(!xvfb.isEmpty(), "Xvfb is not installed (scripts/setup.sh installs it)");
-    QProcess x;
-    endWithThisProcess(x);
-    int display = 0;
-    for (int n = 70 + static_cast<int>(QCoreApplication::applicationPid() % 100); n < 400; ++n) {
-      if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-          !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-        display = n;
-        break;
-      }
-    }
-    x.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("%1x%2x24").arg(SCREEN_W).arg(SCREEN_H), QStringLiteral("-fbdir"),
-                   dir.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(x.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)), 20000);
-    const auto cleanupX = qScopeGuard([&x] { endChild(x); });
-    LiveScreen screen(dir.filePath(QStringLiteral("Xvfb_screen0")));
-
-    PulseServer pulse(dir.path());
-    QVERIFY2(pulse.up(), "the PulseAudio server did not start");
-    QProcessEnvironment env = pulse.environment();
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    // Under the sanitizers the program is checked for memory errors, not for leaks: at
-    // exit the system libraries it loads (D-Bus, the ALSA plugins PortAudio unloads)
-    // leave blocks from code no longer mapped, which no suppression can name. The
-    // program's own parts are leak-checked by their test programs.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QVERIFY2(x.pulse().up(), "the PulseAudio server did not start");
+    const QProcessEnvironment& env = x.environment();
+    LiveScreen& screen = x.screen();
 
     HeardRecording heardRec(env);
     QVERIFY2(heardRec.started() && heardRec.waitForSamples(10000), "parec recorded nothing");
@@ -283,53 +108,42 @@ class SmokeTest : public QObject {
     const pindrake::core::IRealChart chart =
         pindrake::core::IReal::parse(pindrake::core::IRealExport::url(corpus.meta, corpus.cells)).at(0);
     QProcess program;
-    program.setProcessEnvironment(env);
-    endWithThisProcess(program);
     const QString programLog = dir.filePath(QStringLiteral("program.log"));
-    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    program.setStandardErrorFile(programLog);
     const auto showLog = qScopeGuard([&programLog] {
       QFile log(programLog);
       if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
     });
-    program.start(QStringLiteral(PINDRAKE_PROGRAM), {QString::fromStdString(chart.url)});
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {QString::fromStdString(chart.url)}, programLog);
     QVERIFY(program.waitForStarted(10000));
     const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
 
     // The window appears and draws the chart.
-    Geometry w;
-    QVERIFY2(within(60000, [&] { return (w = windowGeometry(env)).width >= 1000; }), "no window");
-    ChartSeen seen;
-    QVERIFY2(within(90000, [&] { return (seen = chartIn(screen.grab(), w)).title && seen.grid; }),
-             "the window shows no chart");
+    const Geometry w = x.window();
+    QVERIFY2(w.width > 0, "no window");
+    QVERIFY2(within(90000, [&] { return chartShown(screen.grab(), w); }), "the window shows no chart");
 
     // Space plays: the keyboard focus goes to the window as a click on it would give it.
-    const QString wid = QString::fromUtf8(run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Pindrake$")}, env).trimmed())
-        .split(QLatin1Char('\n')).value(0);
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid}, env);
+    x.focus();
     const QRect chartArea(w.x, w.y, w.width - 281, w.height);
-    const double played = press(QStringLiteral("space"), env);
+    const double played = x.press(QStringLiteral("space"));
     // The count-in and a few bars of the band, the highlight followed on the screen.
     const std::vector<HighlightMove> moves = followHighlight(screen, chartArea, 12.0);
     const QImage shot = screen.grab();
     QVERIFY2(!shot.isNull(), "no screenshot");
     shot.save(out + QStringLiteral("/screenshot.png"));
-    const double stopped = press(QStringLiteral("space"), env);
+    const double stopped = x.press(QStringLiteral("space"));
     QTest::qWait(1500);
-    const double replayed = press(QStringLiteral("space"), env);
+    const double replayed = x.press(QStringLiteral("space"));
     QTest::qWait(3000);
-    const double paused = press(QStringLiteral("period"), env);
+    const double paused = x.press(QStringLiteral("period"));
     QTest::qWait(1500);
 
-    seen = chartIn(shot, w);
-    QVERIFY2(seen.title, "no title at the top of the chart area");
-    QVERIFY2(seen.grid, "no chart grid below the title");
+    QVERIFY2(chartShown(shot, w), "no chart in the window while it plays");
 
     // "Quit Pindrake" from the window's menu: open "Pindrake" (Alt+P), take its item.
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+p")}, env);
+    x.press(QStringLiteral("alt+p"));
     QTest::qWait(500);
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, env);
+    x.press(QStringLiteral("Return"));
     QVERIFY2(program.waitForFinished(60000), "the program did not quit from its menu");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);

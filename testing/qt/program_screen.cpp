@@ -1,0 +1,210 @@
+#include "testing/qt/program_screen.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "testing/qt/heard_recording.h"
+
+namespace pindrake::testing {
+
+bool LiveScreen::map() {
+  if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return false;
+  if (file_.size() < 100) return false;
+  uchar* base = file_.map(0, file_.size());
+  if (!base) return false;
+  const auto field = [base](int i) {  // the header's 32-bit words are big-endian
+    const uchar* p = base + 4 * i;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  };
+  if (field(1) != 7 || field(11) != 32) return false;  // XWD version 7, 32 bits a pixel
+  width_ = static_cast<int>(field(4));
+  height_ = static_cast<int>(field(5));
+  stride_ = static_cast<int>(field(12));
+  const qsizetype offset = field(0) + 12 * static_cast<qsizetype>(field(19));
+  if (offset + static_cast<qsizetype>(stride_) * height_ > file_.size()) return false;
+  pixels_ = base + offset;
+  return true;
+}
+
+QImage LiveScreen::grab() {
+  if (!pixels_ && !map()) return {};
+  return QImage(pixels_, width_, height_, stride_, QImage::Format_RGB32).copy();
+}
+
+QRect LiveScreen::highlight(const QRect& area) {
+  if (!pixels_ && !map()) return {};
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  const QRect r = area.intersected(QRect(0, 0, width_, height_));
+  // Every fourth pixel of every second row: the highlight spans a whole bar.
+  for (int y = r.top(); y <= r.bottom(); y += 2) {
+    const auto* row = reinterpret_cast<const QRgb*>(pixels_ + static_cast<qsizetype>(y) * stride_);
+    for (int x = r.left(); x <= r.right(); x += 4) {
+      const QRgb c = row[x];
+      if (std::abs(qRed(c) - 253) <= 3 && std::abs(qGreen(c) - 239) <= 4 &&
+          std::abs(qBlue(c) - 216) <= 5) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QByteArray runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env,
+                   int timeoutMs) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  endWithThisProcess(p);
+  p.start(QStandardPaths::findExecutable(tool), args);
+  if (!p.waitForFinished(timeoutMs)) endChild(p, 1000);
+  return p.readAllStandardOutput();
+}
+
+namespace {
+
+bool dark(QRgb c) { return qGray(c) < 90; }
+
+// The rows, within a band of the window, that hold ink.
+int inkRows(const QImage& shot, const QRect& band) {
+  int rows = 0;
+  const QRect r = band.intersected(shot.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    int ink = 0;
+    for (int x = r.left(); x <= r.right(); ++x) ink += dark(shot.pixel(x, y)) ? 1 : 0;
+    if (ink >= 3) ++rows;
+  }
+  return rows;
+}
+
+int inkPixels(const QImage& shot, const QRect& band) {
+  int n = 0;
+  const QRect r = band.intersected(shot.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += dark(shot.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+// A display number no X server uses.
+int freeDisplay() {
+  for (int n = 70 + static_cast<int>(QCoreApplication::applicationPid() % 100); n < 400; ++n) {
+    if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+        !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool chartShown(const QImage& shot, const Geometry& w) {
+  if (shot.isNull()) return false;
+  // The bands leave out the native sidebar at the left (at most 300 wide), whose rows
+  // and the empty screen's text would read as a grid.
+  const int areaW = w.width - 281;
+  const QRect titleBand(w.x + areaW / 3, w.y + 30, areaW / 3, 60);
+  const QRect gridBand(w.x + 300, w.y + 100, areaW - 316, 300);
+  // A window mapped but not yet drawn is black: a chart is ink on mostly white paper.
+  const QRect grid = gridBand.intersected(shot.rect());
+  const bool paper = inkPixels(shot, gridBand) < grid.width() * grid.height() / 4;
+  return paper && inkPixels(shot, titleBand) > 40 && inkRows(shot, gridBand) > 60;
+}
+
+ProgramScreen::ProgramScreen(const QString& dir)
+    : pulse_(dir), screen_(QDir(dir).filePath(QStringLiteral("Xvfb_screen0"))) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const int display = freeDisplay();
+  if (!xvfb.isEmpty() && display > 0) {
+    endWithThisProcess(x_);
+    x_.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(WIDTH).arg(HEIGHT), QStringLiteral("-fbdir"), dir,
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+    xUp_ = x_.waitForStarted(5000) && within(20000, [&] { return QFileInfo::exists(socket); });
+  }
+  env_ = pulse_.environment();
+  env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+  env_.insert(QStringLiteral("XDG_DATA_HOME"), QDir(dir).filePath(QStringLiteral("data")));
+  env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env_.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+  // Under the sanitizers the program is checked for memory errors, not for leaks: at
+  // exit the system libraries it loads (D-Bus, the ALSA plugins PortAudio unloads)
+  // leave blocks from code no longer mapped, which no suppression can name. The
+  // program's own parts are leak-checked by their test programs.
+  const QString asan = env_.value(QStringLiteral("ASAN_OPTIONS"));
+  env_.insert(QStringLiteral("ASAN_OPTIONS"),
+              (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+}
+
+ProgramScreen::~ProgramScreen() { endChild(x_); }
+
+void ProgramScreen::start(QProcess& program, const QString& path, const QStringList& args,
+                          const QString& log) {
+  program.setProcessEnvironment(env_);
+  endWithThisProcess(program);
+  program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  program.setStandardErrorFile(log);
+  program.start(path, args);
+}
+
+Geometry ProgramScreen::window(int ms) {
+  Geometry g;
+  within(ms, [&] {
+    g = {};
+    const QByteArray out = runTool(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Pindrake$"),
+                                    QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
+                                   env_, 5000);
+    for (const QByteArray& line : out.split('\n')) {
+      const QList<QByteArray> kv = line.split('=');
+      if (kv.size() != 2) continue;
+      const int v = kv[1].toInt();
+      if (kv[0] == "X") g.x = v;
+      if (kv[0] == "Y") g.y = v;
+      if (kv[0] == "WIDTH") g.width = v;
+      if (kv[0] == "HEIGHT") g.height = v;
+    }
+    return g.width >= 1000;
+  });
+  if (g.width < 1000) g = {};
+  return g;
+}
+
+void ProgramScreen::focus() {
+  const QString wid = QString::fromUtf8(runTool(QStringLiteral("xdotool"),
+                                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("^Pindrake$")},
+                                                env_)
+                                            .trimmed())
+                          .split(QLatin1Char('\n'))
+                          .value(0);
+  runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid}, env_);
+}
+
+double ProgramScreen::press(const QString& key) {
+  runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), key},
+          env_);
+  return steadySeconds();
+}
+
+void ProgramScreen::click(int x, int y) {
+  runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                                      QStringLiteral("click"), QStringLiteral("1")},
+          env_);
+}
+
+void ProgramScreen::type(const QString& text) {
+  runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), text},
+          env_);
+}
+
+}  // namespace pindrake::testing
