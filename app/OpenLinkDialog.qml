@@ -33,6 +33,8 @@ KitDialog {
             value: linkModel.linkText
             onValueChange: (text) => linkModel.linkText = text
             placeholder: "Paste irealb:// link"
+            // A pasted playlist or file of links can run to megabytes.
+            maximumLength: 2147483647
             error: linkModel.linkError === "" ? null : linkModel.linkError
         }
         KitButton {

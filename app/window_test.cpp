@@ -1,9 +1,12 @@
 // The main screen keeps its keys in the real window: after the toolbar's style menu,
 // after a chart opened through "Open irealb:// link…", and after the library and iReal
-// Pro dialogs, Space plays and stops, and Ctrl+E opens and closes the editor. The
+// Pro dialogs, Space plays and stops, and Ctrl+E opens and closes the editor; a whole
+// file of links pasted into the open-link field is stored song by song. The
 // program runs in its own X server with a PulseAudio null sink; what Space does is
 // heard in the recording, what Ctrl+E does is seen on the screen.
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -14,9 +17,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
+#include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"
 
@@ -128,6 +134,25 @@ class WindowTest : public QObject {
     spaceStillPlays(x, rec, "after opening a link");
     ctrlEStillEdits(x, "after opening a link");
 
+    // A whole file of links pasted into the field: every song is stored.
+    const QString pasted =
+        QString::fromStdString(pindrake::testing::corpusDir() + "/pop-400.txt");
+    QProcess clipboard;
+    clipboard.setProcessEnvironment(x.environment());
+    pindrake::testing::endWithThisProcess(clipboard);
+    clipboard.start(QStandardPaths::findExecutable(QStringLiteral("xclip")),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), pasted});
+    QVERIFY2(clipboard.waitForFinished(10000), "xclip did not take the file");
+    x.click(panelLeft_ + 90, w_.y + 90);
+    QTest::qWait(700);
+    x.click(panelLeft_ + 120, w_.y + 123);
+    QTest::qWait(1000);
+    x.click(open.x() - 150, open.y());
+    x.press(QStringLiteral("ctrl+v"));
+    QTest::qWait(1000);
+    x.click(open.x(), open.y());
+    QTest::qWait(3000);
+
     // The library dialog and the iReal Pro dialog, each closed by a click beside it.
     x.click(panelLeft_ + 34, w_.y + 90);  // "Library"
     QTest::qWait(1500);
@@ -152,6 +177,15 @@ class WindowTest : public QObject {
     SQLite::Statement q(db, "SELECT count(*) FROM song WHERE title = 'Typed In'");
     QVERIFY(q.executeStep());
     QCOMPARE(q.getColumn(0).getInt(), 1);
+    std::set<std::string> links;
+    for (const auto& c : pindrake::core::IReal::parse(pindrake::testing::corpusFile("pop-400.txt").text)) {
+      links.insert(c.url);
+    }
+    QCOMPARE(links.size(), std::size_t(403));
+    int stored = 0;
+    SQLite::Statement song(db, "SELECT url FROM song");
+    while (song.executeStep()) stored += links.count(song.getColumn(0).getString()) ? 1 : 0;
+    QCOMPARE(stored, 403);
   }
 
  private:

@@ -12,6 +12,8 @@ Item {
     signal valueChange(string text)
     property var placeholder: null
     property var error: null
+    // The longest text the field takes; a longer paste is cut to it.
+    property int maximumLength: 32767
 
     function forceInputFocus() { form.item.forceInputFocus() }
 
@@ -29,6 +31,7 @@ Item {
             value: root.value
             placeholder: root.placeholder
             error: root.error
+            maximumLength: root.maximumLength
             onValueChange: (text) => root.valueChange(text)
         }
     }
@@ -38,6 +41,7 @@ Item {
             value: root.value
             placeholder: root.placeholder
             error: root.error
+            maximumLength: root.maximumLength
             onValueChange: (text) => root.valueChange(text)
         }
     }

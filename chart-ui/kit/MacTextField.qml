@@ -17,6 +17,8 @@ Item {
     signal valueChange(string text)
     property var placeholder: null
     property var error: null
+    // The longest text the field takes; a longer paste is cut to it.
+    property int maximumLength: 32767
     signal focusChange(bool focused)
 
     // Whether the field has the keyboard focus, as its focus events last said.
@@ -75,6 +77,7 @@ Item {
         }
         TextInput {
             id: input
+            maximumLength: root.maximumLength
             x: 6
             width: face.width - 12
             anchors.verticalCenter: parent.verticalCenter

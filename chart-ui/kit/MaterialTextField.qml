@@ -14,6 +14,8 @@ Item {
     signal valueChange(string text)
     property var placeholder: null
     property var error: null
+    // The longest text the field takes; a longer paste is cut to it.
+    property int maximumLength: 32767
     signal focusChange(bool focused)
 
     property bool focusFlag: false
@@ -57,6 +59,7 @@ Item {
         }
         TextInput {
             id: input
+            maximumLength: root.maximumLength
             x: 16
             width: face.width - 32
             anchors.verticalCenter: parent.verticalCenter
