@@ -2,6 +2,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFileOpenEvent>
 #include <QtGui/QGuiApplication>
@@ -64,7 +65,7 @@ class FocusKeeper : public QObject {
 }  // namespace
 
 AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store,
-                     const QString& url, bool dark, const QString& storeError, QWidget* parent)
+                     const QString& url, bool dark, const QString& startError, QWidget* parent)
     : QMainWindow(parent), screen_(new ChartScreenModel(this)), content_(new QQuickWidget(this)) {
   setWindowTitle(QStringLiteral("Pindrake"));
   resize(WIDTH, HEIGHT);
@@ -82,7 +83,7 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   screen_->setPlayer(&player);
   screen_->setStore(store);
   screen_->setUrl(url);
-  if (!storeError.isEmpty()) screen_->showError(storeError);
+  if (!startError.isEmpty()) screen_->showError(startError);
 
   content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
   content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -149,17 +150,21 @@ bool systemDark() {
   return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
-std::optional<QString> startupText(const QString& argument) {
+StartupText startupText(const QString& argument) {
   const QFileInfo info(argument);
+  static const QRegularExpression link(QStringLiteral("irealb(ook)?://"),
+                                       QRegularExpression::CaseInsensitiveOption);
   // A file is read even when its name starts like a link ("irealb-set.txt").
-  if (info.isFile()) return readTextFile(argument);
-  return argument;
+  if (!info.isFile() && !info.isDir() && argument.contains(link)) return {argument, QString()};
+  const TextFile file = readTextFile(argument);
+  if (file.text) return {*file.text, QString()};
+  return {QString(), QStringLiteral("%1 could not be read: %2").arg(argument, file.reason)};
 }
 
 bool FileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FileOpen) {
     const QString path = static_cast<QFileOpenEvent*>(event)->file();
-    if (std::optional<QString> text = readTextFile(path)) {
+    if (std::optional<QString> text = readTextFile(path).text) {
       IncomingContent::instance().push(*text);
       return true;
     }

@@ -29,10 +29,11 @@ class AppWindow : public QMainWindow {
  public:
   static constexpr int WIDTH = 1200, HEIGHT = 860;
 
-  // `store` null: the library could not be opened (`storeError` says why) and the screen
-  // shows that. `url` is the start-up text, empty for none.
+  // `store` null: the library could not be opened. `url` is the start-up text, empty for
+  // none. `startError` (a library that could not be opened, an argument that could not
+  // be read) is shown at once.
   AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store, const QString& url,
-            bool dark, const QString& storeError = QString(), QWidget* parent = nullptr);
+            bool dark, const QString& startError = QString(), QWidget* parent = nullptr);
   ~AppWindow() override;
 
   ChartScreenModel& screen() { return *screen_; }
@@ -54,9 +55,14 @@ class AppWindow : public QMainWindow {
 // Whether the system's palette is dark (its window colour's lightness below half).
 bool systemDark();
 
-// The start-up text of a command-line argument: the file's text when it names a
-// readable file (none when that is not UTF-8 text), else the argument itself.
-std::optional<QString> startupText(const QString& argument);
+// The start-up text of a command-line argument: the file's text when it names a file,
+// the argument itself when it holds a link; otherwise `error` says why the argument
+// could not be read ("… could not be read: no such file").
+struct StartupText {
+  QString text;
+  QString error;  // empty when `text` holds the text
+};
+StartupText startupText(const QString& argument);
 
 // Passes the texts of files the desktop asks the program to open (macOS) to the
 // incoming queue. Install on the application.

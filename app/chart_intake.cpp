@@ -1,6 +1,7 @@
 #include "app/chart_intake.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPromise>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
@@ -30,19 +31,26 @@ std::optional<QString> IncomingContent::take() {
   return text;
 }
 
-std::optional<QString> readTextFile(const QString& path) {
+TextFile readTextFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return {std::nullopt, QStringLiteral("it is a folder")};
+  if (!info.exists()) return {std::nullopt, QStringLiteral("no such file")};
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (file.error() == QFileDevice::PermissionsError || !info.isReadable()) {
+      return {std::nullopt, QStringLiteral("permission denied")};
+    }
+    return {std::nullopt, file.errorString()};
+  }
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (file.error() != QFileDevice::NoError) return {std::nullopt, file.errorString()};
   QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decode(bytes);
-  if (decode.hasError()) return std::nullopt;
-  return text;
+  if (decode.hasError()) return {std::nullopt, QStringLiteral("not UTF-8 text")};
+  return {std::move(text), QString()};
 }
 
-QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
-                                                        library::LibraryStore& store) {
+std::string linkText(const QString& text) {
   // The reader strips only a lower-case scheme; written otherwise ("IREALB://", as some
   // pages and mail programs do), it would end up in the first song's title.
   static const QRegularExpression scheme(QStringLiteral("irealb(ook)?://"),
@@ -52,9 +60,14 @@ QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
     const QRegularExpressionMatch m = it.next();
     lowered.replace(m.capturedStart(), m.capturedLength(), m.captured().toLower());
   }
+  return lowered.toStdString();
+}
+
+QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
+                                                        library::LibraryStore& store) {
   std::vector<core::IRealChart> charts;
   try {
-    charts = core::IReal::parse(lowered.toStdString());
+    charts = core::IReal::parse(linkText(text));
   } catch (...) {
     QPromise<std::vector<core::IRealChart>> failed;
     failed.start();

@@ -44,8 +44,19 @@ class IncomingContent : public QObject {
   std::deque<QString> queue_;
 };
 
-// The whole file at `path` as UTF-8 text; none when it cannot be read or is not UTF-8.
-std::optional<QString> readTextFile(const QString& path);
+// A file's text, or why it could not be read.
+struct TextFile {
+  std::optional<QString> text;
+  // Set when `text` is none: "no such file", "it is a folder", "permission denied",
+  // "not UTF-8 text" or the system's own words.
+  QString reason;
+};
+
+// The whole file at `path` as UTF-8 text, or why it is not that.
+TextFile readTextFile(const QString& path);
+
+// The text as the link reader takes it: UTF-8, each link's scheme in lower case.
+std::string linkText(const QString& text);
 
 // Finds the charts of `text` (IReal::parse, with the link's scheme in any letter case)
 // and adds them to the library; the future

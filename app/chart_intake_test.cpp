@@ -3,6 +3,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <unistd.h>
+
 #include "app/app_window.h"
 #include "app/chart_intake.h"
 #include "app/library/testsupport/library_fixtures.h"
@@ -104,6 +106,7 @@ class ChartIntakeTest : public QObject {
     QCOMPARE(in.take(), std::nullopt);
   }
 
+  // A file is its UTF-8 text; anything else says why it is not.
   void filesAreReadAsUtf8Only() {
     QTemporaryDir dir;
     const auto write = [&](const char* name, const QByteArray& bytes) {
@@ -114,11 +117,28 @@ class ChartIntakeTest : public QObject {
     write("good.txt", "irealb://Caf\xc3\xa9");
     write("bad.txt", "irealb://\xff\xfe");
     write("empty.txt", "");
-    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("good.txt"))),
-             std::optional<QString>(QString::fromUtf8("irealb://Café")));
-    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("bad.txt"))), std::nullopt);
-    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("empty.txt"))), std::optional<QString>(QString()));
-    QCOMPARE(readTextFile(dir.filePath(QStringLiteral("missing.txt"))), std::nullopt);
+    write("locked.txt", "irealb://x");
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked.txt")), QFileDevice::WriteOwner);
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    const struct {
+      const char* name;
+      std::optional<QString> text;
+      const char* reason;
+    } cases[] = {
+        {"good.txt", QString::fromUtf8("irealb://Café"), ""},
+        {"empty.txt", QString(), ""},
+        {"bad.txt", std::nullopt, "not UTF-8 text"},
+        {"missing.txt", std::nullopt, "no such file"},
+        {"folder", std::nullopt, "it is a folder"},
+        {"locked.txt", std::nullopt, "permission denied"},
+    };
+    for (const auto& c : cases) {
+      // The super-user reads any file.
+      if (QByteArray(c.name) == "locked.txt" && geteuid() == 0) continue;
+      const TextFile f = readTextFile(dir.filePath(QString::fromUtf8(c.name)));
+      QVERIFY2(f.text == c.text, c.name);
+      QVERIFY2(f.reason == QString::fromUtf8(c.reason), qPrintable(f.reason));
+    }
   }
 
   void aStartUpArgumentIsAFilesTextOrItself() {
@@ -129,14 +149,17 @@ class ChartIntakeTest : public QObject {
       f.write("irealb://Inside");
     }
     const QString link = QStringLiteral("irealb://A%20Song=Ann==Swing=C==1r34LbKcu7");
-    QCOMPARE(startupText(dir.filePath(QStringLiteral("set.txt"))),
-             std::optional<QString>(QStringLiteral("irealb://Inside")));
+    QCOMPARE(startupText(dir.filePath(QStringLiteral("set.txt"))).text, QStringLiteral("irealb://Inside"));
     // A file whose name starts like a link is still a file.
-    QCOMPARE(startupText(dir.filePath(QStringLiteral("irealb-set.txt"))),
-             std::optional<QString>(QStringLiteral("irealb://Inside")));
-    QCOMPARE(startupText(link), std::optional<QString>(link));
-    QCOMPARE(startupText(dir.filePath(QStringLiteral("missing.txt"))),
-             std::optional<QString>(dir.filePath(QStringLiteral("missing.txt"))));
+    QCOMPARE(startupText(dir.filePath(QStringLiteral("irealb-set.txt"))).text,
+             QStringLiteral("irealb://Inside"));
+    QCOMPARE(startupText(link).text, link);
+    QVERIFY(startupText(link).error.isEmpty());
+    // What is neither a file nor a link names its reason.
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    QCOMPARE(startupText(missing).error, missing + QStringLiteral(" could not be read: no such file"));
+    QCOMPARE(startupText(dir.path()).error, dir.path() + QStringLiteral(" could not be read: it is a folder"));
+    QVERIFY(startupText(missing).text.isEmpty());
   }
 };
 

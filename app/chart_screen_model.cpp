@@ -24,6 +24,16 @@ bool isKey(int scanCode, int key, int wantScan, int wantKey) {
   return scanCode != 0 ? scanCode == wantScan : key == wantKey;
 }
 
+// The charts of a text, none when it holds no chart.
+std::vector<core::IRealChart> chartsOf(const QString& text) {
+  if (text.isEmpty()) return {};
+  try {
+    return core::IReal::parse(linkText(text));
+  } catch (const core::ChartNotFound&) {
+    return {};
+  }
+}
+
 QString messageOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
@@ -227,23 +237,29 @@ void ChartScreenModel::start() {
   if (!store_) {
     // The reason, when the window has already shown it, stays.
     if (errorText_.isEmpty()) setError(QStringLiteral("The song library could not be opened."));
+    // The start-up text's chart still opens; it is not stored.
+    if (const std::vector<core::IRealChart> charts = chartsOf(url_); !charts.empty()) {
+      load(charts.front());
+    }
     emit startupFinished();
     return;
   }
   connect(&IncomingContent::instance(), &IncomingContent::arrived, this, &ChartScreenModel::takeIncoming);
   takeIncoming();
 
+  // The first use of the library opens its file.
   const auto libraryFailed = [this](const QString& message) {
-    setError(QStringLiteral("The song library could not be read: %1").arg(message));
+    setError(QStringLiteral("The song library could not be opened: %1").arg(message));
   };
   const auto openUrl = [this] {
     if (url_.isEmpty()) {
       finishStartup({});
       return;
     }
+    // A library that cannot store the text's charts still lets them show.
     whenDone(scope_.get(), openIRealContent(url_, *store_),
              [this](const std::vector<core::IRealChart>& charts) { finishStartup(charts); },
-             [this](const QString&) { finishStartup({}); });
+             [this](const QString&) { finishStartup(chartsOf(url_)); });
   };
   whenDone(scope_.get(), store_->isEmpty(),
            [this, openUrl, libraryFailed](bool empty) {
@@ -281,7 +297,8 @@ void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
         emit startupFinished();
       },
       [this](const QString& m) {
-        setError(QStringLiteral("The song library could not be read: %1").arg(m));
+        // What the library's first use already said stays.
+        if (errorText_.isEmpty()) setError(QStringLiteral("The song library could not be read: %1").arg(m));
         emit startupFinished();
       });
 }

@@ -130,13 +130,16 @@ class ChartScreenModelTest : public QObject {
     QCOMPARE(rig.loadedTitle(), std::string("Picked"));
   }
 
+  // The library's first use at start-up fails: it could not be opened, and why; the
+  // start-up link's chart shows all the same.
   void aStoreThatCannotBeReadIsShown() {
     Rig rig;
     QVERIFY(await(rig.store->isEmpty()));
     rig.lib.exec("DROP TABLE song");
-    QVERIFY(rig.start());
-    QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The song library could not be read")),
+    QVERIFY(rig.start(QString::fromStdString(chart("Shown anyway").url)));
+    QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The song library could not be opened: ")),
              qPrintable(rig.model.errorText()));
+    QCOMPARE(rig.loadedTitle(), std::string("Shown anyway"));
     rig.model.clearError();
     QVERIFY(rig.model.errorText().isEmpty());
     ChartScreenModel without;
@@ -428,6 +431,17 @@ class ChartScreenModelTest : public QObject {
       QCOMPARE(rig.model.errorText(),
                reason.isEmpty() ? QStringLiteral("The song library could not be opened.") : reason);
     }
+  }
+
+  // Without a library the start-up link's chart still opens, unstored.
+  void withoutALibraryTheStartUpChartStillOpens() {
+    Rig rig;
+    rig.model.setStore(nullptr);
+    rig.model.showError(QStringLiteral("The song library could not be opened: disk full"));
+    QVERIFY(rig.start(QString::fromStdString(chart("Unstored").url)));
+    QCOMPARE(rig.loadedTitle(), std::string("Unstored"));
+    QCOMPARE(rig.model.errorText(), QStringLiteral("The song library could not be opened: disk full"));
+    QVERIFY(rig.songTitles().empty());
   }
 
   void revealOffsets() {

@@ -13,10 +13,10 @@
 namespace {
 
 // The window with its native chrome, until the user quits; returns exec()'s code.
-int runWindow(pindrake::app::library::LibraryStore* store, const QString& storeError, const QString& url) {
+int runWindow(pindrake::app::library::LibraryStore* store, const QString& startError, const QString& url) {
   using namespace pindrake;
   ui::player::ChartPlayer player;
-  app::AppWindow window(player, store, url, app::systemDark(), storeError);
+  app::AppWindow window(player, store, url, app::systemDark(), startError);
   window.show();
 
   // The native chrome lives as long as the window.
@@ -48,24 +48,23 @@ int main(int argc, char** argv) {
   app.installEventFilter(new app::FileOpenFilter(&app));
 
   QString url;
+  QStringList errors;
   const QStringList args = QApplication::arguments();
   if (args.size() > 1) {
-    if (std::optional<QString> text = app::startupText(args.at(1))) {
-      url = *text;
-    } else {
-      std::fprintf(stderr, "pindrake: %s is not a UTF-8 text file\n", qPrintable(args.at(1)));
-    }
+    const app::StartupText start = app::startupText(args.at(1));
+    url = start.text;
+    if (!start.error.isEmpty()) errors << start.error;
   }
 
   app::library::LibraryStore* store = nullptr;
-  QString storeError;
   try {
     store = &app::appLibraryStore();
   } catch (const std::exception& e) {
-    storeError = QStringLiteral("The song library could not be opened: %1").arg(QString::fromUtf8(e.what()));
+    errors << QStringLiteral("The song library could not be opened: %1").arg(QString::fromUtf8(e.what()));
   }
+  for (const QString& e : errors) std::fprintf(stderr, "pindrake: %s\n", qPrintable(e));
 
-  const int code = runWindow(store, storeError, url);
+  const int code = runWindow(store, errors.join(QStringLiteral("\n\n")), url);
   // The window and its views are gone; library work still running would otherwise
   // use statics that exit() destroys.
   app::library::drainLibraryWork();

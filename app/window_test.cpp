@@ -188,7 +188,61 @@ class WindowTest : public QObject {
     QCOMPARE(stored, 403);
   }
 
+  // An argument that cannot be read names its reason on stderr and in the window; with a
+  // library that cannot be opened the argument's chart still shows.
+  void theStartSaysWhatWentWrong() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    QByteArray said = runOnce(x, {missing}, dir.filePath(QStringLiteral("missing.log")), false);
+    QVERIFY2(said.contains(QStringLiteral("%1 could not be read: no such file").arg(missing).toUtf8()),
+             said.constData());
+
+    // The data folder is a file: the library cannot be made there.
+    QDir(dir.filePath(QStringLiteral("data"))).removeRecursively();
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    said = runOnce(x, {QString::fromStdString(typedLink())}, dir.filePath(QStringLiteral("nolib.log")), true);
+    QVERIFY2(!said.startsWith("FAILED"), said.constData());
+  }
+
  private:
+  // Starts the program, checks that it shows its error dialog (and, with `chart`, a chart
+  // under it), quits it and returns what it wrote on stderr, or what failed ("FAILED: …").
+  QByteArray runOnce(ProgramScreen& x, const QStringList& args, const QString& log, bool chart) {
+    QProcess program;
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), args, log);
+    if (!program.waitForStarted(10000)) return "FAILED: not started";
+    const auto cleanup = qScopeGuard([&program] { endChild(program); });
+    const Geometry w = x.window();
+    // The dialog's scrim greys the white paper under it.
+    const auto dimmed = [&] {
+      const QImage shot = x.screen().grab();
+      return !shot.isNull() && w.width > 0 &&
+             qGray(shot.pixel(w.x + w.width / 2, w.y + w.height - 20)) < 240;
+    };
+    const bool shown = within(90000, dimmed);
+    if (chart) {
+      // The chart's dark ink shows through the scrim.
+      QTest::qWait(1000);
+      const QImage shot = x.screen().grab();
+      int ink = 0;
+      for (int y = w.y + 120; y < w.y + 500; y += 2) {
+        for (int px = w.x + 300; px < w.x + w.width - 300; px += 2) ink += qGray(shot.pixel(px, y)) < 90 ? 1 : 0;
+      }
+      if (ink < 500) return "FAILED: no chart under the error";
+    }
+    x.focus();
+    x.press(QStringLiteral("ctrl+q"));
+    program.waitForFinished(30000);
+    QFile f(log);
+    const QByteArray said = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return shown ? said : "FAILED: no error dialog; " + said;
+  }
+
   // Space starts the band (heard within a second and a half) and Space stops it.
   void spaceStillPlays(ProgramScreen& x, HeardRecording& rec, const char* when) {
     const double played = x.press(QStringLiteral("space"));
