@@ -74,7 +74,7 @@ void whenDone(QObject* owner, QFuture<T> future, Ok ok, Fail fail) {
 
 // The first list of the store's live songs, or the view's failure.
 void firstSongs(QObject* owner, library::LibraryStore& store,
-                std::function<void(const library::ChartList&)> ok,
+                std::function<void(const library::SongList&)> ok,
                 std::function<void(const QString&)> fail) {
   library::SongsView* view = store.songs().release();
   view->setParent(owner);
@@ -408,9 +408,9 @@ void ChartScreenModel::writeChart(core::IRealChart readBack, std::function<void(
   };
   firstSongs(
       scope_.get(), *store_,
-      [this, oldUrl, readBack, session, after, failed](const library::ChartList& songs) {
+      [this, oldUrl, readBack, session, after, failed](const library::SongList& songs) {
         const bool live = std::any_of(songs.begin(), songs.end(),
-                                      [&](const library::ChartPtr& c) { return c->url == oldUrl; });
+                                      [&](const library::SongPtr& c) { return c->url == oldUrl; });
         QFuture<void> write = live ? store_->replace(oldUrl, readBack)
                                    : store_->upsert({readBack}).then([](int32_t) {});
         whenDone(scope_.get(), write,
@@ -446,8 +446,13 @@ void ChartScreenModel::saveFinished() {
 }
 
 void ChartScreenModel::openStored(const QString& url) {
-  if (auto chart = chartOfLink(url)) load(*chart);
   setShowLibrary(false);
+  // The library lists what it holds; a song whose link no longer reads says so.
+  if (auto chart = chartOfLink(url)) {
+    load(*chart);
+  } else {
+    setError(QStringLiteral("That song's chart could not be read from its link."));
+  }
 }
 
 void ChartScreenModel::openLinked(const QString& firstUrl) {

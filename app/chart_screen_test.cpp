@@ -478,6 +478,12 @@ class ChartScreenModelTest : public QObject {
     rig.model.openStored(QString::fromStdString(a.url));
     QCOMPARE(rig.loadedTitle(), std::string("Stored"));
     QVERIFY(!rig.model.showLibrary());
+    QVERIFY(rig.model.errorText().isEmpty());
+    // A listed song whose link does not read: the loaded chart stays, and that is said.
+    rig.model.openStored(QStringLiteral("irealb://not-a-chart"));
+    QCOMPARE(rig.loadedTitle(), std::string("Stored"));
+    QCOMPARE(rig.model.errorText(), QStringLiteral("That song's chart could not be read from its link."));
+    rig.model.clearError();
 
     rig.model.setShowIRealBrowser(true);
     rig.model.openAndStore(QString::fromStdString(b.url));

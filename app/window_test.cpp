@@ -38,7 +38,7 @@ namespace {
 
 // A short chart's link, for typing into the open-link field.
 std::string typedLink() {
-  pindrake::core::ChartMeta meta;
+  pindrake::core::ChartMeta meta{};
   meta.title = "Typed In";
   meta.composer = "Test";
   meta.style = "Medium Swing";

@@ -26,14 +26,14 @@ void ensureApp() {
   (void)app;
 }
 
-const library::ChartList& songsFor(size_t count) {
-  static std::map<size_t, library::ChartList> made;
+const library::SongList& songsFor(size_t count) {
+  static std::map<size_t, library::SongList> made;
   auto it = made.find(count);
   if (it == made.end()) {
     const std::vector<pindrake::core::IRealChart> charts =
         count == 0 ? library::testing::distinctCorpusCharts() : library::testing::manyCharts(count);
-    library::ChartList list;
-    for (const auto& c : charts) list.push_back(std::make_shared<const pindrake::core::IRealChart>(c));
+    library::SongList list;
+    for (const auto& c : charts) list.push_back(library::songRowOf(c));
     it = made.emplace(count, std::move(list)).first;
   }
   return it->second;
@@ -41,10 +41,10 @@ const library::ChartList& songsFor(size_t count) {
 
 void BM_SidebarRebuild(benchmark::State& state) {
   ensureApp();
-  const library::ChartList& songs = songsFor(static_cast<size_t>(state.range(0)));
+  const library::SongList& songs = songsFor(static_cast<size_t>(state.range(0)));
   const QString query = state.range(1) ? QStringLiteral("blue") : QString();
   PlaylistContents playlists = {
-      {library::Playlist{"p", "Set", 0}, library::ChartList(songs.begin(), songs.begin() + 200)}};
+      {library::Playlist{"p", "Set", 0}, library::SongList(songs.begin(), songs.begin() + 200)}};
   SidebarModel model;
   QTreeView view;
   view.setUniformRowHeights(true);

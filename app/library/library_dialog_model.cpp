@@ -78,14 +78,14 @@ void LibraryDialogModel::watchSongs() {
 }
 
 void LibraryDialogModel::refilter() {
-  if (filtered_ && filteredWith_ == searchText_ && sameCharts(filteredFrom_, songList_)) {
+  if (filtered_ && filteredWith_ == searchText_ && sameSongs(filteredFrom_, songList_)) {
     pane_->update();
     return;
   }
   filtered_ = true;
   filteredFrom_ = songList_;
   filteredWith_ = searchText_;
-  songs_->setCharts(searchIndex_.filter(songList_, searchText_));
+  songs_->setSongs(searchIndex_.filter(songList_, searchText_));
   emit visibleSongsChanged();
   pane_->update();
 }

@@ -59,14 +59,14 @@ class LibraryDialogModel : public QObject {
   Q_INVOKABLE void selectPlaylist(const QString& id);
 
   // The songs of the shown list before the search filter.
-  const ChartList& songList() const { return songList_; }
+  const SongList& songList() const { return songList_; }
   // Whether the shown rows still belong to the list shown before the last selection
   // change (its new list has not arrived yet).
   bool stale() const { return stale_; }
   TaskScope& scope() { return *scope_; }
-  void open(const ChartPtr& chart) {
-    emit opened(chart);
-    emit openedUrl(QString::fromStdString(chart->url));
+  void open(const SongPtr& song) {
+    emit opened(song);
+    emit openedUrl(QString::fromStdString(song->url));
   }
 
  signals:
@@ -78,7 +78,7 @@ class LibraryDialogModel : public QObject {
   void staleChanged();
   void visibleSongsChanged();
   // The user opened this song; the dialog stays until its caller stops showing it.
-  void opened(pindrake::app::library::ChartPtr chart);
+  void opened(pindrake::app::library::SongPtr song);
   void openedUrl(const QString& url);
 
  private:
@@ -98,11 +98,11 @@ class LibraryDialogModel : public QObject {
   std::unique_ptr<TaskScope> scope_;
   std::unique_ptr<PlaylistsView> playlistsView_;
   std::unique_ptr<SongsView> songsView_;
-  ChartList songList_;
+  SongList songList_;
   SongSearchIndex searchIndex_;
   bool stale_ = false;
   // What the rows were last made from.
-  ChartList filteredFrom_;
+  SongList filteredFrom_;
   QString filteredWith_;
   bool filtered_ = false;
 };

@@ -106,7 +106,7 @@ KitTheme {
     return i ? i->property("text").toString() : QStringLiteral("<missing>");
   }
   int dismissals() const { return root_->property("dismissals").toInt(); }
-  Titles shownTitles() const { return titles(model()->songs()->charts()); }
+  Titles shownTitles() const { return titles(model()->songs()->songs()); }
 
   QImage grab() { return window_.grabWindow(); }
   bool save(const QString& name) {
@@ -185,7 +185,7 @@ class LibraryDialogTest : public QObject {
     QQuickItem* bossa = s.row("Blue Bossa");
     s.clickAt(bossa->mapToScene(QPointF(40, 12)).toPoint());
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(opened.at(0).at(0).value<ChartPtr>()->url, songs_[1].url);
+    QCOMPARE(opened.at(0).at(0).value<SongPtr>()->url, songs_[1].url);
     QVERIFY(s.item("libraryDialog"));  // the dialog stays until its caller stops showing it
   }
 
@@ -387,36 +387,37 @@ class LibraryDialogTest : public QObject {
     model.setStore(store_.get());
     model.selectPlaylist(QString::fromStdString(p.id));
     model.setSearchText("alpha");
-    QVERIFY(waitUntil([&] { return titles(model.songs()->charts()) == Titles{"Alpha One", "Alpha Two", "Alpha Three"}; }));
+    QVERIFY(waitUntil([&] { return titles(model.songs()->songs()) == Titles{"Alpha One", "Alpha Two", "Alpha Three"}; }));
     model.pane()->moveDown(0);
     QVERIFY(waitUntil([&] { return titles(model.songList()) == Titles{"Beta", "Alpha Two", "Alpha One", "Alpha Three"}; }));
     model.pane()->moveUp(2);
     QVERIFY(waitUntil([&] { return titles(model.songList()) == Titles{"Beta", "Alpha Two", "Alpha Three", "Alpha One"}; }));
   }
 
-  // A link that cannot be read sits unseen between two shown songs: either arrow still
-  // swaps the two.
-  void moveSwapsShownNeighboursAcrossAnUnreadableLink() {
+  // A song whose link cannot be read is listed (the list shows what the library holds)
+  // and moves like any other.
+  void aSongWhoseLinkCannotBeReadIsListedAndMoves() {
     core::IRealChart a = chart("A"), unreadable = chart("U"), b = chart("B");
     unreadable.url = "irealb://not-a-chart";
     await(store_->upsert({a, unreadable, b}));
     const struct {
       bool down;
       int row;
-    } cases[] = {{true, 0}, {false, 1}};
+      Titles after;
+    } cases[] = {{true, 0, {"U", "A", "B"}}, {false, 2, {"A", "B", "U"}}};
     for (const auto& c : cases) {
       const Playlist p = await(store_->createPlaylist(c.down ? "Down" : "Up"));
       for (const auto* x : {&a, &unreadable, &b}) await(store_->addToPlaylist(p.id, x->url));
       LibraryDialogModel model;
       model.setStore(store_.get());
       model.selectPlaylist(QString::fromStdString(p.id));
-      QVERIFY(waitUntil([&] { return titles(model.songList()) == Titles{"A", "B"}; }));
+      QVERIFY(waitUntil([&] { return titles(model.songList()) == Titles{"A", "U", "B"}; }));
       if (c.down) {
         model.pane()->moveDown(c.row);
       } else {
         model.pane()->moveUp(c.row);
       }
-      QVERIFY2(waitUntil([&] { return titles(model.songList()) == Titles{"B", "A"}; }), c.down ? "down" : "up");
+      QVERIFY2(waitUntil([&] { return titles(model.songList()) == c.after; }), c.down ? "down" : "up");
     }
   }
 

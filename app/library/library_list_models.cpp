@@ -80,7 +80,7 @@ void KeyedListModel::syncRows(std::vector<T>& rows, const std::vector<T>& next, 
   }
 }
 
-QString songDescription(const core::ChartMeta& meta) {
+QString songDescription(const SongRow& meta) {
   QStringList parts;
   if (meta.composer) parts << QString::fromStdString(core::text::oneLine(*meta.composer));
   if (meta.style) parts << QString::fromStdString(core::text::oneLine(*meta.style));
@@ -88,11 +88,11 @@ QString songDescription(const core::ChartMeta& meta) {
   return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-void SongListModel::setCharts(const ChartList& charts) {
+void SongListModel::setSongs(const SongList& songs) {
   const int before = count();
   syncRows(
-      rows_, charts, [](const ChartPtr& c) { return std::string_view(c->url); },
-      [](const ChartPtr& a, const ChartPtr& b) { return a == b || *a == *b; });
+      rows_, songs, [](const SongPtr& c) { return std::string_view(c->url); },
+      [](const SongPtr& a, const SongPtr& b) { return a == b || *a == *b; });
   if (count() != before) emit countChanged();
 }
 
@@ -102,10 +102,10 @@ int SongListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant SongListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
-  const core::IRealChart& c = *rows_[static_cast<size_t>(index.row())];
+  const SongRow& c = *rows_[static_cast<size_t>(index.row())];
   switch (role) {
-    case TITLE: return QString::fromStdString(core::text::oneLine(c.meta.title));
-    case DESCRIPTION: return songDescription(c.meta);
+    case TITLE: return QString::fromStdString(core::text::oneLine(c.title));
+    case DESCRIPTION: return songDescription(c);
     case URL: return QString::fromStdString(c.url);
     default: return {};
   }

@@ -18,7 +18,7 @@ namespace pindrake::app::library {
 
 // The description line of a song: composer, style and key, those present, joined by
 // " · ".
-QString songDescription(const core::ChartMeta& meta);
+QString songDescription(const SongRow& meta);
 
 // A list model whose rows follow a new list step by step (see syncRows).
 class KeyedListModel : public QAbstractListModel {
@@ -43,8 +43,8 @@ class SongListModel : public KeyedListModel {
 
   explicit SongListModel(QObject* parent = nullptr) : KeyedListModel(parent) {}
 
-  void setCharts(const ChartList& charts);
-  const ChartList& charts() const { return rows_; }
+  void setSongs(const SongList& songs);
+  const SongList& songs() const { return rows_; }
   int count() const { return static_cast<int>(rows_.size()); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -55,7 +55,7 @@ class SongListModel : public KeyedListModel {
   void countChanged();
 
  private:
-  ChartList rows_;
+  SongList rows_;
 };
 
 class PlaylistListModel : public KeyedListModel {

@@ -9,11 +9,13 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/library/db/library_driver.h"
@@ -31,10 +33,64 @@ std::string Playlist::toString() const {
   return "Playlist(id=" + id + ", name=" + name + ", sortIndex=" + std::to_string(sortIndex) + ")";
 }
 
-bool sameCharts(const ChartList& a, const ChartList& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ChartPtr& x, const ChartPtr& y) {
+bool sameSongs(const SongList& a, const SongList& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SongPtr& x, const SongPtr& y) {
     return x == y || (x && y && *x == *y);
   });
+}
+
+namespace {
+
+SongRow rowOf(db::SongListing listing) {
+  db::SongColumns& c = listing.columns;
+  std::optional<int32_t> tempo;
+  if (c.tempo) tempo = static_cast<int32_t>(std::clamp<int64_t>(*c.tempo, INT32_MIN, INT32_MAX));
+  return SongRow{std::move(listing.url), std::move(c.title), std::move(c.composer), std::move(c.style),
+                 std::move(c.key), c.minor != 0, tempo};
+}
+
+// The rows handed out, by their link's hash: a row read again unchanged is the very one
+// handed out before, so every view shares it (one copy of each link in memory) and a
+// list compares row by row at pointer speed. Two links of one hash share nothing.
+class RowCache {
+ public:
+  SongPtr row(db::SongListing listing) {
+    SongRow fresh = rowOf(std::move(listing));
+    const std::size_t key = std::hash<std::string_view>()(fresh.url);
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::weak_ptr<const SongRow>& slot = rows_[key];
+    if (SongPtr kept = slot.lock(); kept && *kept == fresh) return kept;
+    SongPtr made = std::make_shared<const SongRow>(std::move(fresh));
+    slot = made;
+    if (++sinceSweep_ > rows_.size()) sweep();
+    return made;
+  }
+
+  SongList rows(std::vector<db::SongListing> listings) {
+    SongList out;
+    out.reserve(listings.size());
+    for (db::SongListing& l : listings) out.push_back(row(std::move(l)));
+    return out;
+  }
+
+ private:
+  // Drops the slots of rows no view holds any more.
+  void sweep() {
+    for (auto it = rows_.begin(); it != rows_.end();) it = it->second.expired() ? rows_.erase(it) : std::next(it);
+    sinceSweep_ = 0;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::size_t, std::weak_ptr<const SongRow>> rows_;
+  std::size_t sinceSweep_ = 0;
+};
+
+}  // namespace
+
+SongPtr songRowOf(const core::IRealChart& chart) {
+  const core::ChartMeta& m = chart.meta;
+  return std::make_shared<const SongRow>(
+      SongRow{chart.url, m.title, m.composer, m.style, m.key, m.minor, m.tempo});
 }
 
 struct SqliteLibraryStore::Core {
@@ -77,6 +133,7 @@ struct SqliteLibraryStore::Core {
   LibraryDriver driver;
   PindrakeDbQueries queries;
   ParseCache cache;
+  RowCache rows;
 };
 
 // The shared state of one live view: its query, the pool it runs on, and the hand-over
@@ -210,9 +267,9 @@ void LiveView::fail(const QString& message) {
 }
 
 bool SongsView::apply(std::any rows) {
-  auto charts = std::any_cast<ChartList>(std::move(rows));
-  if (hasValue() && sameCharts(charts, value_)) return false;
-  value_ = std::move(charts);
+  auto songs = std::any_cast<SongList>(std::move(rows));
+  if (hasValue() && sameSongs(songs, value_)) return false;
+  value_ = std::move(songs);
   return true;
 }
 
@@ -294,17 +351,17 @@ ChartList SqliteLibraryStore::rehydrateAll(const std::vector<std::string>& urls)
 const ParseCache& SqliteLibraryStore::cache() const { return core_->cache; }
 LibraryDriver& SqliteLibraryStore::driver() const { return core_->driver; }
 
-// The song views turn their links into charts on the pool too, after the query: with
-// more songs than the cache holds every run reads every link again, which must not
-// hold up the window.
+// The song views list what the song table holds; no link is read for them.
 std::unique_ptr<SongsView> SqliteLibraryStore::songs() {
   std::shared_ptr<Core> core = core_;
   std::unique_ptr<SongsView> view(new SongsView());
   view->start(std::make_shared<LiveRunner>(
-      core, PindrakeDbQueries::liveSongUrlsQuery().tables,
-      [core] { return std::any(core->rehydrateAll(core->queries.liveSongUrls())); }));
+      core, PindrakeDbQueries::liveSongListingsQuery().tables,
+      [core] { return std::any(core->rows.rows(core->queries.liveSongListings())); }));
   return view;
 }
+
+ChartPtr SqliteLibraryStore::chart(const std::string& url) { return core_->rehydrate(url); }
 
 std::unique_ptr<PlaylistsView> SqliteLibraryStore::playlists() {
   std::shared_ptr<Core> core = core_;
@@ -322,8 +379,9 @@ std::unique_ptr<SongsView> SqliteLibraryStore::songsIn(const std::string& playli
   std::shared_ptr<Core> core = core_;
   std::unique_ptr<SongsView> view(new SongsView());
   view->start(std::make_shared<LiveRunner>(
-      core, PindrakeDbQueries::playlistSongUrlsQuery().tables,
-      [core, playlistId] { return std::any(core->rehydrateAll(core->queries.playlistSongUrls(playlistId))); }));
+      core, PindrakeDbQueries::playlistSongListingsQuery().tables, [core, playlistId] {
+        return std::any(core->rows.rows(core->queries.playlistSongListings(playlistId)));
+      }));
   return view;
 }
 

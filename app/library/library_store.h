@@ -2,11 +2,14 @@
 // changes them. Songs are keyed by their chart links and deleted softly, so a link that
 // comes back regains its playlist places. Operations run on the library's thread pool
 // and return futures; live views deliver on the thread that made them (the main
-// thread), only when their list has changed.
+// thread), only when their list has changed. The views list songs by what the song
+// table holds (title, composer, style, key, tempo); a song's chart is read from its link
+// only when it is asked for (`chart`), through a cache.
 //
 //   auto store = SqliteLibraryStore::open();           // the file under XDG_DATA_HOME
 //   std::unique_ptr<SongsView> songs = store->songs();  // changed() after each delivery
 //   store->upsert(charts);                              // QFuture<int32_t>
+//   ChartPtr chart = store->chart(songs->value().front()->url);
 #pragma once
 
 #include <QtCore/QFuture>
@@ -42,10 +45,29 @@ struct Playlist {
   std::string toString() const;  // "Playlist(id=…, name=…, sortIndex=0)"
 };
 
+// One song as the lists show it: its link and what the song table holds beside it.
+struct SongRow {
+  std::string url;
+  std::string title;
+  std::optional<std::string> composer;
+  std::optional<std::string> style;
+  std::string key;
+  bool minor = false;
+  std::optional<int32_t> tempo;
+
+  bool operator==(const SongRow&) const = default;
+};
+
+// A row as the views hand it out: shared, never changed.
+using SongPtr = std::shared_ptr<const SongRow>;
+using SongList = std::vector<SongPtr>;
 using ChartList = std::vector<ChartPtr>;
 
-// Whether two lists hold equal charts, element by element.
-bool sameCharts(const ChartList& a, const ChartList& b);
+// Whether two lists hold equal songs, element by element.
+bool sameSongs(const SongList& a, const SongList& b);
+
+// The row a chart is listed under.
+SongPtr songRowOf(const core::IRealChart& chart);
 
 struct LiveRunner;
 
@@ -85,14 +107,14 @@ class LiveView : public QObject {
 class SongsView : public LiveView {
   Q_OBJECT
  public:
-  const ChartList& value() const { return value_; }
+  const SongList& value() const { return value_; }
 
  private:
   friend class SqliteLibraryStore;
   SongsView() = default;
   bool apply(std::any rows) override;
 
-  ChartList value_;
+  SongList value_;
 };
 
 class PlaylistsView : public LiveView {
@@ -121,6 +143,9 @@ class LibraryStore : public QObject {
 
   // A new collector of every live song, by title (ASCII case ignored), then link.
   virtual std::unique_ptr<SongsView> songs() = 0;
+  // The chart of a link (the first of its songs), read on the calling thread unless the
+  // cache holds it; null when the link holds no chart.
+  virtual ChartPtr chart(const std::string& url) = 0;
   // A new collector of every live playlist, by sort index, then name.
   virtual std::unique_ptr<PlaylistsView> playlists() = 0;
   // A new collector of the live songs of one playlist, in its order (empty when the
@@ -183,6 +208,7 @@ class SqliteLibraryStore final : public LibraryStore {
   static std::unique_ptr<SqliteLibraryStore> open() { return open(Options()); }
 
   std::unique_ptr<SongsView> songs() override;
+  ChartPtr chart(const std::string& url) override;
   std::unique_ptr<PlaylistsView> playlists() override;
   std::unique_ptr<SongsView> songsIn(const std::string& playlistId) override;
 

@@ -100,7 +100,7 @@ class LibraryStoreTest : public QObject {
     await(store->remove(a.url));  // deleting again changes nothing
     QVERIFY(!await(store->isEmpty()));
     auto songs = store->songs();
-    QVERIFY(delivers(*songs, ChartList{}));
+    QVERIFY(delivers(*songs, SongList{}));
   }
 
   void firstSongIsTheFirstLiveOneByTitle() {
@@ -297,16 +297,46 @@ class LibraryStoreTest : public QObject {
     QVERIFY(deliversTitles(*view, {}));
   }
 
-  void anUnreadableLinkIsMissingFromTheViewsButCounts() {
+  // The views list what the song table holds, a song whose link cannot be read too;
+  // its chart is none, and that is remembered.
+  void anUnreadableLinkIsListedButHasNoChart() {
     TempLibrary lib;
     auto store = lib.store();
     QVERIFY(await(store->isEmpty()));
     lib.exec("INSERT INTO song(url, title, key, updated_at) VALUES ('irealb://nothing', 'Broken', 'C', 1)");
     await(store->upsert({chart("Fine")}));
     auto songs = store->songs();
-    QVERIFY(deliversTitles(*songs, {"Fine"}));
+    QVERIFY(deliversTitles(*songs, {"Broken", "Fine"}));
     QVERIFY(!await(store->isEmpty()));
+    QCOMPARE(store->cache().size(), size_t(0));  // listing reads no link
+    QVERIFY(store->chart("irealb://nothing") == nullptr);
+    QCOMPARE(store->chart(chart("Fine").url)->meta.title, std::string("Fine"));
     QCOMPARE(store->cache().size(), size_t(2));  // the unreadable link is remembered as none
+  }
+
+  // A row is the table's columns; one read again unchanged is the very row handed out
+  // before, to every view, and a changed song gets a row of its own.
+  void rowsAreTheColumnsAndSharedWhileUnchanged() {
+    TempLibrary lib;
+    auto store = lib.store();
+    core::IRealChart a = chart("A", "Ann", "Bossa Nova", "Eb");
+    a.meta.minor = true;
+    a.meta.tempo = 140;
+    await(store->upsert({a, chart("B")}));
+    auto first = store->songs();
+    auto second = store->songs();
+    QVERIFY(deliversTitles(*first, {"A", "B"}));
+    QVERIFY(deliversTitles(*second, {"A", "B"}));
+    const SongRow want{a.url, "A", "Ann", "Bossa Nova", "Eb", true, 140};
+    QCOMPARE(*first->value()[0], want);
+    QVERIFY(first->value()[0] == second->value()[0]);
+    core::IRealChart renamed = chart("B");
+    renamed.meta.title = "B2";
+    const SongPtr rowA = first->value()[0], rowB = first->value()[1];
+    await(store->replace(renamed.url, renamed));
+    QVERIFY(deliversTitles(*first, {"A", "B2"}));
+    QVERIFY(first->value()[0] == rowA);  // read again, unchanged: the same row
+    QVERIFY(first->value()[1] != rowB);
   }
 
   void textsAreStoredAndFoundVerbatim() {
@@ -326,7 +356,7 @@ class LibraryStoreTest : public QObject {
     auto playlists = store->playlists();
     QVERIFY(waitUntil([&] { return songs->value().size() == names.size() && playlists->value().size() == names.size(); }));
     std::set<std::string> stored, named;
-    for (const ChartPtr& c : songs->value()) stored.insert(c->meta.title);
+    for (const SongPtr& c : songs->value()) stored.insert(c->title);
     for (const Playlist& p : playlists->value()) named.insert(p.name);
     QCOMPARE(stored, std::set<std::string>(names.begin(), names.end()));
     QCOMPARE(named, std::set<std::string>(playlistNames.begin(), playlistNames.end()));
@@ -390,7 +420,7 @@ class LibraryStoreTest : public QObject {
     TempLibrary lib;
     auto store = lib.store();
     auto all = store->songs();
-    QVERIFY(delivers(*all, ChartList{}));
+    QVERIFY(delivers(*all, SongList{}));
     QSignalSpy spy(all.get(), &LiveView::changed);
     std::vector<QFuture<int32_t>> writes;
     Titles expected;
@@ -503,7 +533,7 @@ class LibraryStoreTest : public QObject {
     };
     SqliteLibraryStore store(lib.path(), options);
     QCOMPARE(await(store.upsert({chart("A")})), 1);
-    auto view = store.songs();  // its run reads the song's link and waits there
+    QFuture<ChartPtr> running = store.firstSong();  // it reads the song's link and waits there
     {
       std::unique_lock<std::mutex> lock(m);
       cv.wait(lock, [&] { return reading; });

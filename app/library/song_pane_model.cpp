@@ -24,7 +24,7 @@ void SongPaneModel::update() {
   const QString& current = dialog_->currentUrl();
   if (!current.isEmpty()) {
     const std::string url = current.toStdString();
-    const ChartList& rows = dialog_->songs()->charts();
+    const SongList& rows = dialog_->songs()->songs();
     for (size_t i = 0; i < rows.size(); ++i) {
       if (rows[i]->url == url) {
         index = static_cast<int>(i);
@@ -38,15 +38,15 @@ void SongPaneModel::update() {
 
 // Rows of a list shown before the selection changed take no actions: they may not
 // belong to the list the actions now address.
-ChartPtr SongPaneModel::actionable(int row) const {
+SongPtr SongPaneModel::actionable(int row) const {
   if (!dialog_) return nullptr;
-  const ChartList& rows = dialog_->songs()->charts();
+  const SongList& rows = dialog_->songs()->songs();
   if (stale() || row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
   return rows[static_cast<size_t>(row)];
 }
 
 void SongPaneModel::open(int row) {
-  if (ChartPtr chart = actionable(row)) dialog_->open(chart);
+  if (SongPtr chart = actionable(row)) dialog_->open(chart);
 }
 
 // Moves the row's song next to its shown neighbour in the whole playlist: just before
@@ -54,8 +54,8 @@ void SongPaneModel::open(int row) {
 // hides songs between them or links that cannot be read lie between them.
 void SongPaneModel::move(int row, int neighbour) {
   if (!dialog_) return;
-  ChartPtr song = actionable(row);
-  ChartPtr next = actionable(neighbour);
+  SongPtr song = actionable(row);
+  SongPtr next = actionable(neighbour);
   LibraryStore* store = dialog_->store();
   if (!song || !next || !store || dialog_->selectedPlaylistId().isEmpty()) return;
   dialog_->scope().start(store->moveNextTo(dialog_->selectedPlaylistId().toStdString(), song->url, next->url));
@@ -66,7 +66,7 @@ void SongPaneModel::moveDown(int row) { move(row, row + 1); }
 
 void SongPaneModel::removeRow(int row) {
   if (!dialog_) return;
-  ChartPtr song = actionable(row);
+  SongPtr song = actionable(row);
   LibraryStore* store = dialog_->store();
   if (!song || !store || dialog_->selectedPlaylistId().isEmpty()) return;
   dialog_->scope().start(
@@ -74,14 +74,14 @@ void SongPaneModel::removeRow(int row) {
 }
 
 void SongPaneModel::openMenu(int row) {
-  if (ChartPtr song = actionable(row)) setMenuSongUrl(QString::fromStdString(song->url));
+  if (SongPtr song = actionable(row)) setMenuSongUrl(QString::fromStdString(song->url));
 }
 
 void SongPaneModel::dismissMenu() { setMenuSongUrl(QString()); }
 
 void SongPaneModel::pick(int row, int playlistIndex) {
   if (!dialog_) return;
-  ChartPtr song = actionable(row);
+  SongPtr song = actionable(row);
   const std::vector<Playlist>& playlists = dialog_->playlists()->playlists();
   LibraryStore* store = dialog_->store();
   if (song && store && playlistIndex >= 0 && playlistIndex < static_cast<int>(playlists.size())) {
@@ -91,12 +91,12 @@ void SongPaneModel::pick(int row, int playlistIndex) {
 }
 
 void SongPaneModel::askDelete(int row) {
-  if (ChartPtr song = actionable(row)) setConfirmDeleteUrl(QString::fromStdString(song->url));
+  if (SongPtr song = actionable(row)) setConfirmDeleteUrl(QString::fromStdString(song->url));
 }
 
 void SongPaneModel::confirmDelete(int row) {
   if (!dialog_) return;
-  ChartPtr song = actionable(row);
+  SongPtr song = actionable(row);
   LibraryStore* store = dialog_->store();
   if (song && store) dialog_->scope().start(store->remove(song->url));
   setConfirmDeleteUrl(QString());

@@ -59,7 +59,7 @@ class SongPaneModel : public QObject {
 
  private:
   // The row's chart when rows take actions now, else null.
-  ChartPtr actionable(int row) const;
+  SongPtr actionable(int row) const;
   void move(int row, int neighbour);
   void setMenuSongUrl(const QString& url);
   void setConfirmDeleteUrl(const QString& url);

@@ -54,12 +54,12 @@ bool containsIgnoringCase(const QString& haystack, const QString& needle) {
   return Needle(needle).foundIn(haystack);
 }
 
-ChartList filterSongs(const ChartList& songs, const QString& searchText) {
+SongList filterSongs(const SongList& songs, const QString& searchText) {
   if (isBlank(searchText)) return songs;
   const Needle needle(searchText);
-  ChartList shown;
-  for (const ChartPtr& song : songs) {
-    const core::ChartMeta& m = song->meta;
+  SongList shown;
+  for (const SongPtr& song : songs) {
+    const SongRow& m = *song;
     if (needle.foundIn(QString::fromStdString(m.title)) ||
         (m.composer && needle.foundIn(QString::fromStdString(*m.composer)))) {
       shown.push_back(song);
@@ -68,23 +68,23 @@ ChartList filterSongs(const ChartList& songs, const QString& searchText) {
   return shown;
 }
 
-void SongSearchIndex::reset(const ChartList& songs) {
+void SongSearchIndex::reset(const SongList& songs) {
   titles_.clear();
   composers_.clear();
   titles_.reserve(songs.size());
   composers_.reserve(songs.size());
-  for (const ChartPtr& song : songs) {
-    titles_.push_back(QString::fromStdString(song->meta.title));
-    composers_.push_back(song->meta.composer ? std::optional<QString>(QString::fromStdString(*song->meta.composer))
-                                             : std::nullopt);
+  for (const SongPtr& song : songs) {
+    titles_.push_back(QString::fromStdString(song->title));
+    composers_.push_back(song->composer ? std::optional<QString>(QString::fromStdString(*song->composer))
+                                        : std::nullopt);
   }
 }
 
-ChartList SongSearchIndex::filter(const ChartList& songs, const QString& searchText) const {
+SongList SongSearchIndex::filter(const SongList& songs, const QString& searchText) const {
   if (isBlank(searchText)) return songs;
   if (songs.size() != titles_.size()) return filterSongs(songs, searchText);
   const Needle needle(searchText);
-  ChartList shown;
+  SongList shown;
   for (size_t i = 0; i < songs.size(); ++i) {
     if (needle.foundIn(titles_[i]) || (composers_[i] && needle.foundIn(*composers_[i]))) {
       shown.push_back(songs[i]);

@@ -1,6 +1,6 @@
 // The library dialog's search: which songs of a list match a search text.
 //
-//   ChartList shown = filterSongs(songs, u"bill"_qs);  // titles or composers holding "bill"
+//   SongList shown = filterSongs(songs, u"bill"_qs);  // titles or composers holding "bill"
 #pragma once
 
 #include <QtCore/QString>
@@ -22,16 +22,16 @@ bool containsIgnoringCase(const QString& haystack, const QString& needle);
 
 // The songs, in order, whose title holds the search text or, failing that, whose
 // composer does; the list itself for a blank search text.
-ChartList filterSongs(const ChartList& songs, const QString& searchText);
+SongList filterSongs(const SongList& songs, const QString& searchText);
 
 // The search texts of one song list, made once per list so that each keystroke only
 // compares.
 class SongSearchIndex {
  public:
   // Made for `songs`, which must stay the list given to `filter`.
-  void reset(const ChartList& songs);
+  void reset(const SongList& songs);
   // filterSongs(songs, searchText) over the texts made by reset.
-  ChartList filter(const ChartList& songs, const QString& searchText) const;
+  SongList filter(const SongList& songs, const QString& searchText) const;
 
  private:
   std::vector<QString> titles_;

@@ -8,18 +8,18 @@
 namespace pindrake::app::library {
 namespace {
 
-ChartPtr song(const std::string& title, std::optional<std::string> composer, std::string url = "") {
-  auto c = std::make_shared<core::IRealChart>();
-  c->meta.title = title;
-  c->meta.composer = std::move(composer);
-  c->meta.key = "C";
+SongPtr song(const std::string& title, std::optional<std::string> composer, std::string url = "") {
+  auto c = std::make_shared<SongRow>();
+  c->title = title;
+  c->composer = std::move(composer);
+  c->key = "C";
   c->url = url.empty() ? "irealb://" + title : url;
   return c;
 }
 
-std::vector<std::string> urls(const ChartList& charts) {
+std::vector<std::string> urls(const SongList& songs) {
   std::vector<std::string> out;
-  for (const ChartPtr& c : charts) out.push_back(c->url);
+  for (const SongPtr& c : songs) out.push_back(c->url);
   return out;
 }
 
@@ -28,9 +28,9 @@ class SongSearchTest : public QObject {
 
  private slots:
   void theSearchMatchesTitlesThenComposersAsTyped() {
-    const ChartList all{song("Blue Bossa", "Kenny Dorham"), song("Autumn Leaves", std::nullopt),
-                        song("So What", "Miles Davis"), song("bluesette", "Toots Thielemans"),
-                        song("STRAÐE", std::nullopt)};
+    const SongList all{song("Blue Bossa", "Kenny Dorham"), song("Autumn Leaves", std::nullopt),
+                       song("So What", "Miles Davis"), song("bluesette", "Toots Thielemans"),
+                       song("STRAÐE", std::nullopt)};
     const struct { const char* search; std::vector<std::string> found; } cases[] = {
         {"", {"irealb://Blue Bossa", "irealb://Autumn Leaves", "irealb://So What", "irealb://bluesette", "irealb://STRAÐE"}},
         {"   ", {"irealb://Blue Bossa", "irealb://Autumn Leaves", "irealb://So What", "irealb://bluesette", "irealb://STRAÐE"}},
@@ -56,8 +56,8 @@ class SongSearchTest : public QObject {
 
   void theSongModelFollowsANewListRowByRow() {
     SongListModel model;
-    const ChartPtr a = song("A", "X"), b = song("B", std::nullopt), c = song("C", "Y"), d = song("D", "Z");
-    model.setCharts({a, b, c, d});
+    const SongPtr a = song("A", "X"), b = song("B", std::nullopt), c = song("C", "Y"), d = song("D", "Z");
+    model.setSongs({a, b, c, d});
     QCOMPARE(model.count(), 4);
     int removed = 0, inserted = 0, moved = 0, reset = 0;
     connect(&model, &QAbstractItemModel::rowsRemoved, this, [&] { ++removed; });
@@ -65,20 +65,20 @@ class SongSearchTest : public QObject {
     connect(&model, &QAbstractItemModel::rowsMoved, this, [&] { ++moved; });
     connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++reset; });
 
-    model.setCharts({a, d});            // a filter narrows: one run of removals
+    model.setSongs({a, d});            // a filter narrows: one run of removals
     QCOMPARE(removed, 1);
-    model.setCharts({a, b, c, d});      // and widens again: one run of insertions
+    model.setSongs({a, b, c, d});      // and widens again: one run of insertions
     QCOMPARE(inserted, 1);
-    model.setCharts({c, a, b, d});      // a reorder: one move
+    model.setSongs({c, a, b, d});      // a reorder: one move
     QCOMPARE(moved, 1);
     QCOMPARE(reset, 0);
-    QCOMPARE(urls(model.charts()), urls({c, a, b, d}));
+    QCOMPARE(urls(model.songs()), urls({c, a, b, d}));
     QCOMPARE(model.data(model.index(1), SongListModel::DESCRIPTION).toString(), QStringLiteral("X \u00B7 C"));
     QCOMPARE(model.data(model.index(2), SongListModel::DESCRIPTION).toString(), QStringLiteral("C"));
   }
 
   void theDescriptionJoinsWhatIsPresent() {
-    core::ChartMeta m;
+    SongRow m;
     m.key = "Eb";
     QCOMPARE(songDescription(m), QStringLiteral("Eb"));
     m.composer = "Ann Lee";

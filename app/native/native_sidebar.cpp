@@ -17,7 +17,7 @@
 
 namespace pindrake::app {
 
-using library::ChartList;
+using library::SongList;
 using library::Playlist;
 using library::SongsView;
 
@@ -33,7 +33,7 @@ class NativeSidebar::Feed : public QObject {
   }
 
   bool ready() const { return songs_->hasValue() && contentsReady_; }
-  const ChartList& songs() const { return songs_->value(); }
+  const SongList& songs() const { return songs_->value(); }
   const PlaylistContents& contents() const { return contents_; }
 
  private:
@@ -197,7 +197,10 @@ void NativeSidebar::selectionChanged() {
   const QModelIndexList rows = outline_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return;
   const SidebarModel::Node* node = SidebarModel::nodeAt(rows.front());
-  if (node && node->chart) onPick_(*node->chart);
+  // The chart is read from its link only now, when it is picked.
+  if (node && node->song) {
+    if (library::ChartPtr chart = store_.chart(node->song->url)) onPick_(*chart);
+  }
 }
 
 }  // namespace pindrake::app

@@ -134,8 +134,8 @@ class NativeSidebarTest : public QObject {
     QVERIFY(waitUntil([&] { return view->hasValue(); }));
     QStringList autumns;
     for (const auto& c : view->value()) {
-      if (QString::fromStdString(c->meta.title).toLower() == u"autumn leaves") {
-        autumns << QString::fromStdString(c->meta.title);
+      if (QString::fromStdString(c->title).toLower() == u"autumn leaves") {
+        autumns << QString::fromStdString(c->title);
       }
     }
     QCOMPARE(autumns.size(), 2);

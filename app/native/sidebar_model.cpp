@@ -10,45 +10,45 @@
 
 namespace pindrake::app {
 
-using library::ChartList;
-using library::ChartPtr;
+using library::SongList;
+using library::SongPtr;
 
 namespace {
 
 std::shared_ptr<SidebarModel::Node> makeNode(QString title, SidebarModel::Kind kind, QString key = {},
-                                             ChartPtr chart = nullptr) {
+                                             SongPtr song = nullptr) {
   auto node = std::make_shared<SidebarModel::Node>();
   node->title = std::move(title);
   node->kind = kind;
   node->key = std::move(key);
-  node->chart = std::move(chart);
+  node->song = std::move(song);
   return node;
 }
 
-// The charts as song nodes, in order.
-std::vector<std::shared_ptr<SidebarModel::Node>> songNodes(const ChartList& charts) {
+// The songs as song nodes, in order.
+std::vector<std::shared_ptr<SidebarModel::Node>> songNodes(const SongList& songs) {
   std::vector<std::shared_ptr<SidebarModel::Node>> out;
-  out.reserve(charts.size());
-  for (const ChartPtr& chart : charts) {
-    out.push_back(makeNode(QString::fromStdString(core::text::oneLine(chart->meta.title)),
-                           SidebarModel::Kind::SONG, {}, chart));
+  out.reserve(songs.size());
+  for (const SongPtr& song : songs) {
+    out.push_back(makeNode(QString::fromStdString(core::text::oneLine(song->title)),
+                           SidebarModel::Kind::SONG, {}, song));
   }
   return out;
 }
 
 // By the lower-cased title, unit by unit, so an accented initial sorts after every
 // plain Latin letter; equal keys keep the store's order.
-ChartList byTitle(const ChartList& songs) {
-  std::vector<std::pair<QString, ChartPtr>> keyed;
+SongList byTitle(const SongList& songs) {
+  std::vector<std::pair<QString, SongPtr>> keyed;
   keyed.reserve(songs.size());
-  for (const ChartPtr& chart : songs) {
-    keyed.emplace_back(QString::fromStdString(chart->meta.title).toLower(), chart);
+  for (const SongPtr& song : songs) {
+    keyed.emplace_back(QString::fromStdString(song->title).toLower(), song);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  ChartList out;
+  SongList out;
   out.reserve(keyed.size());
-  for (auto& [key, chart] : keyed) out.push_back(std::move(chart));
+  for (auto& [key, song] : keyed) out.push_back(std::move(song));
   return out;
 }
 
@@ -70,8 +70,8 @@ void SidebarModel::setChildren(Node& node, std::vector<std::shared_ptr<Node>> ch
   node.children = std::move(children);
 }
 
-void SidebarModel::rebuild(const ChartList& songs, const PlaylistContents& playlists, const QString& query) {
-  if (!library::sameCharts(songs, songs_)) {
+void SidebarModel::rebuild(const SongList& songs, const PlaylistContents& playlists, const QString& query) {
+  if (!library::sameSongs(songs, songs_)) {
     songs_ = songs;
     sorted_ = byTitle(songs);
     search_.reset(sorted_);

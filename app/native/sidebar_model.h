@@ -23,7 +23,7 @@
 namespace pindrake::app {
 
 // One playlist with its songs in the playlist's own order.
-using PlaylistContents = std::vector<std::pair<library::Playlist, library::ChartList>>;
+using PlaylistContents = std::vector<std::pair<library::Playlist, library::SongList>>;
 
 class SidebarModel : public QAbstractItemModel {
   Q_OBJECT
@@ -37,7 +37,7 @@ class SidebarModel : public QAbstractItemModel {
     // empty for songs.
     QString key;
     std::vector<std::shared_ptr<Node>> children;
-    library::ChartPtr chart;  // songs only
+    library::SongPtr song;  // songs only
     Node* parent = nullptr;
   };
 
@@ -48,7 +48,7 @@ class SidebarModel : public QAbstractItemModel {
   // the playlist folders (in the given order, each with its songs in its order), keeping
   // only songs whose title or composer holds `query` ignoring case (all of them for a
   // blank query). Folders of playlists no longer listed are forgotten. Resets the model.
-  void rebuild(const library::ChartList& songs, const PlaylistContents& playlists,
+  void rebuild(const library::SongList& songs, const PlaylistContents& playlists,
                const QString& query);
 
   Node* libraryGroup() const { return libraryGroup_.get(); }
@@ -79,8 +79,8 @@ class SidebarModel : public QAbstractItemModel {
   std::map<std::string, std::shared_ptr<Node>> playlistNodes_;
   // The last song list given, sorted, with its search texts: a keystroke re-filters
   // without sorting or converting the titles again.
-  library::ChartList songs_;
-  library::ChartList sorted_;
+  library::SongList songs_;
+  library::SongList sorted_;
   library::SongSearchIndex search_;
 };
 

@@ -27,6 +27,7 @@ class SpyStore final : public library::LibraryStore {
   bool failAdditions = false;
 
   std::unique_ptr<library::SongsView> songs() override { return real_.songs(); }
+  library::ChartPtr chart(const std::string& url) override { return real_.chart(url); }
   std::unique_ptr<library::PlaylistsView> playlists() override { return real_.playlists(); }
   std::unique_ptr<library::SongsView> songsIn(const std::string& id) override { return real_.songsIn(id); }
 

@@ -293,7 +293,7 @@ TEST_F(LibraryDriverTest, namedQueriesHaveDistinctNumbersAndTheirIdentity) {
     EXPECT_TRUE(numbers.insert(q->number).second) << q->identity();
     EXPECT_LE(q->number, MAX_QUERY_NUMBER);
   }
-  EXPECT_EQ(allNamedQueries().size(), 23u);
+  EXPECT_EQ(allNamedQueries().size(), 25u);
   EXPECT_EQ(PindrakeDbQueries::liveSongUrlsQuery().identity(), "PindrakeDb.sq:liveSongUrls");
   EXPECT_EQ(SongState{}.toString(), "SongState(deleted_at=null)");
   EXPECT_EQ(SongState{42}.toString(), "SongState(deleted_at=42)");

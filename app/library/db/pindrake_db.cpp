@@ -114,6 +114,30 @@ const NamedQuery SET_PLAYLIST_SONG_INDEX{
     "UPDATE playlist_song SET sort_index = ?\nWHERE playlist_id = ? AND song_url = ?", true,
     {PLAYLIST_SONG}};
 
+// Reads that list songs with their columns; numbered apart from the rest.
+const NamedQuery LIVE_SONG_LISTINGS{
+    40, "liveSongListings",
+    "SELECT url, title, composer, style, key, minor, tempo FROM song\nWHERE deleted_at IS NULL\n"
+    "ORDER BY title COLLATE NOCASE, url",
+    false, {SONG}};
+const NamedQuery PLAYLIST_SONG_LISTINGS{
+    41, "playlistSongListings",
+    "SELECT s.url, s.title, s.composer, s.style, s.key, s.minor, s.tempo FROM playlist_song ps\n"
+    "JOIN song s ON s.url = ps.song_url\nJOIN playlist p ON p.id = ps.playlist_id\n"
+    "WHERE ps.playlist_id = ? AND s.deleted_at IS NULL AND p.deleted_at IS NULL\n"
+    "ORDER BY ps.sort_index",
+    false, {PLAYLIST_SONG, SONG, PLAYLIST}};
+
+std::vector<SongListing> listingList(const LibraryDriver& d, const NamedQuery& q,
+                                     std::initializer_list<SqlArg> args) {
+  std::vector<SongListing> out;
+  d.read(q, args, [&](const SqlRow& r) {
+    out.push_back({r.text(0), SongColumns{r.text(1), r.optionalText(2), r.optionalText(3), r.text(4),
+                                          r.integer(5), r.optionalInteger(6)}});
+  });
+  return out;
+}
+
 std::vector<std::string> urlList(const LibraryDriver& d, const NamedQuery& q,
                                  std::initializer_list<SqlArg> args) {
   std::vector<std::string> urls;
@@ -141,13 +165,24 @@ const std::vector<const NamedQuery*>& allNamedQueries() {
       &NEXT_PLAYLIST_SONG_INDEX, &INSERT_SONG,    &REVIVE_SONG,             &SOFT_DELETE_SONG,
       &UPDATE_SONG,        &REKEY_PLAYLIST_SONGS, &DROP_REKEY_COLLISIONS,   &DELETE_SONG_ROW,
       &INSERT_PLAYLIST,    &RENAME_PLAYLIST,      &TOUCH_PLAYLIST,          &SOFT_DELETE_PLAYLIST,
-      &ADD_PLAYLIST_SONG,  &REMOVE_PLAYLIST_SONG, &SET_PLAYLIST_SONG_INDEX};
+      &ADD_PLAYLIST_SONG,  &REMOVE_PLAYLIST_SONG, &SET_PLAYLIST_SONG_INDEX,
+      &LIVE_SONG_LISTINGS, &PLAYLIST_SONG_LISTINGS};
   return all;
 }
 
 const NamedQuery& PindrakeDbQueries::liveSongUrlsQuery() { return LIVE_SONG_URLS; }
 const NamedQuery& PindrakeDbQueries::livePlaylistsQuery() { return LIVE_PLAYLISTS; }
 const NamedQuery& PindrakeDbQueries::playlistSongUrlsQuery() { return PLAYLIST_SONG_URLS; }
+const NamedQuery& PindrakeDbQueries::liveSongListingsQuery() { return LIVE_SONG_LISTINGS; }
+const NamedQuery& PindrakeDbQueries::playlistSongListingsQuery() { return PLAYLIST_SONG_LISTINGS; }
+
+std::vector<SongListing> PindrakeDbQueries::liveSongListings() const {
+  return listingList(driver_, LIVE_SONG_LISTINGS, {});
+}
+
+std::vector<SongListing> PindrakeDbQueries::playlistSongListings(const std::string& playlistId) const {
+  return listingList(driver_, PLAYLIST_SONG_LISTINGS, {playlistId});
+}
 
 std::vector<std::string> PindrakeDbQueries::liveSongUrls() const {
   return urlList(driver_, LIVE_SONG_URLS, {});

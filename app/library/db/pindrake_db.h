@@ -35,6 +35,12 @@ struct SongColumns {
   std::optional<int64_t> tempo;
 };
 
+// One live song as the lists read it: its link and listing columns.
+struct SongListing {
+  std::string url;
+  SongColumns columns;
+};
+
 // The schema at its current version: the upgrade step from each older version.
 const Schema& pindrakeDbSchema();
 
@@ -51,6 +57,10 @@ class PindrakeDbQueries {
 
   // Reads.
   std::vector<std::string> liveSongUrls() const;
+  // The live songs with their columns, in liveSongUrls' order.
+  std::vector<SongListing> liveSongListings() const;
+  // The live songs of a live playlist with their columns, in playlistSongUrls' order.
+  std::vector<SongListing> playlistSongListings(const std::string& playlistId) const;
   std::optional<SongState> songState(const std::string& url) const;
   int64_t countAllSongs() const;
   template <class Row>
@@ -85,6 +95,8 @@ class PindrakeDbQueries {
   static const NamedQuery& liveSongUrlsQuery();
   static const NamedQuery& livePlaylistsQuery();
   static const NamedQuery& playlistSongUrlsQuery();
+  static const NamedQuery& liveSongListingsQuery();
+  static const NamedQuery& playlistSongListingsQuery();
 
  private:
   struct PlaylistRow {

@@ -64,6 +64,12 @@ std::vector<std::string> titles(const ChartList& charts) {
   return out;
 }
 
+std::vector<std::string> titles(const SongList& songs) {
+  std::vector<std::string> out;
+  for (const SongPtr& s : songs) out.push_back(s->title);
+  return out;
+}
+
 PoolGate::PoolGate(QThreadPool& pool) : state_(std::make_shared<State>()) {
   pool.start([state = state_] {
     std::unique_lock<std::mutex> lock(state->m);

@@ -57,8 +57,9 @@ T await(QFuture<T> f) {
 // Processes events until `done` holds or 5 s pass; returns whether it held.
 bool waitUntil(const std::function<bool()>& done);
 
-// The titles of a list of charts.
+// The titles of a list of charts or songs.
 std::vector<std::string> titles(const ChartList& charts);
+std::vector<std::string> titles(const SongList& songs);
 
 // Blocks a one-thread pool until released, so that store work waits. The waiting task
 // shares the gate's state, which outlives the gate.
