@@ -81,6 +81,9 @@ class BarContext {
   int32_t soundingIndexAt(double beat) const;
   // The first point not started by `beat`; -1 when all have.
   int32_t nextIndexAfter(double beat) const;
+  // The first point not started by `beat` (the point count when all have): the point
+  // after the sounding one, whose index is one less.
+  int32_t firstNotStartedAt(double beat) const { return firstNotStarted(beat); }
   // Beats from `beat` of this bar to point `index`, across the bars between. Throws
   // std::out_of_range for an index outside the points.
   double beatsUntilIndex(int32_t index, double beat) const;

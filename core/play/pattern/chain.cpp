@@ -14,17 +14,23 @@ const std::vector<RoleNote>& listOf(const PartSet& set, PitchedPart part) {
   return set.bass;
 }
 
+// What windowStep kills: a beat before the window's start or at or after its end.
+bool outside(double beat, const Window& w) { return beat < w.start - 1e-9 || beat >= w.end - 1e-9; }
+
 }  // namespace
 
 void NoteChain::play(WorkingNote& n, const ChainBar& bar, double spb) {
   const BarContext& ctx = bar.ctx;
-  stateChangeStep(n, ctx, bar.chain);
+  // The steps between the chance and the swing treat role notes only.
+  if (n.isRole()) stateChangeStep(n, ctx, bar.chain);
   chanceStep(n);
-  roleOnChangeStep(n, ctx, bar.chain);
-  chordStep(n, ctx);
-  pitchStep(n, ctx, bar.chain);
-  cutAtChangeStep(n, ctx, bar.feel);
-  tieOverStep(n, ctx, bar.chain);
+  if (n.isRole()) {
+    roleOnChangeStep(n, ctx, bar.chain);
+    chordStep(n, ctx);
+    pitchStep(n, ctx, bar.chain);
+    cutAtChangeStep(n, ctx, bar.feel);
+    tieOverStep(n, ctx, bar.chain);
+  }
   swingStep(n, bar.feel);
   humanizeTimingStep(n, bar.feel, spb);
   humanizeVelocityStep(n, bar.feel);
@@ -38,11 +44,13 @@ const std::vector<RawEvent>& NoteChain::run(const ChainBar& bar) {
 
   const StreamFactory drums(bar.setup.seed, bar.bar, "drums");
   int32_t position = 0;
+  // A hit or note outside the window is killed before it draws or sounds anything, so
+  // it is passed over before its stream is made.
   for (const std::vector<DrumHit>* list : {&bar.set.drums, &bar.set.perc}) {
     for (const DrumHit& h : *list) {
-      WorkingNote n = WorkingNote::ofHit(h, position, drums(position), w.start);
-      ++position;
-      windowStep(n, w.start, w.end);
+      const int32_t at = position++;
+      if (outside(h.beat, w)) continue;
+      WorkingNote n = WorkingNote::ofHit(h, at, drums(at), w.start);
       play(n, bar, spb);
     }
   }
@@ -58,9 +66,9 @@ const std::vector<RawEvent>& NoteChain::run(const ChainBar& bar) {
                 : StreamFactory(bar.setup.seed, bar.bar, streamPart(part));
     const double start = figures ? 0.0 : w.start;
     for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (!figures && outside(notes[i].beat, w)) continue;
       const auto index = static_cast<int32_t>(i);
       WorkingNote n = WorkingNote::ofRole(notes[i], part, index, streams(index), start);
-      if (!figures) windowStep(n, w.start, w.end);
       play(n, bar, spb);
     }
   }

@@ -56,6 +56,13 @@ int32_t firstBassEvent(const std::vector<RawEvent>& events) {
   return found;
 }
 
+// Room for the bars left when the notes would outgrow the list, judged by this bar's
+// count, so that the take's list is seldom copied as it grows.
+void reserveFor(std::vector<Note>& notes, std::size_t barEvents, int32_t barsLeft) {
+  if (notes.size() + barEvents <= notes.capacity()) return;
+  notes.reserve(notes.size() + barEvents * static_cast<std::size_t>(barsLeft) * 5 / 4 + 64);
+}
+
 Note noteOf(const RawEvent& e, double barStart, double perBeat) {
   return Note{e.part, barStart + perBeat * e.startBeat, perBeat * e.durationBeats,
               std::clamp(e.pitch, 0, 127), midiVelocity(e.velocity)};
@@ -97,11 +104,7 @@ bool isTimekeeping(int32_t gm) {
          TIMEKEEPING_DRUMS.end();
 }
 
-int32_t midiVelocity(double velocity) {
-  if (std::isnan(velocity)) throw std::invalid_argument("a note velocity is not a number");
-  // Limited before the conversion, so that no velocity can overflow it.
-  return static_cast<int32_t>(std::clamp(std::floor(velocity * 127.0 + 0.5), 1.0, 127.0));
-}
+void throwNanVelocity() { throw std::invalid_argument("a note velocity is not a number"); }
 
 PatternArranger::PatternArranger(const PatternStyle& style, VoicingProfile profile,
                                  bool playEnding)
@@ -115,15 +118,26 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
   const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   const IntRange bassWindow = style_->chain.bassWindow.value_or(BASS_RANGE);
   NoteChain chain;
-  take.notes.reserve(timeline.bars.size() * 48);
   std::size_t barNotes = 0;  // where the notes of the bar before start
   std::vector<Note> scratch;
-  for (int32_t b = 0; b < runtime.barCount(); ++b) {
+  // Each bar's notes are sorted as they are added; the take is sorted as a whole while
+  // every bar's first note comes no earlier than the last note before it.
+  bool ordered = true;
+  const auto sortRun = [&] {
     play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    if (barNotes > 0 && barNotes < take.notes.size() &&
+        play::internal::noteBefore(take.notes[barNotes], take.notes[barNotes - 1])) {
+      ordered = false;
+    }
     barNotes = take.notes.size();
+  };
+  for (int32_t b = 0; b < runtime.barCount(); ++b) {
+    sortRun();
     const TimelineBar& bar = timeline.bars[static_cast<std::size_t>(b)];
     const StylePattern* pattern = runtime.patternFor(bar);
     if (pattern == nullptr) continue;
+    const bool silent = PatternRuntime::isSilentBar(bar);
+    if (silent && !style_->ncDrums) continue;  // nothing of the bar would sound
     const CellChoice cell = runtime.cellFor(b, *pattern);
     const double barLength = bar.lengthBeats;
     const Window window =
@@ -134,8 +148,8 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
 
     const auto [barStart, barPulses] = bars[static_cast<std::size_t>(b)];
     const double perBeat = pulsesPerBeatOf(barPulses, bar.lengthBeats);
-    if (PatternRuntime::isSilentBar(bar)) {
-      if (!style_->ncDrums) continue;
+    reserveFor(take.notes, events.size(), runtime.barCount() - b);
+    if (silent) {
       for (const RawEvent& e : events) {
         if (e.part != Part::DRUMS || !isTimekeeping(e.pitch)) continue;
         RawEvent kept = e;
@@ -163,21 +177,18 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
     }
   }
 
-  play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+  sortRun();
   take.totalBeats = bars.back().first + bars.back().second;
   if (playEnding_) {
     Ending ending = endingOf(runtime, bars, take.totalBeats);
-    barNotes = take.notes.size();
     take.notes.insert(take.notes.end(), ending.notes.begin(), ending.notes.end());
-    play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    sortRun();
     take.totalBeats += ending.length;
   }
   // Every bar's notes start inside the bar and the ending's after the last one, so the
   // runs sorted one by one are the whole take sorted; a bar without beats, whose notes
   // all start on the next bar's start, is the exception a full stable sort mends.
-  if (!std::is_sorted(take.notes.begin(), take.notes.end(), play::internal::noteBefore)) {
-    sortNotes(take.notes);
-  }
+  if (!ordered) sortNotes(take.notes);
   return take;
 }
 

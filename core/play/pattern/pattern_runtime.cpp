@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/chart/music.h"
 #include "core/chart/record_text.h"
@@ -82,9 +83,17 @@ void PatternRuntime::findChordPoints() {
     }
   }
   barPoints_.push_back(pointCount());
-  sounding_.reserve(chordPoints_.size());
+  // A chart's choruses, and often its sections, come back to the same chords.
+  std::unordered_map<std::string, int32_t> seen;
+  soundingOf_.reserve(chordPoints_.size());
+  std::string key;
   for (const ChordPoint& p : chordPoints_) {
-    sounding_.push_back(soundingOf(setup_->transposition.chord(p.chord)));
+    key.assign(p.chord.root).push_back('\0');
+    key.append(p.chord.symbol).push_back(p.chord.bass ? '/' : '\0');
+    if (p.chord.bass) key.append(*p.chord.bass);
+    const auto [at, added] = seen.try_emplace(key, static_cast<int32_t>(distinct_.size()));
+    if (added) distinct_.push_back(soundingOf(setup_->transposition.chord(p.chord)));
+    soundingOf_.push_back(at->second);
   }
 }
 
@@ -93,7 +102,8 @@ void PatternRuntime::voiceChordPoints() {
   const Voicer voicer(random, *profile_);
   std::optional<KeysVoicing> kept;
   voicings_.reserve(chordPoints_.size());
-  for (const SoundingChord& s : sounding_) {
+  for (int32_t k = 0; k < pointCount(); ++k) {
+    const SoundingChord& s = sounding(k);
     if (std::optional<KeysVoicing> v = voicer.voice(s.chord, kept, false, setup_->tempo)) {
       kept = std::move(v);
       voicings_.add(kept->pitches);
@@ -112,7 +122,7 @@ void PatternRuntime::voiceChordPoints() {
 void PatternRuntime::findGuideTones() {
   guideVoicings_.reserve(chordPoints_.size());
   for (int32_t k = 0; k < pointCount(); ++k) {
-    const SoundingChord& s = sounding_[static_cast<std::size_t>(k)];
+    const SoundingChord& s = sounding(k);
     const std::span<const int32_t> v = voicings_.at(k);
     const int32_t root = s.rootPc.value_or(0);
     // The third's class before the seventh's, a repeat dropped.

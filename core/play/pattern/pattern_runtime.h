@@ -97,7 +97,9 @@ class PatternRuntime final : public FigureChart {
   // when it has neither.
   std::span<const int32_t> guideVoicing(int32_t k) const { return guideVoicings_.at(k); }
   // Chord point `k` as it sounds.
-  const SoundingChord& sounding(int32_t k) const { return sounding_[static_cast<std::size_t>(k)]; }
+  const SoundingChord& sounding(int32_t k) const {
+    return distinct_[static_cast<std::size_t>(soundingOf_[static_cast<std::size_t>(k)])];
+  }
   // The chord points of bar `bar` are firstPointOf(bar) .. firstPointOf(bar + 1) - 1.
   int32_t firstPointOf(int32_t bar) const { return barPoints_[static_cast<std::size_t>(bar)]; }
 
@@ -140,7 +142,10 @@ class PatternRuntime final : public FigureChart {
   std::vector<int32_t> sectionStarts_;
   std::vector<ChordPoint> chordPoints_;
   std::vector<int32_t> barPoints_;  // bar count + 1 entries
-  std::vector<SoundingChord> sounding_;
+  // Each chord the timeline writes, worked out once however often it comes back, and
+  // for each chord point the index of its chord among them.
+  std::vector<SoundingChord> distinct_;
+  std::vector<int32_t> soundingOf_;
   // One list of pitches per chord point, held end to end in one vector.
   class PitchLists {
    public:

@@ -91,22 +91,10 @@ std::vector<RoleNote> figureNotesOf(const ChainBar& bar) {
                      [&rt](int32_t b) { return rt.cellOf(b); });
 }
 
-void windowStep(WorkingNote& n, double start, double end) {
-  if (n.live() && (n.beat < start - 1e-9 || n.beat >= end - 1e-9)) n.kill(KillReason::WINDOW);
-}
-
 void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
   if (n.liveRole() && chain.stateEveryChangeParts.contains(n.part) && onChangeBeat(n.start, ctx)) {
     n.onChange = true;
   }
-}
-
-void chanceStep(WorkingNote& n) {
-  if (!n.live()) return;
-  const std::optional<double>& prob = n.isHit() ? n.hit->prob : n.note.prob;
-  if (!prob) return;
-  const double r = n.rng.next();
-  if (r > *prob && !n.onChange) n.kill(KillReason::CHANCE);
 }
 
 void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
@@ -117,8 +105,10 @@ void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverride
 
 void chordStep(WorkingNote& n, const BarContext& ctx) {
   if (!n.liveRole()) return;
-  n.soundingIdx = ctx.soundingIndexAt(n.start);
-  n.nextIdx = ctx.nextIndexAfter(n.start);
+  // The point sounding at the start and the one after it come from one scan.
+  const int32_t after = ctx.firstNotStartedAt(n.start);
+  n.soundingIdx = after - 1;
+  n.nextIdx = after < ctx.runtime().pointCount() ? after : -1;
   n.targetIdx = n.nextIdx >= 0 && ctx.beatsUntilIndex(n.nextIdx, n.start) <= 1.000000001
                     ? n.nextIdx
                     : n.soundingIdx;

@@ -69,13 +69,21 @@ std::vector<RoleNote> figureNotesOf(const ChainBar& bar);
 // the chain one at a time.
 //
 // Kills with WINDOW a note whose beat lies before start - 1e-9 or at or after end - 1e-9.
-void windowStep(WorkingNote& n, double start, double end);
+inline void windowStep(WorkingNote& n, double start, double end) {
+  if (n.live() && (n.beat < start - 1e-9 || n.beat >= end - 1e-9)) n.kill(KillReason::WINDOW);
+}
 // Marks a role note of the chain's stateEveryChangeParts that starts on a whole beat on
 // which a chord change falls.
 void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
 // One draw for a note with a chance; a draw above the chance kills the note unless it
 // states a change.
-void chanceStep(WorkingNote& n);
+inline void chanceStep(WorkingNote& n) {
+  if (!n.live()) return;
+  const std::optional<double>& prob = n.isHit() ? n.hit->prob : n.note.prob;
+  if (!prob) return;
+  const double r = n.rng.next();
+  if (r > *prob && !n.onChange) n.kill(KillReason::CHANCE);
+}
 // A note of roleOnChangeParts on a whole beat with a change takes roleOnChangeRole.
 void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
 // The chord points of a role note; a note before the first chord is killed.
