@@ -40,9 +40,24 @@ void NoteChain::play(WorkingNote& n, const ChainBar& bar, double spb) {
 const std::vector<RawEvent>& NoteChain::run(const ChainBar& bar) {
   events_.clear();
   const double spb = secondsPerBeat(bar.setup.tempo, bar.ctx.pattern().meter);
-  const Window& w = bar.window;
+  if (bar.stretches.empty()) {
+    playStretch(bar, Stretch{bar.window, 0.0}, 0, false, spb);
+    return events_;
+  }
+  for (std::size_t k = 0; k < bar.stretches.size(); ++k) {
+    playStretch(bar, bar.stretches[k], static_cast<int32_t>(k), true, spb);
+  }
+  return events_;
+}
+
+void NoteChain::playStretch(const ChainBar& bar, const Stretch& stretch, int32_t repeat,
+                            bool cutFigures, double spb) {
+  const Window& w = stretch.window;
+  // Starts count from the bar's start: the window's start lies `at` beats into the bar.
+  const double origin = w.start - stretch.at;
 
   const StreamFactory drums(bar.setup.seed, bar.bar, "drums");
+  const auto hitCount = static_cast<int32_t>(bar.set.drums.size() + bar.set.perc.size());
   int32_t position = 0;
   // A hit or note outside the window is killed before it draws or sounds anything, so
   // it is passed over before its stream is made.
@@ -50,29 +65,34 @@ const std::vector<RawEvent>& NoteChain::run(const ChainBar& bar) {
     for (const DrumHit& h : *list) {
       const int32_t at = position++;
       if (outside(h.beat, w)) continue;
-      WorkingNote n = WorkingNote::ofHit(h, at, drums(at), w.start);
+      const int32_t key = at + repeat * hitCount;
+      WorkingNote n = WorkingNote::ofHit(h, at, drums(key), origin);
       play(n, bar, spb);
     }
   }
 
   for (const PitchedPart part : {PitchedPart::BASS, PitchedPart::HARMONY, PitchedPart::HARMONY2}) {
-    // The figures' part plays its figure, never windowed, in place of its pattern notes,
-    // which are all dropped.
+    // The figures' part plays its figure, never windowed but by a stretch, in place of
+    // its pattern notes, which are all dropped.
     const bool figures = playsFigures(bar, part);
     const std::vector<RoleNote> written = figures ? figureNotesOf(bar) : std::vector<RoleNote>{};
     const std::vector<RoleNote>& notes = figures ? written : listOf(bar.set, part);
     const StreamFactory streams =
         figures ? StreamFactory(bar.setup.seed, bar.bar, "figures:" + std::string(toString(part)))
                 : StreamFactory(bar.setup.seed, bar.bar, streamPart(part));
-    const double start = figures ? 0.0 : w.start;
+    // A figure's beats count from the bar's start, so a stretch plays its first beats.
+    const Window figureWindow{0.0, w.end - w.start};
+    const double start = figures ? (cutFigures ? -stretch.at : 0.0) : origin;
+    const auto count = static_cast<int32_t>(notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {
-      if (!figures && outside(notes[i].beat, w)) continue;
+      if (figures ? cutFigures && outside(notes[i].beat, figureWindow) : outside(notes[i].beat, w)) {
+        continue;
+      }
       const auto index = static_cast<int32_t>(i);
-      WorkingNote n = WorkingNote::ofRole(notes[i], part, index, streams(index), start);
+      WorkingNote n = WorkingNote::ofRole(notes[i], part, index, streams(index + repeat * count), start);
       play(n, bar, spb);
     }
   }
-  return events_;
 }
 
 }  // namespace pindrake::core::play::pattern

@@ -23,6 +23,10 @@ class NoteChain {
 
  private:
   void play(WorkingNote& n, const ChainBar& bar, double spb);
+  // The notes of one stretch; the stretch at `repeat` keys its streams past those of
+  // the stretches before it.
+  void playStretch(const ChainBar& bar, const Stretch& stretch, int32_t repeat, bool cutFigures,
+                   double spb);
 
   std::vector<RawEvent> events_;
 };

@@ -1,6 +1,7 @@
 // The pattern arranger: plays a groove over a chart's playback timeline bar by bar.
-// For each bar it picks the pattern of the bar's meter and the part set the bar plays
-// (main, fill or variation), runs the note chain over it, treats no-chord bars and the
+// For each bar it picks the pattern of the bar's meter (for a bar in a meter the groove
+// lacks, the pattern of the chart's meter, cut to the bar or continued from its start)
+// and the part set the bar plays (main, fill or variation), runs the note chain over it, treats no-chord bars and the
 // bar after them, and places the bar's events in pulses; after the last bar it adds
 // the ending. Every random decision comes from a stream of its own keyed by the seed,
 // the bar, the part and the note's position, so a take is a pure function of timeline,

@@ -155,6 +155,13 @@ const StylePattern* PatternRuntime::patternFor(const TimelineBar& bar) const {
   return nullptr;
 }
 
+const StylePattern* PatternRuntime::mainPattern() const {
+  for (const StylePattern& p : style_->patterns) {
+    if (p.meter == setup_->timeSignature) return &p;
+  }
+  return nullptr;
+}
+
 const StylePattern* PatternRuntime::patternFor(int32_t bar) const {
   return isBar(bar) ? patternFor(bars()[static_cast<std::size_t>(bar)]) : nullptr;
 }

@@ -106,6 +106,9 @@ class PatternRuntime final : public FigureChart {
   // The first of the style's patterns whose meter is the bar's; none when none is.
   const StylePattern* patternFor(const TimelineBar& bar) const;
   const StylePattern* patternFor(int32_t bar) const;
+  // The pattern of the chart's own meter (the setup's); none when the style lacks it.
+  // A bar in a meter the style has no pattern for is played from it.
+  const StylePattern* mainPattern() const;
   // A bar with events, all of them no-chord events.
   static bool isSilentBar(const TimelineBar& bar);
   // The part set bar `bar` plays with pattern `p`: the fill before a new section and

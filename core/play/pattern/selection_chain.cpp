@@ -85,9 +85,10 @@ std::vector<RoleNote> figureNotesOf(const ChainBar& bar) {
   const FiguresParams& figures = *bar.chain.figures;
   const PatternRuntime& rt = bar.ctx.runtime();
   const int32_t barsPerPattern = bar.ctx.pattern().barsPerPattern;
-  const Figure* figure = chooseFigure(rt.chart(), figures, bar.bar, barsPerPattern);
+  const FigureChart& chart = bar.ctx.chart();
+  const Figure* figure = chooseFigure(chart, figures, bar.bar, barsPerPattern);
   if (figure == nullptr) return {};
-  return figureNotes(rt.chart(), figures, *figure, bar.bar, barsPerPattern,
+  return figureNotes(chart, figures, *figure, bar.bar, barsPerPattern,
                      [&rt](int32_t b) { return rt.cellOf(b); });
 }
 

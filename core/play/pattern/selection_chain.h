@@ -40,7 +40,15 @@ class StreamFactory {
 // The part text of a pitched part's streams: "bass", "harmony" or "harmony2".
 std::string_view streamPart(PitchedPart part);
 
-// What the chain needs of one bar.
+// A stretch of a bar played from a window of its part set, `at` beats into the bar.
+struct Stretch {
+  Window window;
+  double at;
+};
+
+// What the chain needs of one bar. A bar plays its window; a bar in a meter its groove
+// lacks plays `stretches` instead: its length cut from, or continued with, windows of
+// a bar of the chart's own meter, and its figure notes cut to each stretch in turn.
 struct ChainBar {
   int32_t bar;
   const PartSet& set;
@@ -50,6 +58,7 @@ struct ChainBar {
   const Feel& feel;
   const ChainOverrides& chain;
   const ArrangeSetup& setup;
+  std::span<const Stretch> stretches = {};
 };
 
 // Working notes of `notes`, the one at position i keyed by factory(i), with starts
