@@ -16,6 +16,19 @@ std::string RawEvent::toString() const {
 }
 std::ostream& operator<<(std::ostream& os, const RawEvent& v) { return os << v.toString(); }
 
+void emitRoleNote(const WorkingNote& n, double start, double barLength, std::vector<RawEvent>& out) {
+  const Part part = internal::soundingPart(n.part);
+  for (const Restrike& r : n.restrikes) {
+    for (std::size_t i = 0; i < r.pitches.size(); ++i) {
+      out.push_back(RawEvent{part, r.startBeat, r.durationBeats, r.pitches[i], r.velocity});
+    }
+  }
+  const double len = std::max(std::min(n.dur, barLength - n.playStart + n.tieOver), 0.05);
+  for (std::size_t i = 0; i < n.pitches.size(); ++i) {
+    out.push_back(RawEvent{part, start, len, n.pitches[i], n.vel});
+  }
+}
+
 void cutAtChangeStep(WorkingNote& n, const BarContext& ctx, const Feel& feel) {
   if (!n.liveRole() || n.chordIdx == n.nextIdx || n.nextIdx < 0) return;
   const std::optional<double> change = ctx.changeBeatInThisBar(n.nextIdx);

@@ -105,6 +105,10 @@ inline void humanizeVelocityStep(WorkingNote& n, const Feel& feel) {
   if (n.live()) n.vel = jitterVelocity(n.vel, feel, [&n] { return jitterDraw(n); });
 }
 
+// A role note's events, appended to `out`: its re-strikes, then its keys starting at
+// `start`, clipped at the barline but for its tie-over.
+void emitRoleNote(const WorkingNote& n, double start, double barLength, std::vector<RawEvent>& out);
+
 // A live note's events, appended to `out`: a drum hit's 0.2-beat stroke; a role note's
 // re-strikes, then its keys, clipped at the barline but for its tie-over.
 inline void emitNote(const WorkingNote& n, double barLength, std::vector<RawEvent>& out) {
@@ -112,17 +116,8 @@ inline void emitNote(const WorkingNote& n, double barLength, std::vector<RawEven
   const double s = std::min(std::max(n.playStart, 0.0), barLength - 1e-6);
   if (n.isHit()) {
     out.push_back(RawEvent{Part::DRUMS, s, 0.2, n.hit->gm, n.vel});
-    return;
-  }
-  const Part part = internal::soundingPart(n.part);
-  for (const Restrike& r : n.restrikes) {
-    for (std::size_t i = 0; i < r.pitches.size(); ++i) {
-      out.push_back(RawEvent{part, r.startBeat, r.durationBeats, r.pitches[i], r.velocity});
-    }
-  }
-  const double len = std::max(std::min(n.dur, barLength - n.playStart + n.tieOver), 0.05);
-  for (std::size_t i = 0; i < n.pitches.size(); ++i) {
-    out.push_back(RawEvent{part, s, len, n.pitches[i], n.vel});
+  } else {
+    emitRoleNote(n, s, barLength, out);
   }
 }
 

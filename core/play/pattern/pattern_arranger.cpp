@@ -205,15 +205,11 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
       if (reentry >= 0) root = reentryPitch(bar, setup, bassWindow);
       if (!root) reentry = -1;
     }
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      if (static_cast<int32_t>(i) != reentry) {
-        take.notes.push_back(noteOf(events[i], barStart, perBeat));
-        continue;
-      }
-      RawEvent moved = events[i];
-      moved.pitch = *root;
-      take.notes.push_back(noteOf(moved, barStart, perBeat));
-    }
+    const std::size_t first = take.notes.size();
+    take.notes.resize(first + events.size());
+    Note* out = take.notes.data() + first;
+    for (const RawEvent& e : events) *out++ = noteOf(e, barStart, perBeat);
+    if (reentry >= 0) take.notes[first + static_cast<std::size_t>(reentry)].pitch = std::clamp(*root, 0, 127);
   }
 
   sortRun();
