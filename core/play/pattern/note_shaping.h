@@ -79,7 +79,7 @@ inline void swingStep(WorkingNote& n, const Feel& feel) {
   n.playStart = n.start;
   if (!(feel.swing > 0)) return;
   const double unit = feel.swingUnit == 16 ? 0.25 : 0.5;
-  const double q = n.start / unit;
+  const double q = n.start * (feel.swingUnit == 16 ? 4.0 : 2.0);  // start / unit, exactly
   const double whole = std::nearbyint(q);
   if (std::abs(q - whole) < 1e-6 && internal::isOddPositive(whole)) {
     n.playStart = n.start + feel.swing * unit * 0.5;
