@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include "core/chart/music.h"
@@ -102,9 +103,24 @@ void PatternRuntime::voiceChordPoints() {
   const Voicer voicer(random, *profile_);
   std::optional<KeysVoicing> kept;
   voicings_.reserve(chordPoints_.size());
+  // A chord voiced after a given voicing without a draw of the generator is voiced the
+  // same way every time it comes back after that voicing, as the choruses of a chart
+  // bring it back; such voicings are kept and reused. A voicing that drew is made anew.
+  std::map<std::vector<int32_t>, std::optional<KeysVoicing>> drawless;
+  std::vector<int32_t> key;
   for (int32_t k = 0; k < pointCount(); ++k) {
     const SoundingChord& s = sounding(k);
-    if (std::optional<KeysVoicing> v = voicer.voice(s.chord, kept, false, setup_->tempo)) {
+    key.assign(1, soundingOf_[static_cast<std::size_t>(k)]);
+    if (kept) key.insert(key.end(), kept->pitches.begin(), kept->pitches.end());
+    std::optional<KeysVoicing> voiced;
+    if (const auto known = drawless.find(key); known != drawless.end()) {
+      voiced = known->second;
+    } else {
+      const Random before = random;
+      voiced = voicer.voice(s.chord, kept, false, setup_->tempo);
+      if (random == before) drawless.emplace(key, voiced);
+    }
+    if (std::optional<KeysVoicing> v = std::move(voiced)) {
       kept = std::move(v);
       voicings_.add(kept->pitches);
     } else if (kept) {
