@@ -39,6 +39,10 @@ void NoteChain::play(WorkingNote& n, const ChainBar& bar, double spb) {
 
 const std::vector<RawEvent>& NoteChain::run(const ChainBar& bar) {
   events_.clear();
+  if (bar.setup.seed != seed_) {
+    seed_ = bar.setup.seed;
+    seedKey_ = StreamKey(seed_);
+  }
   const double spb = secondsPerBeat(bar.setup.tempo, bar.ctx.pattern().meter);
   if (bar.stretches.empty()) {
     playStretch(bar, Stretch{bar.window, 0.0}, 0, false, spb);
@@ -56,7 +60,7 @@ void NoteChain::playStretch(const ChainBar& bar, const Stretch& stretch, int32_t
   // Starts count from the bar's start: the window's start lies `at` beats into the bar.
   const double origin = w.start - stretch.at;
 
-  const StreamFactory drums(bar.setup.seed, bar.bar, "drums");
+  const StreamFactory drums(seedKey_, bar.bar, "drums");
   const auto hitCount = static_cast<int32_t>(bar.set.drums.size() + bar.set.perc.size());
   int32_t position = 0;
   // A hit or note outside the window is killed before it draws or sounds anything, so
@@ -78,8 +82,8 @@ void NoteChain::playStretch(const ChainBar& bar, const Stretch& stretch, int32_t
     const std::vector<RoleNote> written = figures ? figureNotesOf(bar) : std::vector<RoleNote>{};
     const std::vector<RoleNote>& notes = figures ? written : listOf(bar.set, part);
     const StreamFactory streams =
-        figures ? StreamFactory(bar.setup.seed, bar.bar, "figures:" + std::string(toString(part)))
-                : StreamFactory(bar.setup.seed, bar.bar, streamPart(part));
+        figures ? StreamFactory(seedKey_, bar.bar, "figures:" + std::string(toString(part)))
+                : StreamFactory(seedKey_, bar.bar, streamPart(part));
     // A figure's beats count from the bar's start, so a stretch plays its first beats.
     const Window figureWindow{0.0, w.end - w.start};
     const double start = figures ? (cutFigures ? -stretch.at : 0.0) : origin;

@@ -29,6 +29,9 @@ class NoteChain {
                    double spb);
 
   std::vector<RawEvent> events_;
+  // The key of the arrangement's seed, which begins every stream's key.
+  int64_t seed_ = 0;
+  StreamKey seedKey_{0};
 };
 
 }  // namespace pindrake::core::play::pattern

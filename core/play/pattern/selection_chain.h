@@ -30,7 +30,10 @@ namespace pindrake::core::play::pattern {
 class StreamFactory {
  public:
   StreamFactory(int64_t seed, int32_t bar, std::string_view part)
-      : key_(StreamKey(seed).then(bar).then(part)) {}
+      : StreamFactory(StreamKey(seed), bar, part) {}
+  // The same from the key of the seed alone, worked out once for many bars.
+  StreamFactory(const StreamKey& seed, int32_t bar, std::string_view part)
+      : key_(seed.then(bar).then(part)) {}
   PatternRng operator()(int32_t position) const { return key_.then(position).rng(); }
 
  private:
