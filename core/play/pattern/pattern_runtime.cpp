@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 #include "core/chart/music.h"
@@ -24,6 +23,12 @@ using internal::checkedRem;
 // Two section labels differ when either is missing or their texts differ.
 bool labelsDiffer(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   return !a || !b || *a != *b;
+}
+
+// Appends `v` to a key text, four bytes, lowest first.
+void appendKey(std::string& key, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (int shift = 0; shift < 32; shift += 8) key.push_back(static_cast<char>((u >> shift) & 0xFFu));
 }
 
 SoundingChord soundingOf(const Chord& chord) {
@@ -73,6 +78,9 @@ void PatternRuntime::findSectionStarts() {
 
 void PatternRuntime::findChordPoints() {
   barPoints_.reserve(bars().size() + 1);
+  std::size_t events = 0;
+  for (const TimelineBar& bar : bars()) events += bar.events.size();
+  chordPoints_.reserve(events);
   for (int32_t b = 0; b < barCount(); ++b) {
     barPoints_.push_back(pointCount());
     for (const TimelineEvent& e : bars()[static_cast<std::size_t>(b)].events) {
@@ -101,30 +109,48 @@ void PatternRuntime::findChordPoints() {
 void PatternRuntime::voiceChordPoints() {
   Random random(setup_->seed);
   const Voicer voicer(random, *profile_);
-  std::optional<KeysVoicing> kept;
   voicings_.reserve(chordPoints_.size());
   // A chord voiced after a given voicing without a draw of the generator is voiced the
   // same way every time it comes back after that voicing, as the choruses of a chart
-  // bring it back; such voicings are kept and reused. A voicing that drew is made anew.
-  std::map<std::vector<int32_t>, std::optional<KeysVoicing>> drawless;
-  std::vector<int32_t> key;
+  // bring it back; such voicings are reused: by the chord and the kept voicing's
+  // pitches, the point whose voicing it gave (-1: none). A voicing that drew is made
+  // anew.
+  std::unordered_map<std::string, int32_t> drawless;
+  std::string key;
+  int32_t keptPoint = -1;  // the point whose voicing is kept; -1 before the first
+  std::optional<KeysVoicing> kept;  // that voicing, made when the voicer is asked
+  int32_t keptMade = -1;            // the point `kept` was made for
   for (int32_t k = 0; k < pointCount(); ++k) {
     const SoundingChord& s = sounding(k);
-    key.assign(1, soundingOf_[static_cast<std::size_t>(k)]);
-    if (kept) key.insert(key.end(), kept->pitches.begin(), kept->pitches.end());
-    std::optional<KeysVoicing> voiced;
-    if (const auto known = drawless.find(key); known != drawless.end()) {
-      voiced = known->second;
-    } else {
-      const Random before = random;
-      voiced = voicer.voice(s.chord, kept, false, setup_->tempo);
-      if (random == before) drawless.emplace(key, voiced);
+    key.clear();
+    appendKey(key, soundingOf_[static_cast<std::size_t>(k)]);
+    if (keptPoint >= 0) {
+      for (const int32_t p : voicings_.at(keptPoint)) appendKey(key, p);
     }
-    if (std::optional<KeysVoicing> v = std::move(voiced)) {
-      kept = std::move(v);
-      voicings_.add(kept->pitches);
-    } else if (kept) {
-      voicings_.add(kept->pitches);
+    int32_t gave = -1;
+    if (const auto known = drawless.find(key); known != drawless.end()) {
+      gave = known->second;
+    } else {
+      if (keptMade != keptPoint) {
+        const std::span<const int32_t> pitches = voicings_.at(keptPoint);
+        kept = KeysVoicing(std::vector<int32_t>(pitches.begin(), pitches.end()));
+        keptMade = keptPoint;
+      }
+      const Random before = random;
+      std::optional<KeysVoicing> v = voicer.voice(s.chord, kept, false, setup_->tempo);
+      if (v) {
+        gave = k;
+        kept = std::move(v);
+        keptMade = k;
+      }
+      if (random == before) drawless.emplace(key, gave);
+    }
+    if (gave >= 0) {
+      if (gave != k) voicings_.addCopy(gave);
+      else voicings_.add(kept->pitches);
+      keptPoint = k;
+    } else if (keptPoint >= 0) {
+      voicings_.addCopy(keptPoint);
     } else {
       const int32_t single =
           s.rootPc ? placeSingle(*s.rootPc, 0, Register::HARMONY, HARMONY_RANGE.first,

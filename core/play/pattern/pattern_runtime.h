@@ -156,6 +156,14 @@ class PatternRuntime final : public FigureChart {
       pitches_.insert(pitches_.end(), pitches.begin(), pitches.end());
       ends_.push_back(static_cast<uint32_t>(pitches_.size()));
     }
+    // A copy of list `k`, added at the end.
+    void addCopy(int32_t k) {
+      const auto i = static_cast<std::size_t>(k);
+      const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+      const uint32_t end = ends_[i];
+      for (uint32_t p = begin; p < end; ++p) pitches_.push_back(pitches_[p]);
+      ends_.push_back(static_cast<uint32_t>(pitches_.size()));
+    }
     std::span<const int32_t> at(int32_t k) const {
       const auto i = static_cast<std::size_t>(k);
       const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
