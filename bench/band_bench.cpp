@@ -7,7 +7,8 @@
 // collections arranged with a groove row of the style table, the rows taken in turn
 // among those whose groove plays the chart's meter (charts in a meter no groove plays
 // take the rows in turn and fall back as the player would); a last run times the
-// pattern engine alone on the charts it plays.
+// pattern engine alone on the charts it plays. Last, each groove on its own over every
+// chart of those collections written in a meter it plays, one run per groove.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -173,5 +174,34 @@ void BM_PatternEngine(benchmark::State& state) {
   report(state, notes, charts.size());
 }
 BENCHMARK(BM_PatternEngine)->Unit(benchmark::kMillisecond);
+
+// The takes of one groove: every chart of the groove collections whose meter it plays,
+// in that chart's own style row setup but played by this groove.
+std::vector<const GrooveTake*> takesFor(const pattern::PatternStyle& groove) {
+  std::vector<const GrooveTake*> out;
+  for (const GrooveTake& t : grooveTakes()) {
+    if (plays(groove, t.setup.timeSignature)) out.push_back(&t);
+  }
+  return out;
+}
+
+void BM_PatternGroove(benchmark::State& state) {
+  const pattern::PatternStyle& groove =
+      *pattern::styles::PATTERN_STYLES()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(groove.id);
+  const std::vector<const GrooveTake*> charts = takesFor(groove);
+  std::size_t notes = 0;
+  for (auto _ : state) {
+    notes = 0;
+    for (const GrooveTake* t : charts) {
+      pattern::PatternArranger arranger(groove, VoicingProfile::KEYS(), true);
+      const Take take = arranger.arrange(t->timeline, t->setup);
+      notes += take.notes.size();
+      benchmark::DoNotOptimize(take);
+    }
+  }
+  report(state, notes, charts.size());
+}
+BENCHMARK(BM_PatternGroove)->DenseRange(0, 23)->Unit(benchmark::kMillisecond);
 
 }  // namespace

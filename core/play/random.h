@@ -38,6 +38,9 @@ class Random {
   // Two steps: 26 top bits of the first and 27 of the second, as a double in [0, 1).
   double nextDouble();
 
+  // Equal when both stand at the same point of the same sequence.
+  bool operator==(const Random&) const = default;
+
  private:
   uint32_t step();
 

@@ -33,24 +33,42 @@ inline void sortNotesFrom(std::vector<Note>& notes, std::size_t from) {
 // Sorts notes[from..] in the take order, equal notes kept in order, by merging its
 // ascending runs pairwise through `scratch` (kept by the caller, so that sorting bar
 // after bar allocates nothing once it has grown). Cheap for notes that come as a few
-// sorted runs, as the pattern engine's hits and notes of one bar do.
+// sorted runs, as the pattern engine's hits and notes of one bar do: the runs are
+// found once, and each pass merges them from one list into the other.
 inline void sortRunsFrom(std::vector<Note>& notes, std::size_t from, std::vector<Note>& scratch) {
-  const auto begin = notes.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto runFrom = [&notes](auto at) {
-    return at == notes.end() ? at : std::is_sorted_until(at, notes.end(), noteBefore);
-  };
-  for (;;) {
-    auto runEnd = runFrom(begin);
-    if (runEnd == notes.end()) return;
-    scratch.clear();
-    for (auto runBegin = begin; runBegin != notes.end();) {
-      const auto nextEnd = runFrom(runEnd);
-      std::merge(runBegin, runEnd, runEnd, nextEnd, std::back_inserter(scratch), noteBefore);
-      runBegin = nextEnd;
-      runEnd = runFrom(runBegin);
+  if (notes.size() < from + 2) return;
+  Note* const first = notes.data() + from;
+  const std::size_t n = notes.size() - from;
+  // Run ends, ascending; a run holds notes no later than their successors.
+  std::size_t ends[64];
+  std::size_t count = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!noteBefore(first[i], first[i - 1])) continue;
+    if (count == std::size(ends) - 1) {
+      std::stable_sort(first, first + n, noteBefore);  // too many runs to track
+      return;
     }
-    std::copy(scratch.begin(), scratch.end(), begin);
+    ends[count++] = i;
   }
+  if (count == 0) return;
+  ends[count++] = n;
+  if (scratch.size() < n) scratch.resize(n);
+  Note* from_ = first;
+  Note* to = scratch.data();
+  while (count > 1) {
+    std::size_t merged = 0;
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < count; r += 2) {
+      const std::size_t mid = ends[r];
+      const std::size_t end = r + 1 < count ? ends[r + 1] : mid;
+      std::merge(from_ + begin, from_ + mid, from_ + mid, from_ + end, to + begin, noteBefore);
+      ends[merged++] = end;
+      begin = end;
+    }
+    count = merged;
+    std::swap(from_, to);
+  }
+  if (from_ != first) std::copy(from_, from_ + n, first);
 }
 
 // The notes of `runs`, concatenated, in the order sortNotes gives the concatenation.

@@ -50,6 +50,29 @@ int32_t roleInterval(Role role, const SoundingChord& s) {
 
 }  // namespace
 
+bool ScaledBarChart::changeAt(int32_t bar, double beat) const {
+  if (bar != bar_) return base_->changeAt(bar, beat);
+  // The bar's changes are those after its downbeat and, when there is one, its downbeat.
+  if (std::abs(beat) < 1e-9 && base_->changeAt(bar, 0.0)) return true;
+  for (const double c : base_->changesInside(bar)) {
+    if (std::abs(scale_.of(c) - beat) < 1e-9) return true;
+  }
+  return false;
+}
+
+std::vector<double> ScaledBarChart::changesInside(int32_t bar) const {
+  std::vector<double> out = base_->changesInside(bar);
+  if (bar == bar_) {
+    for (double& c : out) c = scale_.of(c);
+  }
+  return out;
+}
+
+double ScaledBarChart::barLengthBeats(int32_t bar) const {
+  const double length = base_->barLengthBeats(bar);
+  return bar == bar_ ? scale_.of(length) : length;
+}
+
 void Pitches::keepLowest(int32_t n) {
   if (n <= 0) {
     list_ = {};
@@ -86,11 +109,14 @@ int32_t BarContext::firstNotStarted(double beat) const {
   if (barIndex_ >= rt.barCount()) return rt.pointCount();
   int32_t k = rt.firstPointOf(barIndex_);
   const int32_t end = rt.firstPointOf(barIndex_ + 1);
-  while (k < end && rt.chordPoints()[static_cast<std::size_t>(k)].beat <= beat + 1e-9) ++k;
+  while (k < end && scale_.of(rt.chordPoints()[static_cast<std::size_t>(k)].beat) <= beat + 1e-9) ++k;
   return k;
 }
 
-bool BarContext::changesAt(double beat) const { return runtime_->changeAt(barIndex_, beat); }
+bool BarContext::changesAt(double beat) const {
+  return scale_.isIdentity() ? runtime_->changeAt(barIndex_, beat)
+                             : scaledChart_.changeAt(barIndex_, beat);
+}
 
 const Chord* BarContext::chordFor(int32_t index) const {
   if (index < 0 || index >= runtime_->pointCount()) return nullptr;
@@ -109,8 +135,12 @@ double BarContext::beatsUntilIndex(int32_t index, double beat) const {
     throw std::out_of_range("no chord point " + std::to_string(index));
   }
   const ChordPoint& point = runtime_->chordPoints()[static_cast<std::size_t>(index)];
+  if (point.barIndex == barIndex_) return scale_.of(point.beat) - beat;
+  // This bar is measured in the beats it is played in, the bars after it in their own.
   double beats = point.beat - beat;
-  for (int32_t b = barIndex_; b < point.barIndex; ++b) beats += runtime_->barLengthBeats(b);
+  for (int32_t b = barIndex_; b < point.barIndex; ++b) {
+    beats += b == barIndex_ ? scale_.of(runtime_->barLengthBeats(b)) : runtime_->barLengthBeats(b);
+  }
   return beats;
 }
 
@@ -165,7 +195,7 @@ std::optional<double> BarContext::changeBeatInThisBar(int32_t index) const {
   if (index < 0 || index >= runtime_->pointCount()) return std::nullopt;
   const ChordPoint& point = runtime_->chordPoints()[static_cast<std::size_t>(index)];
   if (point.barIndex != barIndex_) return std::nullopt;
-  return point.beat;
+  return scale_.of(point.beat);
 }
 
 bool BarContext::changeLandsOnNextDownbeat(int32_t index, int32_t bar) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/chart/model.h"
+#include "core/play/pattern/figure_chart.h"
 #include "core/play/pattern/pattern_runtime.h"
 #include "core/play/pattern/pattern_style.h"
 
@@ -60,11 +61,50 @@ class Pitches {
   bool isSingle_ = false;
 };
 
+// How a bar's own beats become the beats it is played in: × num / den. A bar played
+// in its own meter keeps its beats (1 / 1); a bar in a meter the groove lacks is played
+// in the beats of the chart's meter, measured through the pulses both meters share.
+struct BeatScale {
+  double num = 1.0;
+  double den = 1.0;
+
+  double of(double beat) const { return beat * num / den; }
+  bool isIdentity() const { return num == den; }
+};
+
+// The figure chooser's view of one bar in played beats: that bar's chord changes and
+// length scaled, every other bar as the runtime has it.
+class ScaledBarChart final : public FigureChart {
+ public:
+  ScaledBarChart(const FigureChart& base, int32_t bar, BeatScale scale)
+      : base_(&base), bar_(bar), scale_(scale) {}
+
+  bool changeAt(int32_t bar, double beat) const override;
+  std::vector<double> changesInside(int32_t bar) const override;
+  int32_t sectionStartOf(int32_t bar) const override { return base_->sectionStartOf(bar); }
+  double barLengthBeats(int32_t bar) const override;
+  PatternRng stream(std::string_view key, int32_t index, int32_t bar) const override {
+    return base_->stream(key, index, bar);
+  }
+
+ private:
+  const FigureChart* base_;
+  int32_t bar_;
+  BeatScale scale_;
+};
+
 class BarContext {
  public:
+  // `scale` turns the bar's chord beats into the beats it is played in, which are
+  // those of `pattern`; `barLengthBeats` is the bar's length in them.
   BarContext(const PatternRuntime& runtime, int32_t barIndex, double barLengthBeats,
-             const StylePattern& pattern)
-      : runtime_(&runtime), barLengthBeats_(barLengthBeats), pattern_(&pattern), barIndex_(barIndex) {}
+             const StylePattern& pattern, BeatScale scale = {})
+      : runtime_(&runtime),
+        barLengthBeats_(barLengthBeats),
+        pattern_(&pattern),
+        barIndex_(barIndex),
+        scale_(scale),
+        scaledChart_(runtime.chart(), barIndex, scale) {}
 
   const PatternRuntime& runtime() const { return *runtime_; }
   int32_t barIndex() const { return barIndex_; }
@@ -81,6 +121,9 @@ class BarContext {
   int32_t soundingIndexAt(double beat) const;
   // The first point not started by `beat`; -1 when all have.
   int32_t nextIndexAfter(double beat) const;
+  // The first point not started by `beat` (the point count when all have): the point
+  // after the sounding one, whose index is one less.
+  int32_t firstNotStartedAt(double beat) const { return firstNotStarted(beat); }
   // Beats from `beat` of this bar to point `index`, across the bars between. Throws
   // std::out_of_range for an index outside the points.
   double beatsUntilIndex(int32_t index, double beat) const;
@@ -94,6 +137,10 @@ class BarContext {
   std::optional<double> changeBeatInThisBar(int32_t index) const;
   // Whether point `index` lies on the downbeat of the bar after `bar`.
   bool changeLandsOnNextDownbeat(int32_t index, int32_t bar) const;
+  // The figure chooser's view, with this bar in the beats it is played in.
+  const FigureChart& chart() const {
+    return scale_.isIdentity() ? runtime_->chart() : static_cast<const FigureChart&>(scaledChart_);
+  }
 
  private:
   // The first point of this bar not started by `beat` (points of earlier bars have
@@ -104,6 +151,8 @@ class BarContext {
   double barLengthBeats_;
   const StylePattern* pattern_;
   int32_t barIndex_;
+  BeatScale scale_;
+  ScaledBarChart scaledChart_;
 };
 
 }  // namespace pindrake::core::play::pattern

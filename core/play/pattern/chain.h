@@ -23,8 +23,15 @@ class NoteChain {
 
  private:
   void play(WorkingNote& n, const ChainBar& bar, double spb);
+  // The notes of one stretch; the stretch at `repeat` keys its streams past those of
+  // the stretches before it.
+  void playStretch(const ChainBar& bar, const Stretch& stretch, int32_t repeat, bool cutFigures,
+                   double spb);
 
   std::vector<RawEvent> events_;
+  // The key of the arrangement's seed, which begins every stream's key.
+  int64_t seed_ = 0;
+  StreamKey seedKey_{0};
 };
 
 }  // namespace pindrake::core::play::pattern

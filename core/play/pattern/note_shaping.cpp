@@ -5,17 +5,6 @@
 #include "core/chart/record_text.h"
 
 namespace pindrake::core::play::pattern {
-namespace {
-
-// Whether a whole number is odd and positive (beats of a bar are far below 2^53).
-bool isOddPositive(double whole) {
-  return whole > 0 && whole < 9e15 && (static_cast<int64_t>(whole) & 1) == 1;
-}
-
-Part soundingPart(PitchedPart part) { return part == PitchedPart::BASS ? Part::BASS : Part::PIANO; }
-
-}  // namespace
-
 std::string RawEvent::toString() const {
   return RecordText("RawEvent")
       .field("part", part)
@@ -26,6 +15,19 @@ std::string RawEvent::toString() const {
       .str();
 }
 std::ostream& operator<<(std::ostream& os, const RawEvent& v) { return os << v.toString(); }
+
+void emitRoleNote(const WorkingNote& n, double start, double barLength, std::vector<RawEvent>& out) {
+  const Part part = internal::soundingPart(n.part);
+  for (const Restrike& r : n.restrikes) {
+    for (std::size_t i = 0; i < r.pitches.size(); ++i) {
+      out.push_back(RawEvent{part, r.startBeat, r.durationBeats, r.pitches[i], r.velocity});
+    }
+  }
+  const double len = std::max(std::min(n.dur, barLength - n.playStart + n.tieOver), 0.05);
+  for (std::size_t i = 0; i < n.pitches.size(); ++i) {
+    out.push_back(RawEvent{part, start, len, n.pitches[i], n.vel});
+  }
+}
 
 void cutAtChangeStep(WorkingNote& n, const BarContext& ctx, const Feel& feel) {
   if (!n.liveRole() || n.chordIdx == n.nextIdx || n.nextIdx < 0) return;
@@ -55,50 +57,10 @@ void tieOverStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& ch
   }
 }
 
-void swingStep(WorkingNote& n, const Feel& feel) {
-  if (!n.live()) return;
-  n.playStart = n.start;
-  if (!(feel.swing > 0)) return;
-  const double unit = feel.swingUnit == 16 ? 0.25 : 0.5;
-  const double q = n.start / unit;
-  const double whole = std::nearbyint(q);
-  if (std::abs(q - whole) < 1e-6 && isOddPositive(whole)) {
-    n.playStart = n.start + feel.swing * unit * 0.5;
-  }
-}
 
-double secondsPerBeat(int32_t tempo, TimeSignature meter) {
-  return (60.0 / tempo) * (4.0 / meter.unit);
-}
 
-void humanizeTimingStep(WorkingNote& n, const Feel& feel, double spb) {
-  if (!(feel.humanizeTimingMs > 0) || !n.live() || !(n.playStart > 1e-9)) return;
-  const double r = n.rng.next();
-  if (spb > 0) n.playStart += (feel.humanizeTimingMs * r / 1000.0) / spb;
-}
 
-void humanizeVelocityStep(WorkingNote& n, const Feel& feel) {
-  if (n.live()) n.vel = jitterVelocity(n.vel, feel, [&n] { return jitterDraw(n); });
-}
 
-void emitNote(const WorkingNote& n, double barLength, std::vector<RawEvent>& out) {
-  if (!n.live()) return;
-  const double s = std::min(std::max(n.playStart, 0.0), barLength - 1e-6);
-  if (n.isHit()) {
-    out.push_back(RawEvent{Part::DRUMS, s, 0.2, n.hit->gm, n.vel});
-    return;
-  }
-  const Part part = soundingPart(n.part);
-  for (const Restrike& r : n.restrikes) {
-    for (std::size_t i = 0; i < r.pitches.size(); ++i) {
-      out.push_back(RawEvent{part, r.startBeat, r.durationBeats, r.pitches[i], r.velocity});
-    }
-  }
-  const double len = std::max(std::min(n.dur, barLength - n.playStart + n.tieOver), 0.05);
-  for (std::size_t i = 0; i < n.pitches.size(); ++i) {
-    out.push_back(RawEvent{part, s, len, n.pitches[i], n.vel});
-  }
-}
 
 void cutAtChangeBlock(std::span<WorkingNote> all, const BarContext& ctx, const Feel& feel) {
   for (WorkingNote& n : all) cutAtChangeStep(n, ctx, feel);

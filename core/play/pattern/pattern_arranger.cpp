@@ -56,6 +56,39 @@ int32_t firstBassEvent(const std::vector<RawEvent>& events) {
   return found;
 }
 
+// The beats of `meter` in one pulse, as a fraction: three eighths in the compound
+// meters, else unit / 4 (one quarter, half a half note).
+std::pair<double, double> pulseBeats(TimeSignature meter) {
+  if (isCompound(meter)) return {3.0, 1.0};
+  return {static_cast<double>(meter.unit), 4.0};
+}
+
+// How a bar of meter `bar` is measured in beats of `played`: through the pulses both
+// share, so that the bar keeps its length in the take.
+BeatScale scaleBetween(TimeSignature bar, TimeSignature played) {
+  const auto [barNum, barDen] = pulseBeats(bar);
+  const auto [playedNum, playedDen] = pulseBeats(played);
+  return BeatScale{playedNum * barDen, playedDen * barNum};
+}
+
+// The stretches of a bar `length` beats long played from `window`, a bar of the
+// pattern: the window cut to the bar, or repeated from its start until the bar ends.
+void stretchesOf(const Window& window, double length, std::vector<Stretch>& out) {
+  const double patternBar = window.end - window.start;
+  if (!(patternBar > 0)) return;
+  for (double at = 0.0; at < length - 1e-9; at += patternBar) {
+    const double part = std::min(patternBar, length - at);
+    out.push_back(Stretch{Window{window.start, window.start + part}, at});
+  }
+}
+
+// Room for the bars left when the notes would outgrow the list, judged by this bar's
+// count, so that the take's list is seldom copied as it grows.
+void reserveFor(std::vector<Note>& notes, std::size_t barEvents, int32_t barsLeft) {
+  if (notes.size() + barEvents <= notes.capacity()) return;
+  notes.reserve(notes.size() + barEvents * static_cast<std::size_t>(barsLeft) * 5 / 4 + 64);
+}
+
 Note noteOf(const RawEvent& e, double barStart, double perBeat) {
   return Note{e.part, barStart + perBeat * e.startBeat, perBeat * e.durationBeats,
               std::clamp(e.pitch, 0, 127), midiVelocity(e.velocity)};
@@ -97,11 +130,7 @@ bool isTimekeeping(int32_t gm) {
          TIMEKEEPING_DRUMS.end();
 }
 
-int32_t midiVelocity(double velocity) {
-  if (std::isnan(velocity)) throw std::invalid_argument("a note velocity is not a number");
-  // Limited before the conversion, so that no velocity can overflow it.
-  return static_cast<int32_t>(std::clamp(std::floor(velocity * 127.0 + 0.5), 1.0, 127.0));
-}
+void throwNanVelocity() { throw std::invalid_argument("a note velocity is not a number"); }
 
 PatternArranger::PatternArranger(const PatternStyle& style, VoicingProfile profile,
                                  bool playEnding)
@@ -114,28 +143,52 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
   const PatternRuntime runtime(*style_, setup, timeline, profile_);
   const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   const IntRange bassWindow = style_->chain.bassWindow.value_or(BASS_RANGE);
+  const StylePattern* mainPattern = runtime.mainPattern();
   NoteChain chain;
-  take.notes.reserve(timeline.bars.size() * 48);
+  std::vector<Stretch> stretches;
   std::size_t barNotes = 0;  // where the notes of the bar before start
   std::vector<Note> scratch;
-  for (int32_t b = 0; b < runtime.barCount(); ++b) {
+  // Each bar's notes are sorted as they are added; the take is sorted as a whole while
+  // every bar's first note comes no earlier than the last note before it.
+  bool ordered = true;
+  const auto sortRun = [&] {
     play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    if (barNotes > 0 && barNotes < take.notes.size() &&
+        play::internal::noteBefore(take.notes[barNotes], take.notes[barNotes - 1])) {
+      ordered = false;
+    }
     barNotes = take.notes.size();
+  };
+  for (int32_t b = 0; b < runtime.barCount(); ++b) {
+    sortRun();
     const TimelineBar& bar = timeline.bars[static_cast<std::size_t>(b)];
-    const StylePattern* pattern = runtime.patternFor(bar);
+    // A bar in a meter the groove lacks plays the chart's own meter's pattern, in that
+    // meter's beats, so that the band plays through a short or long bar.
+    const StylePattern* own = runtime.patternFor(bar);
+    const StylePattern* pattern = own != nullptr ? own : mainPattern;
     if (pattern == nullptr) continue;
+    const bool silent = PatternRuntime::isSilentBar(bar);
+    if (silent && !style_->ncDrums) continue;  // nothing of the bar would sound
     const CellChoice cell = runtime.cellFor(b, *pattern);
-    const double barLength = bar.lengthBeats;
-    const Window window =
-        PatternRuntime::windowOf(runtime.sliceOf(b, *pattern), cell.isFill, barLength);
-    const BarContext ctx(runtime, b, barLength, *pattern);
-    const std::vector<RawEvent>& events = chain.run(
-        ChainBar{b, *cell.partSet, cell.kind, window, ctx, pattern->feel, style_->chain, setup});
+    const BeatScale scale = own != nullptr ? BeatScale{} : scaleBetween(bar.timeSignature, pattern->meter);
+    const double barLength = own != nullptr ? bar.lengthBeats : scale.of(bar.lengthBeats);
+    const Window window = PatternRuntime::windowOf(runtime.sliceOf(b, *pattern), cell.isFill,
+                                                   own != nullptr ? barLength : pattern->meter.beats);
+    stretches.clear();
+    if (own == nullptr) {
+      stretchesOf(window, barLength, stretches);
+      if (stretches.empty()) continue;  // a bar of no length
+    }
+    const BarContext ctx(runtime, b, barLength, *pattern, scale);
+    const std::vector<RawEvent>& events =
+        chain.run(ChainBar{b, *cell.partSet, cell.kind, window, ctx, pattern->feel, style_->chain,
+                           setup, stretches});
 
     const auto [barStart, barPulses] = bars[static_cast<std::size_t>(b)];
-    const double perBeat = pulsesPerBeatOf(barPulses, bar.lengthBeats);
-    if (PatternRuntime::isSilentBar(bar)) {
-      if (!style_->ncDrums) continue;
+    const double perBeat = own != nullptr ? pulsesPerBeatOf(barPulses, bar.lengthBeats)
+                                          : (barLength > 0 ? barPulses / barLength : 0.0);
+    reserveFor(take.notes, events.size(), runtime.barCount() - b);
+    if (silent) {
       for (const RawEvent& e : events) {
         if (e.part != Part::DRUMS || !isTimekeeping(e.pitch)) continue;
         RawEvent kept = e;
@@ -152,32 +205,25 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
       if (reentry >= 0) root = reentryPitch(bar, setup, bassWindow);
       if (!root) reentry = -1;
     }
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      if (static_cast<int32_t>(i) != reentry) {
-        take.notes.push_back(noteOf(events[i], barStart, perBeat));
-        continue;
-      }
-      RawEvent moved = events[i];
-      moved.pitch = *root;
-      take.notes.push_back(noteOf(moved, barStart, perBeat));
-    }
+    const std::size_t first = take.notes.size();
+    take.notes.resize(first + events.size());
+    Note* out = take.notes.data() + first;
+    for (const RawEvent& e : events) *out++ = noteOf(e, barStart, perBeat);
+    if (reentry >= 0) take.notes[first + static_cast<std::size_t>(reentry)].pitch = std::clamp(*root, 0, 127);
   }
 
-  play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+  sortRun();
   take.totalBeats = bars.back().first + bars.back().second;
   if (playEnding_) {
     Ending ending = endingOf(runtime, bars, take.totalBeats);
-    barNotes = take.notes.size();
     take.notes.insert(take.notes.end(), ending.notes.begin(), ending.notes.end());
-    play::internal::sortRunsFrom(take.notes, barNotes, scratch);
+    sortRun();
     take.totalBeats += ending.length;
   }
   // Every bar's notes start inside the bar and the ending's after the last one, so the
   // runs sorted one by one are the whole take sorted; a bar without beats, whose notes
   // all start on the next bar's start, is the exception a full stable sort mends.
-  if (!std::is_sorted(take.notes.begin(), take.notes.end(), play::internal::noteBefore)) {
-    sortNotes(take.notes);
-  }
+  if (!ordered) sortNotes(take.notes);
   return take;
 }
 

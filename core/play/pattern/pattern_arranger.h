@@ -1,6 +1,7 @@
 // The pattern arranger: plays a groove over a chart's playback timeline bar by bar.
-// For each bar it picks the pattern of the bar's meter and the part set the bar plays
-// (main, fill or variation), runs the note chain over it, treats no-chord bars and the
+// For each bar it picks the pattern of the bar's meter (for a bar in a meter the groove
+// lacks, the pattern of the chart's meter, cut to the bar or continued from its start)
+// and the part set the bar plays (main, fill or variation), runs the note chain over it, treats no-chord bars and the
 // bar after them, and places the bar's events in pulses; after the last bar it adds
 // the ending. Every random decision comes from a stream of its own keyed by the seed,
 // the bar, the part and the note's position, so a take is a pure function of timeline,
@@ -10,7 +11,9 @@
 //   Take take = arranger.arrange(timeline, setup);
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "core/play/arranger.h"
@@ -24,9 +27,15 @@ namespace pindrake::core::play::pattern {
 inline constexpr std::array<int32_t, 10> TIMEKEEPING_DRUMS = {42, 51, 53, 69, 70, 75, 76, 77, 80, 81};
 bool isTimekeeping(int32_t gm);
 
+[[noreturn]] void throwNanVelocity();
+
 // A velocity on the 0..1 scale as a MIDI velocity: × 127 to the nearest integer,
 // halves up, limited to 1..127. Throws std::invalid_argument for NaN.
-int32_t midiVelocity(double velocity);
+inline int32_t midiVelocity(double velocity) {
+  if (std::isnan(velocity)) throwNanVelocity();
+  // Limited before the conversion, so that no velocity can overflow it.
+  return static_cast<int32_t>(std::clamp(std::floor(velocity * 127.0 + 0.5), 1.0, 127.0));
+}
 
 class PatternArranger final : public Arranger {
  public:

@@ -42,6 +42,10 @@ std::vector<Note> startingIn(const Take& take, double from, double to) {
   return startingIn(take.notes, from, to);
 }
 
+std::vector<Note> startingIn(const Take& take, Part part, double from, double to) {
+  return startingIn(notesOf(take, part), from, to);
+}
+
 TEST(PatternArranger, AnEmptyTimelineGivesAnEmptyTake) {
   ArrangeSetup setup = setupWith(8, 133);
   setup.title = "Nothing";
@@ -57,14 +61,46 @@ TEST(PatternArranger, TheTakeCarriesTheRequestedStyle) {
   EXPECT_EQ(arrangeBars(grooveOf({.main = KIT}), {barOf("C")}, false, setup).style, "Rock Pop");
 }
 
-TEST(PatternArranger, ABarOfAnotherMeterIsSilentButKeepsItsTime) {
+TEST(PatternArranger, ABarOfAnotherMeterPlaysTheChartMetersPatternInItsTime) {
+  // The 3/4 bar plays the first three beats of the 4/4 pattern over its own chord.
   const Take take = arrangeBars(grooveOf({.main = KIT}),
                                 {barOf("C"), barOf({3, 4}, 3, {chordEvent(0, 3, "F")}), barOf("G")});
   EXPECT_EQ(take.totalBeats, 11.0);
-  EXPECT_TRUE(startingIn(take, 4, 7).empty());
+  std::vector<std::pair<double, int32_t>> drums;
+  for (const Note& n : startingIn(take, Part::DRUMS, 4, 7)) drums.emplace_back(n.startBeat, n.pitch);
+  EXPECT_EQ(drums, (std::vector<std::pair<double, int32_t>>{{4, 36}, {4, 42}, {5, 51}, {6, 42}}));
+  const std::vector<Note> bass = startingIn(take, Part::BASS, 4, 7);
+  ASSERT_EQ(bass.size(), 2u);
+  EXPECT_EQ(bass[0].pitch % 12, 5);  // F
+  EXPECT_EQ(bass[1].pitch % 12, 0);  // its fifth, on beat 3
+  EXPECT_EQ(bass[1].durationBeats, 1.0);
   const std::vector<Note> last = startingIn(take, 7, 11);
   ASSERT_FALSE(last.empty());
   EXPECT_EQ(last.front().startBeat, 7.0);
+}
+
+TEST(PatternArranger, ALongerBarContinuesFromThePatternsStart) {
+  const Take take = arrangeBars(grooveOf({.main = KIT}),
+                                {barOf("C"), barOf({6, 4}, 6, {chordEvent(0, 6, "F")}), barOf("G")});
+  std::vector<double> starts;
+  for (const Note& n : startingIn(take, Part::DRUMS, 4, 10)) starts.push_back(n.startBeat);
+  EXPECT_EQ(starts, (std::vector<double>{4, 4, 5, 6, 7, 8, 8, 9}));
+  const std::vector<Note> bass = startingIn(take, Part::BASS, 4, 10);
+  ASSERT_EQ(bass.size(), 3u);
+  EXPECT_EQ(bass[2].startBeat, 8.0);  // the root again, in the fifth beat
+  EXPECT_EQ(bass[2].pitch, bass[0].pitch);
+  EXPECT_EQ(startingIn(take, 10, 14).front().startBeat, 10.0);
+}
+
+TEST(PatternArranger, ABarOfAnotherMeterIsSilentWhenTheChartsMeterHasNoPattern) {
+  ArrangeSetup setup = setupWith();
+  setup.timeSignature = {3, 4};
+  const Take take = arrangeBars(grooveOf({.main = KIT}),
+                                {barOf("C"), barOf({3, 4}, 3, {chordEvent(0, 3, "F")}), barOf("G")},
+                                false, setup);
+  EXPECT_EQ(take.totalBeats, 11.0);
+  EXPECT_TRUE(startingIn(take, 4, 7).empty());
+  EXPECT_FALSE(startingIn(take, 7, 11).empty());
 }
 
 TEST(PatternArranger, NoChordBarsKeepOnlyTimeKeepingDrums) {

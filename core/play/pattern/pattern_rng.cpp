@@ -8,7 +8,6 @@ namespace pindrake::core::play::pattern {
 namespace {
 
 constexpr uint32_t kFnvPrime = 16777619u;
-constexpr uint32_t kWeyl = 0x6D2B79F5u;
 
 template <typename Int>
 std::string_view decimal(Int v, char (&buf)[24]) {
@@ -18,21 +17,11 @@ std::string_view decimal(Int v, char (&buf)[24]) {
 
 }  // namespace
 
-double PatternRng::next() {
-  state_ += kWeyl;
-  uint32_t t = state_;
-  t = (t ^ (t >> 15)) * (t | 1u);
-  t = t ^ (t + (t ^ (t >> 7)) * (t | 61u));
-  const uint32_t r = t ^ (t >> 14);
-  return static_cast<double>(r) / 4294967296.0;
-}
 
 StreamKey::StreamKey(int64_t seed) {
   char buf[24];
   addAscii(decimal(static_cast<uint32_t>(static_cast<uint64_t>(seed)), buf));
 }
-
-void StreamKey::addUnit(uint32_t unit) { hash_ = (hash_ ^ unit) * kFnvPrime; }
 
 void StreamKey::addAscii(std::string_view ascii) {
   for (const char c : ascii) addUnit(static_cast<unsigned char>(c));
@@ -46,13 +35,6 @@ void StreamKey::addText(std::string_view part) {
   for (const char16_t unit : text::toUtf16(part)) addUnit(unit);
 }
 
-StreamKey StreamKey::then(int32_t part) const {
-  StreamKey out = *this;
-  char buf[24];
-  out.addUnit('|');
-  out.addAscii(decimal(part, buf));
-  return out;
-}
 
 StreamKey StreamKey::then(std::string_view part) const {
   StreamKey out = *this;
@@ -61,7 +43,7 @@ StreamKey StreamKey::then(std::string_view part) const {
   return out;
 }
 
-PatternRng StreamKey::rng() const { return PatternRng(hash_ + kWeyl); }
+PatternRng StreamKey::rng() const { return PatternRng(hash_ + PatternRng::WEYL); }
 
 std::string patternKeyText(int64_t seed, std::initializer_list<KeyPart> parts) {
   char buf[24];

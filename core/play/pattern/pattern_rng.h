@@ -26,9 +26,19 @@ class PatternRng {
 
   // Advances the state and answers a draw in [0, 1): exactly r / 2^32 for the 32-bit
   // output r, so 0.0 is possible and 1.0 is not.
-  double next();
+  double next() {
+    state_ += WEYL;
+    uint32_t t = state_;
+    t = (t ^ (t >> 15)) * (t | 1u);
+    t = t ^ (t + (t ^ (t >> 7)) * (t | 61u));
+    const uint32_t r = t ^ (t >> 14);
+    return static_cast<double>(r) / 4294967296.0;
+  }
 
   constexpr uint32_t state() const { return state_; }
+
+  // The generator's step, also the seed's offset from the key's hash.
+  static constexpr uint32_t WEYL = 0x6D2B79F5u;
 
  private:
   uint32_t state_;
@@ -42,7 +52,12 @@ class StreamKey {
   explicit StreamKey(int64_t seed);
 
   // This key followed by "|" and the part's text: a signed decimal, or the text as is.
-  StreamKey then(int32_t part) const;
+  StreamKey then(int32_t part) const {
+    StreamKey out = *this;
+    out.addUnit('|');
+    out.addDecimal(part);
+    return out;
+  }
   StreamKey then(std::string_view part) const;
 
   constexpr uint32_t hash() const { return hash_; }
@@ -50,7 +65,19 @@ class StreamKey {
   PatternRng rng() const;
 
  private:
-  void addUnit(uint32_t unit);
+  void addUnit(uint32_t unit) { hash_ = (hash_ ^ unit) * 16777619u; }
+  // The decimal digits of `v`, a minus sign first when it is negative.
+  void addDecimal(int32_t v) {
+    if (v < 0) addUnit('-');
+    uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    char digits[10];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    while (count > 0) addUnit(static_cast<unsigned char>(digits[--count]));
+  }
   void addAscii(std::string_view ascii);
   void addText(std::string_view part);
 

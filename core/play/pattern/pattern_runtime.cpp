@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/chart/music.h"
 #include "core/chart/record_text.h"
@@ -22,6 +23,12 @@ using internal::checkedRem;
 // Two section labels differ when either is missing or their texts differ.
 bool labelsDiffer(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   return !a || !b || *a != *b;
+}
+
+// Appends `v` to a key text, four bytes, lowest first.
+void appendKey(std::string& key, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (int shift = 0; shift < 32; shift += 8) key.push_back(static_cast<char>((u >> shift) & 0xFFu));
 }
 
 SoundingChord soundingOf(const Chord& chord) {
@@ -71,6 +78,9 @@ void PatternRuntime::findSectionStarts() {
 
 void PatternRuntime::findChordPoints() {
   barPoints_.reserve(bars().size() + 1);
+  std::size_t events = 0;
+  for (const TimelineBar& bar : bars()) events += bar.events.size();
+  chordPoints_.reserve(events);
   for (int32_t b = 0; b < barCount(); ++b) {
     barPoints_.push_back(pointCount());
     for (const TimelineEvent& e : bars()[static_cast<std::size_t>(b)].events) {
@@ -82,23 +92,65 @@ void PatternRuntime::findChordPoints() {
     }
   }
   barPoints_.push_back(pointCount());
-  sounding_.reserve(chordPoints_.size());
+  // A chart's choruses, and often its sections, come back to the same chords.
+  std::unordered_map<std::string, int32_t> seen;
+  soundingOf_.reserve(chordPoints_.size());
+  std::string key;
   for (const ChordPoint& p : chordPoints_) {
-    sounding_.push_back(soundingOf(setup_->transposition.chord(p.chord)));
+    key.assign(p.chord.root).push_back('\0');
+    key.append(p.chord.symbol).push_back(p.chord.bass ? '/' : '\0');
+    if (p.chord.bass) key.append(*p.chord.bass);
+    const auto [at, added] = seen.try_emplace(key, static_cast<int32_t>(distinct_.size()));
+    if (added) distinct_.push_back(soundingOf(setup_->transposition.chord(p.chord)));
+    soundingOf_.push_back(at->second);
   }
 }
 
 void PatternRuntime::voiceChordPoints() {
   Random random(setup_->seed);
   const Voicer voicer(random, *profile_);
-  std::optional<KeysVoicing> kept;
   voicings_.reserve(chordPoints_.size());
-  for (const SoundingChord& s : sounding_) {
-    if (std::optional<KeysVoicing> v = voicer.voice(s.chord, kept, false, setup_->tempo)) {
-      kept = std::move(v);
-      voicings_.add(kept->pitches);
-    } else if (kept) {
-      voicings_.add(kept->pitches);
+  // A chord voiced after a given voicing without a draw of the generator is voiced the
+  // same way every time it comes back after that voicing, as the choruses of a chart
+  // bring it back; such voicings are reused: by the chord and the kept voicing's
+  // pitches, the point whose voicing it gave (-1: none). A voicing that drew is made
+  // anew.
+  std::unordered_map<std::string, int32_t> drawless;
+  std::string key;
+  int32_t keptPoint = -1;  // the point whose voicing is kept; -1 before the first
+  std::optional<KeysVoicing> kept;  // that voicing, made when the voicer is asked
+  int32_t keptMade = -1;            // the point `kept` was made for
+  for (int32_t k = 0; k < pointCount(); ++k) {
+    const SoundingChord& s = sounding(k);
+    key.clear();
+    appendKey(key, soundingOf_[static_cast<std::size_t>(k)]);
+    if (keptPoint >= 0) {
+      for (const int32_t p : voicings_.at(keptPoint)) appendKey(key, p);
+    }
+    int32_t gave = -1;
+    if (const auto known = drawless.find(key); known != drawless.end()) {
+      gave = known->second;
+    } else {
+      if (keptMade != keptPoint) {
+        const std::span<const int32_t> pitches = voicings_.at(keptPoint);
+        kept = KeysVoicing(std::vector<int32_t>(pitches.begin(), pitches.end()));
+        keptMade = keptPoint;
+      }
+      const Random before = random;
+      std::optional<KeysVoicing> v = voicer.voice(s.chord, kept, false, setup_->tempo);
+      if (v) {
+        gave = k;
+        kept = std::move(v);
+        keptMade = k;
+      }
+      if (random == before) drawless.emplace(key, gave);
+    }
+    if (gave >= 0) {
+      if (gave != k) voicings_.addCopy(gave);
+      else voicings_.add(kept->pitches);
+      keptPoint = k;
+    } else if (keptPoint >= 0) {
+      voicings_.addCopy(keptPoint);
     } else {
       const int32_t single =
           s.rootPc ? placeSingle(*s.rootPc, 0, Register::HARMONY, HARMONY_RANGE.first,
@@ -112,7 +164,7 @@ void PatternRuntime::voiceChordPoints() {
 void PatternRuntime::findGuideTones() {
   guideVoicings_.reserve(chordPoints_.size());
   for (int32_t k = 0; k < pointCount(); ++k) {
-    const SoundingChord& s = sounding_[static_cast<std::size_t>(k)];
+    const SoundingChord& s = sounding(k);
     const std::span<const int32_t> v = voicings_.at(k);
     const int32_t root = s.rootPc.value_or(0);
     // The third's class before the seventh's, a repeat dropped.
@@ -141,6 +193,13 @@ void PatternRuntime::findGuideTones() {
 const StylePattern* PatternRuntime::patternFor(const TimelineBar& bar) const {
   for (const StylePattern& p : style_->patterns) {
     if (p.meter == bar.timeSignature) return &p;
+  }
+  return nullptr;
+}
+
+const StylePattern* PatternRuntime::mainPattern() const {
+  for (const StylePattern& p : style_->patterns) {
+    if (p.meter == setup_->timeSignature) return &p;
   }
   return nullptr;
 }

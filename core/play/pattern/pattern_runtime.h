@@ -97,13 +97,18 @@ class PatternRuntime final : public FigureChart {
   // when it has neither.
   std::span<const int32_t> guideVoicing(int32_t k) const { return guideVoicings_.at(k); }
   // Chord point `k` as it sounds.
-  const SoundingChord& sounding(int32_t k) const { return sounding_[static_cast<std::size_t>(k)]; }
+  const SoundingChord& sounding(int32_t k) const {
+    return distinct_[static_cast<std::size_t>(soundingOf_[static_cast<std::size_t>(k)])];
+  }
   // The chord points of bar `bar` are firstPointOf(bar) .. firstPointOf(bar + 1) - 1.
   int32_t firstPointOf(int32_t bar) const { return barPoints_[static_cast<std::size_t>(bar)]; }
 
   // The first of the style's patterns whose meter is the bar's; none when none is.
   const StylePattern* patternFor(const TimelineBar& bar) const;
   const StylePattern* patternFor(int32_t bar) const;
+  // The pattern of the chart's own meter (the setup's); none when the style lacks it.
+  // A bar in a meter the style has no pattern for is played from it.
+  const StylePattern* mainPattern() const;
   // A bar with events, all of them no-chord events.
   static bool isSilentBar(const TimelineBar& bar);
   // The part set bar `bar` plays with pattern `p`: the fill before a new section and
@@ -140,12 +145,23 @@ class PatternRuntime final : public FigureChart {
   std::vector<int32_t> sectionStarts_;
   std::vector<ChordPoint> chordPoints_;
   std::vector<int32_t> barPoints_;  // bar count + 1 entries
-  std::vector<SoundingChord> sounding_;
+  // Each chord the timeline writes, worked out once however often it comes back, and
+  // for each chord point the index of its chord among them.
+  std::vector<SoundingChord> distinct_;
+  std::vector<int32_t> soundingOf_;
   // One list of pitches per chord point, held end to end in one vector.
   class PitchLists {
    public:
     void add(std::span<const int32_t> pitches) {
       pitches_.insert(pitches_.end(), pitches.begin(), pitches.end());
+      ends_.push_back(static_cast<uint32_t>(pitches_.size()));
+    }
+    // A copy of list `k`, added at the end.
+    void addCopy(int32_t k) {
+      const auto i = static_cast<std::size_t>(k);
+      const uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+      const uint32_t end = ends_[i];
+      for (uint32_t p = begin; p < end; ++p) pitches_.push_back(pitches_[p]);
       ends_.push_back(static_cast<uint32_t>(pitches_.size()));
     }
     std::span<const int32_t> at(int32_t k) const {

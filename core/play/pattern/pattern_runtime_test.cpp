@@ -56,21 +56,31 @@ TEST(PatternRuntime, ChordPointsAreChanges) {
 }
 
 TEST(PatternRuntime, VoicingsComeFromOneVoicerInPointOrder) {
-  const ArrangeSetup setup = setupWith(77, 140, {2, false});
-  RuntimeFixture f(grooveOf({.main = MAIN}),
-                   timelineOfBars({barOf("C^7"), barOf("A-7"), barOf("D-7"), barOf("G7")}), setup);
-  Random random(77);
-  const Voicer voicer(random, VoicingProfile::KEYS());
-  std::optional<KeysVoicing> kept;
-  for (std::size_t k = 0; k < 4; ++k) {
-    kept = voicer.voice(setup.transposition.chord(f.runtime.chordPoints()[k].chord), kept, false, 140);
-    ASSERT_TRUE(kept);
-    const std::span<const int32_t> voicing = f.runtime.voicing(static_cast<int32_t>(k));
-    EXPECT_EQ(std::vector<int32_t>(voicing.begin(), voicing.end()), kept->pitches);
+  // Three choruses bring every chord back after the voicing it followed before; at 80
+  // the voicer draws for thin voicings, at 140 it never draws.
+  std::vector<TimelineBar> choruses;
+  for (int32_t chorus = 0; chorus < 3; ++chorus) {
+    for (const char* chord : {"C^7", "A-7", "D-7", "G7"}) choruses.push_back(barOf(chord, nullptr, chorus));
   }
-  // D (C moved up two) is the first root; the chord stays as written in the point.
-  EXPECT_EQ(f.runtime.chordPoints()[0].chord.root, "C");
-  EXPECT_EQ(f.runtime.sounding(0).chord.root, "D");
+  for (const int32_t tempo : {140, 80}) {
+    SCOPED_TRACE(tempo);
+    const ArrangeSetup setup = setupWith(77, tempo, {2, false});
+    RuntimeFixture f(grooveOf({.main = MAIN}), timelineOfBars(choruses), setup);
+    ASSERT_EQ(f.runtime.pointCount(), 12);
+    Random random(77);
+    const Voicer voicer(random, VoicingProfile::KEYS());
+    std::optional<KeysVoicing> kept;
+    for (int32_t k = 0; k < f.runtime.pointCount(); ++k) {
+      const Chord chord = setup.transposition.chord(f.runtime.chordPoints()[static_cast<std::size_t>(k)].chord);
+      kept = voicer.voice(chord, kept, false, tempo);
+      ASSERT_TRUE(kept);
+      const std::span<const int32_t> voicing = f.runtime.voicing(k);
+      EXPECT_EQ(std::vector<int32_t>(voicing.begin(), voicing.end()), kept->pitches) << "point " << k;
+    }
+    // D (C moved up two) is the first root; the chord stays as written in the point.
+    EXPECT_EQ(f.runtime.chordPoints()[0].chord.root, "C");
+    EXPECT_EQ(f.runtime.sounding(0).chord.root, "D");
+  }
 }
 
 TEST(PatternRuntime, GuideTonesAreTheVoicingsThirdAndSeventh) {

@@ -40,22 +40,6 @@ std::string Restrike::toString() const {
 }
 std::ostream& operator<<(std::ostream& os, const Restrike& v) { return os << v.toString(); }
 
-WorkingNote WorkingNote::ofHit(const DrumHit& h, int32_t index, PatternRng rng,
-                               double windowStart) {
-  WorkingNote n{index, h.beat, rng, h.beat - windowStart, h.beat - windowStart, 0.2, h.vel};
-  n.pitches = Pitches::single(h.gm);
-  n.hit = &h;
-  return n;
-}
-
-WorkingNote WorkingNote::ofRole(const RoleNote& r, PitchedPart part, int32_t index, PatternRng rng,
-                                double windowStart) {
-  WorkingNote n{index, r.beat, rng, r.beat - windowStart, r.beat - windowStart, r.dur, r.vel};
-  n.note = r;
-  n.part = part;
-  return n;
-}
-
 std::string_view streamPart(PitchedPart part) {
   switch (part) {
     case PitchedPart::BASS: return "bass";
@@ -85,28 +69,17 @@ std::vector<RoleNote> figureNotesOf(const ChainBar& bar) {
   const FiguresParams& figures = *bar.chain.figures;
   const PatternRuntime& rt = bar.ctx.runtime();
   const int32_t barsPerPattern = bar.ctx.pattern().barsPerPattern;
-  const Figure* figure = chooseFigure(rt.chart(), figures, bar.bar, barsPerPattern);
+  const FigureChart& chart = bar.ctx.chart();
+  const Figure* figure = chooseFigure(chart, figures, bar.bar, barsPerPattern);
   if (figure == nullptr) return {};
-  return figureNotes(rt.chart(), figures, *figure, bar.bar, barsPerPattern,
+  return figureNotes(chart, figures, *figure, bar.bar, barsPerPattern,
                      [&rt](int32_t b) { return rt.cellOf(b); });
-}
-
-void windowStep(WorkingNote& n, double start, double end) {
-  if (n.live() && (n.beat < start - 1e-9 || n.beat >= end - 1e-9)) n.kill(KillReason::WINDOW);
 }
 
 void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
   if (n.liveRole() && chain.stateEveryChangeParts.contains(n.part) && onChangeBeat(n.start, ctx)) {
     n.onChange = true;
   }
-}
-
-void chanceStep(WorkingNote& n) {
-  if (!n.live()) return;
-  const std::optional<double>& prob = n.isHit() ? n.hit->prob : n.note.prob;
-  if (!prob) return;
-  const double r = n.rng.next();
-  if (r > *prob && !n.onChange) n.kill(KillReason::CHANCE);
 }
 
 void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain) {
@@ -117,8 +90,10 @@ void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverride
 
 void chordStep(WorkingNote& n, const BarContext& ctx) {
   if (!n.liveRole()) return;
-  n.soundingIdx = ctx.soundingIndexAt(n.start);
-  n.nextIdx = ctx.nextIndexAfter(n.start);
+  // The point sounding at the start and the one after it come from one scan.
+  const int32_t after = ctx.firstNotStartedAt(n.start);
+  n.soundingIdx = after - 1;
+  n.nextIdx = after < ctx.runtime().pointCount() ? after : -1;
   n.targetIdx = n.nextIdx >= 0 && ctx.beatsUntilIndex(n.nextIdx, n.start) <= 1.000000001
                     ? n.nextIdx
                     : n.soundingIdx;

@@ -30,7 +30,10 @@ namespace pindrake::core::play::pattern {
 class StreamFactory {
  public:
   StreamFactory(int64_t seed, int32_t bar, std::string_view part)
-      : key_(StreamKey(seed).then(bar).then(part)) {}
+      : StreamFactory(StreamKey(seed), bar, part) {}
+  // The same from the key of the seed alone, worked out once for many bars.
+  StreamFactory(const StreamKey& seed, int32_t bar, std::string_view part)
+      : key_(seed.then(bar).then(part)) {}
   PatternRng operator()(int32_t position) const { return key_.then(position).rng(); }
 
  private:
@@ -40,7 +43,15 @@ class StreamFactory {
 // The part text of a pitched part's streams: "bass", "harmony" or "harmony2".
 std::string_view streamPart(PitchedPart part);
 
-// What the chain needs of one bar.
+// A stretch of a bar played from a window of its part set, `at` beats into the bar.
+struct Stretch {
+  Window window;
+  double at;
+};
+
+// What the chain needs of one bar. A bar plays its window; a bar in a meter its groove
+// lacks plays `stretches` instead: its length cut from, or continued with, windows of
+// a bar of the chart's own meter, and its figure notes cut to each stretch in turn.
 struct ChainBar {
   int32_t bar;
   const PartSet& set;
@@ -50,6 +61,7 @@ struct ChainBar {
   const Feel& feel;
   const ChainOverrides& chain;
   const ArrangeSetup& setup;
+  std::span<const Stretch> stretches = {};
 };
 
 // Working notes of `notes`, the one at position i keyed by factory(i), with starts
@@ -69,13 +81,21 @@ std::vector<RoleNote> figureNotesOf(const ChainBar& bar);
 // the chain one at a time.
 //
 // Kills with WINDOW a note whose beat lies before start - 1e-9 or at or after end - 1e-9.
-void windowStep(WorkingNote& n, double start, double end);
+inline void windowStep(WorkingNote& n, double start, double end) {
+  if (n.live() && (n.beat < start - 1e-9 || n.beat >= end - 1e-9)) n.kill(KillReason::WINDOW);
+}
 // Marks a role note of the chain's stateEveryChangeParts that starts on a whole beat on
 // which a chord change falls.
 void stateChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
 // One draw for a note with a chance; a draw above the chance kills the note unless it
 // states a change.
-void chanceStep(WorkingNote& n);
+inline void chanceStep(WorkingNote& n) {
+  if (!n.live()) return;
+  const std::optional<double>& prob = n.isHit() ? n.hit->prob : n.note.prob;
+  if (!prob) return;
+  const double r = n.rng.next();
+  if (r > *prob && !n.onChange) n.kill(KillReason::CHANCE);
+}
 // A note of roleOnChangeParts on a whole beat with a change takes roleOnChangeRole.
 void roleOnChangeStep(WorkingNote& n, const BarContext& ctx, const ChainOverrides& chain);
 // The chord points of a role note; a note before the first chord is killed.

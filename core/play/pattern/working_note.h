@@ -82,4 +82,20 @@ struct WorkingNote {
   }
 };
 
+inline WorkingNote WorkingNote::ofHit(const DrumHit& h, int32_t index, PatternRng rng,
+                                      double windowStart) {
+  WorkingNote n{index, h.beat, rng, h.beat - windowStart, h.beat - windowStart, 0.2, h.vel};
+  n.pitches = Pitches::single(h.gm);
+  n.hit = &h;
+  return n;
+}
+
+inline WorkingNote WorkingNote::ofRole(const RoleNote& r, PitchedPart part, int32_t index,
+                                       PatternRng rng, double windowStart) {
+  WorkingNote n{index, r.beat, rng, r.beat - windowStart, r.beat - windowStart, r.dur, r.vel};
+  n.note = r;
+  n.part = part;
+  return n;
+}
+
 }  // namespace pindrake::core::play::pattern

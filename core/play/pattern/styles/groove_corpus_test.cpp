@@ -216,5 +216,90 @@ TEST(GrooveCorpus, AGrooveOverAMeterItLacksPlaysOnlyItsEnding) {
   }
 }
 
+// Every distinct chart of the corpus, one chorus, that holds a bar in a meter other
+// than its own: the charts in which a groove can meet a meter it has no pattern for.
+const std::vector<Sample>& mixedMeterCharts() {
+  static const auto charts = [] {
+    std::vector<Sample> out;
+    std::set<std::string> seen;
+    for (const pindrake::testing::CorpusFile& f : pindrake::testing::corpusFiles()) {
+      std::vector<IRealChart> parsed;
+      try {
+        parsed = IReal::parse(f.text);
+      } catch (const ChartNotFound&) {
+        continue;  // a page without a chart
+      }
+      for (IRealChart& c : parsed) {
+        if (!seen.insert(c.url).second) continue;
+        PlaybackTimeline t = expandForm(c.cells, 1, c.meta.timeSignature).withBarLength(c.meta.barLength());
+        const TimeSignature meter = c.meta.timeSignature;
+        if (std::all_of(t.bars.begin(), t.bars.end(),
+                        [meter](const TimelineBar& b) { return b.timeSignature == meter; })) {
+          continue;
+        }
+        out.push_back(Sample{std::move(c), std::move(t)});
+      }
+    }
+    return out;
+  }();
+  return charts;
+}
+
+bool playsMeter(const PatternStyle& groove, TimeSignature meter) {
+  return std::any_of(groove.patterns.begin(), groove.patterns.end(),
+                     [meter](const StylePattern& p) { return p.meter == meter; });
+}
+
+// The parts the groove's pattern of `meter` plays in its main part set.
+std::set<Part> mainParts(const PatternStyle& groove, TimeSignature meter) {
+  const PartSet& set = std::find_if(groove.patterns.begin(), groove.patterns.end(),
+                                    [meter](const StylePattern& p) { return p.meter == meter; })
+                           ->sections.main;
+  std::set<Part> parts;
+  if (!set.drums.empty() || !set.perc.empty()) parts.insert(Part::DRUMS);
+  if (!set.bass.empty()) parts.insert(Part::BASS);
+  if (!set.harmony.empty() || !set.harmony2.empty() || groove.chain.figures) parts.insert(Part::PIANO);
+  return parts;
+}
+
+TEST(GrooveCorpus, EveryPlayedBarHoldsEveryPartOfTheGroove) {
+  // A played bar: one with a chord sounding from its downbeat that is not a no-chord
+  // bar. Bars in the groove's own meters and bars in meters it lacks alike.
+  std::size_t oddBars = 0;
+  for (const Sample& sample : mixedMeterCharts()) {
+    const TimeSignature meter = sample.chart.meta.timeSignature;
+    const std::vector<std::pair<double, double>> bars = pulseBars(sample.timeline);
+    for (const PatternStyle* groove : PATTERN_STYLES()) {
+      if (!playsMeter(*groove, meter)) continue;
+      SCOPED_TRACE(groove->id + " over " + sample.chart.meta.title);
+      const Take take = PatternArranger(*groove, VoicingProfile::KEYS(), false)
+                            .arrange(sample.timeline, setupFor(sample.chart, 13));
+      const std::set<Part> wanted = mainParts(*groove, meter);
+      std::size_t note = 0;  // the notes are sorted: the first of each bar comes next
+      bool sounding = false;
+      for (std::size_t b = 0; b < bars.size(); ++b) {
+        const TimelineBar& bar = sample.timeline.bars[b];
+        bool fromDownbeat = sounding;
+        for (const TimelineEvent& e : bar.events) {
+          if (soundingChord(e) == nullptr) continue;
+          sounding = true;
+          fromDownbeat |= e.beatInBar < 1e-9;
+        }
+        const double end = bars[b].first + bars[b].second;
+        std::set<Part> parts;
+        for (; note < take.notes.size() && take.notes[note].startBeat < end; ++note) {
+          parts.insert(take.notes[note].part);
+        }
+        if (!fromDownbeat || PatternRuntime::isSilentBar(bar)) continue;
+        const bool odd = !playsMeter(*groove, bar.timeSignature);
+        oddBars += odd ? 1 : 0;
+        EXPECT_EQ(parts, wanted) << "bar " << b << " in " << bar.timeSignature.toString()
+                                 << (odd ? ", a meter the groove lacks" : "");
+      }
+    }
+  }
+  EXPECT_GT(oddBars, 1000u);  // the corpus holds such bars, and they were checked
+}
+
 }  // namespace
 }  // namespace pindrake::core::play::pattern::styles
