@@ -110,6 +110,25 @@ Item {
                         active: root.model !== null && !root.model.editing
                         sourceComponent: chartView
                     }
+                    // The storing of a large opened text, as it goes.
+                    Rectangle {
+                        objectName: "importProgress"
+                        visible: root.model !== null && root.model.importText !== ""
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 16
+                        width: importLabel.implicitWidth + 24
+                        height: importLabel.implicitHeight + 12
+                        radius: height / 2
+                        color: root.dark ? "#3f3f46" : "#f4f4f5"
+                        border.color: root.dark ? "#52525b" : "#d4d4d8"
+                        KitText {
+                            id: importLabel
+                            anchors.centerIn: parent
+                            text: root.model ? root.model.importText : ""
+                            fontSize: 12
+                        }
+                    }
                     CountInOverlay {
                         anchors.centerIn: parent
                         active: root.player !== null && root.player.countingIn

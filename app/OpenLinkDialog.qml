@@ -41,8 +41,16 @@ KitDialog {
             objectName: "openButton"
             Layout.alignment: Qt.AlignVCenter
             kind: KitButtonKind.PRIMARY
+            enabled: !linkModel.busy
             onClick: linkModel.open()
             KitText { text: "Open" }
         }
+    }
+    KitText {
+        objectName: "progressText"
+        visible: linkModel.progressText !== ""
+        Layout.topMargin: 6
+        text: linkModel.progressText
+        color: Kit.colors.secondaryText
     }
 }

@@ -5,8 +5,12 @@
 #include <QtCore/QPromise>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QThreadPool>
 
 #include <exception>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 #include "app/library/library_store.h"
 #include "core/chart/ireal.h"
@@ -63,20 +67,95 @@ std::string linkText(const QString& text) {
   return lowered.toStdString();
 }
 
-QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
-                                                        library::LibraryStore& store) {
-  std::vector<core::IRealChart> charts;
-  try {
-    charts = core::IReal::parse(linkText(text));
-  } catch (...) {
-    QPromise<std::vector<core::IRealChart>> failed;
-    failed.start();
-    failed.setException(std::current_exception());
-    failed.finish();
-    return failed.future();
-  }
-  return store.upsert(charts).then([charts](int32_t) { return charts; });
+namespace {
+
+// Charts stored in one transaction: few enough that a commit, and the views' reading
+// of it, stays short; many enough that a large text needs few of them.
+constexpr std::size_t BATCH = 500;
+
+QThreadPool& intakePool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;  // lives as long as the process
+    p->setMaxThreadCount(2);
+    return p;
+  }();
+  return *pool;
 }
+
+// The song records of every link of the text; the text itself is let go first.
+std::vector<std::string> recordsOf(std::string text) {
+  const std::vector<std::string> links = core::IReal::links(text);
+  text = std::string();
+  std::vector<std::string> records;
+  for (const std::string& link : links) {
+    std::vector<std::string> more = core::IReal::playlistRecords(link);
+    records.insert(records.end(), std::make_move_iterator(more.begin()),
+                   std::make_move_iterator(more.end()));
+  }
+  return records;
+}
+
+void runIntake(QPromise<Intake>& promise, std::string text, library::LibraryStore& store) {
+  std::vector<std::string> records = recordsOf(std::move(text));
+  // The charts that read, a batch at a time; the records go as they are read.
+  Intake intake;
+  std::vector<std::size_t> readable;
+  std::vector<core::IRealChart> batch;
+  std::size_t next = 0;
+  const auto readBatch = [&] {
+    batch.clear();
+    while (next < records.size() && batch.size() < BATCH) {
+      if (auto chart = core::IReal::parseSong(records[next])) batch.push_back(std::move(*chart));
+      records[next++] = std::string();
+    }
+  };
+  readBatch();
+  if (batch.empty()) throw core::ChartNotFound();
+  intake.first = batch.front();
+  promise.setProgressRange(0, static_cast<int>(records.size()));
+  while (!batch.empty()) {
+    intake.charts += static_cast<int32_t>(batch.size());
+    if (intake.storeError.isEmpty()) {
+      try {
+        QFuture<int32_t> written = store.upsert(batch);
+        written.waitForFinished();
+        if (written.isCanceled()) return;
+        intake.stored += static_cast<int32_t>(batch.size());
+      } catch (const std::exception& e) {
+        intake.storeError = QString::fromUtf8(e.what());
+      }
+    }
+    if (promise.isCanceled()) return;
+    promise.setProgressValue(static_cast<int>(next));
+    readBatch();
+  }
+  promise.addResult(std::move(intake));
+}
+
+}  // namespace
+
+QFuture<Intake> openIRealContent(const QString& text, library::LibraryStore& store) {
+  auto promise = std::make_shared<QPromise<Intake>>();
+  QFuture<Intake> future = promise->future();
+  promise->start();
+  // The text is made ready for the reader on the worker too: it may run to megabytes.
+  intakePool().start([promise, text = QString(text), &store]() mutable {
+    try {
+      if (!promise->isCanceled()) runIntake(*promise, linkText(std::exchange(text, QString())), store);
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  return future;
+}
+
+QString intakeProgressText(int done, int total) {
+  if (total <= 0) return QStringLiteral("Importing\u2026");
+  return QStringLiteral("Importing\u2026 %1 / %2").arg(done).arg(total);
+}
+
+void drainIntakeWork() { intakePool().waitForDone(); }
 
 std::optional<core::IRealChart> demo(const std::string& title, const std::string& style,
                                      const std::string& key, const std::string& music) {

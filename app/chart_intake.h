@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/chart/model.h"
@@ -58,13 +59,29 @@ TextFile readTextFile(const QString& path);
 // The text as the link reader takes it: UTF-8, each link's scheme in lower case.
 std::string linkText(const QString& text);
 
-// Finds the charts of `text` (IReal::parse, with the link's scheme in any letter case)
-// and adds them to the library; the future
-// holds them in the order found, duplicates kept. A text without a chart gives a
-// failed future (core::ChartNotFound) and stores nothing; a store failure arrives
-// unchanged.
-QFuture<std::vector<core::IRealChart>> openIRealContent(const QString& text,
-                                                        library::LibraryStore& store);
+// What an opened text gave.
+struct Intake {
+  std::optional<core::IRealChart> first;  // its first chart, to load
+  int32_t charts = 0;                      // how many charts it holds, duplicates counted
+  int32_t stored = 0;                      // how many of them reached the library
+  QString storeError;                      // why the rest did not, or empty
+};
+
+// Finds the charts of `text` (every link of it, the scheme in any letter case) and adds
+// them to the library, on a worker thread of its own and a few hundred at a time, so
+// that a text of any size keeps the window drawing and memory low. The future's
+// progress counts the charts stored of all the text holds; its result is the Intake. A
+// text without a chart gives a failed future (core::ChartNotFound) and stores nothing.
+// A store failure ends the storing (what was stored stays) and is told in the result.
+// Cancelling the future stops the work after the batch being written.
+QFuture<Intake> openIRealContent(const QString& text, library::LibraryStore& store);
+
+// "Importing… 200 / 450" for an intake's progress; "Importing…" before the total is known.
+QString intakeProgressText(int done, int total);
+
+// Waits for the intakes still running to end; the program cancels them and calls it
+// before the library's own work is drained.
+void drainIntakeWork();
 
 // The demo charts that parse, in their fixed order (five with the shipped records).
 const std::vector<core::IRealChart>& demoCharts();

@@ -1,7 +1,11 @@
 // Chart text intake: the link finding as the library sees it, the demo charts, the
 // queue of opened texts, reading opened files and the start-up argument.
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QFutureWatcher>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -67,14 +71,23 @@ class ChartIntakeTest : public QObject {
         {"mixed-case scheme in prose", "see iRealBook://" + encodedRecord(b) + " now", {"Beta"}},
     };
     for (const Case& c : cases) {
-      const auto charts = await(openIRealContent(QString::fromStdString(c.text), *store));
-      std::vector<std::string> got;
-      for (const auto& chart : charts) got.push_back(chart.meta.title);
-      QVERIFY2(got == c.titles, c.name);
+      TempLibrary fresh;
+      auto into = fresh.store();
+      const Intake in = await(openIRealContent(QString::fromStdString(c.text), *into));
+      QVERIFY2(in.first && in.first->meta.title == c.titles.front(), c.name);
+      QVERIFY2(in.charts == static_cast<int32_t>(c.titles.size()), c.name);
+      QVERIFY2(in.stored == in.charts && in.storeError.isEmpty(), c.name);
+      auto view = into->songs();
+      QVERIFY(library::testing::waitUntil([&] { return view->hasValue(); }));
+      std::vector<std::string> stored = library::testing::titles(view->value());
+      std::vector<std::string> want = c.titles;
+      std::sort(want.begin(), want.end());
+      QVERIFY2(stored == want, c.name);
     }
-    // The same link again returns its charts and adds nothing.
+    // The same link again gives its chart and adds nothing.
+    await(openIRealContent(QString::fromStdString(a.url), *store));
     const int64_t songs = lib.integer("SELECT count(*) FROM song");
-    QCOMPARE(await(openIRealContent(QString::fromStdString(a.url), *store)).size(), std::size_t(1));
+    QCOMPARE(await(openIRealContent(QString::fromStdString(a.url), *store)).charts, 1);
     QCOMPARE(lib.integer("SELECT count(*) FROM song"), songs);
   }
 
@@ -91,6 +104,51 @@ class ChartIntakeTest : public QObject {
       QVERIFY2(failed, text);
     }
     QVERIFY(await(store->isEmpty()));
+  }
+
+  // A large text is stored a batch at a time: the progress climbs to the whole count,
+  // every song arrives, and the first chart is the text's first.
+  void aLargeTextIsStoredInBatchesWithProgress() {
+    TempLibrary lib;
+    auto store = lib.store();
+    std::string text = library::testing::chart("Song 0").url;
+    for (int i = 1; i < 1800; ++i) {
+      text += "===" + encodedRecord(library::testing::chart("Song " + std::to_string(i)));
+    }
+    text += "===Big list";
+    QFutureWatcher<Intake> watcher;
+    std::vector<int> steps;
+    connect(&watcher, &QFutureWatcherBase::progressValueChanged, this, [&](int v) { steps.push_back(v); });
+    QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+    watcher.setFuture(openIRealContent(QString::fromStdString(text), *store));
+    QVERIFY(finished.wait(60000));
+    const Intake in = watcher.result();
+    QCOMPARE(in.charts, 1800);
+    QCOMPARE(in.stored, 1800);
+    QCOMPARE(in.first->meta.title, std::string("Song 0"));
+    QCOMPARE(watcher.progressMaximum(), 1800);
+    QVERIFY2(steps.size() >= 3, "several batches");  // 500 at a time
+    QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+    QCOMPARE(steps.back(), 1800);
+    QCOMPARE(lib.integer("SELECT count(*) FROM song"), 1800);
+    QCOMPARE(intakeProgressText(200, 450), QStringLiteral("Importing\u2026 200 / 450"));
+  }
+
+  // A cancelled intake stops after the batch being written; what was stored stays.
+  void aCancelledIntakeStopsBetweenBatches() {
+    TempLibrary lib;
+    auto store = lib.store();
+    std::string text = library::testing::chart("Song 0").url;
+    for (int i = 1; i < 5000; ++i) {
+      text += "===" + encodedRecord(library::testing::chart("Song " + std::to_string(i)));
+    }
+    QFuture<Intake> f = openIRealContent(QString::fromStdString(text + "===List"), *store);
+    QVERIFY(library::testing::waitUntil([&] { return f.progressValue() > 0; }));
+    f.cancel();
+    drainIntakeWork();
+    const int64_t stored = lib.integer("SELECT count(*) FROM song");
+    QVERIFY2(stored > 0 && stored < 5000, qPrintable(QString::number(stored)));
+    QCOMPARE(stored % 500, 0);
   }
 
   // Texts opened before anyone takes them wait in order; none is dropped.

@@ -108,7 +108,31 @@ ChartScreenModel::ChartScreenModel(QObject* parent)
   }
 }
 
-ChartScreenModel::~ChartScreenModel() = default;
+ChartScreenModel::~ChartScreenModel() {
+  for (QFuture<Intake>& f : intakes_) f.cancel();
+}
+
+QFuture<Intake> ChartScreenModel::followIntake(QFuture<Intake> intake) {
+  intakes_.push_back(intake);
+  auto* watcher = new QFutureWatcher<Intake>(scope_.get());
+  connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, watcher](int done) {
+    setImportText(intakeProgressText(done, watcher->progressMaximum()));
+  });
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    const QFuture<Intake> done = watcher->future();
+    std::erase_if(intakes_, [](const QFuture<Intake>& f) { return f.isFinished(); });
+    if (intakes_.empty()) setImportText(QString());
+  });
+  watcher->setFuture(intake);
+  return intake;
+}
+
+void ChartScreenModel::setImportText(const QString& text) {
+  if (importText_ == text) return;
+  importText_ = text;
+  emit importTextChanged();
+}
 
 void ChartScreenModel::setPlayer(ui::player::ChartPlayer* player) {
   if (player_ == player) return;
@@ -256,10 +280,15 @@ void ChartScreenModel::start() {
       finishStartup({});
       return;
     }
-    // A library that cannot store the text's charts still lets them show.
-    whenDone(scope_.get(), openIRealContent(url_, *store_),
-             [this](const std::vector<core::IRealChart>& charts) { finishStartup(charts); },
-             [this](const QString&) { finishStartup(chartsOf(url_)); });
+    // A library that cannot store the text's charts still lets the first show. The
+    // text may run to megabytes: once handed over it is not kept here.
+    const QString text = std::exchange(url_, QString());
+    emit urlChanged();
+    whenDone(scope_.get(), followIntake(openIRealContent(text, *store_)),
+             [this](const Intake& in) {
+               finishStartup(in.first ? std::vector{*in.first} : std::vector<core::IRealChart>());
+             },
+             [this](const QString&) { finishStartup({}); });
   };
   whenDone(scope_.get(), store_->isEmpty(),
            [this, openUrl, libraryFailed](bool empty) {
@@ -313,9 +342,9 @@ void ChartScreenModel::takeIncoming() {
     collecting_ = false;
     takeIncoming();
   };
-  whenDone(scope_.get(), openIRealContent(*text, *store_),
-           [this, next](const std::vector<core::IRealChart>& charts) {
-             if (!charts.empty()) load(charts.front());
+  whenDone(scope_.get(), followIntake(openIRealContent(*text, *store_)),
+           [this, next](const Intake& in) {
+             if (in.first) load(*in.first);
              next();
            },
            [next](const QString&) { next(); });

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/chart_intake.h"
 #include "app/library/library_store.h"
 #include "app/library/task_scope.h"
 #include "chart-ui/edit/editor_session.h"
@@ -55,6 +56,8 @@ class ChartScreenModel : public QObject {
   Q_PROPERTY(QString warningsText READ warningsText NOTIFY warningsChanged)
   // A failure to tell the user (the library, a save), empty for none.
   Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+  // "Importing… 200 / 450" while an opened text's charts are stored, empty otherwise.
+  Q_PROPERTY(QString importText READ importText NOTIFY importTextChanged)
   Q_PROPERTY(bool dialogShown READ dialogShown NOTIFY dialogShownChanged)
   Q_PROPERTY(int wideLayoutMinWidth READ wideLayoutMinWidth CONSTANT)
   Q_PROPERTY(int playerPanelWidth READ playerPanelWidth CONSTANT)
@@ -103,6 +106,7 @@ class ChartScreenModel : public QObject {
   bool transposeFlats() const;
   QString warningsText() const;
   QString errorText() const { return errorText_; }
+  QString importText() const { return importText_; }
   // A dialog lies over the screen: the screen and the editor take no keys.
   bool dialogShown() const;
   int wideLayoutMinWidth() const { return WIDE_LAYOUT_MIN_WIDTH; }
@@ -166,6 +170,7 @@ class ChartScreenModel : public QObject {
   void transpositionChanged();
   void warningsChanged();
   void errorTextChanged();
+  void importTextChanged();
   void dialogShownChanged();
   // The start-up work is done (with or without a chart).
   void startupFinished();
@@ -178,6 +183,9 @@ class ChartScreenModel : public QObject {
   void setError(const QString& message);
   void finishStartup(std::vector<core::IRealChart> opened);
   void takeIncoming();
+  // Shows the intake's progress in importText until it ends; the screen going cancels it.
+  QFuture<Intake> followIntake(QFuture<Intake> intake);
+  void setImportText(const QString& text);
   void load(const core::IRealChart& chart);
   // Loads a saved edit; the song it was opened from (`oldUrl`), when loaded, keeps its
   // practice settings and bar.
@@ -199,6 +207,8 @@ class ChartScreenModel : public QObject {
   bool confirmDiscard_ = false;
   std::unique_ptr<ui::EditorSession> editor_;
   QString errorText_;
+  QString importText_;
+  std::vector<QFuture<Intake>> intakes_;  // running, cancelled when the screen goes
   std::optional<int32_t> editedCell_;                // the current cell when the editor opened
   bool saving_ = false;                              // a save is being written
   std::vector<std::function<void()>> waitingSaves_;  // saves asked for meanwhile

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/app_library_store.h"
+#include "app/chart_intake.h"
 #include "app/app_window.h"
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
@@ -65,8 +66,9 @@ int main(int argc, char** argv) {
   for (const QString& e : errors) std::fprintf(stderr, "pindrake: %s\n", qPrintable(e));
 
   const int code = runWindow(store, errors.join(QStringLiteral("\n\n")), url);
-  // The window and its views are gone; library work still running would otherwise
-  // use statics that exit() destroys.
+  // The window and its views are gone, and with them the intakes they ran (cancelled);
+  // work still running would otherwise use statics that exit() destroys.
+  app::drainIntakeWork();
   app::library::drainLibraryWork();
   return code;
 }

@@ -30,20 +30,41 @@ void OpenLinkModel::setLinkError(const QString& error) {
   emit linkErrorChanged();
 }
 
+void OpenLinkModel::setProgressText(const QString& text) {
+  if (progressText_ == text) return;
+  progressText_ = text;
+  emit progressTextChanged();
+}
+
+OpenLinkModel::~OpenLinkModel() {
+  for (QFuture<Intake>& f : intakes_) f.cancel();
+}
+
 void OpenLinkModel::open() {
   if (!store_) {
     setLinkError(QStringLiteral("The song library is not available"));
     return;
   }
-  using Charts = std::vector<core::IRealChart>;
-  auto* watcher = new QFutureWatcher<Charts>(this);
+  auto* watcher = new QFutureWatcher<Intake>(this);
+  ++running_;
+  setProgressText(intakeProgressText(0, 0));
+  connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, watcher](int done) {
+    setProgressText(intakeProgressText(done, watcher->progressMaximum()));
+  });
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
     watcher->deleteLater();
-    QFuture<Charts> f = watcher->future();
+    QFuture<Intake> f = watcher->future();
+    std::erase_if(intakes_, [](const QFuture<Intake>& g) { return g.isFinished(); });
+    if (--running_ == 0) setProgressText(QString());
     try {
       f.waitForFinished();
-      const Charts charts = f.result();
-      emit opened(QString::fromStdString(charts.front().url), static_cast<int>(charts.size()));
+      if (f.isCanceled()) return;
+      const Intake in = f.result();
+      if (!in.storeError.isEmpty()) {
+        setLinkError(in.storeError);
+        return;
+      }
+      emit opened(QString::fromStdString(in.first->url), in.charts);
       if (!linkText_.isEmpty()) {
         linkText_.clear();  // the error line keeps its value
         emit linkTextChanged();
@@ -55,7 +76,9 @@ void OpenLinkModel::open() {
       setLinkError(QStringLiteral("No iReal chart found in that text"));
     }
   });
-  watcher->setFuture(openIRealContent(linkText_, *store_));
+  const QFuture<Intake> intake = openIRealContent(linkText_, *store_);
+  intakes_.push_back(intake);
+  watcher->setFuture(intake);
 }
 
 }  // namespace pindrake::app

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/chart_intake.h"
 #include "app/library/library_store.h"
 
 namespace pindrake::app {
@@ -19,33 +20,45 @@ class OpenLinkModel : public QObject {
   // Every change clears the error line.
   Q_PROPERTY(QString linkText READ linkText WRITE setLinkText NOTIFY linkTextChanged)
   Q_PROPERTY(QString linkError READ linkError NOTIFY linkErrorChanged)
+  // "Importing… 200 / 450" while an open stores its charts, empty otherwise.
+  Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY progressTextChanged)
 
  public:
   explicit OpenLinkModel(QObject* parent = nullptr);
+  ~OpenLinkModel() override;
 
   library::LibraryStore* store() const { return store_; }
   void setStore(library::LibraryStore* store);
   QString linkText() const { return linkText_; }
   void setLinkText(const QString& text);
   QString linkError() const { return linkError_; }
+  QString progressText() const { return progressText_; }
+  bool busy() const { return running_ > 0; }
 
   // Opens the text as it is now: on success `opened` with the first chart's link and
   // the count, then an empty field; on failure the failure's message as the error line.
-  // Each call runs on its own; what is still running ends with the model.
+  // While the charts are stored, progressText says how far it has got. Each call runs
+  // on its own; what is still running is cancelled with the model.
   Q_INVOKABLE void open();
 
  signals:
   void storeChanged();
   void linkTextChanged();
   void linkErrorChanged();
+  void progressTextChanged();
   void opened(const QString& firstUrl, int count);
 
  private:
   void setLinkError(const QString& error);
+  void setProgressText(const QString& text);
 
   QPointer<library::LibraryStore> store_;
   QString linkText_;
   QString linkError_;
+  QString progressText_;
+  int running_ = 0;
+  std::vector<QFuture<Intake>> intakes_;
 };
 
 }  // namespace pindrake::app

@@ -41,39 +41,54 @@ bool sameSongs(const SongList& a, const SongList& b) {
 
 namespace {
 
-SongRow rowOf(db::SongListing listing) {
-  db::SongColumns& c = listing.columns;
-  std::optional<int32_t> tempo;
-  if (c.tempo) tempo = static_cast<int32_t>(std::clamp<int64_t>(*c.tempo, INT32_MIN, INT32_MAX));
-  return SongRow{std::move(listing.url), std::move(c.title), std::move(c.composer), std::move(c.style),
-                 std::move(c.key), c.minor != 0, tempo};
+std::optional<std::string> copyOf(std::optional<std::string_view> t) {
+  return t ? std::optional<std::string>(*t) : std::nullopt;
+}
+
+bool sameText(const std::optional<std::string>& a, std::optional<std::string_view> b) {
+  return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+std::optional<int32_t> tempoOf(std::optional<int64_t> t) {
+  if (!t) return std::nullopt;
+  return static_cast<int32_t>(std::clamp<int64_t>(*t, INT32_MIN, INT32_MAX));
+}
+
+bool sameRow(const SongRow& r, const db::SongListingView& v) {
+  return r.url == v.url && r.title == v.title && sameText(r.composer, v.composer) &&
+         sameText(r.style, v.style) && r.key == v.key && r.minor == (v.minor != 0) && r.tempo == tempoOf(v.tempo);
 }
 
 // The rows handed out, by their link's hash: a row read again unchanged is the very one
-// handed out before, so every view shares it (one copy of each link in memory) and a
-// list compares row by row at pointer speed. Two links of one hash share nothing.
+// handed out before, so every view shares it (one copy of each link in memory), a run
+// over an unchanged library copies nothing, and a list compares row by row at pointer
+// speed. Two links of one hash share nothing.
 class RowCache {
  public:
-  SongPtr row(db::SongListing listing) {
-    SongRow fresh = rowOf(std::move(listing));
-    const std::size_t key = std::hash<std::string_view>()(fresh.url);
+  // The rows of one listing, made under the cache's lock as `read` gives them.
+  SongList rows(const std::function<void(const std::function<void(const db::SongListingView&)>&)>& read,
+                std::vector<int64_t>* places = nullptr) {
+    SongList out;
     std::lock_guard<std::mutex> lock(mutex_);
-    std::weak_ptr<const SongRow>& slot = rows_[key];
-    if (SongPtr kept = slot.lock(); kept && *kept == fresh) return kept;
-    SongPtr made = std::make_shared<const SongRow>(std::move(fresh));
+    read([&](const db::SongListingView& v) {
+      out.push_back(row(v));
+      if (places) places->push_back(v.place);
+    });
+    return out;
+  }
+
+ private:
+  SongPtr row(const db::SongListingView& v) {
+    std::weak_ptr<const SongRow>& slot = rows_[std::hash<std::string_view>()(v.url)];
+    if (SongPtr kept = slot.lock(); kept && sameRow(*kept, v)) return kept;
+    SongPtr made = std::make_shared<const SongRow>(SongRow{std::string(v.url), std::string(v.title),
+                                                           copyOf(v.composer), copyOf(v.style),
+                                                           std::string(v.key), v.minor != 0, tempoOf(v.tempo)});
     slot = made;
     if (++sinceSweep_ > rows_.size()) sweep();
     return made;
   }
 
-  SongList rows(std::vector<db::SongListing> listings) {
-    SongList out;
-    out.reserve(listings.size());
-    for (db::SongListing& l : listings) out.push_back(row(std::move(l)));
-    return out;
-  }
-
- private:
   // Drops the slots of rows no view holds any more.
   void sweep() {
     for (auto it = rows_.begin(); it != rows_.end();) it = it->second.expired() ? rows_.erase(it) : std::next(it);
@@ -84,6 +99,29 @@ class RowCache {
   std::unordered_map<std::size_t, std::weak_ptr<const SongRow>> rows_;
   std::size_t sinceSweep_ = 0;
 };
+
+// Every live song, by title (ASCII case ignored, as the library orders them), then link.
+SongList liveSongs(const PindrakeDbQueries& q, RowCache& cache) {
+  SongList rows = cache.rows([&](const auto& f) { q.readLiveSongListings(f); });
+  std::sort(rows.begin(), rows.end(), [](const SongPtr& a, const SongPtr& b) {
+    const int c = db::compareNoCase(a->title, b->title);
+    return c != 0 ? c < 0 : a->url < b->url;
+  });
+  return rows;
+}
+
+// A playlist's live songs in its order.
+SongList playlistSongs(const PindrakeDbQueries& q, RowCache& cache, const std::string& id) {
+  std::vector<int64_t> places;
+  SongList rows = cache.rows([&](const auto& f) { q.readPlaylistSongListings(id, f); }, &places);
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
+  SongList sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  return sorted;
+}
 
 }  // namespace
 
@@ -357,7 +395,7 @@ std::unique_ptr<SongsView> SqliteLibraryStore::songs() {
   std::unique_ptr<SongsView> view(new SongsView());
   view->start(std::make_shared<LiveRunner>(
       core, PindrakeDbQueries::liveSongListingsQuery().tables,
-      [core] { return std::any(core->rows.rows(core->queries.liveSongListings())); }));
+      [core] { return std::any(liveSongs(core->queries, core->rows)); }));
   return view;
 }
 
@@ -380,7 +418,7 @@ std::unique_ptr<SongsView> SqliteLibraryStore::songsIn(const std::string& playli
   std::unique_ptr<SongsView> view(new SongsView());
   view->start(std::make_shared<LiveRunner>(
       core, PindrakeDbQueries::playlistSongListingsQuery().tables, [core, playlistId] {
-        return std::any(core->rows.rows(core->queries.playlistSongListings(playlistId)));
+        return std::any(playlistSongs(core->queries, core->rows, playlistId));
       }));
   return view;
 }
@@ -446,10 +484,9 @@ QFuture<bool> SqliteLibraryStore::isEmpty() {
 
 QFuture<ChartPtr> SqliteLibraryStore::firstSong() {
   return runOn(core_->dispatcher, [core = core_] {
-    for (const std::string& url : core->queries.liveSongUrls()) {
-      if (ChartPtr c = core->rehydrate(url)) return c;
-    }
-    return ChartPtr();
+    ChartPtr first;
+    core->queries.liveSongUrlsUntil([&](const std::string& url) { return (first = core->rehydrate(url)) != nullptr; });
+    return first;
   });
 }
 

@@ -5,9 +5,16 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "testing/qt/heard_recording.h"
 
@@ -179,7 +186,7 @@ Geometry ProgramScreen::window(int ms) {
   return g;
 }
 
-void ProgramScreen::focus() {
+unsigned long ProgramScreen::windowId() {
   const QString wid = QString::fromUtf8(runTool(QStringLiteral("xdotool"),
                                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--name"), QStringLiteral("^Pindrake$")},
@@ -187,7 +194,116 @@ void ProgramScreen::focus() {
                                             .trimmed())
                           .split(QLatin1Char('\n'))
                           .value(0);
-  runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid}, env_);
+  return wid.toULong();
+}
+
+void ProgramScreen::focus() {
+  runTool(QStringLiteral("xdotool"),
+          {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(windowId())}, env_);
+}
+
+struct EventLoopProbe::State {
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t window = 0;
+  xcb_window_t root = 0;
+  xcb_atom_t protocols = 0, ping = 0;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  mutable std::mutex mutex;
+  double longest = 0;      // guarded by mutex
+  double sentAt = 0;       // guarded by mutex: the unanswered ping's moment, 0 for none
+  int answered = 0;        // guarded by mutex
+};
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : 0;
+  std::free(r);
+  return a;
+}
+
+}  // namespace
+
+EventLoopProbe::EventLoopProbe(const QString& display, unsigned long window) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.connection = xcb_connect(display.toUtf8().constData(), nullptr);
+  if (!s.connection || xcb_connection_has_error(s.connection)) return;
+  s.window = static_cast<xcb_window_t>(window);
+  s.root = xcb_setup_roots_iterator(xcb_get_setup(s.connection)).data->root;
+  s.protocols = atom(s.connection, "WM_PROTOCOLS");
+  s.ping = atom(s.connection, "_NET_WM_PING");
+  // The program answers on the root window, to the one who redirects its children.
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_change_window_attributes(s.connection, s.root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(s.connection);
+  connected_ = s.window != 0 && s.protocols != 0 && s.ping != 0;
+  if (connected_) s.thread = std::thread([this] { run(); });
+}
+
+EventLoopProbe::~EventLoopProbe() {
+  state_->stop = true;
+  if (state_->thread.joinable()) state_->thread.join();
+  if (state_->connection) xcb_disconnect(state_->connection);
+}
+
+void EventLoopProbe::run() {
+  State& s = *state_;
+  uint32_t sequence = 0;
+  double nextPing = 0;
+  while (!s.stop) {
+    const double now = steadySeconds();
+    {
+      std::lock_guard guard(s.mutex);
+      if (s.sentAt == 0 && now >= nextPing) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = s.window;
+        e.type = s.protocols;
+        e.data.data32[0] = s.ping;
+        e.data.data32[1] = ++sequence;
+        e.data.data32[2] = s.window;
+        xcb_send_event(s.connection, 0, s.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(s.connection);
+        s.sentAt = now;
+        nextPing = now + 0.02;
+      } else if (s.sentAt != 0) {
+        s.longest = std::max(s.longest, now - s.sentAt);
+      }
+    }
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(s.connection)) {
+      if ((ev->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+        if (m->type == s.protocols && m->data.data32[0] == s.ping && m->data.data32[1] == sequence) {
+          std::lock_guard guard(s.mutex);
+          s.longest = std::max(s.longest, steadySeconds() - s.sentAt);
+          s.sentAt = 0;
+          ++s.answered;
+        }
+      }
+      std::free(ev);
+    }
+    if (xcb_connection_has_error(s.connection)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+double EventLoopProbe::longestWait() const {
+  std::lock_guard guard(state_->mutex);
+  return state_->longest;
+}
+
+int EventLoopProbe::answered() const {
+  std::lock_guard guard(state_->mutex);
+  return state_->answered;
+}
+
+void EventLoopProbe::reset() {
+  std::lock_guard guard(state_->mutex);
+  state_->longest = 0;
 }
 
 double ProgramScreen::press(const QString& key) {

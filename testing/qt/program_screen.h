@@ -72,6 +72,35 @@ bool within(int ms, F&& seen) {
 // left, the player panel the right 280).
 bool chartShown(const QImage& shot, const Geometry& w);
 
+// How long the program's event loop takes to answer, measured the way a window manager
+// does: a ping (_NET_WM_PING) is sent to the window every 20 ms, and the program answers
+// it from its main thread when it gets to it. The longest wait is how late a frame could
+// have been. The probe takes the window manager's place on the root window, so new
+// top-level windows (not menus) wait unmapped while it runs: use it without them.
+class EventLoopProbe {
+ public:
+  // Pings the window `window` (an X window id) on `display` (":99").
+  EventLoopProbe(const QString& display, unsigned long window);
+  ~EventLoopProbe();
+  EventLoopProbe(const EventLoopProbe&) = delete;
+  EventLoopProbe& operator=(const EventLoopProbe&) = delete;
+
+  bool connected() const { return connected_; }
+  // The longest wait for an answer so far (an unanswered ping counts as long as it has
+  // waited), in seconds, and the pings answered.
+  double longestWait() const;
+  int answered() const;
+  // Forgets the waits so far.
+  void reset();
+
+ private:
+  void run();
+
+  struct State;
+  std::unique_ptr<State> state_;
+  bool connected_ = false;
+};
+
 class ProgramScreen {
  public:
   static constexpr int WIDTH = 1400, HEIGHT = 1000;
@@ -97,6 +126,9 @@ class ProgramScreen {
   Geometry window(int ms = 60000);
   // Gives the window the keyboard focus, as a click on it would.
   void focus();
+  // The window's X id, 0 when it does not show.
+  unsigned long windowId();
+  QString display() const { return env_.value(QStringLiteral("DISPLAY")); }
   // Sends a key (xdotool's names: "space", "ctrl+e"); returns the steady-clock second
   // once it has been sent.
   double press(const QString& key);

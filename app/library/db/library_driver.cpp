@@ -26,6 +26,17 @@ std::optional<std::string> SqlRow::optionalText(int column) const {
   return text(column);
 }
 
+std::string_view SqlRow::textView(int column) const {
+  const SQLite::Column c = statement_.getColumn(column);
+  const char* text = c.getText();
+  return std::string_view(text, static_cast<std::size_t>(c.getBytes()));
+}
+
+std::optional<std::string_view> SqlRow::optionalTextView(int column) const {
+  if (statement_.isColumnNull(column)) return std::nullopt;
+  return textView(column);
+}
+
 int64_t SqlRow::integer(int column) const { return statement_.getColumn(column).getInt64(); }
 
 std::optional<int64_t> SqlRow::optionalInteger(int column) const {

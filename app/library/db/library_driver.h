@@ -75,6 +75,9 @@ class SqlRow {
   explicit SqlRow(SQLite::Statement& statement) : statement_(statement) {}
   std::string text(int column) const;
   std::optional<std::string> optionalText(int column) const;
+  // The text in place, without a copy: valid only while the row function runs.
+  std::string_view textView(int column) const;
+  std::optional<std::string_view> optionalTextView(int column) const;
   int64_t integer(int column) const;
   std::optional<int64_t> optionalInteger(int column) const;
 

@@ -45,6 +45,35 @@ class LibraryDriverTest : public ::testing::Test {
   std::string path_;
 };
 
+// The listings come in the order SQLite gives the links: by title with ASCII case
+// folded (and no other), then by link; a playlist's by its own order.
+TEST_F(LibraryDriverTest, listingsKeepTheLinksOrder) {
+  auto d = driver();
+  PindrakeDbQueries q(*d);
+  const std::vector<std::pair<std::string, std::string>> songs = {
+      {"irealb://b", "beta"},  {"irealb://a", "Beta"},  {"irealb://c", "alpha"}, {"irealb://d", "Ärger"},
+      {"irealb://e", "_x"},    {"irealb://f", "Z"},     {"irealb://g", "a"},     {"irealb://h", "[y"},
+      {"irealb://i", "ALPHA"}, {"irealb://j", "é"},
+  };
+  for (const auto& [url, title] : songs) q.insertSong(url, columns(title), 1);
+  q.softDeleteSong(2, "irealb://f");
+  std::vector<std::string> listed;
+  for (const SongListing& l : q.liveSongListings()) listed.push_back(l.url);
+  EXPECT_EQ(listed, q.liveSongUrls());
+  EXPECT_EQ(listed.size(), songs.size() - 1);
+  EXPECT_EQ(q.liveSongUrlsUntil([](const std::string&) { return false; }), listed);
+  std::vector<std::string> firstThree(listed.begin(), listed.begin() + 3);
+  EXPECT_EQ(q.liveSongUrlsUntil([&](const std::string& url) { return url == listed[2]; }), firstThree);
+  q.insertPlaylist("p", "P", 0, 1);
+  for (int i = 0; i < 5; ++i) q.addPlaylistSong("p", songs[static_cast<std::size_t>(i)].first, 10 - i);
+  std::vector<std::string> members;
+  for (const SongListing& l : q.playlistSongListings("p")) members.push_back(l.url);
+  EXPECT_EQ(members, q.playlistSongUrls("p"));
+  const SongListing first = q.playlistSongListings("p").back();
+  EXPECT_EQ(first.url, "irealb://b");
+  EXPECT_EQ(first.columns.title, "beta");
+}
+
 TEST_F(LibraryDriverTest, firstStartCreatesTheSchemaInOrderAtVersionOneInWal) {
   auto d = driver();
   EXPECT_FALSE(fs::exists(path_)) << "nothing is opened before the first operation";
@@ -293,7 +322,7 @@ TEST_F(LibraryDriverTest, namedQueriesHaveDistinctNumbersAndTheirIdentity) {
     EXPECT_TRUE(numbers.insert(q->number).second) << q->identity();
     EXPECT_LE(q->number, MAX_QUERY_NUMBER);
   }
-  EXPECT_EQ(allNamedQueries().size(), 25u);
+  EXPECT_EQ(allNamedQueries().size(), 27u);
   EXPECT_EQ(PindrakeDbQueries::liveSongUrlsQuery().identity(), "PindrakeDb.sq:liveSongUrls");
   EXPECT_EQ(SongState{}.toString(), "SongState(deleted_at=null)");
   EXPECT_EQ(SongState{42}.toString(), "SongState(deleted_at=42)");

@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace pindrake::app::library::db {
 namespace {
 
@@ -114,28 +117,42 @@ const NamedQuery SET_PLAYLIST_SONG_INDEX{
     "UPDATE playlist_song SET sort_index = ?\nWHERE playlist_id = ? AND song_url = ?", true,
     {PLAYLIST_SONG}};
 
-// Reads that list songs with their columns; numbered apart from the rest.
+// Reads that list songs with their columns; numbered apart from the rest. They leave
+// the ordering to the caller: SQLite would sort whole rows (each with its link of a
+// kilobyte or so), spilling to disk for a large library.
 const NamedQuery LIVE_SONG_LISTINGS{
     40, "liveSongListings",
-    "SELECT url, title, composer, style, key, minor, tempo FROM song\nWHERE deleted_at IS NULL\n"
-    "ORDER BY title COLLATE NOCASE, url",
+    "SELECT url, title, composer, style, key, minor, tempo, 0 FROM song\nWHERE deleted_at IS NULL",
     false, {SONG}};
 const NamedQuery PLAYLIST_SONG_LISTINGS{
     41, "playlistSongListings",
-    "SELECT s.url, s.title, s.composer, s.style, s.key, s.minor, s.tempo FROM playlist_song ps\n"
-    "JOIN song s ON s.url = ps.song_url\nJOIN playlist p ON p.id = ps.playlist_id\n"
-    "WHERE ps.playlist_id = ? AND s.deleted_at IS NULL AND p.deleted_at IS NULL\n"
-    "ORDER BY ps.sort_index",
+    "SELECT s.url, s.title, s.composer, s.style, s.key, s.minor, s.tempo, ps.sort_index\n"
+    "FROM playlist_song ps\nJOIN song s ON s.url = ps.song_url\nJOIN playlist p ON p.id = ps.playlist_id\n"
+    "WHERE ps.playlist_id = ? AND s.deleted_at IS NULL AND p.deleted_at IS NULL",
     false, {PLAYLIST_SONG, SONG, PLAYLIST}};
 
-std::vector<SongListing> listingList(const LibraryDriver& d, const NamedQuery& q,
-                                     std::initializer_list<SqlArg> args) {
-  std::vector<SongListing> out;
-  d.read(q, args, [&](const SqlRow& r) {
-    out.push_back({r.text(0), SongColumns{r.text(1), r.optionalText(2), r.optionalText(3), r.text(4),
-                                          r.integer(5), r.optionalInteger(6)}});
-  });
-  return out;
+const NamedQuery SONG_TITLES{
+    42, "songTitles", "SELECT rowid, title FROM song INDEXED BY song_title", false, {SONG}};
+const NamedQuery SONG_AT{
+    43, "songAt", "SELECT url, deleted_at FROM song WHERE rowid = ?", false, {SONG}};
+
+SongListingView viewOf(const SqlRow& r) {
+  return {r.textView(0), r.textView(1), r.optionalTextView(2), r.optionalTextView(3), r.textView(4),
+          r.integer(5),  r.optionalInteger(6), r.integer(7)};
+}
+
+struct Listed {
+  SongListing listing;
+  int64_t place;
+};
+
+Listed copyOf(const SongListingView& v) {
+  const auto text = [](std::optional<std::string_view> t) {
+    return t ? std::optional<std::string>(*t) : std::nullopt;
+  };
+  return {{std::string(v.url), SongColumns{std::string(v.title), text(v.composer), text(v.style),
+                                           std::string(v.key), v.minor, v.tempo}},
+          v.place};
 }
 
 std::vector<std::string> urlList(const LibraryDriver& d, const NamedQuery& q,
@@ -143,6 +160,13 @@ std::vector<std::string> urlList(const LibraryDriver& d, const NamedQuery& q,
   std::vector<std::string> urls;
   d.read(q, args, [&](const SqlRow& r) { urls.push_back(r.text(0)); });
   return urls;
+}
+
+std::vector<SongListing> listingsOf(std::vector<Listed> rows) {
+  std::vector<SongListing> out;
+  out.reserve(rows.size());
+  for (Listed& r : rows) out.push_back(std::move(r.listing));
+  return out;
 }
 
 }  // namespace
@@ -166,7 +190,7 @@ const std::vector<const NamedQuery*>& allNamedQueries() {
       &UPDATE_SONG,        &REKEY_PLAYLIST_SONGS, &DROP_REKEY_COLLISIONS,   &DELETE_SONG_ROW,
       &INSERT_PLAYLIST,    &RENAME_PLAYLIST,      &TOUCH_PLAYLIST,          &SOFT_DELETE_PLAYLIST,
       &ADD_PLAYLIST_SONG,  &REMOVE_PLAYLIST_SONG, &SET_PLAYLIST_SONG_INDEX,
-      &LIVE_SONG_LISTINGS, &PLAYLIST_SONG_LISTINGS};
+      &LIVE_SONG_LISTINGS, &PLAYLIST_SONG_LISTINGS, &SONG_TITLES, &SONG_AT};
   return all;
 }
 
@@ -176,12 +200,74 @@ const NamedQuery& PindrakeDbQueries::playlistSongUrlsQuery() { return PLAYLIST_S
 const NamedQuery& PindrakeDbQueries::liveSongListingsQuery() { return LIVE_SONG_LISTINGS; }
 const NamedQuery& PindrakeDbQueries::playlistSongListingsQuery() { return PLAYLIST_SONG_LISTINGS; }
 
+int compareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto fold = [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u >= 'A' && u <= 'Z' ? u + 32 : u;
+    };
+    const int x = fold(a[i]), y = fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void PindrakeDbQueries::readLiveSongListings(const std::function<void(const SongListingView&)>& row) const {
+  driver_.read(LIVE_SONG_LISTINGS, {}, [&](const SqlRow& r) { row(viewOf(r)); });
+}
+
+void PindrakeDbQueries::readPlaylistSongListings(const std::string& playlistId,
+                                                 const std::function<void(const SongListingView&)>& row) const {
+  driver_.read(PLAYLIST_SONG_LISTINGS, {playlistId}, [&](const SqlRow& r) { row(viewOf(r)); });
+}
+
 std::vector<SongListing> PindrakeDbQueries::liveSongListings() const {
-  return listingList(driver_, LIVE_SONG_LISTINGS, {});
+  std::vector<Listed> rows;
+  readLiveSongListings([&](const SongListingView& v) { rows.push_back(copyOf(v)); });
+  // By title, ASCII case ignored, then by link: liveSongUrls' order.
+  std::sort(rows.begin(), rows.end(), [](const Listed& a, const Listed& b) {
+    const int c = compareNoCase(a.listing.columns.title, b.listing.columns.title);
+    return c != 0 ? c < 0 : a.listing.url < b.listing.url;
+  });
+  return listingsOf(std::move(rows));
+}
+
+std::vector<std::string> PindrakeDbQueries::liveSongUrlsUntil(
+    const std::function<bool(const std::string& url)>& enough) const {
+  // The titles come from their index alone; the rows are read only for the first few.
+  std::vector<std::pair<std::string, int64_t>> titles;
+  driver_.read(SONG_TITLES, {}, [&](const SqlRow& r) { titles.emplace_back(r.text(1), r.integer(0)); });
+  std::sort(titles.begin(), titles.end(), [](const auto& a, const auto& b) {
+    const int c = compareNoCase(a.first, b.first);
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  std::vector<std::string> given;
+  for (std::size_t i = 0; i < titles.size();) {
+    // One title (ASCII case ignored) at a time, its live songs by link.
+    std::size_t end = i + 1;
+    while (end < titles.size() && compareNoCase(titles[end].first, titles[i].first) == 0) ++end;
+    std::vector<std::string> urls;
+    for (std::size_t k = i; k < end; ++k) {
+      driver_.read(SONG_AT, {titles[k].second}, [&](const SqlRow& r) {
+        if (!r.optionalInteger(1)) urls.push_back(r.text(0));
+      });
+    }
+    std::sort(urls.begin(), urls.end());
+    for (std::string& url : urls) {
+      given.push_back(url);
+      if (enough(url)) return given;
+    }
+    i = end;
+  }
+  return given;
 }
 
 std::vector<SongListing> PindrakeDbQueries::playlistSongListings(const std::string& playlistId) const {
-  return listingList(driver_, PLAYLIST_SONG_LISTINGS, {playlistId});
+  std::vector<Listed> rows;
+  readPlaylistSongListings(playlistId, [&](const SongListingView& v) { rows.push_back(copyOf(v)); });
+  std::stable_sort(rows.begin(), rows.end(), [](const Listed& a, const Listed& b) { return a.place < b.place; });
+  return listingsOf(std::move(rows));
 }
 
 std::vector<std::string> PindrakeDbQueries::liveSongUrls() const {

@@ -41,6 +41,23 @@ struct SongListing {
   SongColumns columns;
 };
 
+// The same, read in place: valid only while the function it is given to runs. `place`
+// is the song's place in its playlist (0 when listing all songs).
+struct SongListingView {
+  std::string_view url;
+  std::string_view title;
+  std::optional<std::string_view> composer;
+  std::optional<std::string_view> style;
+  std::string_view key;
+  int64_t minor = 0;
+  std::optional<int64_t> tempo;
+  int64_t place = 0;
+};
+
+// SQLite's NOCASE order of two texts: bytes compared with the 26 ASCII capitals folded
+// to lower case; negative, zero or positive.
+int compareNoCase(std::string_view a, std::string_view b);
+
 // The schema at its current version: the upgrade step from each older version.
 const Schema& pindrakeDbSchema();
 
@@ -59,6 +76,16 @@ class PindrakeDbQueries {
   std::vector<std::string> liveSongUrls() const;
   // The live songs with their columns, in liveSongUrls' order.
   std::vector<SongListing> liveSongListings() const;
+  // Every live song's listing as it is read, in no order: for lists made without a copy
+  // of what they already hold.
+  void readLiveSongListings(const std::function<void(const SongListingView&)>& row) const;
+  // The same for a live playlist's live songs, each with its place.
+  void readPlaylistSongListings(const std::string& playlistId,
+                                const std::function<void(const SongListingView&)>& row) const;
+  // The live songs' links in liveSongUrls' order, one at a time until `enough` says so
+  // (which it is asked after each): the first songs of a large library without reading
+  // all its rows. Returns the links it gave.
+  std::vector<std::string> liveSongUrlsUntil(const std::function<bool(const std::string& url)>& enough) const;
   // The live songs of a live playlist with their columns, in playlistSongUrls' order.
   std::vector<SongListing> playlistSongListings(const std::string& playlistId) const;
   std::optional<SongState> songState(const std::string& url) const;

@@ -1,0 +1,181 @@
+// Measures the real program with large input, each in its own X server and library:
+//   links     a 50 MB file of links (the corpus files, over and over)
+//   playlist  one playlist link of 74,441 distinct songs (about 50 MB)
+// For each: how long the import runs, how long the window's event loop once took to
+// answer meanwhile (a frame can be no later), the program's peak resident memory and
+// its exit when quit; then a start over the library it made: time to the first drawn
+// chart and resident memory; and a quit in the middle of an import.
+//
+//   build/bench/large_intake [links|playlist]...
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/library/testsupport/corpus_charts.h"
+#include "testing/corpus.h"
+#include "testing/qt/heard_recording.h"
+#include "testing/qt/program_screen.h"
+
+namespace {
+
+using pindrake::testing::EventLoopProbe;
+using pindrake::testing::ProgramScreen;
+using pindrake::testing::steadySeconds;
+using pindrake::testing::within;
+
+constexpr std::size_t TARGET_BYTES = 50u << 20;
+
+struct Input {
+  QString path;
+  int64_t songs = 0;  // distinct songs it holds
+};
+
+// The corpus's link files one after another, until 50 MB.
+Input linksFile(const QString& dir) {
+  Input in{dir + QStringLiteral("/links.txt")};
+  std::ofstream out(in.path.toStdString());
+  std::set<std::string> urls;
+  std::size_t written = 0;
+  while (written < TARGET_BYTES) {
+    for (const auto& f : pindrake::testing::corpusFiles()) {
+      if (f.name.size() < 4 || f.name.substr(f.name.size() - 4) != ".txt" || f.text.rfind("irealb", 0) != 0) continue;
+      out << f.text << "\n";
+      written += f.text.size() + 1;
+    }
+  }
+  for (const auto& c : pindrake::app::library::testing::corpusCharts()) urls.insert(c.url);
+  in.songs = static_cast<int64_t>(urls.size());
+  return in;
+}
+
+// One playlist link of 74,441 distinct songs.
+Input playlistFile(const QString& dir) {
+  Input in{dir + QStringLiteral("/playlist.txt")};
+  const auto charts = pindrake::app::library::testing::manyCharts(74441);
+  std::ofstream out(in.path.toStdString());
+  out << "irealb://";
+  std::set<std::string> urls;
+  for (const auto& c : charts) {
+    out << c.url.substr(9) << "===";
+    urls.insert(c.url);
+  }
+  out << "Seventy four thousand";
+  in.songs = static_cast<int64_t>(urls.size());
+  return in;
+}
+
+int64_t songsIn(const QString& dataDir) {
+  try {
+    SQLite::Database db((dataDir + QStringLiteral("/Pindrake/library.db")).toStdString(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(1000);
+    SQLite::Statement q(db, "SELECT count(*) FROM song");
+    return q.executeStep() ? q.getColumn(0).getInt64() : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The program's resident memory now and at its peak, in MB.
+std::pair<double, double> residentMb(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  double now = 0, peak = 0;
+  if (!status.open(QIODevice::ReadOnly)) return {0, 0};
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() < 2) continue;
+    if (parts[0] == "VmRSS:") now = parts[1].toDouble() / 1024;
+    if (parts[0] == "VmHWM:") peak = parts[1].toDouble() / 1024;
+  }
+  return {now, peak};
+}
+
+double quit(ProgramScreen& x, QProcess& program) {
+  x.focus();
+  const double asked = x.press(QStringLiteral("ctrl+q"));
+  program.waitForFinished(120000);
+  return steadySeconds() - asked;
+}
+
+void measure(const char* name, Input (*make)(const QString&)) {
+  QTemporaryDir dir;
+  const Input input = make(dir.path());
+  std::printf("%s: %.1f MB, %lld distinct songs\n", name, QFileInfo(input.path).size() / 1048576.0,
+              static_cast<long long>(input.songs));
+  const QString data = dir.filePath(QStringLiteral("data"));
+  {
+    ProgramScreen x(dir.path());
+    QProcess program;
+    const double started = steadySeconds();
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {input.path}, dir.filePath(QStringLiteral("log")));
+    if (x.window().width == 0) {
+      std::printf("  no window\n");
+      return;
+    }
+    EventLoopProbe probe(x.display(), x.windowId());
+    double peak = 0;
+    int64_t stored = 0;
+    while (steadySeconds() - started < 600) {
+      stored = songsIn(data);
+      peak = std::max(peak, residentMb(program.processId()).second);
+      if (stored >= input.songs + 5) break;  // with the five demo charts
+      QThread::msleep(100);
+    }
+    const double imported = steadySeconds() - started;
+    QThread::msleep(1000);  // the views take the last batch
+    peak = std::max(peak, residentMb(program.processId()).second);
+    std::printf("  import: %lld songs in %.1f s, event loop answered within %.3f s (%d pings), peak %.0f MB\n",
+                static_cast<long long>(stored), imported, probe.longestWait(), probe.answered(), peak);
+    std::printf("  quit: %.2f s\n", quit(x, program));
+  }
+  {
+    ProgramScreen x(dir.path());
+    QProcess program;
+    const double started = steadySeconds();
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, dir.filePath(QStringLiteral("log2")));
+    const pindrake::testing::Geometry w = x.window();
+    within(60000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); });
+    const double drawn = steadySeconds() - started;
+    QThread::msleep(3000);
+    const auto [rss, peak] = residentMb(program.processId());
+    std::printf("  next start: first chart drawn after %.2f s, %.0f MB resident (peak %.0f MB)\n", drawn, rss, peak);
+    quit(x, program);
+  }
+  {
+    QDir(data).removeRecursively();
+    ProgramScreen x(dir.path());
+    QProcess program;
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {input.path}, dir.filePath(QStringLiteral("log3")));
+    x.window();
+    QThread::msleep(3000);
+    const int64_t before = songsIn(data);
+    const double took = quit(x, program);
+    std::printf("  quit during the import (%lld songs in): %.2f s, exit code %d\n", static_cast<long long>(before),
+                took, program.exitCode());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList which = app.arguments().mid(1);
+  if (which.isEmpty()) which = {QStringLiteral("links"), QStringLiteral("playlist")};
+  for (const QString& w : which) {
+    if (w == QStringLiteral("links")) measure("links", &linksFile);
+    if (w == QStringLiteral("playlist")) measure("playlist", &playlistFile);
+  }
+  return 0;
+}
