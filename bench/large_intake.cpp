@@ -1,12 +1,14 @@
 // Measures the real program with large input, each in its own X server and library:
 //   links     a 50 MB file of links (the corpus files, over and over)
 //   playlist  one playlist link of 74,441 distinct songs (about 50 MB)
+//   library   starts over an empty library and libraries of 20,000 and 100,000 songs
 // For each: how long the import runs, how long the window's event loop once took to
 // answer meanwhile (a frame can be no later), the program's peak resident memory and
 // its exit when quit; then a start over the library it made: time to the first drawn
-// chart and resident memory; and a quit in the middle of an import.
+// chart and resident memory; and a quit in the middle of an import. For a library:
+// the time to the first drawn chart and resident memory, and what each song adds.
 //
-//   build/bench/large_intake [links|playlist]...
+//   build/bench/large_intake [links|playlist|library]...
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library/library_store.h"
 #include "app/library/testsupport/corpus_charts.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
@@ -167,15 +170,50 @@ void measure(const char* name, Input (*make)(const QString&)) {
   }
 }
 
+// A start over a library of `songs` songs: the first drawn chart's time and resident MB.
+std::pair<double, double> startOver(int64_t songs) {
+  QTemporaryDir dir;
+  const QString data = dir.filePath(QStringLiteral("data"));
+  if (songs > 0) {
+    QDir().mkpath(data + QStringLiteral("/Pindrake"));
+    pindrake::app::library::SqliteLibraryStore store((data + QStringLiteral("/Pindrake/library.db")).toStdString(),
+                                                     pindrake::app::library::SqliteLibraryStore::Options());
+    const auto charts = pindrake::app::library::testing::manyCharts(static_cast<size_t>(songs));
+    for (const auto& chunk : pindrake::app::library::testing::chunksOf(charts)) store.upsert(chunk).waitForFinished();
+  }
+  ProgramScreen x(dir.path());
+  QProcess program;
+  const double started = steadySeconds();
+  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, dir.filePath(QStringLiteral("log")));
+  const pindrake::testing::Geometry w = x.window();
+  within(60000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); });
+  const double drawn = steadySeconds() - started;
+  QThread::msleep(3000);  // the views and the sidebar settle
+  const double rss = residentMb(program.processId()).first;
+  quit(x, program);
+  return {drawn, rss};
+}
+
+void measureLibraries() {
+  const auto [emptyDrawn, emptyRss] = startOver(0);
+  std::printf("library: empty: first chart drawn after %.2f s, %.0f MB resident\n", emptyDrawn, emptyRss);
+  for (int64_t songs : {20000, 100000}) {
+    const auto [drawn, rss] = startOver(songs);
+    std::printf("  %lld songs: first chart drawn after %.2f s, %.0f MB resident, %.2f KB a song\n",
+                static_cast<long long>(songs), drawn, rss, (rss - emptyRss) * 1024 / static_cast<double>(songs));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList which = app.arguments().mid(1);
-  if (which.isEmpty()) which = {QStringLiteral("links"), QStringLiteral("playlist")};
+  if (which.isEmpty()) which = {QStringLiteral("links"), QStringLiteral("playlist"), QStringLiteral("library")};
   for (const QString& w : which) {
     if (w == QStringLiteral("links")) measure("links", &linksFile);
     if (w == QStringLiteral("playlist")) measure("playlist", &playlistFile);
+    if (w == QStringLiteral("library")) measureLibraries();
   }
   return 0;
 }

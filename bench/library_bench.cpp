@@ -1,8 +1,8 @@
 // The song library on real database files (in a temporary data folder): importing the
 // whole corpus (about 7,300 song records) and a library of 20,000 songs in the import's
 // chunks; a search keystroke to its new rows; a playlist view and the all-songs view
-// after a write; a chart lookup that hits the parsed-chart cache and one that reads
-// the link.
+// after a write (also at 100,000 songs); 20,000 songs into one playlist; a chart lookup
+// that hits the parsed-chart cache and one that reads the link.
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -73,6 +73,8 @@ Library& libraryOf(size_t count) {
 
 // 0 stands for the corpus as it is.
 void sizes(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(20000); }
+// With a library of 100,000 songs too.
+void largeSizes(benchmark::internal::Benchmark* b) { sizes(b); b->Arg(100000); }
 
 void BM_Import(benchmark::State& state) {
   ensureApp();
@@ -142,7 +144,7 @@ void BM_AllSongsViewAfterWrite(benchmark::State& state) {
   }
   if (!present) lib.store->upsert({song}).waitForFinished();
 }
-BENCHMARK(BM_AllSongsViewAfterWrite)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSongsViewAfterWrite)->Apply(largeSizes)->Unit(benchmark::kMillisecond);
 
 void BM_CachedLookup(benchmark::State& state) {
   const auto& charts = testing::distinctCorpusCharts();
@@ -173,6 +175,23 @@ void BM_ColdLookup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColdLookup)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// All songs of a library added to one new playlist in one call, as an iReal Pro
+// playlist's import adds them.
+void BM_FillPlaylist(benchmark::State& state) {
+  Library& lib = libraryOf(static_cast<size_t>(state.range(0)));
+  std::vector<std::string> urls;
+  for (const auto& c : chartsFor(static_cast<size_t>(state.range(0)))) urls.push_back(c.url);
+  for (auto _ : state) {
+    const Playlist p = lib.store->createPlaylist("Fill").result();
+    lib.store->addAllToPlaylist(p.id, urls).waitForFinished();
+    state.PauseTiming();
+    lib.store->deletePlaylist(p.id).waitForFinished();
+    state.ResumeTiming();
+  }
+  state.counters["songs"] = static_cast<double>(urls.size());
+}
+BENCHMARK(BM_FillPlaylist)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

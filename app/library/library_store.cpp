@@ -533,11 +533,14 @@ QFuture<void> SqliteLibraryStore::addAllToPlaylist(std::string playlistId, std::
     core->driver.transaction([&] {
       const PindrakeDbQueries& q = core->queries;
       if (q.isLivePlaylist(playlistId) == 0) return;
+      // The next place is found once and counted on: finding it again per song would
+      // read the whole playlist each time.
+      int64_t next = q.nextPlaylistSongIndex(playlistId);
       bool added = false;
       for (const std::string& url : urls) {
         std::optional<db::SongState> state = q.songState(url);
         if (!state || state->deleted_at) continue;
-        q.addPlaylistSong(playlistId, url, q.nextPlaylistSongIndex(playlistId));
+        next += q.addPlaylistSong(playlistId, url, next);  // 0 for a song already there
         added = true;
       }
       if (added) q.touchPlaylist(core->clock(), playlistId);

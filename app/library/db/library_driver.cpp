@@ -108,6 +108,35 @@ LibraryDriver::~LibraryDriver() = default;
 
 bool LibraryDriver::inTransaction() const { return tlsDriver == this && tlsTables != nullptr; }
 
+int64_t LibraryDriver::storedVersion(SQLite::Database& db) const {
+  const int64_t stored = db.execAndGet("PRAGMA user_version").getInt64();
+  if (stored > schema_.version) {
+    throw LibraryDbError("The library database has schema version " + std::to_string(stored) +
+                         "; this program reads version " + std::to_string(schema_.version));
+  }
+  return stored;
+}
+
+void LibraryDriver::upgrade(SQLite::Database& db) const {
+  // Immediate, so that two programs opening a new file at once do not both create it;
+  // the version is read again under the lock, as the other may have just done so.
+  db.exec("BEGIN IMMEDIATE");
+  try {
+    const int64_t stored = storedVersion(db);
+    if (stored != schema_.version) {
+      for (int64_t v = stored < 0 ? schema_.version : stored; v < schema_.version; ++v) {
+        schema_.upgrades.at(static_cast<size_t>(v))(db);
+      }
+      // The version is this program's own constant, never outside input.
+      db.exec("PRAGMA user_version = " + std::to_string(schema_.version));
+    }
+    db.exec("COMMIT");
+  } catch (...) {
+    db.tryExec("ROLLBACK");
+    throw;  // the connection is not kept; the next operation tries again
+  }
+}
+
 LibraryDriver::Connection& LibraryDriver::open(Connection& c) const {
   if (c.db) return c;
   std::lock_guard<std::mutex> lock(openMutex_);
@@ -123,26 +152,9 @@ LibraryDriver::Connection& LibraryDriver::open(Connection& c) const {
     if (lower(db->execAndGet("PRAGMA journal_mode").getString()) != "wal") {
       db->exec("PRAGMA journal_mode = WAL");
     }
-    // Immediate, so that two programs opening a new file at once do not both create it.
-    db->exec("BEGIN IMMEDIATE");
-    try {
-      const int64_t stored = db->execAndGet("PRAGMA user_version").getInt64();
-      if (stored > schema_.version) {
-        throw LibraryDbError("The library database has schema version " + std::to_string(stored) +
-                             "; this program reads version " + std::to_string(schema_.version));
-      }
-      if (stored != schema_.version) {
-        for (int64_t v = stored < 0 ? schema_.version : stored; v < schema_.version; ++v) {
-          schema_.upgrades.at(static_cast<size_t>(v))(*db);
-        }
-        // The version is this program's own constant, never outside input.
-        db->exec("PRAGMA user_version = " + std::to_string(schema_.version));
-      }
-      db->exec("COMMIT");
-    } catch (...) {
-      db->tryExec("ROLLBACK");
-      throw;  // the connection is not kept; the next operation tries again
-    }
+    // A file at this version needs nothing, and reading its version takes no lock, so a
+    // program started while another writes reads its library at once.
+    if (storedVersion(*db) != schema_.version) upgrade(*db);
     schemaChecked_ = true;
   }
   if (c.reader) db->exec("PRAGMA query_only = 1");
@@ -210,7 +222,10 @@ void LibraryDriver::transaction(const std::function<void()>& block) {
   {
     std::lock_guard<std::mutex> lock(writer_->mutex);
     Connection& c = open(*writer_);
-    c.db->exec("BEGIN");
+    // Immediate: the write lock is taken now, waiting out the busy timeout. A deferred
+    // transaction that reads first could not take it later without failing at once
+    // while another connection writes.
+    c.db->exec("BEGIN IMMEDIATE");
     tlsDriver = this;
     tlsTables = &tables;
     try {

@@ -135,6 +135,10 @@ class LibraryDriver {
   struct Connection;
 
   Connection& open(Connection& c) const;
+  // The file's schema version; a later one than this program's is an error.
+  int64_t storedVersion(SQLite::Database& db) const;
+  // Brings the file to this program's version under the write lock.
+  void upgrade(SQLite::Database& db) const;
   void tell(const std::set<std::string_view>& tables);
 
   std::string path_;

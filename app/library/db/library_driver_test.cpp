@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <random>
@@ -293,6 +294,47 @@ TEST_F(LibraryDriverTest, aRemovedListenerIsToldNoMore) {
   d->removeListener(id);
   q.insertSong("irealb://2", columns("2"), 1);
   EXPECT_EQ(t.count, 1);
+}
+
+// Another program on the same file: a write transaction here that reads before it
+// writes waits for the other's write to end, then succeeds on what it committed.
+TEST_F(LibraryDriverTest, aTransactionWaitsForAnotherConnectionsWriteAndThenSucceeds) {
+  auto d = driver();
+  PindrakeDbQueries q(*d);
+  q.insertSong("irealb://first", columns("First"), 1);
+  SQLite::Database other = inspect();
+  other.exec("BEGIN IMMEDIATE");
+  other.exec("INSERT INTO song(url, title, key, updated_at) VALUES ('irealb://other', 'O', 'C', 1)");
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.exec("COMMIT");
+  });
+  bool read = false;
+  try {
+    d->transaction([&] {
+      read = q.songState("irealb://first").has_value();
+      q.insertSong("irealb://mine", columns("Mine"), 2);
+    });
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  releaser.join();
+  EXPECT_TRUE(read);
+  EXPECT_EQ(q.liveSongUrls().size(), 3u);
+}
+
+// A program started while another writes reads its library without waiting for it.
+TEST_F(LibraryDriverTest, aSecondProgramReadsWhileAnotherHoldsTheWriteLock) {
+  {
+    auto d = driver();
+    PindrakeDbQueries(*d).insertSong("irealb://a", columns("A"), 1);
+  }
+  SQLite::Database other = inspect();
+  other.exec("BEGIN IMMEDIATE");
+  other.exec("INSERT INTO song(url, title, key, updated_at) VALUES ('irealb://b', 'B', 'C', 1)");
+  LibraryDriver late(path_, pindrakeDbSchema(), 100);  // waiting would fail in 0.1 s
+  EXPECT_EQ(PindrakeDbQueries(late).liveSongUrls(), std::vector<std::string>{"irealb://a"});
+  other.exec("ROLLBACK");
 }
 
 TEST_F(LibraryDriverTest, otherThreadsReadTheLastCommittedStateDuringATransaction) {
