@@ -1,9 +1,11 @@
 // The main screen keeps its keys in the real window: after the toolbar's style menu,
 // after a chart opened through "Open irealb:// link…", and after the library and iReal
 // Pro dialogs, Space plays and stops, and Ctrl+E opens and closes the editor; a whole
-// file of links pasted into the open-link field is stored song by song. The
-// program runs in its own X server with a PulseAudio null sink; what Space does is
-// heard in the recording, what Ctrl+E does is seen on the screen.
+// file of links pasted into the open-link field is stored song by song. The library
+// dialog lists its playlists and selects, renames and deletes them; music symbols on the
+// editor's keys are drawn at the size of the letters beside them. The program runs in
+// its own X server with a PulseAudio null sink; what Space does is heard in the
+// recording, what the screen shows is read from its pixels.
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
@@ -31,6 +34,7 @@ using pindrake::testing::endChild;
 using pindrake::testing::Geometry;
 using pindrake::testing::HeardRecording;
 using pindrake::testing::ProgramScreen;
+using pindrake::testing::runTool;
 using pindrake::testing::steadySeconds;
 using pindrake::testing::within;
 
@@ -58,6 +62,12 @@ float peakBetween(const HeardRecording& rec, double from, double to) {
   return peak;
 }
 
+// Copies a file, the program's log, to stderr.
+void printFile(const QString& path) {
+  QFile log(path);
+  if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
+}
+
 // How many pixels of `area` differ between two looks at the screen.
 int changed(const QImage& a, const QImage& b, const QRect& area) {
   int n = 0;
@@ -67,21 +77,193 @@ int changed(const QImage& a, const QImage& b, const QRect& area) {
   return n;
 }
 
-// The centre of the accent-blue button within `area` (the dialogs' primary button).
-QPoint blueButton(const QImage& shot, const QRect& area) {
+bool isAccent(QRgb c) { return qRed(c) < 20 && std::abs(qGreen(c) - 122) < 20 && qBlue(c) > 235; }
+
+// Text and the accent's faces: darker than the sheets, key faces, bezels and dividers.
+bool isInk(QRgb c) { return qGray(c) < 190; }
+
+// The bounding box of the accent-blue pixels within `area`; null when there are none.
+QRect accentBox(const QImage& shot, const QRect& area) {
   int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
-      const QRgb c = shot.pixel(x, y);
-      if (qRed(c) < 20 && std::abs(qGreen(c) - 122) < 20 && qBlue(c) > 235) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
+      if (!isAccent(shot.pixel(x, y))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
     }
   }
-  return right < 0 ? QPoint() : QPoint((left + right) / 2, (top + bottom) / 2);
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The centre of the accent-blue button within `area` (the dialogs' primary button).
+QPoint blueButton(const QImage& shot, const QRect& area) {
+  const QRect box = accentBox(shot, area);
+  return box.isNull() ? QPoint() : box.center();
+}
+
+// A word as drawn: a run of columns holding ink, and the rows its ink spans.
+struct Word {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  int middleX() const { return (left + right) / 2; }
+  int height() const { return bottom - top + 1; }
+};
+
+// The words drawn in `area`, left to right: runs of columns with ink, at least `gap`
+// columns apart.
+std::vector<Word> words(const QImage& shot, const QRect& area, int gap = 5) {
+  std::vector<Word> out;
+  int blank = gap;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      if (!isInk(shot.pixel(x, y))) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    if (top < 0) {
+      ++blank;
+      continue;
+    }
+    if (blank >= gap) out.push_back({x, x, top, bottom});
+    Word& w = out.back();
+    w.right = x;
+    w.top = std::min(w.top, top);
+    w.bottom = std::max(w.bottom, bottom);
+    blank = 0;
+  }
+  return out;
+}
+
+// A line as drawn across an area: a run of rows holding ink, how many of its pixels are
+// the accent (a selected title), and its words.
+struct Line {
+  int top = 0, bottom = 0, accent = 0;
+  std::vector<Word> words;
+  int middle() const { return (top + bottom) / 2; }
+  int height() const { return bottom - top + 1; }
+};
+
+std::vector<Line> lines(const QImage& shot, const QRect& area) {
+  std::vector<Line> out;
+  bool open = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    bool ink = false;
+    int accent = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb c = shot.pixel(x, y);
+      ink = ink || isInk(c);
+      accent += isAccent(c) ? 1 : 0;
+    }
+    if (!ink) {
+      open = false;
+      continue;
+    }
+    if (!open) out.push_back({y, y, 0, {}});
+    open = true;
+    out.back().bottom = y;
+    out.back().accent += accent;
+  }
+  for (Line& l : out) l.words = words(shot, QRect(area.left(), l.top, area.width(), l.height()));
+  return out;
+}
+
+// The library dialog's playlist column, found by its selected "All songs" (accent
+// blue, 8 in from the column's left) and reaching down to the sheet's bottom edge;
+// null when no such title shows.
+QRect playlistColumn(const QImage& shot, const Geometry& w) {
+  const QRect title = accentBox(shot, QRect(w.x, w.y + 60, w.width - 281, 200));
+  if (title.isNull()) return {};
+  const int x = title.left() - 7;
+  const QRgb sheet = shot.pixel(x, title.center().y());
+  int bottom = title.bottom();
+  // Hairlines cross the column; the sheet ends where three rows in turn are not its own.
+  for (int off = 0; off < 3 && bottom + 1 < w.y + w.height;) {
+    ++bottom;
+    off = shot.pixel(x, bottom) == sheet ? 0 : off + 1;
+  }
+  return QRect(QPoint(x + 1, title.top() - 10), QPoint(x + 193, bottom - 3));
+}
+
+// The lines of the song pane right of `column`, below its search field (whose inside
+// is white): the count, the empty text and the rows' titles and descriptions.
+std::vector<Line> paneLines(const QImage& shot, const QRect& column, int height) {
+  const int x = column.left() + 450;
+  int y = column.top();
+  while (y < column.bottom() && shot.pixel(x, y) != qRgb(255, 255, 255)) ++y;
+  while (y < column.bottom() && shot.pixel(x, y) == qRgb(255, 255, 255)) ++y;
+  return lines(shot, QRect(column.left() + 210, y + 2, 300, height));
+}
+
+// How many stretches of `minLength` to `maxLength` pixels along row `y` of `area` are
+// all of pixels that `match`.
+template <typename F>
+int stretches(const QImage& shot, const QRect& area, int y, F&& match, int minLength, int maxLength) {
+  int found = 0, run = 0;
+  for (int x = area.left(); x <= area.right() + 1; ++x) {
+    if (x <= area.right() && match(shot.pixel(x, y))) {
+      ++run;
+      continue;
+    }
+    found += run >= minLength && run <= maxLength ? 1 : 0;
+    run = 0;
+  }
+  return found;
+}
+
+// Rows of the keyboard's keys within `area`, top to bottom: runs of rows that cross at
+// least `keys` stretches of white (key faces, parted by the keys' gaps and captions)
+// 25 or more pixels long.
+std::vector<QRect> keyRows(const QImage& shot, const QRect& area, int keys) {
+  const auto white = [](QRgb c) { return c == qRgb(255, 255, 255); };
+  std::vector<QRect> rows;
+  bool open = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    if (stretches(shot, area, y, white, 25, INT_MAX) < keys) {
+      open = false;
+      continue;
+    }
+    if (!open) rows.emplace_back(area.left(), y, area.width(), 1);
+    open = true;
+    rows.back().setBottom(y);
+  }
+  return rows;
+}
+
+// Rows of the side panel's keys within `area`: pairs of rows crossing at least six key
+// edges (the macOS keys' grey bezel, 15 to 60 pixels long), the top and the bottom edge
+// of one row of keys; returned as the rows between them.
+std::vector<QRect> bezelRows(const QImage& shot, const QRect& area) {
+  const auto bezel = [](QRgb c) {
+    return std::abs(qRed(c) - 0xCC) <= 6 && std::abs(qGreen(c) - 0xCC) <= 6 && std::abs(qBlue(c) - 0xCC) <= 6;
+  };
+  std::vector<int> edges;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    if (stretches(shot, area, y, bezel, 15, 60) >= 6) edges.push_back(y);
+  }
+  std::vector<QRect> rows;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    if (edges[i + 1] - edges[i] < 20 || edges[i + 1] - edges[i] > 40) continue;
+    rows.emplace_back(QPoint(area.left(), edges[i] + 2), QPoint(area.right(), edges[i + 1] - 2));
+    ++i;
+  }
+  return rows;
+}
+
+// Whether `symbol` is drawn at the size of `letters` beside it: as tall within a pixel,
+// and centred on them within a pixel.
+QString sizedLike(const Word& symbol, const Word& letters, const char* what) {
+  if (std::abs(symbol.height() - letters.height()) <= 1 &&
+      std::abs((symbol.top + symbol.bottom) - (letters.top + letters.bottom)) <= 2) {
+    return {};
+  }
+  return QStringLiteral("%1: ink %2..%3 beside the letters' %4..%5\n")
+      .arg(QString::fromUtf8(what))
+      .arg(symbol.top)
+      .arg(symbol.bottom)
+      .arg(letters.top)
+      .arg(letters.bottom);
 }
 
 }  // namespace
@@ -100,18 +282,10 @@ class WindowTest : public QObject {
 
     QProcess program;
     const QString programLog = dir.filePath(QStringLiteral("program.log"));
-    const auto showLog = qScopeGuard([&programLog] {
-      QFile log(programLog);
-      if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
-    });
-    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, programLog);
-    QVERIFY(program.waitForStarted(10000));
+    const auto showLog = qScopeGuard([&programLog] { printFile(programLog); });
     const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
-    w_ = x.window();
-    QVERIFY2(w_.width > 0, "no window");
-    QVERIFY2(within(90000, [&] { return chartShown(x.screen().grab(), w_); }), "the window shows no chart");
-    x.focus();
-    panelLeft_ = w_.x + w_.width - 281;
+    const QString started = startToChart(x, program, {}, programLog);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
 
     // The toolbar's style menu, closed with Escape.
     x.click(w_.x + w_.width - 50, w_.y + 45);
@@ -188,6 +362,166 @@ class WindowTest : public QObject {
     QCOMPARE(stored, 403);
   }
 
+  // The library dialog lists "All songs", then "No playlists yet" or every playlist, also
+  // when it opens on playlists made before; a playlist is selected, renamed and deleted
+  // there. The song count and an empty playlist's text each take one line.
+  void theLibraryListsItsPlaylists() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QProcess program;
+    const QString programLog = dir.filePath(QStringLiteral("program.log"));
+    const auto showLog = qScopeGuard([&programLog] { printFile(programLog); });
+    const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
+    // Fifty songs: their count is wider than the "0 songs" the pane first shows.
+    const QString songs = QString::fromStdString(pindrake::testing::corpusDir() + "/blues-50.txt");
+    const QString started = startToChart(x, program, {songs}, programLog);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+
+    // No playlists: "All songs" (selected), "No playlists yet" and "+ New playlist".
+    QVERIFY2(openLibrary(x), "the library dialog shows no selected \"All songs\"");
+    std::vector<Line> rows = columnLines(x, 3);
+    QVERIFY2(rows.size() == 3, qPrintable(QStringLiteral("%1 lines in the playlist column, not 3").arg(rows.size())));
+    QVERIFY2(rows[0].accent > 0 && rows[1].accent == 0, "\"All songs\" is not the one selected row");
+    // The count is one line: the first song's title follows after the count's margin.
+    const std::vector<Line> pane = paneLines(x.screen().grab(), column_, 60);
+    QVERIFY2(pane.size() >= 2 && pane[0].height() <= 13 && pane[1].top - pane[0].bottom >= 8,
+             "the song count takes more than a line");
+
+    // Each new playlist takes a row ("No playlists yet" goes with the first).
+    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
+    for (int i = 0; i < names.size(); ++i) {
+      const Line add = rows.back();  // "+ New playlist"
+      x.click(column_.left() + 30, add.middle());
+      QTest::qWait(600);
+      x.click(column_.left() + 60, add.middle());  // the name field in its place
+      x.type(names[i]);
+      x.press(QStringLiteral("Return"));
+      rows = columnLines(x, std::size_t(3 + i));
+      QVERIFY2(rows.size() == std::size_t(3 + i),
+               qPrintable(QStringLiteral("%1 lines after adding %2").arg(rows.size()).arg(names[i])));
+    }
+    QVERIFY2(rows[3].accent > 0 && rows[0].accent == 0, "the new playlist is not selected");
+
+    // Shown again, the dialog opens on "All songs" and lists the three playlists.
+    x.click(w_.x + 400, w_.y + w_.height - 30);
+    QTest::qWait(700);
+    QVERIFY2(openLibrary(x), "the library dialog shows no selected \"All songs\"");
+    rows = columnLines(x, 5);
+    QVERIFY2(rows.size() == 5, qPrintable(QStringLiteral("%1 lines on opening again, not 5").arg(rows.size())));
+
+    // "Alpha" selected: its empty list shows "0 songs" and "This playlist is empty".
+    x.click(column_.left() + 24, rows[1].middle());
+    QVERIFY2(within(3000,
+                    [&] {
+                      rows = lines(x.screen().grab(), column_);
+                      return rows.size() == 5 && rows[1].accent > 0 && rows[0].accent == 0;
+                    }),
+             "a click on \"Alpha\" does not select it");
+    QTest::qWait(500);
+    const std::vector<Line> empty = paneLines(x.screen().grab(), column_, 90);
+    QVERIFY2(empty.size() == 2 && empty[0].height() <= 13 && empty[1].height() <= 14,
+             qPrintable(QStringLiteral("%1 lines under the search field, not the count and the empty text")
+                            .arg(empty.size())));
+
+    // "Bravo" renamed "Bossa" in its row.
+    QVERIFY(rows[2].words.size() >= 3);
+    x.click(rows[2].words[rows[2].words.size() - 2].middleX(), rows[2].middle());  // "Rename"
+    QTest::qWait(600);
+    x.click(column_.left() + 60, rows[2].middle());
+    x.press(QStringLiteral("End"));
+    for (int i = 0; i < 5; ++i) x.press(QStringLiteral("BackSpace"));
+    x.type(QStringLiteral("Bossa"));
+    x.press(QStringLiteral("Return"));
+    QTest::qWait(800);
+
+    // "Alpha", the selected playlist, deleted after its question: "All songs" is selected.
+    rows = columnLines(x, 5);
+    QVERIFY(rows.size() == 5 && !rows[1].words.empty());
+    x.click(rows[1].words.back().middleX(), rows[1].middle());  // "Delete"
+    QTest::qWait(600);
+    rows = columnLines(x, 5);
+    QVERIFY2(rows.size() == 5 && rows[1].words.size() >= 3, "no question in the playlist's row");
+    x.click(rows[1].words[rows[1].words.size() - 2].middleX(), rows[1].middle());  // its "Delete"
+    rows = columnLines(x, 4);
+    QVERIFY2(rows.size() == 4, qPrintable(QStringLiteral("%1 lines after the deletion, not 4").arg(rows.size())));
+    QVERIFY2(rows[0].accent > 0, "\"All songs\" is not selected after deleting the selected playlist");
+
+    x.click(w_.x + 400, w_.y + w_.height - 30);
+    QTest::qWait(700);
+    x.press(QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForFinished(60000), "the program did not quit");
+    SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
+                        SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT name FROM playlist WHERE deleted_at IS NULL ORDER BY sort_index");
+    QStringList stored;
+    while (q.executeStep()) stored << QString::fromStdString(q.getColumn(0).getString());
+    QCOMPARE(stored, QStringList({QStringLiteral("Bossa"), QStringLiteral("Charlie")}));
+  }
+
+  // Music symbols on the editor's keys are drawn at the size of the letters on the keys
+  // beside them: on the side panel's symbol keys, and in a narrow window on the
+  // on-screen keyboard and its marks picker.
+  void musicSymbolKeysMatchTheirLetters() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QProcess program;
+    const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
+    const QString started = startToChart(x, program, {}, dir.filePath(QStringLiteral("program.log")));
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    x.press(QStringLiteral("ctrl+e"));
+    QTest::qWait(1500);
+
+    // The symbol grid's first row: 𝄎 𝄏 N.C. 𝄐 ⁄ ↓ ⇊ ⇶; its last: A B C D in V 𝄌 𝄋.
+    QImage shot = x.screen().grab();
+    const QRect panel(w_.x + w_.width - 370, w_.y + 60, 360, w_.height - 80);
+    const std::vector<QRect> grid = bezelRows(shot, panel);
+    QVERIFY2(grid.size() >= 3, qPrintable(QStringLiteral("%1 rows of symbol keys").arg(grid.size())));
+    const std::vector<Word> first = words(shot, grid.front()), last = words(shot, grid.back());
+    QCOMPARE(first.size(), std::size_t(8));
+    QCOMPARE(last.size(), std::size_t(8));
+    QString wrong = sizedLike(first[0], first[2], "repeat bar") + sizedLike(first[1], first[2], "repeat two bars") +
+                    sizedLike(first[3], first[2], "fermata") + sizedLike(last[6], last[1], "coda") +
+                    sizedLike(last[7], last[1], "segno");
+
+    // A window narrower than the wide editor: the keyboard, with its ♭ beside B and its
+    // coda key beside the section key "A"; the coda key opens 𝄌 𝄋 𝄐 END.
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowsize"), QString::number(x.windowId()), QStringLiteral("950"),
+             QString::number(w_.height)},
+            x.environment());
+    QTest::qWait(2000);
+    const QRect keyboard(w_.x + 250, w_.y + w_.height - 260, 950 - 260, 255);
+    shot = x.screen().grab();
+    const std::vector<QRect> keys = keyRows(shot, keyboard, 6);
+    QVERIFY2(keys.size() >= 4, qPrintable(QStringLiteral("%1 rows of keyboard keys").arg(keys.size())));
+    const QRect rootRow = keys[keys.size() - 4], markRow = keys.back();
+    const std::vector<Word> roots = words(shot, rootRow), marks = words(shot, markRow);
+    QVERIFY2(roots.size() == 10 && marks.size() == 8,
+             qPrintable(QStringLiteral("%1 and %2 keyboard captions").arg(roots.size()).arg(marks.size())));
+    wrong += sizedLike(roots[7], roots[6], "flat") + sizedLike(marks[4], marks[3], "coda key");
+    x.click(marks[4].middleX(), markRow.center().y());
+    QTest::qWait(1000);
+    // The picker opens above the chord field, over what was the chart's empty paper.
+    shot = x.screen().grab();
+    std::vector<Word> picker;
+    for (const QRect& row : keyRows(shot, QRect(keyboard.left(), keyboard.top() - 60, keyboard.width(), 120), 4)) {
+      if (words(shot, row).size() == 4) picker = words(shot, row);
+    }
+    QVERIFY2(picker.size() == 4, "the coda key opens no picker of four");
+    wrong += sizedLike(picker[0], picker[3], "picked coda") + sizedLike(picker[1], picker[3], "picked segno") +
+             sizedLike(picker[2], picker[3], "picked fermata");
+    if (!wrong.isEmpty()) {
+      const QString file = QStringLiteral(PINDRAKE_SMOKE_OUTPUT) + QStringLiteral("/music-keys.png");
+      QDir().mkpath(QStringLiteral(PINDRAKE_SMOKE_OUTPUT));
+      shot.save(file);
+      QFAIL(qPrintable(wrong + QStringLiteral("(the screen: %1)").arg(file)));
+    }
+  }
+
   // An argument that cannot be read names its reason on stderr and in the window; with a
   // library that cannot be opened the argument's chart still shows.
   void theStartSaysWhatWentWrong() {
@@ -210,6 +544,21 @@ class WindowTest : public QObject {
   }
 
  private:
+  // Starts the program with `args` and waits for its window to show a chart; empty, or
+  // what went wrong. The caller ends the program.
+  QString startToChart(ProgramScreen& x, QProcess& program, const QStringList& args, const QString& log) {
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), args, log);
+    if (!program.waitForStarted(10000)) return QStringLiteral("the program did not start");
+    w_ = x.window();
+    if (w_.width <= 0) return QStringLiteral("no window");
+    if (!within(90000, [&] { return chartShown(x.screen().grab(), w_); })) {
+      return QStringLiteral("the window shows no chart");
+    }
+    x.focus();
+    panelLeft_ = w_.x + w_.width - 281;
+    return {};
+  }
+
   // Starts the program, checks that it shows its error dialog (and, with `chart`, a chart
   // under it), quits it and returns what it wrote on stderr, or what failed ("FAILED: …").
   QByteArray runOnce(ProgramScreen& x, const QStringList& args, const QString& log, bool chart) {
@@ -272,8 +621,29 @@ class WindowTest : public QObject {
              qPrintable(QStringLiteral("Ctrl+E did not close the editor %1").arg(QString::fromUtf8(when))));
   }
 
+  // Opens the library dialog and finds its playlist column; false when it shows none.
+  bool openLibrary(ProgramScreen& x) {
+    x.click(panelLeft_ + 34, w_.y + 90);  // "Library"
+    return within(10000, [&] {
+      column_ = playlistColumn(x.screen().grab(), w_);
+      return !column_.isNull();
+    });
+  }
+
+  // The playlist column's lines once there are `count` of them (within 5 s), else the
+  // last look's.
+  std::vector<Line> columnLines(ProgramScreen& x, std::size_t count) {
+    std::vector<Line> seen;
+    within(5000, [&] {
+      seen = lines(x.screen().grab(), column_);
+      return seen.size() == count;
+    });
+    return seen;
+  }
+
   Geometry w_;
   int panelLeft_ = 0;
+  QRect column_;
 };
 
 QTEST_GUILESS_MAIN(WindowTest)

@@ -6,20 +6,24 @@ import Pindrake.Library
 // The library dialog's left column: "All songs" and the playlists (each renamed or
 // deleted in place), a divider and the new-playlist control under the last row. The
 // list is as tall as its rows, at most the height the control leaves, and scrolls.
-ColumnLayout {
+// The list's height is a plain binding, not a layout's size hint: a hint that follows
+// the column's own height changes while the column is being arranged, and the layouts
+// of a dialog built in a shown window then ignore every later change of the hints
+// below them (the list stayed 0 high, the song pane's texts kept their first widths).
+Item {
     id: root
 
     required property LibraryDialogModel dialog
     readonly property PlaylistSidebarModel sidebar: dialog.sidebar
 
-    spacing: 0
+    implicitWidth: below.implicitWidth
+    implicitHeight: list.contentHeight + below.implicitHeight
 
     ListView {
         id: list
         objectName: "playlistList"
-        Layout.fillWidth: true
-        Layout.preferredHeight: contentHeight
-        Layout.maximumHeight: Math.max(0, root.height - controls.implicitHeight - divider.implicitHeight - 8)
+        width: root.width
+        height: Math.max(0, Math.min(contentHeight, root.height - below.implicitHeight))
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.dialog.playlists
@@ -140,50 +144,54 @@ ColumnLayout {
             }
         }
     }
-    KitDivider {
-        id: divider
-        Layout.topMargin: 4
-        Layout.bottomMargin: 4
-    }
-    Item {
-        id: controls
-        Layout.fillWidth: true
-        implicitHeight: root.sidebar.creatingPlaylist ? createLayout.implicitHeight + 8 : newButton.implicitHeight
+    // The divider and the new-playlist control, directly under the list's last row.
+    ColumnLayout {
+        id: below
+        y: list.height
+        width: root.width
+        spacing: 0
 
-        KitButton {
-            id: newButton
-            objectName: "newPlaylist"
-            visible: !root.sidebar.creatingPlaylist
-            kind: KitButtonKind.PLAIN
-            onClick: root.sidebar.startCreating()
-            KitText { text: "+ New playlist" }
+        KitDivider {
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
         }
-        RowLayout {
-            id: createLayout
-            visible: root.sidebar.creatingPlaylist
-            x: 4
-            y: 4
-            width: parent.width - 8
-            spacing: 0
-            KitTextField {
-                objectName: "newPlaylistField"
-                Layout.fillWidth: true
-                value: root.sidebar.newPlaylistName
-                placeholder: "Playlist name"
-                onValueChange: (text) => root.sidebar.newPlaylistName = text
-                Keys.onPressed: (event) => {
-                    if (event.key === Qt.Key_Return) event.accepted = root.sidebar.createByReturn()
+        Item {
+            id: controls
+            Layout.fillWidth: true
+            implicitHeight: root.sidebar.creatingPlaylist ? createLayout.implicitHeight + 8 : newButton.implicitHeight
+
+            KitButton {
+                id: newButton
+                objectName: "newPlaylist"
+                visible: !root.sidebar.creatingPlaylist
+                kind: KitButtonKind.PLAIN
+                onClick: root.sidebar.startCreating()
+                KitText { text: "+ New playlist" }
+            }
+            RowLayout {
+                id: createLayout
+                visible: root.sidebar.creatingPlaylist
+                x: 4
+                y: 4
+                width: parent.width - 8
+                spacing: 0
+                KitTextField {
+                    objectName: "newPlaylistField"
+                    Layout.fillWidth: true
+                    value: root.sidebar.newPlaylistName
+                    placeholder: "Playlist name"
+                    onValueChange: (text) => root.sidebar.newPlaylistName = text
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Return) event.accepted = root.sidebar.createByReturn()
+                    }
+                }
+                KitButton {
+                    objectName: "add"
+                    kind: KitButtonKind.PLAIN
+                    onClick: root.sidebar.createByAdd()
+                    KitText { text: "Add" }
                 }
             }
-            KitButton {
-                objectName: "add"
-                kind: KitButtonKind.PLAIN
-                onClick: root.sidebar.createByAdd()
-                KitText { text: "Add" }
-            }
         }
-    }
-    Item {
-        Layout.fillHeight: true
     }
 }

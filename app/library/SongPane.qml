@@ -30,6 +30,8 @@ ColumnLayout {
         text: root.pane.countText
         style: root.Kit.type.caption
         color: root.Kit.colors.secondaryText
+        maxLines: 1
+        wrapMode: Text.NoWrap
     }
     KitText {
         objectName: "emptyText"
@@ -38,6 +40,8 @@ ColumnLayout {
         text: root.pane.emptyText
         style: root.Kit.type.body
         color: root.Kit.colors.secondaryText
+        maxLines: 1
+        wrapMode: Text.NoWrap
     }
     ListView {
         id: list

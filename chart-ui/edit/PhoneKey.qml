@@ -23,14 +23,12 @@ Rectangle {
     opacity: tap.pressed ? 0.7 : 1
     clip: true
 
-    KitText {
+    KitKeyCaption {
         id: caption
         anchors.centerIn: parent
         text: root.label
         style: Kit.type.label
         color: root.captionColor
-        maxLines: 1
-        wrapMode: Text.NoWrap
     }
     TapHandler {
         id: tap

@@ -51,13 +51,11 @@ Item {
         tracksHover: false
         onActivated: root.click()
     }
-    KitText {
+    KitKeyCaption {
         id: text
         anchors.centerIn: parent
         text: root.label
         style: root.Kit.type.label
         color: root.labelColor
-        maxLines: 1
-        wrapMode: Text.NoWrap
     }
 }

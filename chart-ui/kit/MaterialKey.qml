@@ -33,14 +33,12 @@ Item {
         borderColor: root.accent ? root.colors.accent
                    : KitMath.withAlpha(root.colors.secondaryText, root.enabled ? 0.35 : 0.15)
     }
-    KitText {
+    KitKeyCaption {
         id: text
         anchors.centerIn: parent
         text: root.label
         style: root.Kit.type.label
         color: root.contentColor
-        maxLines: 1
-        wrapMode: Text.NoWrap
     }
     MaterialStateLayer {
         radius: 0

@@ -1,5 +1,10 @@
 #include "chart-ui/kit/kit_math.h"
 
+#include <QtGui/QGlyphRun>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRawFont>
+#include <QtGui/QTextLayout>
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,5 +40,26 @@ double KitMath::sliderFraction(double x, double width, double knob, double devic
   return kit::sliderFraction(x * devicePixelRatio, std::round(width * devicePixelRatio),
                              knob * devicePixelRatio);
 }
+
+QRectF inkBounds(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return {};
+  QRectF ink;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont face = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> at = run.positions();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      ink |= face.pathForGlyph(glyphs[i]).boundingRect().translated(at[i]);
+    }
+  }
+  // The runs are placed with the line's baseline at its ascent.
+  return ink.isNull() ? ink : ink.translated(0, -line.ascent());
+}
+
+QRectF KitMath::inkBounds(const QFont& font, const QString& text) { return kit::inkBounds(font, text); }
 
 }  // namespace pindrake::ui::kit

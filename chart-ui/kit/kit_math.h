@@ -1,12 +1,14 @@
 // The kit's pure helpers for its QML controls: colour arithmetic, the slider's
-// pointer-to-value rule and the sizes every macOS-look control shares.
+// pointer-to-value rule, the ink of a text and the sizes every macOS-look control shares.
 //
 //   color: pressed ? KitMath.darkened(Kit.colors.accent) : Kit.colors.accent
 //   implicitHeight: KitMath.macControlHeight
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QRectF>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtQml/qqmlregistration.h>
 
 #include "chart-ui/kit/material_scheme.h"
@@ -18,6 +20,11 @@ namespace pindrake::ui::kit {
 // centre follows the pointer, the ends of the scale lie half a knob inside the slider's
 // ends, and the result is clamped into 0..1.
 double sliderFraction(double x, double width, double knob);
+
+// The bounds of the outlines `text` draws on one line in `font`, each character in the
+// face Qt draws it with (a fallback face for a character `font` lacks), relative to the
+// left end of the baseline, y downwards; null when nothing is drawn.
+QRectF inkBounds(const QFont& font, const QString& text);
 
 // The standard height of a macOS-look control, and the corner radius of the push
 // button's shape, in dp.
@@ -48,6 +55,7 @@ class KitMath : public QObject {
   // pixels at `devicePixelRatio` (the width rounded to whole pixels).
   Q_INVOKABLE static double sliderFraction(double x, double width, double knob,
                                            double devicePixelRatio);
+  Q_INVOKABLE static QRectF inkBounds(const QFont& font, const QString& text);
 };
 
 }  // namespace pindrake::ui::kit

@@ -274,6 +274,56 @@ Item {
             compare(longKey.implicitHeight, 32)
         }
 
+        // The rows of `item` as drawn that hold a pixel much darker than the key's face:
+        // the top and the bottom of its caption's ink.
+        function inkRows(item) {
+            const image = grab()
+            const p = item.mapToItem(root, 0, 0)
+            let top = -1, bottom = -1
+            for (let y = Math.ceil(p.y) + 3; y < p.y + item.height - 3; ++y) {
+                for (let x = Math.ceil(p.x) + 3; x < p.x + item.width - 3; ++x) {
+                    const [r, g, b] = channels(image.pixel(x, y))
+                    if (r + g + b < 3 * 215) {
+                        if (top < 0) top = y
+                        bottom = y
+                        break
+                    }
+                }
+            }
+            return {top: top - p.y, bottom: bottom - p.y}
+        }
+
+        // Music symbols on keys are as tall as the label's capitals and centred on them;
+        // a symbol already taller (a barline) is drawn as it is.
+        function test_musicSymbolCaptions_data() {
+            const rows = []
+            for (const look of [KitLook.MATERIAL, KitLook.MAC]) {
+                for (const s of ["\u{1D10E}", "\u{1D10F}", "\u{1D110}", "\u{1D10C}", "\u{1D10B}", "\u266D"]) {
+                    rows.push({tag: (look === KitLook.MAC ? "mac " : "material ") + s.codePointAt(0).toString(16),
+                               look: look, label: s})
+                }
+            }
+            return rows
+        }
+        function test_musicSymbolCaptions(data) {
+            theme.look = data.look
+            const letter = createTemporaryObject(key, host, {label: "N"})
+            const symbol = createTemporaryObject(key, host, {label: data.label, x: 100})
+            const n = inkRows(letter), s = inkRows(symbol)
+            verify(n.top > 0, "no ink of N")
+            compare(symbol.implicitHeight, letter.implicitHeight)
+            verify(Math.abs((s.bottom - s.top) - (n.bottom - n.top)) <= 1,
+                   `ink ${s.top}..${s.bottom} beside N's ${n.top}..${n.bottom}`)
+            verify(Math.abs((s.top + s.bottom) - (n.top + n.bottom)) <= 2,
+                   `ink ${s.top}..${s.bottom} not centred on N's ${n.top}..${n.bottom}`)
+        }
+        function test_tallMusicSymbolCaptionsStayAsDrawn() {
+            const barline = createTemporaryObject(key, host, {label: "\u{1D100}"})
+            const letter = createTemporaryObject(key, host, {label: "N", x: 100})
+            const b = inkRows(barline), n = inkRows(letter)
+            verify(b.bottom - b.top > n.bottom - n.top + 1, `barline ${b.top}..${b.bottom}, N ${n.top}..${n.bottom}`)
+        }
+
         function test_materialSegmented() {
             const s = createTemporaryObject(segmented, host)
             s.options = ["Half", "Normal", "Double"]
