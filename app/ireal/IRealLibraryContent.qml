@@ -10,6 +10,9 @@ ColumnLayout {
     id: root
 
     required property IRealContentModel content
+    // Whether the playlist menu has been opened: its rows are made then, not with the
+    // view, since a library may hold many playlists.
+    property bool playlistRowsMade: false
 
     spacing: 0
 
@@ -20,6 +23,7 @@ ColumnLayout {
         KitMenu {
             objectName: "playlistMenu"
             expanded: root.content.menuOpen
+            onExpandedChanged: if (expanded) root.playlistRowsMade = true
             onDismiss: root.content.menuOpen = false
             anchor: KitButton {
                 objectName: "playlistPicker"
@@ -35,7 +39,7 @@ ColumnLayout {
                 KitText { text: "All songs" }
             }
             Repeater {
-                model: root.content.playlistNames
+                model: root.playlistRowsMade ? root.content.playlistNames : []
                 KitMenuItem {
                     id: pick
                     required property int index

@@ -163,6 +163,10 @@ KitTheme {
 
   void click(QQuickItem* target) {
     QVERIFY2(target, "nothing to click");
+    // Where a person would click: on the item as the window draws it, laid out.
+    QSignalSpy drawn(&window_, &QQuickWindow::afterRendering);
+    window_.update();
+    QVERIFY(drawn.wait(5000));
     const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     QTest::qWait(10);
@@ -415,15 +419,18 @@ class IRealBrowserTest : public QObject {
   }
 
   // A large library makes only the rows that fit on screen: when it is loaded, once it
-  // is drawn, after a scroll to its end and after a search. The rows on screen lie one
-  // below the other, each with its title and details.
+  // is drawn, after a scroll to its end, after a search and in a chosen playlist; the
+  // playlist menu's rows are made when it opens. The rows on screen lie one below the
+  // other, each with its title and details.
   void aLargeLibraryMakesOnlyTheRowsOnScreen() {
     home_ = std::make_unique<IRealHome>();
     home_->create();
     home_->exec("BEGIN");
+    for (int p = 0; p < 50; ++p) home_->addPlaylist(100 + p, "Playlist " + std::to_string(p + 1), p);
     for (int i = 1; i <= 3000; ++i) {
       SongRow r;
       r.pk = i;
+      r.playlist = 100 + (i - 1) % 50;
       r.sortIndex = i;
       r.title = "Song " + std::to_string(i);
       r.composer = "Composer " + std::to_string(i % 7);
@@ -448,12 +455,12 @@ class IRealBrowserTest : public QObject {
     QCOMPARE(s.countLine(), QStringLiteral("3000 songs"));
 
     QQuickItem* list = s.item("songList");
-    const auto checkRows = [&](int first) {
+    const auto checkRows = [&](int first, int step = 1) {
       QVERIFY2(songRows(list).size() < 60, qPrintable(QString::number(songRows(list).size())));
       const QList<QQuickItem*> rows = songRows(list, true);
       QVERIFY2(rows.size() >= 5, qPrintable(QString::number(rows.size())));
       for (int i = 0; i < rows.size(); ++i) {
-        const int song = first + i;
+        const int song = first + i * step;
         QCOMPARE(rows[i]->objectName(), QStringLiteral("song:%1").arg(song));
         QVERIFY(findText(rows[i], QStringLiteral("Song %1").arg(song)));
         QVERIFY(findText(rows[i], QStringLiteral("Composer %1 · C").arg(song % 7)));
@@ -476,6 +483,23 @@ class IRealBrowserTest : public QObject {
     QVERIFY(waitUntil([&] { return s.item("song:29"); }));
     QCOMPARE(songRows(list, true).first()->objectName(), QStringLiteral("song:29"));
     QVERIFY2(songRows(list).size() < 60, qPrintable(QString::number(songRows(list).size())));
+
+    // The closed menu holds its rows outside the window: its repeater tells how many
+    // playlist rows it has made.
+    QQuickItem* menu = s.anyItem("playlistMenu");
+    QVERIFY(menu);
+    QObject* playlistRows = nullptr;
+    for (QObject* child : menu->findChildren<QObject*>()) {
+      if (child->inherits("QQuickRepeater")) playlistRows = child;
+    }
+    QVERIFY(playlistRows);
+    QCOMPARE(playlistRows->property("count").toInt(), 0);
+    s.search("");
+    s.choose("Playlist 7");
+    QCOMPARE(playlistRows->property("count").toInt(), 50);
+    QCOMPARE(s.countLine(), QStringLiteral("60 songs"));
+    QVERIFY(waitUntil([&] { return s.item("song:7"); }));
+    checkRows(7, 50);
   }
 
   void closeDismisses() {
