@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ireal/testsupport/ireal_fixture.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "testing/corpus.h"
@@ -33,6 +34,7 @@ using pindrake::testing::chartShown;
 using pindrake::testing::endChild;
 using pindrake::testing::Geometry;
 using pindrake::testing::HeardRecording;
+using pindrake::testing::irealSongsListed;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::runTool;
 using pindrake::testing::steadySeconds;
@@ -522,6 +524,74 @@ class WindowTest : public QObject {
     }
   }
 
+  // The iReal Pro dialog over a library of 7,319 songs in 40 playlists (in the program's
+  // home folder, where iReal Pro keeps it): it lists songs, scrolls to others, lists the
+  // songs of a chosen playlist and of a search, and a click on a row opens that song.
+  void theIRealDialogListsALargeLibrary() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(pindrake::app::ireal::testing::installLibrary(dir.path().toStdString(), 7319, 40));
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QProcess program;
+    const QString programLog = dir.filePath(QStringLiteral("program.log"));
+    const auto showLog = qScopeGuard([&programLog] { printFile(programLog); });
+    const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
+    const QString started = startToChart(x, program, {}, programLog);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const QString out = QStringLiteral(PINDRAKE_SMOKE_OUTPUT);
+    QDir().mkpath(out);
+    const QRect list(w_.x + 380, w_.y + 175, 520, 510);
+
+    // Scrolled with the wheel, it shows other songs; a click opens the first one shown.
+    QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
+    const QImage top = x.screen().grab();
+    top.save(out + QStringLiteral("/ireal-large.png"));
+    x.scroll(w_.x + 640, w_.y + 430, 30);
+    QTest::qWait(700);
+    const QImage scrolled = x.screen().grab();
+    QVERIFY2(irealSongsListed(scrolled, w_), "no songs after the scroll");
+    QVERIFY2(changed(top, scrolled, list) > 2000, "the wheel did not scroll the list");
+    x.click(w_.x + 720, w_.y + 190);
+    QTest::qWait(1500);
+    QVERIFY2(!irealSongsListed(x.screen().grab(), w_), "the dialog stayed open after a click on a song");
+
+    // A playlist chosen from the menu, its first song opened.
+    QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
+    x.click(w_.x + 420, w_.y + 128);  // the playlist menu, "All songs"
+    QTest::qWait(700);
+    x.screen().grab().save(out + QStringLiteral("/ireal-large-menu.png"));
+    x.click(w_.x + 422, w_.y + 202);  // "Playlist 2"
+    QTest::qWait(700);
+    QVERIFY2(irealSongsListed(x.screen().grab(), w_), "the playlist lists no songs");
+    x.screen().grab().save(out + QStringLiteral("/ireal-large-playlist.png"));
+    x.click(w_.x + 720, w_.y + 190);
+    QTest::qWait(1500);
+
+    // A search, its one song opened.
+    QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
+    x.click(w_.x + 766, w_.y + 128);  // the search field
+    QTest::qWait(300);
+    x.type(QStringLiteral("Song 7000"));
+    QTest::qWait(700);
+    x.screen().grab().save(out + QStringLiteral("/ireal-large-search.png"));
+    x.click(w_.x + 720, w_.y + 190);
+    QTest::qWait(1500);
+
+    x.press(QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForFinished(60000), "the program did not quit");
+    // Each song opened was stored: one far down the list, then "Song 2" (the first of
+    // "Playlist 2") and "Song 7000".
+    SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
+                        SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT title FROM song WHERE title LIKE 'Song %' ORDER BY rowid");
+    QStringList opened;
+    while (q.executeStep()) opened << QString::fromStdString(q.getColumn(0).getString());
+    QCOMPARE(opened.size(), 3);
+    QVERIFY2(opened[0].mid(5).toInt() > 12, qPrintable(opened[0]));
+    QCOMPARE(opened.mid(1), (QStringList{QStringLiteral("Song 2"), QStringLiteral("Song 7000")}));
+  }
+
   // An argument that cannot be read names its reason on stderr and in the window; with a
   // library that cannot be opened the argument's chart still shows.
   void theStartSaysWhatWentWrong() {
@@ -590,6 +660,17 @@ class WindowTest : public QObject {
     QFile f(log);
     const QByteArray said = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     return shown ? said : "FAILED: no error dialog; " + said;
+  }
+
+  // Opens the iReal Pro dialog through "Add charts"; whether it lists songs within a
+  // minute.
+  bool irealDialogOpens(ProgramScreen& x) {
+    x.click(panelLeft_ + 90, w_.y + 90);  // "Add charts"
+    QTest::qWait(700);
+    x.click(panelLeft_ + 120, w_.y + 145);  // "From the iReal Pro library…"
+    const bool listed = within(60000, [&] { return irealSongsListed(x.screen().grab(), w_); });
+    QTest::qWait(300);
+    return listed;
   }
 
   // Space starts the band (heard within a second and a half) and Space stops it.

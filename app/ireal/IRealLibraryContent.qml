@@ -10,6 +10,9 @@ ColumnLayout {
     id: root
 
     required property IRealContentModel content
+    // Whether the playlist menu has been opened: its rows are made then, not with the
+    // view, since a library may hold many playlists.
+    property bool playlistRowsMade: false
 
     spacing: 0
 
@@ -20,6 +23,7 @@ ColumnLayout {
         KitMenu {
             objectName: "playlistMenu"
             expanded: root.content.menuOpen
+            onExpandedChanged: if (expanded) root.playlistRowsMade = true
             onDismiss: root.content.menuOpen = false
             anchor: KitButton {
                 objectName: "playlistPicker"
@@ -35,7 +39,7 @@ ColumnLayout {
                 KitText { text: "All songs" }
             }
             Repeater {
-                model: root.content.playlistNames
+                model: root.playlistRowsMade ? root.content.playlistNames : []
                 KitMenuItem {
                     id: pick
                     required property int index
@@ -78,50 +82,57 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         model: root.content.songs
 
-        delegate: Column {
+        // Each row knows its height as soon as it is made (from its texts' own
+        // heights, not from a positioner or layout that settles only when the window
+        // next lays out), so the list makes only the rows that fit on screen.
+        delegate: Item {
             id: row
             required property int index
             required property string songId
             required property string title
             required property string details
+            readonly property bool hasDetails: details !== ""
             objectName: "song:" + songId
             width: ListView.view.width
+            height: area.height + divider.height
 
             Item {
+                id: area
                 width: row.width
-                height: texts.implicitHeight + 16
+                height: titleText.height + (row.hasDetails ? detailsText.height : 0) + 16
 
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.content.open(row.index)
                 }
-                ColumnLayout {
-                    id: texts
+                KitText {
+                    id: titleText
                     x: 8
-                    width: parent.width - 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 0
-                    KitText {
-                        Layout.fillWidth: true
-                        text: row.title
-                        style: root.Kit.type.body
-                        maxLines: 1
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
-                    }
-                    KitText {
-                        Layout.fillWidth: true
-                        visible: row.details !== ""
-                        text: row.details
-                        style: root.Kit.type.caption
-                        color: root.Kit.colors.secondaryText
-                        maxLines: 1
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
-                    }
+                    y: 8
+                    width: row.width - 16
+                    text: row.title
+                    style: root.Kit.type.body
+                    maxLines: 1
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                }
+                KitText {
+                    id: detailsText
+                    x: 8
+                    y: titleText.y + titleText.height
+                    width: row.width - 16
+                    visible: row.hasDetails
+                    text: row.details
+                    style: root.Kit.type.caption
+                    color: root.Kit.colors.secondaryText
+                    maxLines: 1
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
                 }
             }
             KitDivider {
+                id: divider
+                y: area.height
                 width: row.width
             }
         }

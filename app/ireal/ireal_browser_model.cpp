@@ -41,7 +41,7 @@ IRealBrowserModel::Status IRealBrowserModel::status() const {
 }
 
 QString IRealBrowserModel::errorText() const {
-  const auto* unreadable = result_ ? std::get_if<IRealUnreadable>(&*result_) : nullptr;
+  const auto* unreadable = result_ ? std::get_if<IRealUnreadable>(result_.get()) : nullptr;
   if (!unreadable) return {};
   return QStringLiteral("Couldn't read iReal Pro's library: ") + QString::fromStdString(unreadable->reason);
 }
@@ -66,13 +66,13 @@ void IRealBrowserModel::retry() {
 
 void IRealBrowserModel::setResult(std::optional<IRealLibraryResult> result) {
   const bool hadContent = content_ != nullptr;
-  result_ = std::move(result);
   delete content_;
   content_ = nullptr;
   library_.reset();
+  result_ = result ? std::make_shared<const IRealLibraryResult>(std::move(*result)) : nullptr;
   if (result_) {
-    if (auto* available = std::get_if<IRealAvailable>(&*result_)) {
-      library_ = std::make_shared<const core::IRealLibrary>(available->library);
+    if (const auto* available = std::get_if<IRealAvailable>(result_.get())) {
+      library_ = std::shared_ptr<const core::IRealLibrary>(result_, &available->library);
       content_ = new IRealContentModel(library_, store_, gate_, this);
       connect(content_, &IRealContentModel::opened, this, [this](const library::ChartPtr& chart) {
         emit opened(chart);

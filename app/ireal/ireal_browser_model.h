@@ -57,8 +57,8 @@ class IRealBrowserModel : public QObject {
   ImportGate* gate() const { return gate_; }
   bool importAllEnabled() const { return content_ && store_ && !gate_->busy(); }
 
-  // The outcome of the latest read; none while a read is under way.
-  const std::optional<IRealLibraryResult>& result() const { return result_; }
+  // The outcome of the latest read; null while a read is under way.
+  const IRealLibraryResult* result() const { return result_.get(); }
   // Replaces how the library is read (the system's iReal Pro by default); takes
   // effect from the next read.
   void setReader(Reader reader) { reader_ = std::move(reader); }
@@ -86,7 +86,8 @@ class IRealBrowserModel : public QObject {
   QPointer<library::LibraryStore> store_;
   Reader reader_;
   int reload_ = 0;
-  std::optional<IRealLibraryResult> result_;
+  // The library on show shares the result it belongs to, so that it is not copied.
+  std::shared_ptr<const IRealLibraryResult> result_;
   std::shared_ptr<const core::IRealLibrary> library_;
   ImportGate* gate_;
   ImportTask* importAll_;

@@ -9,9 +9,11 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "app/ireal/ireal_browser_model.h"
 #include "app/ireal/testsupport/ireal_fixture.h"
@@ -38,6 +40,47 @@ class UrlCatcher : public QObject {
   QList<QUrl> urls;
  public slots:
   void open(const QUrl& url) { urls << url; }
+};
+
+// The rows of a song list, made and visible, in the order they lie from the top; with
+// `onScreen` only those within its view.
+QList<QQuickItem*> songRows(QQuickItem* list, bool onScreen = false) {
+  const qreal top = list->property("contentY").toReal();
+  QList<QQuickItem*> rows;
+  for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+    if (!child->objectName().startsWith(u"song:") || !child->isVisible()) continue;
+    if (onScreen && (child->y() + child->height() <= top || child->y() >= top + list->height())) continue;
+    rows << child;
+  }
+  std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+  return rows;
+}
+
+// Counts the rows of the song list as the library's content is loaded, before the
+// window lays it out and draws it.
+class LoadedRows : public QObject {
+  Q_OBJECT
+ public:
+  QQuickItem* loader = nullptr;
+  int rows = -1;
+ public slots:
+  void loaded() {
+    QQuickItem* content = loader->property("item").value<QQuickItem*>();
+    QQuickItem* list = content ? anyItem(content, QStringLiteral("songList")) : nullptr;
+    if (!list) return;
+    // Not yet shown: the rows are counted whether visible or not.
+    rows = 0;
+    for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+      rows += child->objectName().startsWith(u"song:") ? 1 : 0;
+    }
+  }
+  static QQuickItem* anyItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (QQuickItem* found = anyItem(child, name)) return found;
+    }
+    return nullptr;
+  }
 };
 
 // The dialog as the program shows it: a 1000 × 700 window in the macOS look with the
@@ -85,6 +128,8 @@ KitTheme {
     item(QStringLiteral("browser"))->setProperty("store", QVariant::fromValue(store));
   }
   QQuickItem* item(const QString& name) const { return findItem(window_.contentItem(), name); }
+  // The item of that name, also while hidden.
+  QQuickItem* anyItem(const QString& name) const { return LoadedRows::anyItem(window_.contentItem(), name); }
   QQuickItem* textItem(const QString& text) const { return findText(window_.contentItem(), text); }
   QString text(const QString& name) const {
     QQuickItem* i = item(name);
@@ -118,6 +163,10 @@ KitTheme {
 
   void click(QQuickItem* target) {
     QVERIFY2(target, "nothing to click");
+    // Where a person would click: on the item as the window draws it, laid out.
+    QSignalSpy drawn(&window_, &QQuickWindow::afterRendering);
+    window_.update();
+    QVERIFY(drawn.wait(5000));
     const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     QTest::qWait(10);
@@ -367,6 +416,90 @@ class IRealBrowserTest : public QObject {
     QCOMPARE(s.openedUrls().at(0), QString::fromStdString(chart->url));
     QVERIFY(s.item("libraryContent"));  // the dialog stays until its caller stops showing it
     QCOMPARE(s.dismissals(), 0);
+  }
+
+  // A large library makes only the rows that fit on screen: when it is loaded, once it
+  // is drawn, after a scroll to its end, after a search and in a chosen playlist; the
+  // playlist menu's rows are made when it opens. The rows on screen lie one below the
+  // other, each with its title and details.
+  void aLargeLibraryMakesOnlyTheRowsOnScreen() {
+    home_ = std::make_unique<IRealHome>();
+    home_->create();
+    home_->exec("BEGIN");
+    for (int p = 0; p < 50; ++p) home_->addPlaylist(100 + p, "Playlist " + std::to_string(p + 1), p);
+    for (int i = 1; i <= 3000; ++i) {
+      SongRow r;
+      r.pk = i;
+      r.playlist = 100 + (i - 1) % 50;
+      r.sortIndex = i;
+      r.title = "Song " + std::to_string(i);
+      r.composer = "Composer " + std::to_string(i % 7);
+      home_->addSong(r);
+    }
+    home_->exec("COMMIT");
+    home_->close();
+    const ReaderEnvironment env = home_->env(true);
+    // Not installed at first, so that the count is in place before the library loads.
+    int reads = 0;
+    BrowserScreen s(store_.get(), [&reads, env]() -> IRealLibraryResult {
+      if (reads++ > 0) return readIRealLibrary(env);
+      return IRealNotInstalled{};
+    });
+    QVERIFY(waitUntil([&] { return s.item("notInstalledNotice"); }));
+    LoadedRows loaded;
+    loaded.loader = s.anyItem("libraryContent");
+    QVERIFY(connect(loaded.loader, SIGNAL(loaded()), &loaded, SLOT(loaded())));
+    s.model()->retry();
+    QVERIFY(waitUntil([&] { return s.item("song:1"); }));
+    QVERIFY2(loaded.rows >= 0 && loaded.rows < 60, qPrintable(QString::number(loaded.rows)));
+    QCOMPARE(s.countLine(), QStringLiteral("3000 songs"));
+
+    QQuickItem* list = s.item("songList");
+    const auto checkRows = [&](int first, int step = 1) {
+      QVERIFY2(songRows(list).size() < 60, qPrintable(QString::number(songRows(list).size())));
+      const QList<QQuickItem*> rows = songRows(list, true);
+      QVERIFY2(rows.size() >= 5, qPrintable(QString::number(rows.size())));
+      for (int i = 0; i < rows.size(); ++i) {
+        const int song = first + i * step;
+        QCOMPARE(rows[i]->objectName(), QStringLiteral("song:%1").arg(song));
+        QVERIFY(findText(rows[i], QStringLiteral("Song %1").arg(song)));
+        QVERIFY(findText(rows[i], QStringLiteral("Composer %1 · C").arg(song % 7)));
+        QVERIFY(rows[i]->height() > 30);
+        if (i > 0) QCOMPARE(rows[i]->y(), rows[i - 1]->y() + rows[i - 1]->height());
+      }
+    };
+    checkRows(1);
+    QVERIFY(s.save("ireal-large-library.png"));
+
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QVERIFY(waitUntil([&] { return s.item("song:3000"); }));
+    const QList<QQuickItem*> atEnd = songRows(list, true);
+    QVERIFY(!atEnd.isEmpty());
+    checkRows(atEnd.first()->objectName().mid(5).toInt());
+    QCOMPARE(atEnd.last()->objectName(), QStringLiteral("song:3000"));
+
+    s.search("Song 29");
+    QCOMPARE(s.countLine(), QStringLiteral("111 songs"));  // 29, 290 to 299, 2900 to 2999
+    QVERIFY(waitUntil([&] { return s.item("song:29"); }));
+    QCOMPARE(songRows(list, true).first()->objectName(), QStringLiteral("song:29"));
+    QVERIFY2(songRows(list).size() < 60, qPrintable(QString::number(songRows(list).size())));
+
+    // The closed menu holds its rows outside the window: its repeater tells how many
+    // playlist rows it has made.
+    QQuickItem* menu = s.anyItem("playlistMenu");
+    QVERIFY(menu);
+    QObject* playlistRows = nullptr;
+    for (QObject* child : menu->findChildren<QObject*>()) {
+      if (child->inherits("QQuickRepeater")) playlistRows = child;
+    }
+    QVERIFY(playlistRows);
+    QCOMPARE(playlistRows->property("count").toInt(), 0);
+    s.search("");
+    s.choose("Playlist 7");
+    QCOMPARE(playlistRows->property("count").toInt(), 50);
+    QCOMPARE(s.countLine(), QStringLiteral("60 songs"));
+    QVERIFY(waitUntil([&] { return s.item("song:7"); }));
+    checkRows(7, 50);
   }
 
   void closeDismisses() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #if defined(__APPLE__)
 #include <CoreServices/CoreServices.h>
@@ -121,13 +122,13 @@ namespace {
 
 bool isBlank(const std::optional<std::string>& s) { return !s || core::text::trim(*s).empty(); }
 
-std::optional<std::string> nonBlank(const std::optional<std::string>& s) {
+std::optional<std::string> nonBlank(std::optional<std::string>&& s) {
   if (isBlank(s)) return std::nullopt;
-  return s;
+  return std::move(s);
 }
 
-std::string orDefault(const std::optional<std::string>& s, const char* fallback) {
-  return isBlank(s) ? std::string(fallback) : *s;
+std::string orDefault(std::optional<std::string>&& s, const char* fallback) {
+  return isBlank(s) ? std::string(fallback) : std::move(*s);
 }
 
 std::optional<int32_t> nonZero(std::optional<int32_t> v) {
@@ -161,39 +162,43 @@ std::optional<int32_t> parseTransposition(const std::optional<std::string>& text
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow>& playlists,
-                                   const std::vector<RawSongRow>& songs) {
+core::IRealLibrary assembleLibrary(std::vector<RawPlaylistRow> playlists, std::vector<RawSongRow> songs) {
   core::IRealLibrary library;
   std::unordered_set<int64_t> playlistKeys;
   library.playlists.reserve(playlists.size());
-  for (const RawPlaylistRow& row : playlists) {
+  for (RawPlaylistRow& row : playlists) {
     playlistKeys.insert(row.pk);
     library.playlists.push_back(
-        {std::to_string(row.pk), orDefault(row.name, "Untitled playlist"), row.sortIndex});
+        {std::to_string(row.pk), orDefault(std::move(row.name), "Untitled playlist"), row.sortIndex});
   }
   stableSortBy(library.playlists, [](const core::IRealPlaylistEntry& p) { return p.sortIndex; });
 
-  library.songs.reserve(songs.size());
-  for (const RawSongRow& row : songs) {
-    if (row.trashed) continue;
-    core::IRealSongEntry song{
+  // The songs kept, in sort order, each moved out of its row once.
+  std::vector<size_t> order;
+  order.reserve(songs.size());
+  for (size_t i = 0; i < songs.size(); ++i) {
+    if (!songs[i].trashed) order.push_back(i);
+  }
+  stableSortBy(order, [&songs](size_t i) { return songs[i].sortIndex; });
+  library.songs.reserve(order.size());
+  for (size_t i : order) {
+    RawSongRow& row = songs[i];
+    library.songs.push_back({
         std::to_string(row.pk),
-        orDefault(row.title, "Untitled"),
-        nonBlank(row.composer),
-        nonBlank(row.style),
-        orDefault(row.key, "C"),
+        orDefault(std::move(row.title), "Untitled"),
+        nonBlank(std::move(row.composer)),
+        nonBlank(std::move(row.style)),
+        orDefault(std::move(row.key), "C"),
         row.playlistPk && playlistKeys.count(*row.playlistPk) ? std::optional(std::to_string(*row.playlistPk))
                                                               : std::nullopt,
         row.sortIndex,
         parseTransposition(row.transposition),
-        row.chordProgression.value_or(std::string()),
-        nonBlank(row.playerStyle),
+        std::move(row.chordProgression).value_or(std::string()),
+        nonBlank(std::move(row.playerStyle)),
         nonZero(row.playerTempo),
         nonZero(row.playerChoruses),
-    };
-    library.songs.push_back(std::move(song));
+    });
   }
-  stableSortBy(library.songs, [](const core::IRealSongEntry& s) { return s.sortIndex; });
   return library;
 }
 
@@ -292,7 +297,7 @@ IRealLibraryResult readCopy(const std::string& path) {
     readAll(db, PLAYLIST_QUERY, [&](sqlite3_stmt* st) { playlists.push_back(playlistRow(st)); });
     std::vector<RawSongRow> songs;
     readAll(db, SONG_QUERY, [&](sqlite3_stmt* st) { songs.push_back(songRow(st)); });
-    return IRealAvailable{assembleLibrary(playlists, songs)};
+    return IRealAvailable{assembleLibrary(std::move(playlists), std::move(songs))};
   } catch (const SqliteReadException& e) {
     const std::string reason = e.what();
     return IRealUnreadable{reason.empty() ? std::string("Couldn't read iReal Pro's database") : reason};

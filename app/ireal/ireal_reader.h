@@ -125,9 +125,8 @@ class SqliteReadException : public std::runtime_error {
 
 // The library from rows in query order: defaults for blank texts, trashed songs
 // left out, playlist links only to playlists that were read, both lists stably
-// sorted by sort index.
-core::IRealLibrary assembleLibrary(const std::vector<RawPlaylistRow>& playlists,
-                                   const std::vector<RawSongRow>& songs);
+// sorted by sort index. The rows' texts move into the library.
+core::IRealLibrary assembleLibrary(std::vector<RawPlaylistRow> playlists, std::vector<RawSongRow> songs);
 
 // A transposition text as a number: trimmed, base 10, an optional sign, within
 // 32 bits.

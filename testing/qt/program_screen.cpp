@@ -125,6 +125,25 @@ bool chartShown(const QImage& shot, const Geometry& w) {
   return paper && inkPixels(shot, titleBand) > 40 && inkRows(shot, gridBand) > 60;
 }
 
+bool irealSongsListed(const QImage& shot, const Geometry& w) {
+  // The list below the dialog's header, search field and count line.
+  const QRect list = QRect(w.x + 380, w.y + 175, 520, 510).intersected(shot.rect());
+  if (list.isEmpty()) return false;
+  int white = 0, titles = 0;
+  bool inTitle = false;
+  for (int y = list.top(); y <= list.bottom(); ++y) {
+    int ink = 0;
+    for (int x = list.left(); x <= list.right(); ++x) {
+      const QRgb c = shot.pixel(x, y);
+      white += c == qRgb(255, 255, 255) ? 1 : 0;
+      ink += dark(c) ? 1 : 0;
+    }
+    if (ink >= 3 && !inTitle) ++titles;
+    inTitle = ink >= 3;
+  }
+  return white < list.width() * list.height() / 20 && titles >= 8;
+}
+
 ProgramScreen::ProgramScreen(const QString& dir)
     : pulse_(dir), screen_(QDir(dir).filePath(QStringLiteral("Xvfb_screen0"))) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -315,6 +334,14 @@ double ProgramScreen::press(const QString& key) {
 void ProgramScreen::click(int x, int y) {
   runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                                       QStringLiteral("click"), QStringLiteral("1")},
+          env_);
+}
+
+void ProgramScreen::scroll(int x, int y, int notches) {
+  runTool(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+           QStringLiteral("--repeat"), QString::number(std::abs(notches)), QStringLiteral("--delay"),
+           QStringLiteral("20"), notches < 0 ? QStringLiteral("4") : QStringLiteral("5")},
           env_);
 }
 

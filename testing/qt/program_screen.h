@@ -72,6 +72,10 @@ bool within(int ms, F&& seen) {
 // left, the player panel the right 280).
 bool chartShown(const QImage& shot, const Geometry& w);
 
+// Whether the window `w` shows the "iReal Pro library" dialog listing songs: the dialog's
+// grey where the chart's white paper was, and the dark titles of at least eight rows.
+bool irealSongsListed(const QImage& shot, const Geometry& w);
+
 // How long the program's event loop takes to answer, measured the way a window manager
 // does: a ping (_NET_WM_PING) is sent to the window every 20 ms, and the program answers
 // it from its main thread when it gets to it. The longest wait is how late a frame could
@@ -134,6 +138,8 @@ class ProgramScreen {
   double press(const QString& key);
   // A click of the left button at screen position (x, y).
   void click(int x, int y);
+  // Turns the mouse wheel `notches` down (up when negative) at screen position (x, y).
+  void scroll(int x, int y, int notches);
   // Types `text` into the focused field.
   void type(const QString& text);
 

@@ -145,4 +145,15 @@ void fillLibrary(IRealHome& home, int songs, int playlists) {
   home.exec("COMMIT");
 }
 
+bool installLibrary(const std::string& home, int songs, int playlists) {
+  IRealHome made;
+  made.create();
+  fillLibrary(made, songs, playlists);
+  made.close();
+  const std::filesystem::path target = irealDatabasePath(home);
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  return !error && std::filesystem::copy_file(made.databasePath(), target, error) && !error;
+}
+
 }  // namespace pindrake::app::ireal::testing

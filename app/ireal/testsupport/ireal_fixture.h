@@ -73,6 +73,10 @@ class IRealHome {
 // `playlists` playlists (none for 0), written in transactions.
 void fillLibrary(IRealHome& home, int songs, int playlists);
 
+// Writes such a library where the reader finds iReal Pro's database under the home
+// folder `home`, as for a program started with that home; false when it cannot.
+bool installLibrary(const std::string& home, int songs, int playlists);
+
 // The music text of real charts, in iReal Pro's scrambled form.
 const std::vector<std::string>& realMusic();
 
