@@ -34,6 +34,8 @@ class LiveScreen {
 
   // A copy of the whole screen; null until the server has written its file.
   QImage grab();
+  // A copy of `area` of the screen (clipped to it); null until the file is written.
+  QImage grab(const QRect& area);
   // The bounding box of the pixels within `area` that show the playing bar's highlight
   // (its translucent amber over the chart's white paper); null when none shows.
   QRect highlight(const QRect& area);
