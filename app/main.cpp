@@ -9,6 +9,7 @@
 #include "app/app_window.h"
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
+#include "app/scene_graph_choice.h"
 #include "chart-ui/player/chart_player.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pindrake"));
   app.installEventFilter(new app::FileOpenFilter(&app));
+  app::chooseSceneGraph();
 
   QString url;
   QStringList errors;

@@ -33,7 +33,6 @@
 #include "app/library/testsupport/corpus_charts.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"
-#include "testing/qt/pulse_server.h"
 
 namespace {
 
@@ -172,12 +171,8 @@ QProcessEnvironment programEnvironment(const ProgramScreen& x) {
   return env;
 }
 
-void start(QProcess& program, const ProgramScreen& x, const QString& path, const QString& log) {
-  program.setProcessEnvironment(programEnvironment(x));
-  pindrake::testing::endWithThisProcess(program);
-  program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-  program.setStandardErrorFile(log);
-  program.start(path, {});
+void start(QProcess& program, ProgramScreen& x, const QString& path, const QString& log) {
+  x.start(program, path, {}, log, programEnvironment(x));
 }
 
 // The line of the log that names the scene graph.

@@ -164,7 +164,12 @@ ProgramScreen::~ProgramScreen() { endChild(x_); }
 
 void ProgramScreen::start(QProcess& program, const QString& path, const QStringList& args,
                           const QString& log) {
-  program.setProcessEnvironment(env_);
+  start(program, path, args, log, env_);
+}
+
+void ProgramScreen::start(QProcess& program, const QString& path, const QStringList& args, const QString& log,
+                          const QProcessEnvironment& env) {
+  program.setProcessEnvironment(env);
   endWithThisProcess(program);
   program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
   program.setStandardErrorFile(log);

@@ -121,8 +121,10 @@ class ProgramScreen {
   const QProcessEnvironment& environment() const { return env_; }
   LiveScreen& screen() { return screen_; }
 
-  // Starts `program` with `args`, its standard error into `log`.
+  // Starts `program` with `args`, its standard error into `log`, in environment() or `env`.
   void start(QProcess& program, const QString& path, const QStringList& args, const QString& log);
+  void start(QProcess& program, const QString& path, const QStringList& args, const QString& log,
+             const QProcessEnvironment& env);
   // The program's window ("Pindrake") once it is at least 1000 wide, within `ms`; its
   // width is 0 when it did not show.
   Geometry window(int ms = 60000);
