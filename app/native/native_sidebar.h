@@ -9,7 +9,7 @@
 //   sidebar.install(window);  // over window.centralWidget(), 240 wide
 //
 // The outline follows the store's live lists and the search text; each change rebuilds
-// it, keeping which groups and folders are open.
+// it, keeping which groups and folders are open and the chosen song while it is listed.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -17,17 +17,15 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
+#include "app/library/library_store.h"
 #include "core/chart/model.h"
 
 class QLineEdit;
 class QMainWindow;
 class QTreeView;
 class QWidget;
-
-namespace pindrake::app::library {
-class LibraryStore;
-}
 
 namespace pindrake::app {
 
@@ -64,11 +62,14 @@ public:
 
 private:
   class Feed;
+  // The chosen row's folder and song; nulls for none.
+  using SongInFolder = std::pair<const void*, library::SongPtr>;
 
   void searchChanged();
   void reportWidth();
   void rebuildIfReady();
   void selectionChanged();
+  SongInFolder selectedSong() const;
 
   library::LibraryStore& store_;
   std::function<void(const core::IRealChart&)> onPick_;
