@@ -131,7 +131,7 @@ QLineEdit* NativeSidebar::searchField() const { return searchField_; }
 QTreeView* NativeSidebar::outline() const { return outline_; }
 OverlaySplit* NativeSidebar::split() const { return split_; }
 
-void NativeSidebar::install(QMainWindow& window) {
+void NativeSidebar::install(QMainWindow& window, Follow follow) {
   QWidget* host = window.centralWidget();
   if (!host || split_) return;
   split_ = new OverlaySplit(pane_, host);
@@ -140,6 +140,11 @@ void NativeSidebar::install(QMainWindow& window) {
   const int initial = static_cast<int>(INITIAL_WIDTH);
   split_->setSizes({initial, std::max(0, split_->width() - initial - split_->handleWidth())});
   reportWidth();
+  if (follow == Follow::AT_INSTALL) this->follow();
+}
+
+void NativeSidebar::follow() {
+  if (!split_ || feed_) return;
   feed_ = std::make_unique<Feed>(store_, [this] { rebuildIfReady(); });
 }
 

@@ -44,9 +44,16 @@ public:
                 std::function<void(double)> onWidthChange, QObject* parent = nullptr);
   ~NativeSidebar() override;
 
-  // Places the sidebar over the window's central widget, reports its width and starts
-  // following the store. Does nothing for a window without a central widget.
-  void install(QMainWindow& window);
+  // When the outline starts following the store: at install, or at follow().
+  enum class Follow { AT_INSTALL, LATER };
+
+  // Places the sidebar over the window's central widget, reports its width and, unless
+  // told LATER, starts following the store. Does nothing for a window without a central
+  // widget.
+  void install(QMainWindow& window, Follow follow = Follow::AT_INSTALL);
+  // Starts following the store's lists, once installed; until then the outline shows
+  // the two groups and an empty "All Songs". Later calls do nothing.
+  void follow();
   // Hides a shown sidebar, shows a hidden (or collapsed) one at its last width.
   void toggle();
 

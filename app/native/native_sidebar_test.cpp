@@ -150,6 +150,24 @@ class NativeSidebarTest : public QObject {
     QVERIFY(rig.model().hasChildren(rig.model().indexOf(rig.model().allSongs())));
   }
 
+  void installedToFollowLaterItReadsNothingUntilTold() {
+    SidebarRig rig;
+    await(rig.store->upsert({chart("Alpha"), chart("Bravo")}));
+    rig.sidebar.install(rig.win.window, NativeSidebar::Follow::LATER);
+    QCOMPARE(rig.widths.back(), 240.0 + rig.sidebar.split()->handleWidth());
+    QTest::qWait(300);
+    QCOMPARE(rig.rebuilds, 0);
+    QCOMPARE(rig.rows(rig.model().allSongs()), QStringList());
+    rig.sidebar.follow();
+    QVERIFY(rig.settle(0));
+    QCOMPARE(rig.rows(rig.model().allSongs()), list({"Alpha", "Bravo"}));
+    // Once following, another call changes nothing.
+    const int rebuilds = rig.rebuilds;
+    rig.sidebar.follow();
+    QTest::qWait(200);
+    QCOMPARE(rig.rebuilds, rebuilds);
+  }
+
   void allSongsSortByLowerCaseTitleKeepingTheStoresOrderForTies() {
     SidebarRig rig;
     rig.install();
