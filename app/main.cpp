@@ -7,8 +7,10 @@
 #include "app/app_library_store.h"
 #include "app/chart_intake.h"
 #include "app/app_window.h"
+#include "app/chart_screen_model.h"
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
+#include "app/scene_graph_choice.h"
 #include "chart-ui/player/chart_player.h"
 
 namespace {
@@ -31,7 +33,13 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
     if (sidebar) sidebar->toggle();
   });
   toolbar.install(window);
-  if (sidebar) sidebar->install(window);
+  if (sidebar) {
+    // The start-up chart is read first: the whole song list, read for the outline, would
+    // hold up the library's other queries, and so the first drawn chart.
+    sidebar->install(window, app::NativeSidebar::Follow::LATER);
+    QObject::connect(&window.screen(), &app::ChartScreenModel::startupFinished, sidebar.get(),
+                     &app::NativeSidebar::follow);
+  }
 
   window.raise();
   window.activateWindow();
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pindrake"));
   app.installEventFilter(new app::FileOpenFilter(&app));
+  app::chooseSceneGraph();
 
   QString url;
   QStringList errors;

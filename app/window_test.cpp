@@ -3,10 +3,12 @@
 // Pro dialogs, Space plays and stops, and Ctrl+E opens and closes the editor; a whole
 // file of links pasted into the open-link field is stored song by song. The library
 // dialog lists its playlists and selects, renames and deletes them; music symbols on the
-// editor's keys are drawn at the size of the letters beside them. The program runs in
-// its own X server with a PulseAudio null sink; what Space does is heard in the
+// editor's keys are drawn at the size of the letters beside them. Without a GPU the
+// program draws with Qt Quick's software scene graph unless told otherwise. The program
+// runs in its own X server with a PulseAudio null sink; what Space does is heard in the
 // recording, what the screen shows is read from its pixels.
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -590,6 +592,45 @@ class WindowTest : public QObject {
     QCOMPARE(opened.size(), 3);
     QVERIFY2(opened[0].mid(5).toInt() > 12, qPrintable(opened[0]));
     QCOMPARE(opened.mid(1), (QStringList{QStringLiteral("Song 2"), QStringLiteral("Song 7000")}));
+  }
+
+  // Under an X server without direct rendering OpenGL would be drawn by Mesa's software
+  // rasteriser: the program draws with Qt Quick's software scene graph instead, unless
+  // the person asked for another.
+  void theSceneGraphIsSoftwareWithoutAGpuUnlessAsked() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    const struct {
+      const char* backend;  // QT_QUICK_BACKEND, none when null
+      const char* said;     // what the scene graph says it loaded
+      const char* notSaid;
+    } cases[] = {
+        {nullptr, "Loading backend software", "Using QRhi"},
+        {"rhi", "Using QRhi with backend OpenGL", "Loading backend software"},
+    };
+    for (const auto& c : cases) {
+      QProcessEnvironment env = x.environment();
+      env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+      if (c.backend) env.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(c.backend));
+      env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.general=true"));
+      const QString log = dir.filePath(QStringLiteral("%1.log").arg(QString::fromLatin1(c.backend ? c.backend : "none")));
+      QProcess program;
+      x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {QString::fromStdString(typedLink())}, log, env);
+      QVERIFY(program.waitForStarted(10000));
+      const auto cleanup = qScopeGuard([&program] { endChild(program); });
+      const Geometry w = x.window();
+      QVERIFY2(w.width > 0, "no window");
+      QVERIFY2(within(90000, [&] { return chartShown(x.screen().grab(), w); }), c.said);
+      x.focus();
+      x.press(QStringLiteral("ctrl+q"));
+      QVERIFY(program.waitForFinished(30000));
+      QFile f(log);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QByteArray said = f.readAll();
+      QVERIFY2(said.contains(c.said) && !said.contains(c.notSaid), said.constData());
+    }
   }
 
   // An argument that cannot be read names its reason on stderr and in the window; with a

@@ -1,7 +1,8 @@
 // The sidebar's rebuild, which runs on every library change and every keystroke in its
 // search field: the corpus (about 3,900 distinct songs) and a library of 20,000, with a
 // playlist of 200, filtered by nothing and by "blue", into an outline whose folders are
-// open (as a search opens them all).
+// open (as a search opens them all); and keystrokes, "blue" typed and taken back, each
+// until the outline has laid out its rows.
 #include <benchmark/benchmark.h>
 
 #include <QtWidgets/QApplication>
@@ -39,27 +40,56 @@ const library::SongList& songsFor(size_t count) {
   return it->second;
 }
 
+// The model in an outline as the sidebar shows it, over 200 songs in a playlist.
+struct Outline {
+  SidebarModel model;
+  QTreeView view;
+  PlaylistContents playlists;
+
+  explicit Outline(const library::SongList& songs)
+      : playlists{{library::Playlist{"p", "Set", 0}, library::SongList(songs.begin(), songs.begin() + 200)}} {
+    view.setUniformRowHeights(true);
+    view.setModel(&model);
+    view.resize(240, 800);
+  }
+  void openAll() {
+    for (const SidebarModel::Node* node : model.containers()) view.setExpanded(model.indexOf(node), true);
+  }
+};
+
 void BM_SidebarRebuild(benchmark::State& state) {
   ensureApp();
   const library::SongList& songs = songsFor(static_cast<size_t>(state.range(0)));
   const QString query = state.range(1) ? QStringLiteral("blue") : QString();
-  PlaylistContents playlists = {
-      {library::Playlist{"p", "Set", 0}, library::SongList(songs.begin(), songs.begin() + 200)}};
-  SidebarModel model;
-  QTreeView view;
-  view.setUniformRowHeights(true);
-  view.setModel(&model);
-  view.resize(240, 800);
+  Outline o(songs);
   for (auto _ : state) {
-    model.rebuild(songs, playlists, query);
-    for (const SidebarModel::Node* node : model.containers()) view.setExpanded(model.indexOf(node), true);
-    benchmark::DoNotOptimize(view.visualRect(model.indexOf(model.allSongs())));
+    o.model.rebuild(songs, o.playlists, query);
+    o.openAll();
+    benchmark::DoNotOptimize(o.view.visualRect(o.model.indexOf(o.model.allSongs())));
   }
-  state.counters["songs"] = static_cast<double>(model.allSongs()->children.size());
+  state.counters["songs"] = static_cast<double>(o.model.rowCount(o.model.indexOf(o.model.allSongs())));
 }
 BENCHMARK(BM_SidebarRebuild)
     ->ArgsProduct({{0, 20000}, {0, 1}})
     ->ArgNames({"library", "search"})
     ->Unit(benchmark::kMillisecond);
+
+void BM_SidebarKeystroke(benchmark::State& state) {
+  ensureApp();
+  const library::SongList& songs = songsFor(static_cast<size_t>(state.range(0)));
+  Outline o(songs);
+  o.model.rebuild(songs, o.playlists, QString());
+  o.openAll();
+  const QString typed[] = {QStringLiteral("b"),   QStringLiteral("bl"), QStringLiteral("blu"), QStringLiteral("blue"),
+                           QStringLiteral("blu"), QStringLiteral("bl"), QStringLiteral("b"),   QString()};
+  size_t i = 0;
+  for (auto _ : state) {
+    o.model.rebuild(songs, o.playlists, typed[i++ % std::size(typed)]);
+    o.openAll();  // as the sidebar does after each rebuild
+    // The rows laid out, as the next paint would.
+    benchmark::DoNotOptimize(o.view.indexAt(QPoint(10, 10)));
+  }
+}
+BENCHMARK(BM_SidebarKeystroke)->Arg(0)->Arg(20000)->ArgName("library")->Unit(benchmark::kMillisecond);
 
 }  // namespace

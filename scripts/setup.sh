@@ -15,7 +15,7 @@ packages=(
   qml6-module-qtqml-workerscript qml6-module-qttest
   fonts-inter fonts-liberation fonts-noto-core
   portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins pulseaudio pulseaudio-utils
-  xvfb xauth imagemagick xdotool xclip libxcb1-dev
+  xvfb xauth imagemagick xdotool xclip libxcb1-dev libxcb-xtest0-dev libxcb-glx0-dev
 )
 
 missing=()

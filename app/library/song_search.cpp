@@ -1,45 +1,30 @@
 #include "app/library/song_search.h"
 
-#include <vector>
+#include <string_view>
 
 namespace pindrake::app::library {
 namespace {
 
-struct Needle {
-  std::vector<char16_t> units;
-  std::vector<char16_t> upper;
-  std::vector<char16_t> lowerOfUpper;
+// Two units match when equal, when their upper-case forms are, or when the lower-case
+// forms of those are: exactly when the lower-case forms of their upper-case forms are.
+char16_t folded(QChar c) { return c.toUpper().toLower().unicode(); }
 
-  explicit Needle(const QString& text) {
-    for (QChar c : text) {
-      const QChar up = c.toUpper();
-      units.push_back(c.unicode());
-      upper.push_back(up.unicode());
-      lowerOfUpper.push_back(up.toLower().unicode());
-    }
-  }
+void appendFolded(std::u16string& out, const QString& text) {
+  for (QChar c : text) out.push_back(folded(c));
+}
 
-  bool matchesAt(const QChar* h, size_t i) const {
-    const QChar c = h[i];
-    if (c.unicode() == units[i]) return true;
-    const QChar up = c.toUpper();
-    return up.unicode() == upper[i] || up.toLower().unicode() == lowerOfUpper[i];
-  }
+void appendFolded(std::u16string& out, const std::string& utf8) { appendFolded(out, QString::fromStdString(utf8)); }
 
-  bool foundIn(const QString& haystack) const {
-    const size_t n = static_cast<size_t>(haystack.size());
-    const size_t m = units.size();
-    if (m == 0) return true;
-    if (m > n) return false;
-    const QChar* h = haystack.constData();
-    for (size_t start = 0; start + m <= n; ++start) {
-      size_t i = 0;
-      while (i < m && matchesAt(h + start, i)) ++i;
-      if (i == m) return true;
-    }
-    return false;
-  }
-};
+std::u16string foldedText(const QString& text) {
+  std::u16string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  appendFolded(out, text);
+  return out;
+}
+
+bool holds(std::u16string_view haystack, std::u16string_view needle) {
+  return haystack.find(needle) != std::u16string_view::npos;
+}
 
 }  // namespace
 
@@ -51,17 +36,16 @@ bool isBlank(const QString& text) {
 }
 
 bool containsIgnoringCase(const QString& haystack, const QString& needle) {
-  return Needle(needle).foundIn(haystack);
+  return holds(foldedText(haystack), foldedText(needle));
 }
 
 SongList filterSongs(const SongList& songs, const QString& searchText) {
   if (isBlank(searchText)) return songs;
-  const Needle needle(searchText);
+  const std::u16string needle = foldedText(searchText);
   SongList shown;
   for (const SongPtr& song : songs) {
-    const SongRow& m = *song;
-    if (needle.foundIn(QString::fromStdString(m.title)) ||
-        (m.composer && needle.foundIn(QString::fromStdString(*m.composer)))) {
+    if (holds(foldedText(QString::fromStdString(song->title)), needle) ||
+        (song->composer && holds(foldedText(QString::fromStdString(*song->composer)), needle))) {
       shown.push_back(song);
     }
   }
@@ -69,27 +53,46 @@ SongList filterSongs(const SongList& songs, const QString& searchText) {
 }
 
 void SongSearchIndex::reset(const SongList& songs) {
-  titles_.clear();
-  composers_.clear();
-  titles_.reserve(songs.size());
-  composers_.reserve(songs.size());
+  folded_.clear();
+  starts_.clear();
+  starts_.reserve(2 * songs.size() + 1);
   for (const SongPtr& song : songs) {
-    titles_.push_back(QString::fromStdString(song->title));
-    composers_.push_back(song->composer ? std::optional<QString>(QString::fromStdString(*song->composer))
-                                        : std::nullopt);
+    starts_.push_back(static_cast<uint32_t>(folded_.size()));
+    appendFolded(folded_, song->title);
+    starts_.push_back(static_cast<uint32_t>(folded_.size()));
+    if (song->composer) appendFolded(folded_, *song->composer);
   }
+  starts_.push_back(static_cast<uint32_t>(folded_.size()));
+}
+
+std::vector<int> SongSearchIndex::matches(const QString& searchText) const {
+  std::vector<int> found;
+  const int count = size();
+  if (isBlank(searchText)) {
+    found.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) found[static_cast<size_t>(i)] = i;
+    return found;
+  }
+  // A blank text never reaches here, so an empty or absent composer (an empty run)
+  // cannot match.
+  const std::u16string needle = foldedText(searchText);
+  const std::u16string_view all(folded_);
+  for (int i = 0; i < count; ++i) {
+    const size_t title = starts_[2 * static_cast<size_t>(i)];
+    const size_t composer = starts_[2 * static_cast<size_t>(i) + 1];
+    const size_t end = starts_[2 * static_cast<size_t>(i) + 2];
+    if (holds(all.substr(title, composer - title), needle) || holds(all.substr(composer, end - composer), needle)) {
+      found.push_back(i);
+    }
+  }
+  return found;
 }
 
 SongList SongSearchIndex::filter(const SongList& songs, const QString& searchText) const {
   if (isBlank(searchText)) return songs;
-  if (songs.size() != titles_.size()) return filterSongs(songs, searchText);
-  const Needle needle(searchText);
+  if (static_cast<int>(songs.size()) != size()) return filterSongs(songs, searchText);
   SongList shown;
-  for (size_t i = 0; i < songs.size(); ++i) {
-    if (needle.foundIn(titles_[i]) || (composers_[i] && needle.foundIn(*composers_[i]))) {
-      shown.push_back(songs[i]);
-    }
-  }
+  for (int i : matches(searchText)) shown.push_back(songs[static_cast<size_t>(i)]);
   return shown;
 }
 

@@ -1,11 +1,15 @@
-// The library dialog's search: which songs of a list match a search text.
+// The search of the song lists: which songs of a list match a search text.
 //
 //   SongList shown = filterSongs(songs, u"bill"_qs);  // titles or composers holding "bill"
+//   SongSearchIndex index;
+//   index.reset(songs);                                // the texts folded once
+//   std::vector<int> rows = index.matches(u"bill"_qs);  // positions in songs, ascending
 #pragma once
 
 #include <QtCore/QString>
 
-#include <optional>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/library/library_store.h"
@@ -24,18 +28,26 @@ bool containsIgnoringCase(const QString& haystack, const QString& needle);
 // composer does; the list itself for a blank search text.
 SongList filterSongs(const SongList& songs, const QString& searchText);
 
-// The search texts of one song list, made once per list so that each keystroke only
+// The search texts of one song list, folded once per list so that each keystroke only
 // compares.
 class SongSearchIndex {
  public:
-  // Made for `songs`, which must stay the list given to `filter`.
+  // Made for `songs`; positions given out refer to this list.
   void reset(const SongList& songs);
-  // filterSongs(songs, searchText) over the texts made by reset.
+  // The number of songs of the list given to reset.
+  int size() const { return static_cast<int>(starts_.size() / 2); }
+  // The positions, ascending, of the songs filterSongs would keep: all of them for a
+  // blank search text.
+  std::vector<int> matches(const QString& searchText) const;
+  // filterSongs(songs, searchText) over the texts made by reset; `songs` must be the
+  // list given to reset (another list is filtered afresh).
   SongList filter(const SongList& songs, const QString& searchText) const;
 
  private:
-  std::vector<QString> titles_;
-  std::vector<std::optional<QString>> composers_;
+  // Every song's folded title and composer, one after another; song i's title runs from
+  // starts_[2i] to starts_[2i + 1], its composer from there to the next song's start.
+  std::u16string folded_;
+  std::vector<uint32_t> starts_;
 };
 
 }  // namespace pindrake::app::library

@@ -30,25 +30,41 @@ class SongSearchTest : public QObject {
   void theSearchMatchesTitlesThenComposersAsTyped() {
     const SongList all{song("Blue Bossa", "Kenny Dorham"), song("Autumn Leaves", std::nullopt),
                        song("So What", "Miles Davis"), song("bluesette", "Toots Thielemans"),
-                       song("STRAÐE", std::nullopt)};
+                       song("STRAÐE", std::nullopt), song("100% Blue", std::nullopt),
+                       song("Some_Thing", std::string()), song("Love 😀 Song", "Ann Lee"),
+                       song("ΣΟΦΊΑ", std::nullopt)};
     const struct { const char* search; std::vector<std::string> found; } cases[] = {
-        {"", {"irealb://Blue Bossa", "irealb://Autumn Leaves", "irealb://So What", "irealb://bluesette", "irealb://STRAÐE"}},
-        {"   ", {"irealb://Blue Bossa", "irealb://Autumn Leaves", "irealb://So What", "irealb://bluesette", "irealb://STRAÐE"}},
-        {"BLUE", {"irealb://Blue Bossa", "irealb://bluesette"}},
-        {"blue", {"irealb://Blue Bossa", "irealb://bluesette"}},
+        {"", urls(all)},
+        {"   ", urls(all)},
+        {"BLUE", {"irealb://Blue Bossa", "irealb://bluesette", "irealb://100% Blue"}},
+        {"blue", {"irealb://Blue Bossa", "irealb://bluesette", "irealb://100% Blue"}},
         {"miles", {"irealb://So What"}},        // the composer matches, the title does not
         {" what", {"irealb://So What"}},        // a leading space must meet a space
-        {" blue", {}},
+        {" blue", {"irealb://100% Blue"}},  // not the titles that begin with it
         {"leaves ", {}},                       // a trailing space too
         {"straðe", {"irealb://STRAÐE"}},
         {"strasse", {}},                       // no folding of letters or sequences
         {"Toots", {"irealb://bluesette"}},
+        // The search is no pattern: its own characters, emoji as their two units.
+        {"%", {"irealb://100% Blue"}},
+        {"1%", {}},                           // not "100"
+        {"_", {"irealb://Some_Thing"}},
+        {"e_t", {"irealb://Some_Thing"}},
+        {"so_e", {}},                         // not "Some"
+        {"😀", {"irealb://Love 😀 Song"}},
+        {"😀 s", {"irealb://Love 😀 Song"}},
+        // Final and middle sigma share their upper case.
+        {"ς", {"irealb://ΣΟΦΊΑ"}},
     };
     SongSearchIndex index;
     index.reset(all);
+    QCOMPARE(index.size(), int(all.size()));
     for (const auto& c : cases) {
       QVERIFY2(urls(filterSongs(all, QString::fromUtf8(c.search))) == c.found, c.search);
       QVERIFY2(urls(index.filter(all, QString::fromUtf8(c.search))) == c.found, c.search);
+      SongList byPlace;
+      for (int i : index.matches(QString::fromUtf8(c.search))) byPlace.push_back(all[static_cast<size_t>(i)]);
+      QVERIFY2(urls(byPlace) == c.found, c.search);
     }
     QVERIFY(isBlank(QStringLiteral(" \t\u00A0\u2003")));
     QVERIFY(!isBlank(QStringLiteral(" a ")));

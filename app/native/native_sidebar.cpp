@@ -131,7 +131,7 @@ QLineEdit* NativeSidebar::searchField() const { return searchField_; }
 QTreeView* NativeSidebar::outline() const { return outline_; }
 OverlaySplit* NativeSidebar::split() const { return split_; }
 
-void NativeSidebar::install(QMainWindow& window) {
+void NativeSidebar::install(QMainWindow& window, Follow follow) {
   QWidget* host = window.centralWidget();
   if (!host || split_) return;
   split_ = new OverlaySplit(pane_, host);
@@ -140,6 +140,11 @@ void NativeSidebar::install(QMainWindow& window) {
   const int initial = static_cast<int>(INITIAL_WIDTH);
   split_->setSizes({initial, std::max(0, split_->width() - initial - split_->handleWidth())});
   reportWidth();
+  if (follow == Follow::AT_INSTALL) this->follow();
+}
+
+void NativeSidebar::follow() {
+  if (!split_ || feed_) return;
   feed_ = std::make_unique<Feed>(store_, [this] { rebuildIfReady(); });
 }
 
@@ -175,14 +180,18 @@ void NativeSidebar::searchChanged() {
 
 void NativeSidebar::rebuildIfReady() {
   if (!feed_ || !feed_->ready()) return;
-  // The view forgets what was open when its model resets; the groups and folders keep
-  // their keys, so their state is carried over by key.
+  // The view forgets what was open when rows go; the groups and folders keep their
+  // keys, so their state is carried over by key.
   std::map<QString, bool> open;
   for (const SidebarModel::Node* node : model_->containers()) {
     open[node->key] = outline_->isExpanded(model_->indexOf(node));
   }
+  const SongInFolder before = selectedSong();
   const QSignalBlocker quiet(outline_->selectionModel());
   model_->rebuild(feed_->songs(), feed_->contents(), query_);
+  // When the chosen song's row went, the view would choose a neighbour in its place,
+  // unasked; nothing stays chosen instead.
+  if (selectedSong() != before) outline_->selectionModel()->clear();
   const bool searching = !library::isBlank(query_);
   for (const SidebarModel::Node* node : model_->containers()) {
     const bool group = node->kind == SidebarModel::Kind::GROUP;
@@ -193,13 +202,18 @@ void NativeSidebar::rebuildIfReady() {
   }
 }
 
+NativeSidebar::SongInFolder NativeSidebar::selectedSong() const {
+  const QModelIndexList rows = outline_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return {};
+  return {rows.front().parent().internalPointer(), SidebarModel::songAt(rows.front())};
+}
+
 void NativeSidebar::selectionChanged() {
   const QModelIndexList rows = outline_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return;
-  const SidebarModel::Node* node = SidebarModel::nodeAt(rows.front());
   // The chart is read from its link only now, when it is picked.
-  if (node && node->song) {
-    if (library::ChartPtr chart = store_.chart(node->song->url)) onPick_(*chart);
+  if (const library::SongPtr song = SidebarModel::songAt(rows.front())) {
+    if (library::ChartPtr chart = store_.chart(song->url)) onPick_(*chart);
   }
 }
 

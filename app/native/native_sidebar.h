@@ -9,7 +9,7 @@
 //   sidebar.install(window);  // over window.centralWidget(), 240 wide
 //
 // The outline follows the store's live lists and the search text; each change rebuilds
-// it, keeping which groups and folders are open.
+// it, keeping which groups and folders are open and the chosen song while it is listed.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -17,17 +17,15 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
+#include "app/library/library_store.h"
 #include "core/chart/model.h"
 
 class QLineEdit;
 class QMainWindow;
 class QTreeView;
 class QWidget;
-
-namespace pindrake::app::library {
-class LibraryStore;
-}
 
 namespace pindrake::app {
 
@@ -46,9 +44,16 @@ public:
                 std::function<void(double)> onWidthChange, QObject* parent = nullptr);
   ~NativeSidebar() override;
 
-  // Places the sidebar over the window's central widget, reports its width and starts
-  // following the store. Does nothing for a window without a central widget.
-  void install(QMainWindow& window);
+  // When the outline starts following the store: at install, or at follow().
+  enum class Follow { AT_INSTALL, LATER };
+
+  // Places the sidebar over the window's central widget, reports its width and, unless
+  // told LATER, starts following the store. Does nothing for a window without a central
+  // widget.
+  void install(QMainWindow& window, Follow follow = Follow::AT_INSTALL);
+  // Starts following the store's lists, once installed; until then the outline shows
+  // the two groups and an empty "All Songs". Later calls do nothing.
+  void follow();
   // Hides a shown sidebar, shows a hidden (or collapsed) one at its last width.
   void toggle();
 
@@ -64,11 +69,14 @@ public:
 
 private:
   class Feed;
+  // The chosen row's folder and song; nulls for none.
+  using SongInFolder = std::pair<const void*, library::SongPtr>;
 
   void searchChanged();
   void reportWidth();
   void rebuildIfReady();
   void selectionChanged();
+  SongInFolder selectedSong() const;
 
   library::LibraryStore& store_;
   std::function<void(const core::IRealChart&)> onPick_;

@@ -1,3 +1,4 @@
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -5,10 +6,12 @@
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/library/song_search.h"
 #include "app/library/testsupport/library_fixtures.h"
 #include "app/native/native_sidebar.h"
 #include "app/native/native_test_support.h"
@@ -37,9 +40,11 @@ struct SidebarRig {
   NativeSidebar sidebar{*store, [this](const core::IRealChart& c) { picked.push_back(c.meta.title); },
                         [this](double w) { widths.push_back(w); }};
   int rebuilds = 0;
+  int resets = 0;
 
   SidebarRig() {
-    QObject::connect(&sidebar.model(), &QAbstractItemModel::modelReset, [this] { ++rebuilds; });
+    QObject::connect(&sidebar.model(), &SidebarModel::rebuilt, [this] { ++rebuilds; });
+    QObject::connect(&sidebar.model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
   }
   void install() { sidebar.install(win.window); }
   // Waits for the rebuild that follows a change (or the first one).
@@ -75,17 +80,25 @@ struct SidebarRig {
   }
   bool expanded(const Node* node) { return outline().isExpanded(model().indexOf(node)); }
   void setExpanded(const Node* node, bool open) { outline().setExpanded(model().indexOf(node), open); }
-  // Clicks the row of a node in the outline.
-  void clickRow(const Node* node) {
-    const QModelIndex index = model().indexOf(node);
+  // Clicks a row of the outline.
+  void clickRow(const QModelIndex& index) {
     outline().scrollTo(index);
     testing::click(outline().viewport(), outline().visualRect(index).center());
   }
-  const Node* songIn(const Node* folder, const QString& title) {
-    for (const auto& s : folder->children) {
-      if (s->title == title) return s.get();
+  void clickRow(const Node* node) { clickRow(model().indexOf(node)); }
+  // The row of a song in a folder, by its title.
+  QModelIndex songIn(const Node* folder, const QString& title) {
+    const QModelIndex parent = model().indexOf(folder);
+    for (int r = 0; r < model().rowCount(parent); ++r) {
+      if (model().index(r, 0, parent).data().toString() == title) return model().index(r, 0, parent);
     }
-    return nullptr;
+    return {};
+  }
+  // The titles of the chosen rows.
+  QStringList chosen() {
+    QStringList out;
+    for (const QModelIndex& i : outline().selectionModel()->selectedRows()) out << i.data().toString();
+    return out;
   }
   library::Playlist playlist(const std::string& name, const std::vector<core::IRealChart>& members) {
     const library::Playlist p = await(store->createPlaylist(name));
@@ -93,6 +106,20 @@ struct SidebarRig {
     return p;
   }
 };
+
+// Whether `text` holds `query`, unit by unit: equal, equal upper-case forms, or equal
+// lower-case forms of those.
+bool plainlyHolds(const QString& text, const QString& query) {
+  const auto same = [](QChar a, QChar b) {
+    return a == b || a.toUpper() == b.toUpper() || a.toUpper().toLower() == b.toUpper().toLower();
+  };
+  for (qsizetype start = 0; start + query.size() <= text.size(); ++start) {
+    qsizetype i = 0;
+    while (i < query.size() && same(text[start + i], query[i])) ++i;
+    if (i == query.size()) return true;
+  }
+  return false;
+}
 
 QStringList list(std::initializer_list<const char*> items) {
   QStringList out;
@@ -121,6 +148,24 @@ class NativeSidebarTest : public QObject {
     QVERIFY(!rig.expanded(rig.model().allSongs()));
     // Empty folders and groups can still be opened; songs cannot.
     QVERIFY(rig.model().hasChildren(rig.model().indexOf(rig.model().allSongs())));
+  }
+
+  void installedToFollowLaterItReadsNothingUntilTold() {
+    SidebarRig rig;
+    await(rig.store->upsert({chart("Alpha"), chart("Bravo")}));
+    rig.sidebar.install(rig.win.window, NativeSidebar::Follow::LATER);
+    QCOMPARE(rig.widths.back(), 240.0 + rig.sidebar.split()->handleWidth());
+    QTest::qWait(300);
+    QCOMPARE(rig.rebuilds, 0);
+    QCOMPARE(rig.rows(rig.model().allSongs()), QStringList());
+    rig.sidebar.follow();
+    QVERIFY(rig.settle(0));
+    QCOMPARE(rig.rows(rig.model().allSongs()), list({"Alpha", "Bravo"}));
+    // Once following, another call changes nothing.
+    const int rebuilds = rig.rebuilds;
+    rig.sidebar.follow();
+    QTest::qWait(200);
+    QCOMPARE(rig.rebuilds, rebuilds);
   }
 
   void allSongsSortByLowerCaseTitleKeepingTheStoresOrderForTies() {
@@ -196,6 +241,76 @@ class NativeSidebarTest : public QObject {
         if (n->kind == SidebarModel::Kind::FOLDER) rig.setExpanded(n, false);
       }
     }
+  }
+
+  void typedSearchesListWhatAPlainFilterOfTheTitlesKeeps() {
+    SidebarRig rig;
+    // Checks every signal the model sends against what it then holds.
+    QAbstractItemModelTester tester(&rig.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    rig.install();
+    QVERIFY(rig.settle(0));
+    const std::vector<std::pair<const char*, const char*>> songs = {
+        {"Blue Bossa", "Kenny Dorham"}, {"blue in green", "Miles Davis"}, {"BLUES FOR ALICE", "Charlie Parker"},
+        {"Águas de Março", "Jobim"},    {"Aguas", "Ann Lee"},             {"Ça va", "Ann Lee"},
+        {"Straße", "Ann Lee"},          {"STRASSE", "Ann Lee"},           {"100% Blue", "Ann Lee"},
+        {"Some_Thing", "Ann Lee"},      {"Something", "Ann Lee"},         {"Love 😀 Song", "Ann Lee"},
+        {"😀", "Ann Lee"},              {"ΣΟΦΊΑ", "Ann Lee"},             {"σοφία", "Ann Lee"},
+        {"Ωmega", "Ann Lee"},           {"Plain", "Blüm"},
+    };
+    std::vector<core::IRealChart> charts;
+    std::map<QString, QString> composers;
+    for (const auto& [title, composer] : songs) {
+      charts.push_back(chart(title, composer));
+      composers[QString::fromUtf8(title)] = QString::fromUtf8(composer);
+    }
+    rig.add(charts);
+    rig.playlist("Set", {charts[12], charts[0], charts[9], charts[3], charts[6]});
+    QVERIFY(waitUntil([&] { return rig.folder("Set") && rig.rows(rig.folder("Set")).size() == 5; }));
+    const QStringList all = rig.rows(rig.model().allSongs());
+    const QStringList set = rig.rows(rig.folder("Set"));
+    QCOMPARE(all.size(), int(songs.size()));
+    const int resets = rig.resets;
+
+    // In the order typed, so that rows go and come back between searches.
+    const char* typed[] = {"b", "bl", "blu", "blue", "BLUE", "blue ", "blu", "", "á", "Á", "a", "ç", "ß",
+                           "ss", "%", "100%", "_", "e_t", "😀", "😀 s", "σ", "ς", "ΣΟΦ", "ω", "ü", " ",
+                           "xyz", "s", "so", "", "o"};
+    for (const char* text : typed) {
+      const QString query = QString::fromUtf8(text);
+      rig.search(query);
+      const auto kept = [&](const QStringList& titles) {
+        QStringList out;
+        for (const QString& t : titles) {
+          if (library::isBlank(query) || plainlyHolds(t, query) || plainlyHolds(composers[t], query)) out << t;
+        }
+        return out;
+      };
+      QVERIFY2(rig.rows(rig.model().allSongs()) == kept(all), text);
+      QVERIFY2(rig.rows(rig.folder("Set")) == kept(set), text);
+    }
+    // The view was told of rows, never of a whole new model.
+    QCOMPARE(rig.resets, resets);
+  }
+
+  void theChosenSongStaysChosenWhileASearchKeepsIt() {
+    SidebarRig rig;
+    rig.install();
+    rig.add({chart("Alpha"), chart("Bravo"), chart("Blue Bossa"), chart("Charlie")});
+    rig.setExpanded(rig.model().allSongs(), true);
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Bravo"));
+    QCOMPARE(rig.picked, std::vector<std::string>({"Bravo"}));
+    rig.search(QStringLiteral("b"));
+    QCOMPARE(rig.chosen(), list({"Bravo"}));
+    // Its row goes: no neighbour takes its place, and nothing is handed out.
+    rig.search(QStringLiteral("bl"));
+    QCOMPARE(rig.chosen(), QStringList());
+    rig.search(QString());
+    QCOMPARE(rig.chosen(), QStringList());
+    QCOMPARE(rig.picked.size(), std::size_t(1));
+    // The rows that came back can be picked again.
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Bravo"));
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Charlie"));
+    QCOMPARE(rig.picked, std::vector<std::string>({"Bravo", "Bravo", "Charlie"}));
   }
 
   void folderStateSurvivesRebuildsAndGroupsReopen() {

@@ -72,7 +72,7 @@ class NativeWindowTest : public QObject {
     SidebarModel& model = sidebar.model();
     QVERIFY(waitUntil([&] { return model.rowCount(model.indexOf(model.allSongs())) == 3; }));
     QVERIFY(waitUntil([&] { return model.playlistsGroup()->children.size() == 1 &&
-                                   model.playlistsGroup()->children[0]->children.size() == 2; }));
+                                   model.rowCount(model.indexOf(model.playlistsGroup()->children[0].get())) == 2; }));
     QTreeView* outline = sidebar.outline();
     outline->setExpanded(model.indexOf(model.allSongs()), true);
     outline->setExpanded(model.indexOf(model.playlistsGroup()->children[0].get()), true);

@@ -1,7 +1,8 @@
 // The sidebar's outline: a group "Library" holding the folder "All Songs", and a group
-// "Playlists" holding one folder per playlist, each folder holding its songs. The groups,
-// "All Songs" and every playlist's folder keep their identity across rebuilds; songs are
-// made anew each time.
+// "Playlists" holding one folder per playlist, each folder listing its songs. Groups and
+// folders are nodes that keep their identity across rebuilds; a folder's rows are the
+// places in its song list of the songs the search keeps, and a rebuild tells the view
+// only which rows went and which came.
 //
 //   SidebarModel model;
 //   model.rebuild(songs, {{playlist, itsSongs}}, u"blue"_qs);  // titles or composers with "blue"
@@ -28,17 +29,24 @@ using PlaylistContents = std::vector<std::pair<library::Playlist, library::SongL
 class SidebarModel : public QAbstractItemModel {
   Q_OBJECT
  public:
-  enum class Kind { GROUP, FOLDER, SONG };
+  enum class Kind { GROUP, FOLDER };
 
   struct Node {
     QString title;
     Kind kind;
-    // Stable for groups and folders ("library", "all", "playlists", "playlist:<id>"),
-    // empty for songs.
+    // Stable: "library", "all", "playlists", "playlist:<id>".
     QString key;
-    std::vector<std::shared_ptr<Node>> children;
-    library::SongPtr song;  // songs only
+    std::vector<std::shared_ptr<Node>> children;  // a group's folders
     Node* parent = nullptr;
+    // A folder's songs in its order with their search texts, and the rows: the places
+    // in `songs`, ascending, of those the search keeps.
+    library::SongList songs;
+    library::SongSearchIndex search;
+    std::vector<int> rows;
+    // While a rebuild tells the view of its changes, the rows still to be compared
+    // follow `rows`: `pending` from `next` on.
+    std::vector<int> pending;
+    size_t next = 0;
   };
 
   explicit SidebarModel(QObject* parent = nullptr);
@@ -47,7 +55,8 @@ class SidebarModel : public QAbstractItemModel {
   // Replaces the songs of "All Songs" (by lower-case title, ties in the given order) and
   // the playlist folders (in the given order, each with its songs in its order), keeping
   // only songs whose title or composer holds `query` ignoring case (all of them for a
-  // blank query). Folders of playlists no longer listed are forgotten. Resets the model.
+  // blank query). Folders of playlists no longer listed are forgotten. The view is told
+  // of the rows removed and inserted, and of the folders when their list changed.
   void rebuild(const library::SongList& songs, const PlaylistContents& playlists,
                const QString& query);
 
@@ -56,9 +65,12 @@ class SidebarModel : public QAbstractItemModel {
   Node* playlistsGroup() const { return playlistsGroup_.get(); }
   // The groups and folders, top to bottom.
   std::vector<Node*> containers() const;
-  // The index of a node of the tree (invalid for none).
+  // The index of a group or folder (invalid for none).
   QModelIndex indexOf(const Node* node) const;
+  // The group or folder of a row; null for a song row or none.
   static Node* nodeAt(const QModelIndex& index);
+  // The song of a song row; null for any other.
+  static library::SongPtr songAt(const QModelIndex& index);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -68,20 +80,27 @@ class SidebarModel : public QAbstractItemModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+ signals:
+  // A rebuild has finished.
+  void rebuilt();
+
  private:
   const std::vector<std::shared_ptr<Node>>& childrenOf(const Node* node) const;
   static void setChildren(Node& node, std::vector<std::shared_ptr<Node>> children);
+  // Gives the folder a new song list; a folder in the tree tells the view.
+  void setSongs(Node& folder, const library::SongList& songs, const QString& query, bool inTree);
+  // Changes the folder's rows to `wanted` (places in its songs, ascending), telling the
+  // view of each run of rows that went or came.
+  void showRows(Node& folder, std::vector<int> wanted);
+  void setPlaylists(const PlaylistContents& playlists, const QString& query);
 
   std::shared_ptr<Node> allSongs_;
   std::shared_ptr<Node> libraryGroup_;
   std::shared_ptr<Node> playlistsGroup_;
   std::vector<std::shared_ptr<Node>> roots_;
   std::map<std::string, std::shared_ptr<Node>> playlistNodes_;
-  // The last song list given, sorted, with its search texts: a keystroke re-filters
-  // without sorting or converting the titles again.
+  // The last song list given, as given: an unchanged list is not sorted again.
   library::SongList songs_;
-  library::SongList sorted_;
-  library::SongSearchIndex search_;
 };
 
 }  // namespace pindrake::app

@@ -70,6 +70,8 @@ class PortAudioChordSynth final : public ChordSynth {
   bool running() const { return running_; }
   // The latency the running device reports (0 when none runs).
   double outputLatency() const { return running_ ? device_->latencySec() : 0.0; }
+  // Whether the running device has run dry since it started.
+  bool starved() const { return running_ && device_->starved(); }
   const core::play::sound::NoteSource& source() const { return source_; }
 
   // The device callback: hands out `frames` samples, mixing blocks as they are needed;

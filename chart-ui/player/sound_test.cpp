@@ -277,7 +277,14 @@ class PlayerSoundTest : public QObject {
       QVERIFY2(t.pauseSec > 0 && t.pauseSec <= 0.1, what);
       QVERIFY2(t.cellLagSec.size() >= 2, what);
       for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.03, what);
-      if (run == 2) QVERIFY2(t.longGridSec >= 0 && t.longGridSec <= 0.005, what);
+      if (run != 2) continue;
+      // A device that ran dry (the machine too busy to mix in time) plays a click late;
+      // the next start asks for more latency. The grid holds where it kept up.
+      if (t.starved) {
+        qInfo("the device ran dry during the long take: its grid is not checked");
+        continue;
+      }
+      QVERIFY2(t.longGridSec >= 0 && t.longGridSec <= 0.005, what);
     }
   }
 

@@ -155,6 +155,7 @@ PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) 
   if (auto* synth = dynamic_cast<PortAudioChordSynth*>(&player->synth())) {
     t.reached = synth->running();
     t.latencySec = synth->outputLatency();
+    t.starved = synth->starved();
   }
   player.reset();
   rec.stop();

@@ -32,6 +32,7 @@ struct PlayerTiming {
   double pauseSec = -1;        // togglePause() while the band plays, to silence
   double longGridSec = -1;     // a metronome take of `longTakeSec`: largest grid distance
   double latencySec = -1;      // the output latency the synth reports
+  bool starved = false;       // the device ran dry (an underrun) by the end
 };
 
 PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec = 0);

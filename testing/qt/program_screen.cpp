@@ -44,6 +44,15 @@ QImage LiveScreen::grab() {
   return QImage(pixels_, width_, height_, stride_, QImage::Format_RGB32).copy();
 }
 
+QImage LiveScreen::grab(const QRect& area) {
+  if (!pixels_ && !map()) return {};
+  const QRect r = area.intersected(QRect(0, 0, width_, height_));
+  if (r.isEmpty()) return {};
+  return QImage(pixels_ + static_cast<qsizetype>(r.top()) * stride_ + 4 * r.left(), r.width(), r.height(), stride_,
+                QImage::Format_RGB32)
+      .copy();
+}
+
 QRect LiveScreen::highlight(const QRect& area) {
   if (!pixels_ && !map()) return {};
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
@@ -174,7 +183,12 @@ ProgramScreen::~ProgramScreen() { endChild(x_); }
 
 void ProgramScreen::start(QProcess& program, const QString& path, const QStringList& args,
                           const QString& log) {
-  program.setProcessEnvironment(env_);
+  start(program, path, args, log, env_);
+}
+
+void ProgramScreen::start(QProcess& program, const QString& path, const QStringList& args, const QString& log,
+                          const QProcessEnvironment& env) {
+  program.setProcessEnvironment(env);
   endWithThisProcess(program);
   program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
   program.setStandardErrorFile(log);

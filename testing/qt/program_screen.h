@@ -34,6 +34,8 @@ class LiveScreen {
 
   // A copy of the whole screen; null until the server has written its file.
   QImage grab();
+  // A copy of `area` of the screen (clipped to it); null until the file is written.
+  QImage grab(const QRect& area);
   // The bounding box of the pixels within `area` that show the playing bar's highlight
   // (its translucent amber over the chart's white paper); null when none shows.
   QRect highlight(const QRect& area);
@@ -123,8 +125,10 @@ class ProgramScreen {
   const QProcessEnvironment& environment() const { return env_; }
   LiveScreen& screen() { return screen_; }
 
-  // Starts `program` with `args`, its standard error into `log`.
+  // Starts `program` with `args`, its standard error into `log`, in environment() or `env`.
   void start(QProcess& program, const QString& path, const QStringList& args, const QString& log);
+  void start(QProcess& program, const QString& path, const QStringList& args, const QString& log,
+             const QProcessEnvironment& env);
   // The program's window ("Pindrake") once it is at least 1000 wide, within `ms`; its
   // width is 0 when it did not show.
   Geometry window(int ms = 60000);
