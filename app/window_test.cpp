@@ -730,13 +730,21 @@ class WindowTest : public QObject {
   void ctrlEStillEdits(ProgramScreen& x, const char* when) {
     const QRect panel(panelLeft_ + 2, w_.y + 200, 270, 300);
     const QImage before = x.screen().grab();
-    x.press(QStringLiteral("ctrl+e"));
-    QTest::qWait(1200);
-    const QImage editing = x.screen().grab();
-    x.press(QStringLiteral("ctrl+e"));
-    QTest::qWait(1200);
-    const QImage back = x.screen().grab();
     const int whole = (panel.width() / 2) * (panel.height() / 2);
+    // The first opening makes the editor, which takes a while in a slow build.
+    QImage editing;
+    x.press(QStringLiteral("ctrl+e"));
+    within(10000, [&] {
+      editing = x.screen().grab();
+      return changed(before, editing, panel) > whole / 10;
+    });
+    QTest::qWait(500);
+    QImage back;
+    x.press(QStringLiteral("ctrl+e"));
+    within(10000, [&] {
+      back = x.screen().grab();
+      return changed(before, back, panel) < whole / 50;
+    });
     QVERIFY2(changed(before, editing, panel) > whole / 10,
              qPrintable(QStringLiteral("Ctrl+E did not open the editor %1").arg(QString::fromUtf8(when))));
     QVERIFY2(changed(before, back, panel) < whole / 50,
