@@ -20,6 +20,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -28,6 +30,7 @@
 
 #include "app/library/library_store.h"
 #include "app/library/testsupport/corpus_charts.h"
+#include "core/chart/ireal.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"
@@ -52,14 +55,17 @@ Input linksFile(const QString& dir) {
   std::ofstream out(in.path.toStdString());
   std::set<std::string> urls;
   std::size_t written = 0;
-  while (written < TARGET_BYTES) {
+  for (bool first = true; written < TARGET_BYTES; first = false) {
     for (const auto& f : pindrake::testing::corpusFiles()) {
       if (f.name.size() < 4 || f.name.substr(f.name.size() - 4) != ".txt" || f.text.rfind("irealb", 0) != 0) continue;
       out << f.text << "\n";
       written += f.text.size() + 1;
+      // The songs it holds, counted on the first round; the rest repeat them.
+      if (first) {
+        for (const auto& c : pindrake::core::IReal::parse(f.text)) urls.insert(c.url);
+      }
     }
   }
-  for (const auto& c : pindrake::app::library::testing::corpusCharts()) urls.insert(c.url);
   in.songs = static_cast<int64_t>(urls.size());
   return in;
 }
@@ -105,6 +111,17 @@ std::pair<double, double> residentMb(qint64 pid) {
   return {now, peak};
 }
 
+// The CPU seconds the program has used.
+double cpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  // The fields after the command's closing parenthesis: utime and stime are 12th and 13th.
+  const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (f.size() < 13) return 0;
+  return (f[11].toDouble() + f[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double quit(ProgramScreen& x, QProcess& program) {
   x.focus();
   const double asked = x.press(QStringLiteral("ctrl+q"));
@@ -130,13 +147,26 @@ void measure(const char* name, Input (*make)(const QString&)) {
     EventLoopProbe probe(x.display(), x.windowId());
     double peak = 0;
     int64_t stored = 0;
+    // Done once every song is stored (with the five demo charts) and the program has
+    // gone quiet: a text's repeats are read after its last new song.
+    double quietSince = -1, lastCpu = cpuSeconds(program.processId()), lastAt = steadySeconds();
     while (steadySeconds() - started < 600) {
+      QThread::msleep(100);
       stored = songsIn(data);
       peak = std::max(peak, residentMb(program.processId()).second);
-      if (stored >= input.songs + 5) break;  // with the five demo charts
-      QThread::msleep(100);
+      const double cpu = cpuSeconds(program.processId()), at = steadySeconds();
+      const bool quiet = cpu - lastCpu < 0.1 * (at - lastAt);
+      lastCpu = cpu;
+      lastAt = at;
+      if (stored < input.songs + 5 || !quiet) {
+        quietSince = -1;
+      } else if (quietSince < 0) {
+        quietSince = at;
+      } else if (at - quietSince >= 1.0) {
+        break;
+      }
     }
-    const double imported = steadySeconds() - started;
+    const double imported = (quietSince > 0 ? quietSince : steadySeconds()) - started;
     QThread::msleep(1000);  // the views take the last batch
     peak = std::max(peak, residentMb(program.processId()).second);
     std::printf("  import: %lld songs in %.1f s, event loop answered within %.3f s (%d pings), peak %.0f MB\n",
@@ -208,6 +238,7 @@ void measureLibraries() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
   QStringList which = app.arguments().mid(1);
   if (which.isEmpty()) which = {QStringLiteral("links"), QStringLiteral("playlist"), QStringLiteral("library")};
   for (const QString& w : which) {
