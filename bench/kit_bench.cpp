@@ -10,8 +10,6 @@
 #include <QtQuick/QQuickWindow>
 
 #include <memory>
-#include <QtCore/QElapsedTimer>
-#include <cstdio>
 #include <stdexcept>
 
 #include "chart-ui/resources/bundled_fonts.h"
@@ -84,14 +82,9 @@ QQmlComponent& scene() {
 void BM_FirstFrame(benchmark::State& state) {
   QQmlComponent& component = scene();
   for (auto _ : state) {
-    QElapsedTimer t; t.start();
     std::unique_ptr<QQuickWindow> window = createWindow(component);
-    qint64 a = t.nsecsElapsed();
     drawFrame(*window);
-    qint64 b = t.nsecsElapsed();
     drawFrame(*window);
-    qint64 c = t.nsecsElapsed();
-    fprintf(stderr, "create %.1f draw %.1f second draw %.1f\n", a/1e6, (b-a)/1e6, (c-b)/1e6);
     state.PauseTiming();
     window.reset();
     QCoreApplication::processEvents();

@@ -53,7 +53,9 @@ KitDialog {
             visible: parent.status === IRealBrowserModel.NOT_INSTALLED
             Layout.fillWidth: true
             Layout.margins: 16
-            text: "iReal Pro isn't installed on this Mac."
+            // iReal Pro runs only on macOS: elsewhere the notice names no Mac.
+            text: Qt.platform.os === "osx" ? "iReal Pro isn't installed on this Mac."
+                                           : "iReal Pro isn't installed on this computer."
         }
         IRealBlocked {
             objectName: "blockedHelp"

@@ -273,7 +273,11 @@ class IRealBrowserTest : public QObject {
   void theReadingNoticeComesFirstThenNotInstalled() {
     BrowserScreen s(store_.get(), readerOf({IRealNotInstalled{}}));
     QVERIFY(waitUntil([&] { return s.item("notInstalledNotice"); }));
+#ifdef Q_OS_MACOS
     QCOMPARE(s.text("notInstalledNotice"), QStringLiteral("iReal Pro isn't installed on this Mac."));
+#else
+    QCOMPARE(s.text("notInstalledNotice"), QStringLiteral("iReal Pro isn't installed on this computer."));
+#endif
     QVERIFY(s.textItem("iReal Pro library"));
     QVERIFY(!s.enabled("importAll"));
     QCOMPARE(s.status("importAll"), QString());
