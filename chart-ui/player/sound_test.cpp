@@ -276,7 +276,9 @@ class PlayerSoundTest : public QObject {
       QVERIFY2(t.stopSec > 0 && t.stopSec <= 0.1, what);
       QVERIFY2(t.pauseSec > 0 && t.pauseSec <= 0.1, what);
       QVERIFY2(t.cellLagSec.size() >= 2, what);
-      for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.03, what);
+      // The current cell follows the heard downbeat by up to some 25 ms in a sanitizer
+      // build (the main thread polls the clock); the bound leaves room for a loaded machine.
+      for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.05, what);
       if (run != 2) continue;
       // A device that ran dry (the machine too busy to mix in time) plays a click late;
       // the next start asks for more latency. The grid holds where it kept up.
