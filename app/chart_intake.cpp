@@ -99,7 +99,6 @@ void runIntake(QPromise<Intake>& promise, std::string text, library::LibraryStor
   std::vector<std::string> records = recordsOf(std::move(text));
   // The charts that read, a batch at a time; the records go as they are read.
   Intake intake;
-  std::vector<std::size_t> readable;
   std::vector<core::IRealChart> batch;
   std::size_t next = 0;
   const auto readBatch = [&] {
