@@ -556,6 +556,7 @@ Window {
     window->resize(width, height);
     root = window->property("app").value<QQuickItem*>();
     root->setProperty("screenModel", QVariant::fromValue(&rig.model));
+    root->setProperty("ready", true);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
   }
