@@ -9,13 +9,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "chart-ui/player/player_test_support.h"
+#include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/portaudio_chord_synth.h"
+#include "core/play/sound/note_source.h"
 #include "core/play/sound/tone.h"
 #include "core/play/sound/tone_renderer.h"
-#include "chart-ui/player/chart_player.h"
-#include "core/play/sound/note_source.h"
 #include "testing/band_bank.h"
+#include "testing/chart-ui/player_test_support.h"
 #include "testing/qt/qt_test.h"
 
 // Counts heap allocations and frees made on a thread while it asks to be counted. Every

@@ -1,4 +1,4 @@
-#include "chart-ui/player/player_test_support.h"
+#include "testing/chart-ui/player_test_support.h"
 
 #include <cmath>
 
