@@ -21,8 +21,11 @@ Item {
     readonly property bool wideLayout: width >= (model ? model.wideLayoutMinWidth : 900)
     readonly property bool panelShown: model ? (model.showPlayer < 0 ? wideLayout : model.showPlayer === 1) : false
     readonly property ChartPlayer player: model ? model.player : null
+    // The loaded chart view is an unnamed Flickable, whose `grid` qmllint cannot see.
+    // qmllint disable type
     readonly property Item chartGrid: chartLoader.item ? chartLoader.item.grid : null
-    readonly property Item chartScroller: chartLoader.item
+    // qmllint enable type
+    readonly property Item chartScroller: chartLoader.item as Item
     readonly property Item screenColumn: column
 
     onModelChanged: if (model) model.start()
@@ -82,12 +85,17 @@ Item {
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // Qt 6.4's Loader cannot create components bound to their file (pragma
+                // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of
+                // the file's ids inside a component as unqualified access.
+                // qmllint disable unqualified
                 sourceComponent: ChartEditorView {
                     session: root.model.editor
                     dark: root.dark
                     onSave: root.model.saveEdits()
                     onDone: root.model.toggleEditor()
                 }
+                // qmllint enable unqualified
             }
 
             RowLayout {
@@ -156,6 +164,7 @@ Item {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: chartView
         Flickable {
@@ -254,11 +263,13 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     Loader {
         objectName: "sideSheet"
         anchors.fill: parent
         active: root.panelShown && !root.wideLayout
+        // qmllint disable unqualified
         sourceComponent: KitSideSheet {
             panelWidth: root.model.playerPanelWidth
             onDismiss: root.model.showPlayer = 0
@@ -271,12 +282,14 @@ Item {
                 PanelTools { model: root.model }
             }
         }
+        // qmllint enable unqualified
     }
 
     Loader {
         objectName: "unsavedDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.editing && root.model.confirmDiscard
+        // qmllint disable unqualified
         sourceComponent: KitDialog {
             title: "Unsaved changes"
             compact: true
@@ -312,29 +325,34 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 
     Loader {
         objectName: "libraryDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showLibrary
+        // qmllint disable unqualified
         sourceComponent: LibraryPanelDialog {
             store: root.model.store
             currentUrl: root.model.chartUrl
             onDismiss: root.model.showLibrary = false
             onOpened: (url) => root.model.openStored(url)
         }
+        // qmllint enable unqualified
     }
 
     Loader {
         objectName: "openLinkDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showOpenLink
+        // qmllint disable unqualified
         sourceComponent: OpenLinkDialog {
             store: root.model.store
             onDismiss: root.model.showOpenLink = false
             onOpened: (url, count) => root.model.openLinked(url)
         }
+        // qmllint enable unqualified
     }
 
     // The iReal Pro library browser: opening a chart there stores it and loads it.
@@ -343,17 +361,20 @@ Item {
         objectName: "irealDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showIRealBrowser
+        // qmllint disable unqualified
         sourceComponent: IRealLibraryBrowser {
             store: root.model.store
             onDismiss: root.model.showIRealBrowser = false
             onOpened: (url) => root.model.openAndStore(url)
         }
+        // qmllint enable unqualified
     }
 
     Loader {
         objectName: "errorDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.errorText !== ""
+        // qmllint disable unqualified
         sourceComponent: KitDialog {
             title: "Something went wrong"
             compact: true
@@ -365,5 +386,6 @@ Item {
                 text: root.model.errorText
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -12,7 +12,7 @@ packages=(
   timgm6mb-soundfont
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-layouts qml6-module-qtquick-window
-  qml6-module-qtqml-workerscript qml6-module-qttest
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
   fonts-inter fonts-liberation fonts-noto-core
   portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins pulseaudio pulseaudio-utils
   xvfb xauth imagemagick xdotool xclip libxcb1-dev libxcb-xtest0-dev libxcb-glx0-dev

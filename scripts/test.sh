@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests (Release build).
 # With CI set (CI=true), the build is instead the one with AddressSanitizer and
-# UndefinedBehaviorSanitizer (LeakSanitizer included), warnings are errors, and every
-# fuzz harness runs for 60 seconds after the tests. The Qt tests run on the offscreen
-# platform with Qt Quick's software renderer (their CTest environment sets both).
+# UndefinedBehaviorSanitizer (LeakSanitizer included), warnings are errors, every QML
+# module is linted (a qmllint warning fails), and every fuzz harness runs for 60
+# seconds after the tests. The Qt tests run on the offscreen platform with Qt Quick's
+# software renderer (their CTest environment sets both).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,6 +29,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_
   -DPINDRAKE_WERROR=ON -DPINDRAKE_SANITIZE=ON -DPINDRAKE_BENCH=OFF -DPINDRAKE_QML_AOT=OFF \
   -DPINDRAKE_QUICK_BUILD=ON
 cmake --build build-asan -j "$jobs"
+# Every QML module through qmllint; qmllint exits non-zero on a warning, which fails
+# the build of the target (-k 0: all modules' warnings are shown).
+cmake --build build-asan --target all_qmllint -- -k 0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 bash scripts/fuzz.sh 60

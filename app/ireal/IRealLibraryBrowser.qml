@@ -88,9 +88,14 @@ KitDialog {
             visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Qt 6.4's Loader cannot create components bound to their file (pragma
+            // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of the
+            // file's ids inside a component as unqualified access.
+            // qmllint disable unqualified
             sourceComponent: IRealLibraryContent {
                 content: browserModel.content
             }
+            // qmllint enable unqualified
         }
         Item {
             // Keeps the notices at the top.

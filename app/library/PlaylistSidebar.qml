@@ -28,6 +28,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.dialog.playlists
 
+        // Qt 6.4's Loader cannot create components bound to their file (pragma
+        // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of the
+        // file's ids inside a component as unqualified access.
+        // qmllint disable unqualified
         header: Column {
             width: ListView.view.width
             SidebarRow {
@@ -47,7 +51,9 @@ Item {
                 color: root.Kit.colors.secondaryText
             }
         }
+        // qmllint enable unqualified
 
+        // qmllint disable unqualified
         delegate: Item {
             id: entry
             required property string playlistId
@@ -143,6 +149,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
     // The divider and the new-playlist control, directly under the list's last row.
     ColumnLayout {

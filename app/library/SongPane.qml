@@ -52,6 +52,10 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         model: root.dialog.songs
 
+        // Qt 6.4's Loader cannot create components bound to their file (pragma
+        // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of the
+        // file's ids inside a component as unqualified access.
+        // qmllint disable unqualified
         delegate: Column {
             id: row
             required property int index
@@ -207,5 +211,6 @@ ColumnLayout {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

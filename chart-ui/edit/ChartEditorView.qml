@@ -40,9 +40,9 @@ Item {
     EditorKeyRouter {
         session: root.session
         chart: chartSlot
-        chordField: panelLoader.item ? panelLoader.item.chordField : null
-        textField: panelLoader.item ? panelLoader.item.textField : null
-        alternate: panelLoader.item ? panelLoader.item.alternate : false
+        chordField: panelLoader.item ? (panelLoader.item as EditorPanel).chordField : null
+        textField: panelLoader.item ? (panelLoader.item as EditorPanel).textField : null
+        alternate: panelLoader.item ? (panelLoader.item as EditorPanel).alternate : false
     }
 
     ColumnLayout {
@@ -167,10 +167,15 @@ Item {
                     y: 8
                     width: panelArea.width - 24
                     active: !root.compact
+                    // Qt 6.4's Loader cannot create components bound to their file (pragma
+                    // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use
+                    // of the file's ids inside a component as unqualified access.
+                    // qmllint disable unqualified
                     sourceComponent: EditorPanel {
                         session: root.session
-                        act: root.act
+                        onActed: chartSlot.forceActiveFocus()
                     }
+                    // qmllint enable unqualified
                 }
             }
         }
@@ -180,11 +185,13 @@ Item {
             Layout.fillWidth: true
             active: root.compact
             visible: active
+            // qmllint disable unqualified
             sourceComponent: PhoneEditorKeyboard {
                 session: root.session
-                act: root.act
+                onActed: chartSlot.forceActiveFocus()
                 openQualities: root.openQualities
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Pindrake.Kit
@@ -6,13 +8,18 @@ import Pindrake.Edit
 // The desktop editor's side panel: space and size keys, the chord field with "W/"
 // and the regular/alternate switch, the symbol grid, the time-signature menu, the
 // cell's text with its offset keys, and the song's fields. Keys act through `act`
-// (which gives the keyboard back to the chart); fields dispatch directly.
+// (after which `acted` gives the keyboard back to the chart); fields dispatch directly.
 ColumnLayout {
     id: root
 
     property EditorSession session
-    // Calls the function, then gives the keyboard focus back to the chart.
-    property var act: (f) => f()
+    // Calls the function, then announces it (the editor gives the keyboard focus back
+    // to the chart).
+    signal acted()
+    function act(f) {
+        f()
+        acted()
+    }
     // The chord field edits the alternate chord.
     property bool alternate: false
     property bool menuOpen: false
@@ -58,7 +65,8 @@ ColumnLayout {
             placeholder: root.alternate ? "Alternate chord" : "Chord"
             error: (root.alternate ? root.session.altInvalid : root.session.tokenInvalid)
                    ? "Not a chord iReal reads" : null
-            suggestions: root.session.chordSuggestions(root.chordText)
+            // A QStringList is a list<string>; Qt 6.4's qmllint takes them for different types.
+            suggestions: root.session.chordSuggestions(root.chordText) // qmllint disable type
             onValueChange: (text) => root.sendChord(text)
             onPick: (text) => root.sendChord(text)
         }
@@ -127,11 +135,12 @@ ColumnLayout {
             Repeater {
                 model: root.session.timeSignatures
                 delegate: KitMenuItem {
+                    id: timeSig
                     required property string modelData
                     required property int index
                     objectName: "timeSig_" + modelData
                     onClick: { root.menuOpen = false; root.act(() => root.session.timeSignature(index)) }
-                    KitText { text: modelData }
+                    KitText { text: timeSig.modelData }
                 }
             }
         }
@@ -148,7 +157,8 @@ ColumnLayout {
             Layout.fillWidth: true
             value: root.session.commentDraft
             placeholder: "Text or a command"
-            suggestions: root.session.commandSuggestions
+            // A QStringList is a list<string>; Qt 6.4's qmllint takes them for different types.
+            suggestions: root.session.commandSuggestions // qmllint disable type
             onValueChange: (text) => root.session.setComment(text)
             onPick: (text) => root.session.setComment(text)
         }

@@ -5,13 +5,17 @@ import Pindrake.Edit
 
 // The compact editor's on-screen chord keyboard: the open picker on top, the strip
 // with the chord field, then the four key rows or, in text mode, the text bar. Keys
-// that edit go through `act` (the keyboard then goes back to the chart); the fields
-// dispatch directly.
+// that edit go through `act`, after which `acted` sends the keyboard back to the chart;
+// the fields dispatch directly.
 Rectangle {
     id: root
 
     property EditorSession session
-    property var act: (f) => f()
+    signal acted()
+    function act(f) {
+        f()
+        acted()
+    }
     property bool openQualities: false
     readonly property ChordKeyboard keys: keys
     readonly property Item chordField: chordField
@@ -70,6 +74,11 @@ Rectangle {
                         spacing: 4
                         Repeater {
                             model: keys.pickerRows
+                            // Qt 6.4's Loader cannot create components bound to their file
+                            // (pragma ComponentBehavior: Bound); without it, Qt 6.4's qmllint
+                            // reports each use of the file's ids inside a component as
+                            // unqualified access.
+                            // qmllint disable unqualified
                             delegate: Row {
                                 id: pickerRow
                                 required property var modelData
@@ -79,6 +88,7 @@ Rectangle {
                                 Repeater {
                                     model: pickerRow.modelData
                                     delegate: Loader {
+                                        id: pickCell
                                         required property var modelData
                                         width: (pickerRow.width - (pickerRow.modelData.length - 1) * 3)
                                                / pickerRow.modelData.length
@@ -86,16 +96,16 @@ Rectangle {
                                         Component {
                                             id: pickerKey
                                             PhoneKey {
-                                                objectName: "pick " + modelData.caption
-                                                label: modelData.caption
-                                                active: modelData.active
-                                                onClick: root.pick(modelData.value)
+                                                objectName: "pick " + pickCell.modelData.caption
+                                                label: pickCell.modelData.caption
+                                                active: pickCell.modelData.active
+                                                onClick: root.pick(pickCell.modelData.value)
                                             }
                                         }
                                         Component {
                                             id: tile
                                             Rectangle {
-                                                objectName: "pick " + modelData.caption
+                                                objectName: "pick " + pickCell.modelData.caption
                                                 implicitHeight: tileText.implicitHeight + 16
                                                 radius: 6
                                                 color: Kit.colors.controlBackground
@@ -104,18 +114,19 @@ Rectangle {
                                                     id: tileText
                                                     x: 10
                                                     anchors.verticalCenter: parent.verticalCenter
-                                                    text: modelData.caption
+                                                    text: pickCell.modelData.caption
                                                     style: Kit.type.label
                                                 }
                                                 TapHandler {
                                                     id: tileTap
-                                                    onTapped: root.pick(modelData.value)
+                                                    onTapped: root.pick(pickCell.modelData.value)
                                                 }
                                             }
                                         }
                                     }
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -203,12 +214,14 @@ Rectangle {
                 count: 10
                 Repeater {
                     model: ["C", "D", "E", "F", "G", "A", "B"]
+                    // qmllint disable unqualified
                     delegate: PhoneKey {
                         required property string modelData
                         objectName: "root" + modelData
                         width: row1.unit; label: modelData; enabled: keys.focused
                         onClick: root.act(() => keys.root(modelData))
                     }
+                    // qmllint enable unqualified
                 }
                 PhoneKey {
                     width: row1.unit; label: "♭"; enabled: keys.focused
@@ -231,12 +244,14 @@ Rectangle {
                 Repeater {
                     model: [["1", "1"], ["2", "2"], ["3", "3"], ["4", "4"], ["5", "5"], ["6", "6"],
                             ["7", "7"], ["9", "9"], ["o", "o"], ["ø", "h"], ["Δ", "^"]]
+                    // qmllint disable unqualified
                     delegate: PhoneKey {
                         required property var modelData
                         objectName: "quality " + modelData[0]
                         width: row2.unit; label: modelData[0]; enabled: keys.focused
                         onClick: root.act(() => keys.appendQuality(modelData[1]))
                     }
+                    // qmllint enable unqualified
                 }
             }
             WeightRow {
@@ -262,11 +277,13 @@ Rectangle {
                 }
                 Repeater {
                     model: ["sus", "add", "alt", "+"]
+                    // qmllint disable unqualified
                     delegate: PhoneKey {
                         required property string modelData
                         width: row3.unit; label: modelData; enabled: keys.focused
                         onClick: root.act(() => keys.appendQuality(modelData))
                     }
+                    // qmllint enable unqualified
                 }
                 PhoneKey {
                     objectName: "bassKey"

@@ -32,7 +32,8 @@ ColumnLayout {
         Layout.fillWidth: true
         value: root.session.style
         placeholder: "Style"
-        suggestions: root.session.styleSuggestions
+        // A QStringList is a list<string>; Qt 6.4's qmllint takes them for different types.
+        suggestions: root.session.styleSuggestions // qmllint disable type
         onValueChange: (text) => root.session.setStyle(text)
         onPick: (text) => root.session.setStyle(text)
     }

@@ -15,7 +15,11 @@ Item {
     property var placeholder: null
     property var error: null
 
-    function forceInputFocus() { form.item.forceInputFocus() }
+    function forceInputFocus() {
+        const mac = form.item as MacComboField
+        if (mac) mac.forceInputFocus()
+        else (form.item as MaterialComboField).forceInputFocus()
+    }
 
     implicitWidth: form.implicitWidth
     implicitHeight: form.implicitHeight
@@ -25,6 +29,10 @@ Item {
         width: root.width
         sourceComponent: root.Kit.look === KitLook.MAC ? mac : material
     }
+    // Qt 6.4's Loader cannot create components bound to their file (pragma ComponentBehavior:
+    // Bound); without it, Qt 6.4's qmllint reports each use of the file's ids inside a
+    // component as unqualified access.
+    // qmllint disable unqualified
     Component {
         id: mac
         MacComboField {
@@ -47,4 +55,5 @@ Item {
             onPick: (text) => root.pick(text)
         }
     }
+    // qmllint enable unqualified
 }

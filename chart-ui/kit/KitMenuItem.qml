@@ -23,6 +23,10 @@ Item {
         anchors.fill: parent
         sourceComponent: root.Kit.look === KitLook.MAC ? mac : material
     }
+    // Qt 6.4's Loader cannot create components bound to their file (pragma ComponentBehavior:
+    // Bound); without it, Qt 6.4's qmllint reports each use of the file's ids inside a
+    // component as unqualified access.
+    // qmllint disable unqualified
     Component {
         id: mac
         MacMenuItem {
@@ -37,4 +41,5 @@ Item {
             onClick: root.click()
         }
     }
+    // qmllint enable unqualified
 }

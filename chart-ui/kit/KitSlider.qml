@@ -21,6 +21,10 @@ Item {
         anchors.fill: parent
         sourceComponent: root.Kit.look === KitLook.MAC ? mac : material
     }
+    // Qt 6.4's Loader cannot create components bound to their file (pragma ComponentBehavior:
+    // Bound); without it, Qt 6.4's qmllint reports each use of the file's ids inside a
+    // component as unqualified access.
+    // qmllint disable unqualified
     Component {
         id: mac
         MacSlider {
@@ -35,4 +39,5 @@ Item {
             onValueChange: (value) => root.valueChange(value)
         }
     }
+    // qmllint enable unqualified
 }

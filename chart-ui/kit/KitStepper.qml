@@ -20,6 +20,10 @@ Item {
         anchors.centerIn: parent
         sourceComponent: root.Kit.look === KitLook.MAC ? mac : material
     }
+    // Qt 6.4's Loader cannot create components bound to their file (pragma ComponentBehavior:
+    // Bound); without it, Qt 6.4's qmllint reports each use of the file's ids inside a
+    // component as unqualified access.
+    // qmllint disable unqualified
     Component {
         id: mac
         MacStepper {
@@ -38,4 +42,5 @@ Item {
             onIncrement: root.increment()
         }
     }
+    // qmllint enable unqualified
 }

@@ -18,7 +18,7 @@ Text {
     readonly property real effectiveSize: fontSize > 0 ? fontSize : style.size > 0 ? style.size : 14
 
     color: style.color.valid ? style.color : Kit.contentColor
-    font.family: style.family !== "" ? style.family : Qt.application.font.family
+    font.family: style.family !== "" ? style.family : Application.font.family
     font.pixelSize: effectiveSize
     font.weight: fontWeight > 0 ? fontWeight : style.weight > 0 ? style.weight : Font.Normal
     font.letterSpacing: style.letterSpacing

@@ -15,7 +15,11 @@ Item {
     // The longest text the field takes; a longer paste is cut to it.
     property int maximumLength: 32767
 
-    function forceInputFocus() { form.item.forceInputFocus() }
+    function forceInputFocus() {
+        const mac = form.item as MacTextField
+        if (mac) mac.forceInputFocus()
+        else (form.item as MaterialTextField).forceInputFocus()
+    }
 
     implicitWidth: form.implicitWidth
     implicitHeight: form.implicitHeight
@@ -25,6 +29,10 @@ Item {
         width: root.width
         sourceComponent: root.Kit.look === KitLook.MAC ? mac : material
     }
+    // Qt 6.4's Loader cannot create components bound to their file (pragma ComponentBehavior:
+    // Bound); without it, Qt 6.4's qmllint reports each use of the file's ids inside a
+    // component as unqualified access.
+    // qmllint disable unqualified
     Component {
         id: mac
         MacTextField {
@@ -45,4 +53,5 @@ Item {
             onValueChange: (text) => root.valueChange(text)
         }
     }
+    // qmllint enable unqualified
 }

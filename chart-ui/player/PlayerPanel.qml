@@ -79,7 +79,12 @@ Rectangle {
                 Layout.fillWidth: true
                 active: root.player !== null && root.player.hasChart && !root.nativeChrome
                 visible: active
+                // Qt 6.4's Loader cannot create components bound to their file (pragma
+                // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of
+                // the file's ids inside a component as unqualified access.
+                // qmllint disable unqualified
                 sourceComponent: StylePicker { controls: panelControls }
+                // qmllint enable unqualified
             }
             BarLengthControl {
                 objectName: "barLengthControl"
@@ -100,7 +105,7 @@ Rectangle {
                     required property int index
                     objectName: "partRow" + index
                     Layout.fillWidth: true
-                    controls: panelControls
+                    controls: panelControls // qmllint disable unqualified
                     part: index
                 }
             }
