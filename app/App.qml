@@ -20,6 +20,10 @@ KitTheme {
         objectName: "screenLoader"
         anchors.fill: parent
         active: root.ready
+        // Qt 6.4's Loader cannot create components bound to their file (pragma
+        // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of the
+        // file's ids inside a component as unqualified access.
+        // qmllint disable unqualified
         sourceComponent: KitSurface {
             color: root.dark ? "#111114" : "#ffffff"
             contentColor: root.dark ? "#f4f4f5" : "#18181b"
@@ -32,5 +36,6 @@ KitTheme {
                 nativeChrome: root.nativeChrome
             }
         }
+        // qmllint enable unqualified
     }
 }

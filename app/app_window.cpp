@@ -108,10 +108,13 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   setCentralWidget(content_);
   content_->setFocusPolicy(Qt::StrongFocus);
   content_->setFocus();
-  new FocusKeeper(content_, this);
+  focusKeeper_ = new FocusKeeper(content_, this);
 }
 
 AppWindow::~AppWindow() {
+  // The content widget gives up the focus as it goes, which the keeper must not see: it
+  // would read the half-destroyed widget's window.
+  delete focusKeeper_;
   // The screen goes before the player and store it refers to.
   delete content_;
 }

@@ -49,6 +49,7 @@ class AppWindow : public QMainWindow {
  private:
   ChartScreenModel* screen_;
   QQuickWidget* content_;
+  QObject* focusKeeper_ = nullptr;  // watches content_'s focus; goes before it
   bool closeApproved_ = false;
 };
 
