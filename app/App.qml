@@ -10,22 +10,27 @@ KitTheme {
     property ChartScreenModel screenModel: null
     property bool nativeChrome: false
     property real sidebarInset: 0
-    readonly property ChartScreen screen: screen
+    // Set once the window has given the properties above: the screen is made then, with
+    // them, rather than made first and every binding evaluated again for them.
+    property bool ready: false
 
     fontFamily: "Inter"
 
-    KitSurface {
+    Loader {
+        objectName: "screenLoader"
         anchors.fill: parent
-        color: root.dark ? "#111114" : "#ffffff"
-        contentColor: root.dark ? "#f4f4f5" : "#18181b"
+        active: root.ready
+        sourceComponent: KitSurface {
+            color: root.dark ? "#111114" : "#ffffff"
+            contentColor: root.dark ? "#f4f4f5" : "#18181b"
 
-        ChartScreen {
-            id: screen
-            anchors.fill: parent
-            anchors.leftMargin: root.sidebarInset
-            model: root.screenModel
-            dark: root.dark
-            nativeChrome: root.nativeChrome
+            ChartScreen {
+                anchors.fill: parent
+                anchors.leftMargin: root.sidebarInset
+                model: root.screenModel
+                dark: root.dark
+                nativeChrome: root.nativeChrome
+            }
         }
     }
 }

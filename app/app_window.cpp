@@ -87,19 +87,21 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
 
   content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
   content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  // The fonts come first: a text laid out before them would be laid out again.
+  QString family = QStringLiteral("Inter");
+  try {
+    family = ui::resources::registerBundledFonts().text;
+  } catch (const std::exception& e) {
+    qWarning("%s", e.what());
+  }
   content_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pindrake/App/App.qml")));
   if (QQuickItem* root = content_->rootObject()) {
-    QString family = QStringLiteral("Inter");
-    try {
-      family = ui::resources::registerBundledFonts().text;
-    } catch (const std::exception& e) {
-      qWarning("%s", e.what());
-    }
     root->setProperty("fontFamily", family);
     root->setProperty("look", QVariant::fromValue(ui::kit::KitLook::MAC));
     root->setProperty("dark", dark);
     root->setProperty("nativeChrome", true);
     root->setProperty("screenModel", QVariant::fromValue(screen_));
+    root->setProperty("ready", true);
   } else {
     for (const QQmlError& e : content_->errors()) qWarning("%s", qPrintable(e.toString()));
   }

@@ -11,8 +11,8 @@
 
 #include "app/app_window.h"
 #include "app/chart_intake.h"
-#include "app/library/testsupport/library_fixtures.h"
 #include "core/chart/ireal.h"
+#include "testing/app/library_fixtures.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app {

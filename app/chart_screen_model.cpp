@@ -265,7 +265,7 @@ void ChartScreenModel::start() {
     if (const std::vector<core::IRealChart> charts = chartsOf(url_); !charts.empty()) {
       load(charts.front());
     }
-    emit startupFinished();
+    endStartup();
     return;
   }
   connect(&IncomingContent::instance(), &IncomingContent::arrived, this, &ChartScreenModel::takeIncoming);
@@ -308,27 +308,32 @@ void ChartScreenModel::start() {
            });
 }
 
+void ChartScreenModel::endStartup() {
+  startupDone_ = true;
+  emit startupFinished();
+}
+
 void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
   // A chart picked (or opened) meanwhile wins.
   if (hasChart()) {
-    emit startupFinished();
+    endStartup();
     return;
   }
   if (!opened.empty()) {
     load(opened.front());
-    emit startupFinished();
+    endStartup();
     return;
   }
   whenDone(
       scope_.get(), store_->firstSong(),
       [this](const library::ChartPtr& first) {
         if (!hasChart() && first) load(*first);
-        emit startupFinished();
+        endStartup();
       },
       [this](const QString& m) {
         // What the library's first use already said stays.
         if (errorText_.isEmpty()) setError(QStringLiteral("The song library could not be read: %1").arg(m));
-        emit startupFinished();
+        endStartup();
       });
 }
 

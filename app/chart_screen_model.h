@@ -78,6 +78,8 @@ class ChartScreenModel : public QObject {
   QString url() const { return url_; }
   void setUrl(const QString& url);
   bool started() const { return started_; }
+  // The start-up work is done: startupFinished has been emitted.
+  bool startupDone() const { return startupDone_; }
 
   bool showLibrary() const { return showLibrary_; }
   void setShowLibrary(bool v);
@@ -182,6 +184,7 @@ class ChartScreenModel : public QObject {
   void closeEditor();
   void setError(const QString& message);
   void finishStartup(std::vector<core::IRealChart> opened);
+  void endStartup();
   void takeIncoming();
   // Shows the intake's progress in importText until it ends; the screen going cancels it.
   QFuture<Intake> followIntake(QFuture<Intake> intake);
@@ -198,6 +201,7 @@ class ChartScreenModel : public QObject {
   QPointer<library::LibraryStore> store_;
   QString url_;
   bool started_ = false;
+  bool startupDone_ = false;
   bool collecting_ = false;
   bool showLibrary_ = false;
   bool showOpenLink_ = false;

@@ -14,11 +14,11 @@
 
 #include "app/chart_intake.h"
 #include "app/chart_screen_model.h"
-#include "app/library/testsupport/library_fixtures.h"
 #include "app/open_link_model.h"
 #include "chart-ui/chart/cell_chart.h"
-#include "chart-ui/player/player_test_support.h"
 #include "core/chart/ireal.h"
+#include "testing/app/library_fixtures.h"
+#include "testing/chart-ui/player_test_support.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 
@@ -556,6 +556,7 @@ Window {
     window->resize(width, height);
     root = window->property("app").value<QQuickItem*>();
     root->setProperty("screenModel", QVariant::fromValue(&rig.model));
+    root->setProperty("ready", true);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
   }

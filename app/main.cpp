@@ -1,8 +1,12 @@
 // Pindrake: the window with the chart screen, the player and the song library. The first
 // argument, a chart link, a text holding one or a file of such text, is opened at start.
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 
 #include <cstdio>
+#include <future>
 
 #include "app/app_library_store.h"
 #include "app/chart_intake.h"
@@ -12,15 +16,29 @@
 #include "app/native/native_toolbar.h"
 #include "app/scene_graph_choice.h"
 #include "chart-ui/player/chart_player.h"
+#include "chart-ui/resources/bundled_fonts.h"
 
 namespace {
+
+// The longest the window waits for its start-up chart before it shows: a large start-up
+// text shows its progress in the window instead.
+constexpr int START_WAIT_MS = 250;
+
+// Runs the event loop until the screen's start-up work is done, or `ms` have passed.
+// The window is not shown yet, so no input reaches it meanwhile.
+void awaitStartup(const pindrake::app::ChartScreenModel& screen, int ms) {
+  if (screen.startupDone()) return;
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  QObject::connect(&screen, &pindrake::app::ChartScreenModel::startupFinished, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 // The window with its native chrome, until the user quits; returns exec()'s code.
 int runWindow(pindrake::app::library::LibraryStore* store, const QString& startError, const QString& url) {
   using namespace pindrake;
   ui::player::ChartPlayer player;
   app::AppWindow window(player, store, url, app::systemDark(), startError);
-  window.show();
 
   // The native chrome lives as long as the window.
   std::unique_ptr<app::NativeSidebar> sidebar;
@@ -33,6 +51,10 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
     if (sidebar) sidebar->toggle();
   });
   toolbar.install(window);
+  // The sidebar sizes itself by the content it covers: the window is laid out at its
+  // size first. With the chrome in place before it shows, the window draws once, at its
+  // final geometry.
+  window.layout()->activate();
   if (sidebar) {
     // The start-up chart is read first: the whole song list, read for the outline, would
     // hold up the library's other queries, and so the first drawn chart.
@@ -41,6 +63,9 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
                      &app::NativeSidebar::follow);
   }
 
+  // The first frame holds the start-up chart: drawn once, at its final size.
+  awaitStartup(window.screen(), START_WAIT_MS);
+  window.show();
   window.raise();
   window.activateWindow();
   // The chrome built around the screen may have taken the keyboard: the chart has it.
@@ -56,6 +81,15 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Pindrake"));
   app.installEventFilter(new app::FileOpenFilter(&app));
   app::chooseSceneGraph();
+  // The system's fonts are read and the bundled ones registered on a thread of their own
+  // while the library opens and the window is made; the screen's first text waits for
+  // them. A failure is reported when the window registers them again.
+  std::future<void> fonts = std::async(std::launch::async, [] {
+    try {
+      ui::resources::registerBundledFonts();
+    } catch (const std::exception&) {
+    }
+  });
 
   QString url;
   QStringList errors;

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ireal/testsupport/ireal_fixture.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
+#include "testing/app/ireal_fixture.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"

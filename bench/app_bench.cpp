@@ -16,8 +16,8 @@
 #include "app/app_window.h"
 #include "app/chart_screen_model.h"
 #include "app/library/library_store.h"
-#include "app/library/testsupport/corpus_charts.h"
 #include "chart-ui/player/chart_player.h"
+#include "testing/app/corpus_charts.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "app/ireal/ireal_browser_model.h"
 #include "app/ireal/ireal_import.h"
 #include "app/ireal/ireal_reader.h"
-#include "app/ireal/testsupport/ireal_fixture.h"
 #include "app/library/library_store.h"
+#include "testing/app/ireal_fixture.h"
 
 namespace {
 

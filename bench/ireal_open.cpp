@@ -18,7 +18,7 @@
 
 #include <cstdio>
 
-#include "app/ireal/testsupport/ireal_fixture.h"
+#include "testing/app/ireal_fixture.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"
 

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "app/library/library_store.h"
-#include "app/library/testsupport/corpus_charts.h"
 #include "core/chart/ireal.h"
+#include "testing/app/corpus_charts.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"

@@ -15,8 +15,8 @@
 
 #include "app/library/library_dialog_model.h"
 #include "app/library/library_store.h"
-#include "app/library/testsupport/corpus_charts.h"
 #include "core/chart/ireal.h"
+#include "testing/app/corpus_charts.h"
 
 namespace {
 

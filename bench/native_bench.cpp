@@ -11,8 +11,8 @@
 #include <map>
 #include <memory>
 
-#include "app/library/testsupport/corpus_charts.h"
 #include "app/native/sidebar_model.h"
+#include "testing/app/corpus_charts.h"
 
 namespace {
 

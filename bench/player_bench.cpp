@@ -173,8 +173,11 @@ class BenchDevice : public AudioDevice {
   void* context = nullptr;
 };
 
-// Rendering and placing one bar's notes through the synth, as one pass does.
+// One bar's notes handed to the synth, as one pass does: the scheduler's share, on the
+// main thread (rendered=0), and with the render worker's rendering and placing of them
+// waited for (rendered=1).
 void BM_ScheduleBar(benchmark::State& state) {
+  const bool rendered = state.range(0) != 0;
   const Densest& d = densest();
   const double spp = 60.0 / d.take.tempo;
   std::size_t bars = 0;
@@ -195,7 +198,9 @@ void BM_ScheduleBar(benchmark::State& state) {
         const Note& n = d.take.notes[next++];
         synth.note(n.part, n.pitch, n.velocity, n.durationBeats * spp, 1.0f, n.startBeat * spp);
       }
+      if (rendered) synth.finishRendering();
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (!rendered) synth.finishRendering();
       ++bars;
       // The device plays the bar meanwhile.
       const int64_t until = static_cast<int64_t>((start + length) * spp * RATE);
@@ -209,6 +214,7 @@ void BM_ScheduleBar(benchmark::State& state) {
   state.counters["bars"] = static_cast<double>(bars) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(bars));
 }
-BENCHMARK(BM_ScheduleBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScheduleBar)->Arg(0)->Arg(1)->ArgName("rendered")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

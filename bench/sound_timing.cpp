@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "testing/qt/player_timing.h"
+#include "testing/chart-ui/player_timing.h"
 #include "testing/qt/pulse_server.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/library/library_store.h"
-#include "app/library/testsupport/corpus_charts.h"
+#include "testing/app/corpus_charts.h"
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/program_screen.h"
 

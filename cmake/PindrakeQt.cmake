@@ -87,7 +87,9 @@ function(pindrake_add_qt_tests lib)
   endif()
   set(exe ${test}_tests)
   qt_add_executable(${exe} ${arg_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${lib} pindrake_qt_testing)
+  target_link_libraries(${exe} PRIVATE ${lib} pindrake_qt_testing pindrake_ui_resources)
+  # The program's bundled fonts, registered before the tests run.
+  target_sources(${exe} PRIVATE "${PROJECT_SOURCE_DIR}/testing/chart-ui/bundled_fonts_setup.cpp")
   pindrake_qml_imports(${exe} ${arg_QML_MODULES})
 
   set(qml_tests "")

@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "app/ireal/ireal_browser_model.h"
-#include "app/ireal/testsupport/ireal_fixture.h"
-#include "app/ireal/testsupport/spy_store.h"
-#include "app/library/testsupport/library_fixtures.h"
+#include "testing/app/ireal_fixture.h"
+#include "testing/app/library_fixtures.h"
+#include "testing/app/spy_store.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 

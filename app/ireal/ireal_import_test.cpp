@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "app/ireal/import_state.h"
-#include "app/ireal/testsupport/spy_store.h"
-#include "app/library/testsupport/library_fixtures.h"
+#include "testing/app/library_fixtures.h"
+#include "testing/app/spy_store.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app::ireal {

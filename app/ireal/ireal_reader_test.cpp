@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/ireal/testsupport/ireal_fixture.h"
+#include "testing/app/ireal_fixture.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app::ireal {

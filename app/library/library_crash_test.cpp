@@ -14,8 +14,8 @@
 #include <unordered_set>
 
 #include "app/library/library_store.h"
-#include "app/library/testsupport/corpus_charts.h"
-#include "app/library/testsupport/library_fixtures.h"
+#include "testing/app/corpus_charts.h"
+#include "testing/app/library_fixtures.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app::library {

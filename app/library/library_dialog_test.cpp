@@ -12,7 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/library/testsupport/library_fixtures.h"
+#include "testing/app/library_fixtures.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 

@@ -18,7 +18,7 @@
 #include "app/library/db/library_driver.h"
 #include "app/library/song_search.h"
 #include "app/library/task_scope.h"
-#include "app/library/testsupport/library_fixtures.h"
+#include "testing/app/library_fixtures.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app::library {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/library/song_search.h"
-#include "app/library/testsupport/library_fixtures.h"
 #include "app/native/native_sidebar.h"
-#include "app/native/native_test_support.h"
 #include "app/native/overlay_split.h"
 #include "app/native/sidebar_model.h"
+#include "testing/app/library_fixtures.h"
+#include "testing/app/native_test_support.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app {

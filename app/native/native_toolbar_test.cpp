@@ -9,9 +9,9 @@
 
 #include <set>
 
-#include "app/native/native_test_support.h"
 #include "app/native/native_toolbar.h"
 #include "app/native/tempo_stepper.h"
+#include "testing/app/native_test_support.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::app {

@@ -10,11 +10,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
-#include "app/library/testsupport/library_fixtures.h"
 #include "app/native/native_sidebar.h"
-#include "app/native/native_test_support.h"
 #include "app/native/native_toolbar.h"
 #include "app/native/sidebar_model.h"
+#include "testing/app/library_fixtures.h"
+#include "testing/app/native_test_support.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 

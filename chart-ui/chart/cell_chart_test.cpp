@@ -2,7 +2,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-#include "chart-ui/chart/chart_test_window.h"
+#include "testing/chart-ui/chart_test_window.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::ui {

@@ -6,11 +6,11 @@
 #include <set>
 
 #include "chart-ui/chart/chart_painter.h"
-#include "chart-ui/chart/chart_test_window.h"
 #include "core/chart/bar_grouping.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "core/chart/regex.h"
+#include "testing/chart-ui/chart_test_window.h"
 #include "testing/corpus.h"
 #include "testing/qt/qt_test.h"
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,23 @@ class ChartPainter {
   void line(float x, float y1, float y2, float width);
   void repeatBrace(bool open, float x, float top, float bottom);
   void glyphAcrossBar(int32_t index, const QString& glyph, int32_t barCount);
+  // Records a cell's parts in order, each in its own role.
   void drawCell(int32_t index);
+  // A cell's barlines (its left edge at x); how far right of x its content starts.
+  float drawBarlines(const std::string& bars, float x, const BandRect& band);
+  // Its section box from `cursor`; where the marks after it go.
+  float drawSection(const core::IRealCell& cell, const BandRect& band, float cursor);
+  // Its segno and coda from `cursor`.
+  void drawMarks(const core::IRealCell& cell, const BandRect& band, float cursor);
+  // Its time signature; where the chord starts after it, from content start cs.
+  float drawTimeSignature(int32_t index, float x, const BandRect& band, float cs);
+  void drawFermata(float cs, float yb, float k);
+  void drawEndMark(float x, float rowTop, bool fermata, float cs, float yb, float k);
+  void drawAlternate(const core::IRealCell& cell, float cs, const BandRect& band);
+  // What stands in the chord's place of a cell with a chord token; the box of a chord drawn.
+  std::optional<ChordBox> drawSlot(int32_t index, float cs, float yb, float k);
+  // The cell's comments; extra alterations stand beside `chordBox` or the row's last chord.
+  void drawComments(int32_t index, const BandRect& band, float x, std::optional<ChordBox> chordBox);
   void drawMainChord(int32_t index, float cs, float yb, float k);
   void comment(const BandRect& band, const QString& text, int32_t steps, float x);
   void drawVoltas();

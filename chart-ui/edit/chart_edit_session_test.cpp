@@ -1,9 +1,9 @@
 #include <QtTest/QTest>
 
 #include "chart-ui/edit/chart_edit_session.h"
-#include "chart-ui/edit/editor_test_window.h"
 #include "core/chart/ireal.h"
 #include "core/edit/editor_state.h"
+#include "testing/chart-ui/editor_test_window.h"
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;

@@ -1,9 +1,9 @@
 #include <QtTest/QTest>
 
-#include "chart-ui/chart/chart_test_window.h"
 #include "chart-ui/edit/chord_keyboard.h"
-#include "chart-ui/edit/editor_test_window.h"
 #include "core/chart/ireal.h"
+#include "testing/chart-ui/chart_test_window.h"
+#include "testing/chart-ui/editor_test_window.h"
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;

@@ -1,10 +1,10 @@
 #include <QtTest/QTest>
 
-#include "chart-ui/chart/chart_test_window.h"
 #include "chart-ui/edit/editor_tables.h"
-#include "chart-ui/edit/editor_test_window.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
+#include "testing/chart-ui/chart_test_window.h"
+#include "testing/chart-ui/editor_test_window.h"
 #include "testing/corpus.h"
 #include "testing/qt/qt_test.h"
 

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "chart-ui/player/chart_player.h"
-#include "chart-ui/player/player_test_support.h"
 #include "core/chart/ireal.h"
 #include "core/chart/style_tempos.h"
 #include "core/chart/timeline.h"
 #include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/style_arranger.h"
 #include "core/play/voicing_profile.h"
+#include "testing/chart-ui/player_test_support.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::ui::player {

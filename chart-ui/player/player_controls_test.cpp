@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "chart-ui/player/player_controls.h"
-#include "chart-ui/player/player_test_support.h"
 #include "core/play/style_table.h"
+#include "testing/chart-ui/player_test_support.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::ui::player {

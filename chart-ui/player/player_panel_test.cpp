@@ -11,8 +11,8 @@
 #include <QtTest/QTest>
 
 #include "chart-ui/player/player_controls.h"
-#include "chart-ui/player/player_test_support.h"
 #include "core/play/arranger.h"
+#include "testing/chart-ui/player_test_support.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 

@@ -119,31 +119,35 @@ int64_t PortAudioChordSynth::frameAt(double atSec) {
   return static_cast<int64_t>(x);
 }
 
-void PortAudioChordSynth::place(std::vector<float> samples, double atSec, int32_t key) {
-  const int64_t frame = frameAt(atSec);
+void PortAudioChordSynth::place(std::vector<float> samples, int64_t frame, int32_t key, uint64_t generation) {
   std::vector<Mixer::Sound> finished;
   {
     std::lock_guard guard(lock_);
     mixer_.reclaim(finished);
-    mixer_.schedule(std::move(samples), frame, key);
+    if (generation == generation_) mixer_.schedule(std::move(samples), frame, key);
   }
-  // `finished` is freed here, outside the lock and off the audio thread.
+  // `finished` (and a dropped sound) is freed here, outside the lock and off the audio
+  // thread.
+}
+
+template <typename F>
+void PortAudioChordSynth::changeSource(F&& change) {
+  auto next = std::make_shared<core::play::sound::NoteSource>(*source_);
+  change(*next);
+  source_ = std::move(next);
 }
 
 void PortAudioChordSynth::note(Part part, int32_t key, int32_t velocity, double durationSec,
                                float gain, double atSec) {
   if (std::isnan(atSec)) throw std::invalid_argument("the time of a sound is not a number");
   if (!running_) return;
-  // The note without its silent tail: a piano note's buffer runs to 12 s of which about
-  // 1.5 s sounds, and the mixer's work should follow what sounds.
-  std::vector<float> samples =
-      source_.soundingNote(part, key, velocity, durationSec, SAMPLE_RATE, gain);
+  const core::play::sound::NoteSource& source = *source_;
   int32_t choke = 0;
   if (part == Part::DRUMS) {
-    const core::soundfont::SoundFont* bank = source_.soundFont();
+    const core::soundfont::SoundFont* bank = source.soundFont();
     int32_t k = key;
-    if (key == 41 && bank && source_.kit() && source_.kit() == bank->preset(128, 40)) k = 40;
-    if (const core::soundfont::Preset* p = source_.presetFor(Part::DRUMS)) {
+    if (key == 41 && bank && source.kit() && source.kit() == bank->preset(128, 40)) k = 40;
+    if (const core::soundfont::Preset* p = source.presetFor(Part::DRUMS)) {
       for (const core::soundfont::Zone& z : p->zonesFor(k, velocity)) {
         if (z.exclusiveClass != 0) {
           choke = z.exclusiveClass;
@@ -152,34 +156,48 @@ void PortAudioChordSynth::note(Part part, int32_t key, int32_t velocity, double 
       }
     }
   }
-  place(std::move(samples), atSec, choke);
+  worker_.post([this, source = source_, part, key, velocity, durationSec, gain, frame = frameAt(atSec), choke,
+                 generation = generation_] {
+    // The note without its silent tail: a piano note's buffer runs to 12 s of which
+    // about 1.5 s sounds, and the mixer's work should follow what sounds.
+    place(source->soundingNote(part, key, velocity, durationSec, SAMPLE_RATE, gain), frame, choke, generation);
+  });
 }
 
 void PortAudioChordSynth::click(bool accent, double atSec) {
   if (std::isnan(atSec)) throw std::invalid_argument("the time of a sound is not a number");
   if (!running_) return;
-  std::vector<float> samples(CLICK_FRAMES, 0.0f);
-  ToneRenderer::render(samples, Tone::click(accent), Tone::CLICK_GAIN, Tone::CLICK_LENGTH,
-                       SAMPLE_RATE);
-  place(std::move(samples), atSec, 0);
+  worker_.post([this, accent, frame = frameAt(atSec), generation = generation_] {
+    std::vector<float> samples(CLICK_FRAMES, 0.0f);
+    ToneRenderer::render(samples, Tone::click(accent), Tone::CLICK_GAIN, Tone::CLICK_LENGTH, SAMPLE_RATE);
+    place(std::move(samples), frame, 0, generation);
+  });
 }
 
 void PortAudioChordSynth::silence() {
+  // Sounds still to be rendered go with those that have not begun; one being rendered
+  // now is dropped when it is placed.
+  worker_.drop();
   std::vector<Mixer::Sound> finished;
   std::lock_guard guard(lock_);
+  ++generation_;
   mixer_.silence();
   mixer_.reclaim(finished);
   // The guard is released before `finished` frees (declared after it).
 }
 
 void PortAudioChordSynth::useSoundFont(std::shared_ptr<const core::soundfont::SoundFont> bank) {
-  source_.setSoundFont(std::move(bank));
-  source_.resolveKit();
+  changeSource([&](core::play::sound::NoteSource& next) {
+    next.setSoundFont(std::move(bank));
+    next.resolveKit();
+  });
 }
 
 void PortAudioChordSynth::setStyle(std::optional<std::string> style) {
-  source_.setStyle(std::move(style));
-  source_.resolveKit();
+  changeSource([&](core::play::sound::NoteSource& next) {
+    next.setStyle(std::move(style));
+    next.resolveKit();
+  });
 }
 
 void PortAudioChordSynth::setVolume(float volume) {

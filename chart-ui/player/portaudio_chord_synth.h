@@ -9,8 +9,10 @@
 //   synth.prepare();             // opens the default output
 //   synth.click(true, synth.now() + 0.1);
 //
-// Notes and clicks are rendered on the caller's thread, outside the lock; the audio
-// callback allocates and frees nothing and takes the lock only to mix. When the device
+// Notes and clicks are rendered on the synth's render worker, one at a time in the order
+// asked for, and placed in the mixer under the lock: the caller's thread (the player's
+// scheduler, on the main thread) only hands them over, 0.1 s or more ahead of the
+// clock. The audio callback allocates and frees nothing and takes the lock only to mix. When the device
 // goes away the synth notices at the next `now`, keeps the clock going from where the
 // sound stopped, and opens the device again at the next `prepare`; after an underrun
 // the next `prepare` opens it again with more latency.
@@ -27,6 +29,7 @@
 #include "chart-ui/player/audio_device.h"
 #include "chart-ui/player/chord_synth.h"
 #include "chart-ui/player/mixer.h"
+#include "chart-ui/player/render_worker.h"
 #include "core/play/sound/note_source.h"
 
 namespace pindrake::ui::player {
@@ -72,7 +75,13 @@ class PortAudioChordSynth final : public ChordSynth {
   double outputLatency() const { return running_ ? device_->latencySec() : 0.0; }
   // Whether the running device has run dry since it started.
   bool starved() const { return running_ && device_->starved(); }
-  const core::play::sound::NoteSource& source() const { return source_; }
+  // The note source of the notes asked for next; valid until the next useSoundFont or
+  // setStyle.
+  const core::play::sound::NoteSource& source() const { return *source_; }
+  // Waits until every note and click asked for so far is rendered and placed. A device
+  // asks for a block long after its sounds were handed over; one pulled by hand (a
+  // test's, an offline render's) waits for them first.
+  void finishRendering() { worker_.finish(); }
 
   // The device callback: hands out `frames` samples, mixing blocks as they are needed;
   // the first is heard `delaySec` after the call. Audio thread only.
@@ -83,7 +92,12 @@ class PortAudioChordSynth final : public ChordSynth {
 
  private:
   void hand(float* out, int32_t frames);  // audio thread, under the lock
-  void place(std::vector<float> samples, double atSec, int32_t key);
+  // Render worker: places a rendered sound unless a silence came since it was asked for.
+  void place(std::vector<float> samples, int64_t frame, int32_t key, uint64_t generation);
+  // Main thread: the next note source is `change` made to a copy of the current one; the
+  // worker renders the notes asked for before with the one they were asked with.
+  template <typename F>
+  void changeSource(F&& change);
   double seconds(int64_t nanos) const { return static_cast<double>(nanos) / 1e9; }
   void checkDevice();
   // Stops the device and lets the clock go on from `at` on the monotonic clock.
@@ -110,8 +124,13 @@ class PortAudioChordSynth final : public ChordSynth {
   bool originSet_ = false;      // main thread: the idle clock's origin is taken
   int64_t idleMark_ = 0;        // the idle clock reads idleBase_ + time since idleMark_
   double idleBase_ = 0;
-  core::play::sound::NoteSource source_;
+  // Written on the main thread only; the worker reads a job's own copy.
+  std::shared_ptr<const core::play::sound::NoteSource> source_ =
+      std::make_shared<const core::play::sound::NoteSource>();
+  uint64_t generation_ = 0;  // silences so far; written on the main thread under lock_
   float volume_ = 0.8f;
+  // Last: its jobs use the members above, and it ends (and joins) before they go.
+  RenderWorker worker_;
 };
 
 }  // namespace pindrake::ui::player

@@ -1,5 +1,6 @@
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -8,13 +9,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "chart-ui/player/player_test_support.h"
+#include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/portaudio_chord_synth.h"
+#include "core/play/sound/note_source.h"
 #include "core/play/sound/tone.h"
 #include "core/play/sound/tone_renderer.h"
-#include "chart-ui/player/chart_player.h"
-#include "core/play/sound/note_source.h"
 #include "testing/band_bank.h"
+#include "testing/chart-ui/player_test_support.h"
 #include "testing/qt/qt_test.h"
 
 // Counts heap allocations and frees made on a thread while it asks to be counted. Every
@@ -22,9 +23,13 @@
 namespace {
 thread_local bool countHeap = false;
 std::atomic<long> heapCalls{0};
+std::atomic<long> heapBytes{0};
 
 void* allocate(std::size_t n, std::size_t align = 0) {
-  if (countHeap) heapCalls.fetch_add(1);
+  if (countHeap) {
+    heapCalls.fetch_add(1);
+    heapBytes.fetch_add(static_cast<long>(n));
+  }
   if (n == 0) n = 1;
   void* p = nullptr;
   if (align > alignof(std::max_align_t)) {
@@ -308,6 +313,37 @@ class PortAudioChordSynthTest : public QObject {
     for (float v : rig.pull(100)) QCOMPARE(v, 0.0f);
   }
 
+  // A silence also drops the sounds handed over but not yet rendered.
+  void aSilenceDropsTheSoundsStillToBeRendered() {
+    SynthRig rig;
+    rig.synth.prepare();
+    for (int k = 0; k < 40; ++k) rig.synth.note(Part::PIANO, 40 + k, 100, 3.0, 1.0f, 0.05);
+    rig.synth.silence();
+    for (float v : rig.pull(100)) QCOMPARE(v, 0.0f);
+    // Sounds asked for after it play.
+    rig.synth.click(true, rig.synth.now() + 0.1);
+    const std::vector<float> out = rig.pull(40);
+    QVERIFY(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; }));
+  }
+
+  // The caller only hands notes and clicks over: their samples are made on the render
+  // worker, and are heard as made.
+  void theCallerDoesNotRender() {
+    SynthRig rig;
+    rig.synth.useSoundFont(std::make_shared<const core::soundfont::SoundFont>(
+        core::soundfont::SoundFont::parse(pindrake::testing::bandBankBytes())));
+    rig.synth.prepare();
+    countHeap = true;
+    heapBytes = 0;
+    for (int k = 0; k < 8; ++k) rig.synth.note(Part::PIANO, 60 + k, 100, 2.0, 1.0f, 0.1 + 0.05 * k);
+    rig.synth.click(true, 0.1);
+    countHeap = false;
+    // One two-second note's samples alone take 350 KB.
+    QVERIFY2(heapBytes.load() < 32 * 1024, qPrintable(QString::number(heapBytes.load())));
+    const std::vector<float> out = rig.pull(20);
+    QVERIFY(std::any_of(out.begin() + 4410, out.end(), [](float v) { return std::fabs(v) > 0.001f; }));
+  }
+
   void timesMustBeNumbers() {
     SynthRig rig;
     rig.synth.prepare();
@@ -433,6 +469,7 @@ class PortAudioChordSynthTest : public QObject {
       rig.synth.note(static_cast<Part>(k % 4), 40 + k % 30, 100, 0.05 + 0.01 * (k % 5), 1.0f,
                      0.03 * k);
     }
+    rig.synth.finishRendering();
     countHeap = true;
     heapCalls = 0;
     for (int k = 0; k < 150; ++k) {

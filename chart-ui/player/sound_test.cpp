@@ -25,15 +25,15 @@
 #include <string>
 
 #include "chart-ui/player/chart_player.h"
-#include "chart-ui/player/player_test_support.h"
 #include "chart-ui/player/portaudio_chord_synth.h"
 #include "core/chart/ireal.h"
 #include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/style_arranger.h"
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
+#include "testing/chart-ui/player_test_support.h"
+#include "testing/chart-ui/player_timing.h"
 #include "testing/corpus.h"
-#include "testing/qt/player_timing.h"
 #include "testing/qt/pulse_server.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"

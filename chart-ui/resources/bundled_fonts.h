@@ -1,7 +1,8 @@
 // The fonts the program ships with, compiled into its resources: Inter, the text face
 // of the kit and of the chart (regular, medium, semibold and bold), Liberation Sans
 // Narrow Bold for chord symbols and Noto Music for music symbols. They are registered
-// with Qt's font database at start-up, after the QGuiApplication exists.
+// with Qt's font database at start-up, after the QGuiApplication exists (on a thread of
+// their own in the program, while its window is made).
 //
 //   const BundledFonts& fonts = registerBundledFonts();
 //   QFont chord(fonts.chords);
@@ -31,8 +32,9 @@ const std::vector<BundledFontFile>& bundledFontFiles();
 
 // Registers every bundled file with QFontDatabase on the first call and returns the
 // families Qt reported; later calls return the same value. Throws std::runtime_error
-// naming the file when a file cannot be loaded or reports another family.
-// Main thread only.
+// naming the file when a file cannot be loaded or reports another family, and the next
+// call tries again. Any thread, once the QGuiApplication exists: a call made while
+// another registers waits for it.
 const BundledFonts& registerBundledFonts();
 
 }  // namespace pindrake::ui::resources

@@ -3,7 +3,7 @@
 #include "core/chart/bar_grouping.h"
 #include "core/chart/jump_marks.h"
 #include "core/edit/cell_marks.h"
-#include "core/edit/internal/test_states.h"
+#include "testing/edit_states.h"
 
 namespace pindrake::core::edit {
 namespace {

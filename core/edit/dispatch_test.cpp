@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "core/edit/internal/test_states.h"
+#include "testing/edit_states.h"
 
 namespace pindrake::core::edit {
 namespace {

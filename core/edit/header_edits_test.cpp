@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/edit/internal/test_states.h"
+#include "testing/edit_states.h"
 
 namespace pindrake::core::edit {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/edit/cell_marks.h"
-#include "core/edit/internal/test_states.h"
+#include "testing/edit_states.h"
 
 namespace pindrake::core::edit {
 namespace {

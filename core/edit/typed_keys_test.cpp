@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/edit/internal/test_states.h"
+#include "testing/edit_states.h"
 
 namespace pindrake::core::edit {
 namespace {

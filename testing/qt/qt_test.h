@@ -24,6 +24,11 @@ bool registerQtTest(QtTestFactory factory);
 using QtApplicationFactory = std::function<std::unique_ptr<QGuiApplication>(int& argc, char** argv)>;
 bool registerQtApplication(QtApplicationFactory factory);
 
+// Adds a step that runs once the application exists, before the first test (such as
+// registering the program's fonts); steps run in the order they were added.
+using QtSetUp = std::function<void()>;
+bool registerQtSetUp(QtSetUp setUp);
+
 }  // namespace pindrake::testing
 
 // Named by a counter, not the line: test files may be compiled several to a unit.

@@ -1,5 +1,6 @@
 // The main of every Qt test program: the offscreen platform and Qt Quick's software
-// renderer (unless the environment names others), the bundled fonts, then every
+// renderer (unless the environment names others), the registered set-up steps (the
+// program's bundled fonts, see testing/chart-ui/bundled_fonts_setup.cpp), then every
 // registered QtTest class and the folder's Qt Quick Test files. With Qt Quick Test's
 // -input option (one test file or folder) only the Qt Quick tests run.
 #include <QtCore/QDir>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "chart-ui/resources/bundled_fonts.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 
@@ -28,6 +28,11 @@ std::vector<QtTestFactory>& factories() {
 QtApplicationFactory& applicationFactory() {
   static QtApplicationFactory factory;
   return factory;
+}
+
+std::vector<QtSetUp>& setUps() {
+  static std::vector<QtSetUp> list;
+  return list;
 }
 
 // Handed to Qt Quick Test: every test file's engine imports the build's QML modules
@@ -56,6 +61,11 @@ bool registerQtApplication(QtApplicationFactory factory) {
   return true;
 }
 
+bool registerQtSetUp(QtSetUp setUp) {
+  setUps().push_back(std::move(setUp));
+  return true;
+}
+
 }  // namespace pindrake::testing
 
 int main(int argc, char** argv) {
@@ -67,7 +77,7 @@ int main(int argc, char** argv) {
   const QtApplicationFactory& makeApp = applicationFactory();
   const std::unique_ptr<QGuiApplication> app =
       makeApp ? makeApp(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
-  pindrake::ui::resources::registerBundledFonts();
+  for (const QtSetUp& setUp : setUps()) setUp();
 
   const bool qmlOnly = QCoreApplication::arguments().contains(QStringLiteral("-input"));
   int failures = 0;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "testing/arrange_fixtures.h"
-#include "core/play/band/internal/bass_slot_fixture.h"
 #include "core/chart/music.h"
 #include "core/play/band/walking_bass.h"
+#include "testing/arrange_fixtures.h"
+#include "testing/bass_slot_fixture.h"
 
 namespace pindrake::core::play::internal::bass {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/arrange_fixtures.h"
-#include "core/play/band/internal/bass_slot_fixture.h"
 #include "core/play/band/walking_bass.h"
+#include "testing/arrange_fixtures.h"
+#include "testing/bass_slot_fixture.h"
 
 namespace pindrake::core::play::internal::bass {
 namespace {

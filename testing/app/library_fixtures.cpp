@@ -1,4 +1,4 @@
-#include "app/library/testsupport/library_fixtures.h"
+#include "testing/app/library_fixtures.h"
 
 #include <SQLiteCpp/Database.h>
 

@@ -8,8 +8,8 @@
 #include <deque>
 #include <string_view>
 
-#include "testing/arrange_fixtures.h"
 #include "core/play/band/internal/bass_pitch.h"
+#include "testing/arrange_fixtures.h"
 
 namespace pindrake::core::play::internal::bass {
 

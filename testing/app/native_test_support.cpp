@@ -1,4 +1,4 @@
-#include "app/native/native_test_support.h"
+#include "testing/app/native_test_support.h"
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>

@@ -1,4 +1,4 @@
-#include "app/ireal/testsupport/ireal_fixture.h"
+#include "testing/app/ireal_fixture.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -6,9 +6,9 @@
 #include <QtCore/QDir>
 #include <filesystem>
 
-#include "app/library/testsupport/corpus_charts.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
+#include "testing/app/corpus_charts.h"
 
 namespace pindrake::app::ireal::testing {
 

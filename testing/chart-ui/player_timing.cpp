@@ -1,4 +1,4 @@
-#include "testing/qt/player_timing.h"
+#include "testing/chart-ui/player_timing.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -9,11 +9,11 @@
 
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/portaudio_chord_synth.h"
-#include "core/chart/timeline.h"
 #include "core/chart/ireal.h"
-#include "core/play/timed_timeline.h"
+#include "core/chart/timeline.h"
 #include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/style_arranger.h"
+#include "core/play/timed_timeline.h"
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
 #include "testing/qt/heard_recording.h"

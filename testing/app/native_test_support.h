@@ -11,7 +11,7 @@
 #include <string>
 
 #include "chart-ui/player/chart_player.h"
-#include "chart-ui/player/player_test_support.h"
+#include "testing/chart-ui/player_test_support.h"
 
 namespace pindrake::app::testing {
 

@@ -1,4 +1,4 @@
-#include "app/library/testsupport/corpus_charts.h"
+#include "testing/app/corpus_charts.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "chart-ui/player/player_test_support.h"
+#include "testing/chart-ui/player_test_support.h"
 
 #include <cmath>
 
@@ -9,6 +9,9 @@ namespace pindrake::ui::player::testing {
 
 std::vector<float> DeviceState::pull(int32_t frames) {
   std::vector<float> out(static_cast<std::size_t>(frames), 0.0f);
+  // A real device asks for a block long after its sounds were handed over; pulled at
+  // once, this one lets the synth finish rendering them first.
+  if (running && render) static_cast<PortAudioChordSynth*>(context)->finishRendering();
   if (running && render) render(context, out.data(), frames, delay);
   return out;
 }

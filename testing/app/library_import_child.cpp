@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/library/library_store.h"
-#include "app/library/testsupport/corpus_charts.h"
+#include "testing/app/corpus_charts.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
