@@ -87,36 +87,31 @@ void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& sta
 
 namespace {
 
-// A hash of the cell's token, so that cells are told apart without reading them again.
-uint64_t tokenKey(const IRealCell& c) {
-  if (!c.chord) return c.alternate || c.parsed ? 1 : 0;
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char ch : *c.chord) h = (h ^ ch) * 1099511628211ull;
-  return h | 2;
-}
-
 bool sameChords(const IRealCell& a, const IRealCell& b) {
   return a.chord == b.chord && a.parsed == b.parsed && a.alternate == b.alternate;
 }
 
 }  // namespace
 
-internal::CellChords::CellChords(std::span<const IRealCell> cells, TimelineBuilder& builder)
+internal::CellChords::CellChords(std::span<const IRealCell> cells,
+                                 std::span<const CellFacts> facts, TimelineBuilder& builder)
     : cells_(cells), builder_(builder), entryOf_(cells.size()) {
-  std::vector<uint64_t> keys;       // per entry: tokenKey of its cells
+  std::vector<uint64_t> keys;       // per entry: the chordKey of its cells
   std::vector<int32_t> firstCell;   // per entry: the first cell of its kind
   std::size_t chords = 0;
   std::size_t tokens = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const IRealCell& c = cells[i];
-    const uint64_t key = tokenKey(c);
+    const uint64_t key = facts[i].chordKey;
     std::size_t e = 0;
+    // Cells with nothing (key 0) are all alike; others are read where the keys match.
     while (e < keys.size() &&
-           (keys[e] != key || !sameChords(cells[static_cast<std::size_t>(firstCell[e])], c))) {
+           (keys[e] != key ||
+            (key != 0 && !sameChords(cells[static_cast<std::size_t>(firstCell[e])], cells[i])))) {
       ++e;
     }
     entryOf_[i] = static_cast<int32_t>(e);
     if (e < keys.size()) continue;
+    const IRealCell& c = cells[i];
     keys.push_back(key);
     firstCell.push_back(static_cast<int32_t>(i));
     chords += static_cast<std::size_t>(c.parsed.has_value()) + c.alternate.has_value();
@@ -140,10 +135,11 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
   if (sounding.chord) held.chord = builder.addChord(*sounding.chord);
   if (sounding.alternate) held.alternate = builder.addChord(*sounding.alternate);
   held.noChord = sounding.noChord;
-  internal::CellChords chart(source.cells, builder);
+  const std::vector<internal::CellFacts> facts = internal::cellFacts(source.cells);
+  internal::CellChords chart(source.cells, facts, builder);
   internal::BarEventBuffers buffers;
-  internal::barEvents(chart, 0, internal::cellFacts(source.cells), source.index, played.index,
-                      played.cellIndices, meter, held, buffers);
+  internal::barEvents(chart, 0, facts, source.index, played.index, played.cellIndices, meter,
+                      held, buffers);
   auto chordOf = [&builder](int32_t place) {
     return place == TimelineBuilder::kNone ? std::nullopt : std::optional<Chord>(builder.chord(place));
   };

@@ -460,7 +460,7 @@ PlaybackTimeline playedBars(const Chart& c, const std::vector<Visit>& visits, in
     events += static_cast<std::size_t>(std::max<std::ptrdiff_t>(onsets, 1));
   }
   builder.reserve(visits.size(), events);
-  internal::CellChords chords(*c.cells, builder);
+  internal::CellChords chords(*c.cells, c.facts, builder);
   internal::HeldChord held;
   internal::BarEventBuffers buffers;
   double runningBeat = 0.0;

@@ -57,7 +57,9 @@ struct HeldChord {
 // at once, so that the builder's tables are allocated once.
 class CellChords {
  public:
-  CellChords(std::span<const IRealCell> cells, TimelineBuilder& builder);
+  // `facts` are the facts of `cells`.
+  CellChords(std::span<const IRealCell> cells, std::span<const CellFacts> facts,
+             TimelineBuilder& builder);
 
   const IRealCell& cell(int32_t index) const { return cells_[static_cast<std::size_t>(index)]; }
   TimelineBuilder::Refs refs(int32_t index) const {
