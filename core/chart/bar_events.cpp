@@ -96,12 +96,12 @@ bool sameChords(const IRealCell& a, const IRealCell& b) {
 internal::CellChords::CellChords(std::span<const IRealCell> cells,
                                  std::span<const CellFacts> facts, TimelineBuilder& builder)
     : cells_(cells), builder_(builder), entryOf_(cells.size()) {
-  std::vector<uint64_t> keys;       // per entry: the chordKey of its cells
+  std::vector<uint32_t> keys;       // per entry: the chordKey of its cells
   std::vector<int32_t> firstCell;   // per entry: the first cell of its kind
   std::size_t chords = 0;
   std::size_t tokens = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const uint64_t key = facts[i].chordKey;
+    const uint32_t key = facts[i].chordKey;
     std::size_t e = 0;
     // Cells with nothing (key 0) are all alike; others are read where the keys match.
     while (e < keys.size() &&

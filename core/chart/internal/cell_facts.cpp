@@ -14,10 +14,10 @@ Onset onsetOf(const IRealCell& c) {
   return Onset::None;
 }
 
-uint64_t chordKeyOf(const IRealCell& c) {
+uint32_t chordKeyOf(const IRealCell& c) {
   if (!c.chord) return c.parsed || c.alternate ? 1 : 0;
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char ch : *c.chord) h = (h ^ ch) * 1099511628211ull;
+  uint32_t h = 2166136261u;
+  for (unsigned char ch : *c.chord) h = (h ^ ch) * 16777619u;
   return h | 2;
 }
 

@@ -29,7 +29,7 @@ struct CellFacts {
   Onset onset;
   // 0 for a cell with no token, chord or alternate; else a hash of its token that
   // tells most unlike cells apart without reading them again (see CellChords).
-  uint64_t chordKey;
+  uint32_t chordKey;
 
   // No chord token and no alternate.
   bool blank() const { return !chord && !alternate; }
