@@ -34,42 +34,42 @@ inline ArrangeSetup setupOf(std::optional<std::string> style, int32_t tempo = 12
 
 inline Chord chordOf(std::string_view text) { return IReal::parseChord(text).value(); }
 
-inline TimelineEvent chordEvent(double beat, double duration, std::string_view chord) {
-  return TimelineEvent{0, beat, duration, chordOf(chord), std::string(chord), std::nullopt,
+inline EventDraft chordEvent(double beat, double duration, std::string_view chord) {
+  return EventDraft{0, beat, duration, chordOf(chord), std::string(chord), std::nullopt,
                        false, false};
 }
 
-inline TimelineEvent noChordEvent(double beat, double duration) {
-  return TimelineEvent{0, beat, duration, std::nullopt, "n", std::nullopt, false, true};
+inline EventDraft noChordEvent(double beat, double duration) {
+  return EventDraft{0, beat, duration, std::nullopt, "n", std::nullopt, false, true};
 }
 
-inline TimelineEvent carried(TimelineEvent e) {
+inline EventDraft carried(EventDraft e) {
   e.carried = true;
   return e;
 }
 
 // A bar; `section` names its section letter (none when null).
-inline TimelineBar barOf(TimeSignature meter, int32_t lengthBeats, std::vector<TimelineEvent> events,
+inline BarDraft barOf(TimeSignature meter, int32_t lengthBeats, std::vector<EventDraft> events,
                          const char* section = nullptr, int32_t chorus = 0) {
-  TimelineBar bar{0,     0,     chorus, meter, 0.0, lengthBeats, std::move(events),
+  BarDraft bar{0,     0,     chorus, meter, 0.0, lengthBeats, std::move(events),
                   std::nullopt, std::nullopt, false, false};
   if (section != nullptr) bar.section = section;
   return bar;
 }
 
 // A 4/4 bar holding one chord for the whole bar.
-inline TimelineBar barOf(std::string_view chord, const char* section = nullptr, int32_t chorus = 0) {
+inline BarDraft barOf(std::string_view chord, const char* section = nullptr, int32_t chorus = 0) {
   return barOf(TimeSignature::DEFAULT, 4, {chordEvent(0, 4, chord)}, section, chorus);
 }
 
-inline PlaybackTimeline timelineOfBars(std::vector<TimelineBar> bars) {
+inline PlaybackTimeline timelineOfBars(std::vector<BarDraft> bars) {
   double start = 0;
-  for (TimelineBar& b : bars) {
+  for (BarDraft& b : bars) {
     b.startBeat = start;
     start += b.lengthBeats;
   }
   int32_t choruses = bars.empty() ? 1 : bars.back().chorus + 1;
-  return PlaybackTimeline{std::move(bars), start, choruses, {}};
+  return PlaybackTimeline::of(bars, start, choruses, {});
 }
 
 // True when `r` stands where a fresh generator of `seed` stands after `doubles`

@@ -22,25 +22,25 @@ using testing::seedWhere;
 inline Chord chord(std::string_view text) { return testing::chordOf(text); }
 
 // A chord held over from before: carried into the bar or repeated.
-inline TimelineEvent carriedEvent(double beat, double duration, std::string_view symbol) {
+inline EventDraft carriedEvent(double beat, double duration, std::string_view symbol) {
   return testing::carried(chordEvent(beat, duration, symbol));
 }
 
 // A chord with an alternate written in parentheses.
-inline TimelineEvent alternateEvent(double beat, double duration, std::string_view symbol,
+inline EventDraft alternateEvent(double beat, double duration, std::string_view symbol,
                                     std::string_view alternate) {
-  TimelineEvent e = chordEvent(beat, duration, symbol);
+  EventDraft e = chordEvent(beat, duration, symbol);
   e.alternate = chord(alternate);
   return e;
 }
 
 // A bar of `meter` holding `events`, as long as the meter's numerator unless told.
-inline TimelineBar bar(std::vector<TimelineEvent> events, TimeSignature meter = {4, 4},
+inline BarDraft bar(std::vector<EventDraft> events, TimeSignature meter = {4, 4},
                        std::optional<int32_t> lengthBeats = std::nullopt) {
   return testing::barOf(meter, lengthBeats.value_or(meter.beats), std::move(events));
 }
 
-inline PlaybackTimeline timeline(std::vector<TimelineBar> bars) {
+inline PlaybackTimeline timeline(std::vector<BarDraft> bars) {
   return testing::timelineOfBars(std::move(bars));
 }
 

@@ -74,9 +74,9 @@ class RuntimeFixture {
 };
 
 // A 4/4 bar of chords: each (beat, chord) lasts to the next one or the bar's end.
-inline TimelineBar chordsBar(std::vector<std::pair<double, const char*>> chords,
+inline BarDraft chordsBar(std::vector<std::pair<double, const char*>> chords,
                              const char* section = nullptr, TimeSignature meter = {4, 4}) {
-  std::vector<TimelineEvent> events;
+  std::vector<EventDraft> events;
   for (std::size_t i = 0; i < chords.size(); ++i) {
     const double end = i + 1 < chords.size() ? chords[i + 1].first : meter.beats;
     events.push_back(chordEvent(chords[i].first, end - chords[i].first, chords[i].second));

@@ -23,7 +23,7 @@ struct Sounding {
 };
 
 struct BarEvents {
-  std::vector<TimelineEvent> events;
+  std::vector<EventDraft> events;
   Sounding sounding;  // what sounds after the bar
 };
 

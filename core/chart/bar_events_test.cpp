@@ -29,7 +29,7 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
-std::vector<Span> spans(const std::vector<TimelineEvent>& events) {
+std::vector<Span> spans(const std::vector<EventDraft>& events) {
   std::vector<Span> out;
   for (const auto& e : events) out.push_back({e.beatInBar, e.durationBeats});
   return out;

@@ -1,30 +1,24 @@
 // Bar-length scaling of an expanded timeline: half-time merges bar pairs, double
-// time spreads every bar over two.
-#include "core/chart/timeline.h"
-
+// time spreads every bar over two. The new timeline's events point at the same
+// chords as the old one's.
 #include <utility>
+
+#include "core/chart/internal/timeline_builder.h"
+#include "core/chart/timeline.h"
 
 namespace pindrake::core {
 namespace {
 
-// The bar with no events: a copy of its events would only be cleared again.
-TimelineBar withoutEvents(const TimelineBar& a) {
-  return TimelineBar{.sourceBarIndex = a.sourceBarIndex,
-                     .firstCellIndex = a.firstCellIndex,
-                     .chorus = a.chorus,
-                     .timeSignature = a.timeSignature,
-                     .startBeat = a.startBeat,
-                     .lengthBeats = a.lengthBeats,
-                     .events = {},
-                     .section = a.section,
-                     .ending = a.ending,
-                     .endMark = a.endMark,
-                     .fermata = a.fermata};
+using internal::TimelineBuilder;
+
+TimelineBuilder builderFor(const PlaybackTimeline& in) {
+  TimelineBuilder b(in.store ? in.store->chords : nullptr);
+  return b;
 }
 
 PlaybackTimeline halfLength(const PlaybackTimeline& in) {
-  PlaybackTimeline out{{}, 0.0, in.choruses, in.warnings};
-  out.bars.reserve(in.bars.size() / 2 + 1);
+  TimelineBuilder out = builderFor(in);
+  out.reserve(in.bars.size() / 2 + 1, in.store ? in.store->events.size() : 0);
   double s = 0.0;
   std::size_t i = 0;
   while (i < in.bars.size()) {
@@ -33,17 +27,16 @@ PlaybackTimeline halfLength(const PlaybackTimeline& in) {
                            in.bars[i + 1].timeSignature == a.timeSignature &&
                            in.bars[i + 1].chorus == a.chorus;
     const TimelineBar& second = partnered ? in.bars[i + 1] : a;
-    TimelineBar merged = withoutEvents(a);
-    merged.events.reserve(a.events.size() + second.events.size());
+    TimelineBar merged = a;
     for (TimelineEvent e : a.events) {
       e.beatInBar *= 0.5;
       e.durationBeats *= 0.5;
-      merged.events.push_back(std::move(e));
+      out.addEvent(e);
     }
     for (TimelineEvent e : second.events) {
       e.beatInBar = a.lengthBeats * 0.5 + e.beatInBar * 0.5;
       e.durationBeats *= 0.5;
-      merged.events.push_back(std::move(e));
+      out.addEvent(e);
     }
     merged.startBeat = s;
     if (!merged.section) merged.section = second.section;
@@ -51,23 +44,20 @@ PlaybackTimeline halfLength(const PlaybackTimeline& in) {
     merged.endMark = a.endMark || second.endMark;
     merged.fermata = a.fermata || second.fermata;
     s += merged.lengthBeats;
-    out.bars.push_back(std::move(merged));
+    out.addBar(std::move(merged));
     i += partnered ? 2 : 1;
   }
-  out.totalBeats = s;
-  return out;
+  return out.finish(s, in.choruses, in.warnings);
 }
 
 PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
-  PlaybackTimeline out{{}, 0.0, in.choruses, in.warnings};
-  out.bars.reserve(in.bars.size() * 2);
+  TimelineBuilder out = builderFor(in);
+  out.reserve(in.bars.size() * 2, in.store ? in.store->events.size() * 2 : 0);
+  std::vector<TimelineEvent> second;
   double s = 0.0;
   for (const TimelineBar& a : in.bars) {
     const double length = a.lengthBeats;
-    TimelineBar first = withoutEvents(a);
-    TimelineBar second = withoutEvents(a);
-    first.events.reserve(a.events.size());
-    second.events.reserve(a.events.size());
+    second.clear();
     for (const TimelineEvent& e : a.events) {
       const double b = 2 * e.beatInBar;
       const double d = 2 * e.durationBeats;
@@ -75,33 +65,34 @@ PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
         TimelineEvent x = e;
         x.beatInBar = b;
         x.durationBeats = d;
-        first.events.push_back(std::move(x));
+        out.addEvent(x);
       } else if (b < length) {
         TimelineEvent head = e;
         head.beatInBar = b;
         head.durationBeats = length - b;
-        first.events.push_back(std::move(head));
+        out.addEvent(head);
         TimelineEvent tail = e;
         tail.beatInBar = 0.0;
         tail.durationBeats = d - (length - b);
         tail.carried = true;
-        second.events.push_back(std::move(tail));
+        second.push_back(tail);
       } else {
         TimelineEvent x = e;
         x.beatInBar = b - length;
         x.durationBeats = d;
-        second.events.push_back(std::move(x));
+        second.push_back(x);
       }
     }
-    first.startBeat = s;
+    TimelineBar bar = a;
+    bar.startBeat = s;
+    out.addBar(bar);
     s += length;
-    second.startBeat = s;
+    for (const TimelineEvent& e : second) out.addEvent(e);
+    bar.startBeat = s;
+    out.addBar(std::move(bar));
     s += length;
-    out.bars.push_back(std::move(first));
-    out.bars.push_back(std::move(second));
   }
-  out.totalBeats = s;
-  return out;
+  return out.finish(s, in.choruses, in.warnings);
 }
 
 }  // namespace

@@ -70,9 +70,11 @@ TEST(WithBarLength, DoubleSpreadsEachBarOverTwo) {
 }
 
 TEST(WithBarLength, DoubleSplitsAnEventAcrossTheBarLine) {
-  PlaybackTimeline t = expandMusic("C ");
-  t.bars[0].events[0].beatInBar = 1.5;
-  t.bars[0].events[0].durationBeats = 1.0;
+  const PlaybackTimeline written = expandMusic("C ");
+  BarDraft bar = draftOf(written.bars[0]);
+  bar.events[0].beatInBar = 1.5;
+  bar.events[0].durationBeats = 1.0;
+  const PlaybackTimeline t = PlaybackTimeline::of({bar}, written.totalBeats, 1, {});
   const auto d = t.withBarLength(BarLength::DOUBLE);
   ASSERT_EQ(d.bars[0].events.size(), 1u);
   EXPECT_EQ(d.bars[0].events[0].beatInBar, 3.0);

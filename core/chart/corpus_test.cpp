@@ -12,12 +12,14 @@
 #include "core/chart/regex.h"
 #include "core/chart/timeline.h"
 #include "testing/corpus.h"
+#include "testing/corpus_links.h"
 
 namespace pindrake::core {
 namespace {
 
 using testing::corpusFile;
 using testing::corpusFiles;
+using testing::corpusLinks;
 
 // Song records each file's links hold, counted independently of this reader. The
 // malformed page's only link decodes to four fields, which is no song record.
@@ -50,26 +52,13 @@ const std::map<std::string, std::size_t> kFirstLinkSongs = {
     {"test-pages-multilink.html", 2},
 };
 
-// Every link a file holds: the whole text of a .txt file, else each href that holds one.
-std::vector<std::string> linksOf(const testing::CorpusFile& file) {
-  if (file.name.ends_with(".txt")) return {file.text};
-  static const Regex href(R"re(href=(["'])(irealb(?:ook)?://.*?)\1)re", Regex::CASELESS);
-  std::vector<std::string> links;
-  std::size_t pos = 0;
-  while (auto m = href.search(file.text, pos)) {
-    links.emplace_back(m->group(2));
-    pos = m->end();
-  }
-  return links;
-}
-
 // Every distinct chart of the corpus, read once.
 const std::vector<IRealChart>& distinctCharts() {
   static const std::vector<IRealChart> charts = [] {
     std::vector<IRealChart> out;
     std::unordered_set<std::string> seen;
     for (const auto& file : corpusFiles()) {
-      for (const std::string& link : linksOf(file)) {
+      for (const std::string& link : corpusLinks(file)) {
         for (IRealChart& c : IReal::parsePlaylist(link)) {
           if (seen.insert(c.url).second) out.push_back(std::move(c));
         }
@@ -105,7 +94,7 @@ TEST(Corpus, EveryLinkGivesItsSongRecords) {
   for (const auto& file : corpusFiles()) {
     SCOPED_TRACE(file.name);
     std::size_t songs = 0;
-    for (const std::string& link : linksOf(file)) songs += IReal::parsePlaylist(link).size();
+    for (const std::string& link : corpusLinks(file)) songs += IReal::parsePlaylist(link).size();
     EXPECT_EQ(songs, kSongs.at(file.name));
     total += songs;
   }
@@ -187,7 +176,7 @@ const IRealChart& chartOf(const std::string& file, const std::string& title) {
   static std::map<std::string, std::vector<IRealChart>> read;
   auto& charts = read[file];
   if (charts.empty()) {
-    for (const std::string& link : linksOf(corpusFile(file))) {
+    for (const std::string& link : corpusLinks(corpusFile(file))) {
       for (IRealChart& c : IReal::parsePlaylist(link)) charts.push_back(std::move(c));
     }
   }

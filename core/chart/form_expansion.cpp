@@ -446,12 +446,21 @@ class ChorusWalk {
   int32_t pass_ = 1;
 };
 
-// The bars of the walk's visits with their events; the chord held over from bar to
-// bar starts afresh with each chorus.
-std::vector<TimelineBar> playedBars(const Chart& c, const std::vector<Visit>& visits,
-                                    double& totalBeats) {
-  std::vector<TimelineBar> bars;
-  bars.reserve(visits.size());
+// The timeline of the walk's visits with their events; the chord held over from
+// bar to bar starts afresh with each chorus.
+PlaybackTimeline playedBars(const Chart& c, const std::vector<Visit>& visits, int32_t choruses,
+                            std::vector<std::string> warnings) {
+  internal::TimelineBuilder builder;
+  std::size_t events = 0;
+  for (const Visit& v : visits) {
+    const auto facts = c.factsOf(c.sourceIndex[static_cast<std::size_t>(v.bar)]);
+    const auto onsets = std::count_if(facts.begin(), facts.end(), [](const internal::CellFacts& f) {
+      return f.onset != internal::Onset::None;
+    });
+    events += static_cast<std::size_t>(std::max<std::ptrdiff_t>(onsets, 1));
+  }
+  builder.reserve(visits.size(), events);
+  internal::CellChords chords(*c.cells, c.facts, builder);
   internal::HeldChord held;
   internal::BarEventBuffers buffers;
   double runningBeat = 0.0;
@@ -463,16 +472,14 @@ std::vector<TimelineBar> playedBars(const Chart& c, const std::vector<Visit>& vi
     }
     const SourceBar& bar = c.bar(v.bar);
     const int32_t sourceIndex = c.sourceIndex[static_cast<std::size_t>(v.bar)];
-    std::vector<TimelineEvent> events =
-        internal::barEvents(c.cellsOf(sourceIndex), c.factsOf(sourceIndex), sourceIndex, v.bar,
-                            c.cellIndicesOf(v.bar), v.meter, held, buffers);
-    bars.push_back(TimelineBar{v.bar, c.span(v.bar).first, v.chorus, v.meter, runningBeat,
-                               v.meter.beats, std::move(events), bar.section, bar.ending,
-                               bar.endMark, bar.fermata});
+    internal::barEvents(chords, c.span(sourceIndex).first, c.factsOf(sourceIndex), sourceIndex,
+                        v.bar, c.cellIndicesOf(v.bar), v.meter, held, buffers);
+    builder.addBar(TimelineBar{v.bar, c.span(v.bar).first, v.chorus, v.meter, runningBeat,
+                               v.meter.beats, {}, bar.section, bar.ending, bar.endMark,
+                               bar.fermata});
     runningBeat += v.meter.beats;
   }
-  totalBeats = runningBeat;
-  return bars;
+  return builder.finish(runningBeat, choruses, std::move(warnings));
 }
 
 }  // namespace
@@ -482,8 +489,7 @@ PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruse
   const int32_t count = std::max(choruses, 1);
   Warnings warnings;
   const Chart chart = prepare(cells, fallbackMeter, warnings);
-  PlaybackTimeline timeline{{}, 0.0, count, {}};
-  if (chart.n == 0) return timeline;
+  if (chart.n == 0) return PlaybackTimeline{{}, 0.0, count, warnings.take(), nullptr};
   std::vector<Visit> visits;
   visits.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),
                           kBarCap));
@@ -491,9 +497,7 @@ PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruse
     ChorusWalk walk(chart, c, c == count - 1, visits, warnings);
     if (!walk.run()) break;
   }
-  timeline.bars = playedBars(chart, visits, timeline.totalBeats);
-  timeline.warnings = warnings.take();
-  return timeline;
+  return playedBars(chart, visits, count, warnings.take());
 }
 
 }  // namespace pindrake::core

@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,14 +58,29 @@ void appendText(std::string& out, const std::optional<T>& v) {
   }
 }
 
+// A pointer prints what it points at, as an optional does; null prints "null".
 template <typename T>
-void appendText(std::string& out, const std::vector<T>& v) {
+void appendText(std::string& out, const T* v) {
+  if (v) {
+    appendText(out, *v);
+  } else {
+    out.append("null");
+  }
+}
+
+template <typename T>
+void appendText(std::string& out, std::span<const T> v) {
   out.push_back('[');
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) out.append(", ");
     appendText(out, v[i]);
   }
   out.push_back(']');
+}
+
+template <typename T>
+void appendText(std::string& out, const std::vector<T>& v) {
+  appendText(out, std::span<const T>(v));
 }
 
 class RecordText {

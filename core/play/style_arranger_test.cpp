@@ -24,7 +24,7 @@ using internal::GrooveFit;
 
 PlaybackTimeline chartIn(TimeSignature meter, bool noChords = false) {
   const int32_t b = meter.beats;
-  std::vector<TimelineBar> bars;
+  std::vector<BarDraft> bars;
   for (const char* c : {"C^7", "A-7", "D-7", "G7", "C^7"}) {
     bars.push_back(bar({noChords ? noChordEvent(0, b) : chordEvent(0, b, c)}, meter));
   }

@@ -53,7 +53,8 @@ std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timelin
 }
 
 TimedTimeline toPulses(const PlaybackTimeline& timeline) {
-  TimedTimeline out{pulseBars(timeline), {}, 0.0};
+  TimedTimeline out{pulseBars(timeline), {}, 0.0, timeline.store};
+  if (timeline.store) out.events.reserve(timeline.store->events.size());
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
     const double f = pulsesPerBeat(bar.timeSignature);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -30,13 +31,18 @@ struct TimedEvent {
 };
 
 // The timeline in pulses: one (start, length) pair per bar, in timeline order, the
-// events of all bars in order, and the total length.
+// events of all bars in order, and the total length. It keeps the storage of the
+// timeline it was made from, which its events point into.
 struct TimedTimeline {
   std::vector<std::pair<double, double>> bars;
   std::vector<TimedEvent> events;
   double totalSec;
+  std::shared_ptr<const TimelineStore> store;
 
-  bool operator==(const TimedTimeline&) const = default;
+  // Equal bars, events (by value) and total.
+  bool operator==(const TimedTimeline& o) const {
+    return bars == o.bars && events == o.events && totalSec == o.totalSec;
+  }
   std::string toString() const;
 };
 
@@ -55,7 +61,7 @@ double pulsesPerBeat(TimeSignature meter);
 
 // The chord `e` sounds: none under a no-chord event or when it holds no chord.
 inline const Chord* soundingChord(const TimelineEvent& e) {
-  return !e.noChord && e.chord ? &*e.chord : nullptr;
+  return e.noChord ? nullptr : e.chord;
 }
 
 // The (start, length) pulse pair of every bar, as toPulses gives them, without

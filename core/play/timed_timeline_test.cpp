@@ -7,21 +7,21 @@
 namespace pindrake::core::play {
 namespace {
 
-TimelineEvent event(double beat, double duration, const char* chord = "C7") {
-  return TimelineEvent{0,     beat,         duration, Chord{"C", chord, std::nullopt},
-                       chord, std::nullopt, false,    false};
+EventDraft event(double beat, double duration, const char* chord = "C7") {
+  return EventDraft{0,     beat,         duration, Chord{"C", chord, std::nullopt},
+                    chord, std::nullopt, false,    false};
 }
 
-TimelineBar bar(TimeSignature meter, int32_t lengthBeats, std::vector<TimelineEvent> events) {
-  return TimelineBar{
+BarDraft bar(TimeSignature meter, int32_t lengthBeats, std::vector<EventDraft> events) {
+  return BarDraft{
       0,     0,    0, meter, 0.0, lengthBeats, std::move(events), std::nullopt, std::nullopt,
       false, false};
 }
 
-PlaybackTimeline timeline(std::vector<TimelineBar> bars) {
+PlaybackTimeline timeline(std::vector<BarDraft> bars) {
   double total = 0;
   for (const auto& b : bars) total += b.lengthBeats;
-  return PlaybackTimeline{std::move(bars), total, 1, {}};
+  return PlaybackTimeline::of(bars, total, 1, {});
 }
 
 TEST(Pulses, BarLengthsFollowThePulseRule) {
@@ -81,7 +81,7 @@ TEST(Pulses, BarsWithoutEventsStillCountAndEventsKeepTheirBarIndex) {
   ASSERT_EQ(t.events.size(), 1u);
   EXPECT_EQ(t.events[0].barIndex, 2);
   EXPECT_EQ(t.events[0].startSec, 10.0);
-  EXPECT_EQ(t.events[0].event, event(2, 2, "F7"));
+  EXPECT_EQ(draftOf(t.events[0].event), event(2, 2, "F7"));
 }
 
 TEST(Pulses, BarStartsAreRunningSumsNotTheTimelinesStartBeats) {
@@ -102,7 +102,7 @@ TEST(Pulses, ScaledBarsUseTheirLengthInBeats) {
 }
 
 TEST(Pulses, EmptyTimelineGivesNothing) {
-  const TimedTimeline t = toPulses(PlaybackTimeline{{}, 0.0, 1, {}});
+  const TimedTimeline t = toPulses(PlaybackTimeline{{}, 0.0, 1, {}, nullptr});
   EXPECT_TRUE(t.bars.empty());
   EXPECT_TRUE(t.events.empty());
   EXPECT_EQ(t.totalSec, 0.0);
@@ -130,14 +130,13 @@ TEST(Pulses, PulsesPerBeat) {
 }
 
 TEST(EventAt, LastEventStartingWithinTolerance) {
-  auto event = [](double start, std::optional<Chord> chord, bool noChord = false) {
+  auto event = [](double start, const Chord* chord, bool noChord = false) {
     return TimedEvent{start, 1.0, 0,
-                      TimelineEvent{0, start, 1.0, std::move(chord), std::nullopt, std::nullopt,
-                                    false, noChord}};
+                      TimelineEvent{0, start, 1.0, chord, nullptr, nullptr, false, noChord}};
   };
   const Chord c{"C", "C7", std::nullopt};
-  const std::vector<TimedEvent> events = {event(1.0, c), event(2.0, std::nullopt, true),
-                                          event(3.0, std::nullopt)};
+  const std::vector<TimedEvent> events = {event(1.0, &c), event(2.0, nullptr, true),
+                                          event(3.0, nullptr)};
   EXPECT_EQ(eventAt(events, 0.5), nullptr);
   EXPECT_EQ(eventAt(events, 1.0 - 5e-7), &events[0]);
   EXPECT_EQ(eventAt(events, 1.9), &events[0]);
@@ -150,13 +149,16 @@ TEST(EventAt, LastEventStartingWithinTolerance) {
 }
 
 TEST(EventAt, TheLastOfEqualStartsSounds) {
-  auto event = [](double start, const char* chord) {
+  const Chord chords[] = {{"C", "C", std::nullopt},   {"C", "C7", std::nullopt},
+                          {"C", "C6", std::nullopt},  {"C", "C^7", std::nullopt},
+                          {"C", "C-", std::nullopt}};
+  auto event = [](double start, const Chord& chord) {
     return TimedEvent{start, 0.0, 0,
-                      TimelineEvent{0, start, 0.0, Chord{"C", chord, std::nullopt}, std::nullopt,
-                                    std::nullopt, false, false}};
+                      TimelineEvent{0, start, 0.0, &chord, nullptr, nullptr, false, false}};
   };
-  const std::vector<TimedEvent> events = {event(0, "C"), event(1, "C7"), event(1, "C6"),
-                                          event(1, "C^7"), event(2, "C-")};
+  const std::vector<TimedEvent> events = {event(0, chords[0]), event(1, chords[1]),
+                                          event(1, chords[2]), event(1, chords[3]),
+                                          event(2, chords[4])};
   EXPECT_EQ(eventAt(events, 1.0), &events[3]);
   EXPECT_EQ(eventAt(events, 0.9999995), &events[3]);
   EXPECT_EQ(eventAt(events, 0.99), &events[0]);
@@ -168,6 +170,16 @@ TEST(Pulses, BarsAloneMatchTheFullConversion) {
                                        bar({7, 8}, 7, {event(0, 7)}), bar({0, 4}, 0, {})});
   EXPECT_EQ(pulseBars(t), toPulses(t).bars);
   EXPECT_TRUE(pulseBars(timeline({})).empty());
+}
+
+TEST(Pulses, EventsKeepTheirChordsWhenTheTimelineIsGone) {
+  const TimedTimeline t = toPulses(expandForm(IReal::parseCells("C7 |F7(Bb7) |"), 1, {4, 4}));
+  ASSERT_EQ(t.events.size(), 2u);
+  ASSERT_NE(t.events[1].event.chord, nullptr);
+  EXPECT_EQ(t.events[1].event.chord->symbol, "F7");
+  EXPECT_EQ(*t.events[1].event.rawToken, "F7(Bb7)");
+  EXPECT_EQ(t.events[1].event.alternate->symbol, "Bb7");
+  EXPECT_EQ(*chordAt(t.events, 0.5), (Chord{"C", "C7", std::nullopt}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/chart/bar_events.h"
 #include "core/chart/bar_grouping.h"
 #include "core/chart/internal/cell_facts.h"
+#include "core/chart/internal/timeline_builder.h"
 
 namespace pindrake::core::internal {
 
@@ -43,28 +44,43 @@ struct BarEventBuffers {
   std::vector<double> cellStarts;
 };
 
-// What sounds, as Sounding, but a chord taken from a cell is pointed to rather than
-// copied: most chords are only read from then on. `cell`, when set, sounds its
-// parsed chord and alternate; else `own` sounds.
+// What sounds, as Sounding, with its chords given by their places in the timeline
+// being built.
 struct HeldChord {
-  const IRealCell* cell = nullptr;
-  Sounding own;
-
-  const std::optional<Chord>& chord() const { return cell ? cell->parsed : own.chord; }
-  const std::optional<Chord>& alternate() const { return cell ? cell->alternate : own.alternate; }
-  bool noChord() const { return cell ? false : own.noChord; }
-  Sounding sounding() const { return cell ? Sounding{cell->parsed, cell->alternate, false} : own; }
+  int32_t chord = TimelineBuilder::kNone;
+  int32_t alternate = TimelineBuilder::kNone;
+  bool noChord = false;
 };
 
-// The events of the played bar `playedIndex`, shown on its cells `playedCells`,
-// with the chords read from `cells` (whose facts are `facts`) of source bar
-// `sourceIndex`. `held` holds what sounds before the bar and is updated to what
-// sounds after it; the cells it may point to must outlive it.
-std::vector<TimelineEvent> barEvents(std::span<const IRealCell> cells,
-                                     std::span<const CellFacts> facts, int32_t sourceIndex,
-                                     int32_t playedIndex, std::span<const int32_t> playedCells,
-                                     TimeSignature meter, HeldChord& held,
-                                     BarEventBuffers& buffers);
+// Where the chords and token of each chart cell are in the timeline being built.
+// Cells alike (the same token, chord and alternate) share one entry; all are added
+// at once, so that the builder's tables are allocated once.
+class CellChords {
+ public:
+  // `facts` are the facts of `cells`.
+  CellChords(std::span<const IRealCell> cells, std::span<const CellFacts> facts,
+             TimelineBuilder& builder);
+
+  const IRealCell& cell(int32_t index) const { return cells_[static_cast<std::size_t>(index)]; }
+  TimelineBuilder::Refs refs(int32_t index) const {
+    return entries_[static_cast<std::size_t>(entryOf_[static_cast<std::size_t>(index)])];
+  }
+  TimelineBuilder& builder() { return builder_; }
+
+ private:
+  std::span<const IRealCell> cells_;
+  TimelineBuilder& builder_;
+  std::vector<int32_t> entryOf_;  // per cell: its entry
+  std::vector<TimelineBuilder::Refs> entries_;
+};
+
+// Adds the events of the played bar `playedIndex`, shown on its cells `playedCells`,
+// with the chords read from the cells `firstCell`.. of source bar `sourceIndex`
+// (whose facts are `facts`), to the bar being written. `held` holds what sounds
+// before the bar and is updated to what sounds after it.
+void barEvents(CellChords& chart, int32_t firstCell, std::span<const CellFacts> facts,
+               int32_t sourceIndex, int32_t playedIndex, std::span<const int32_t> playedCells,
+               TimeSignature meter, HeldChord& held, BarEventBuffers& buffers);
 
 // slotStarts into `starts`.
 void slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts);

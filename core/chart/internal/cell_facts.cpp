@@ -14,6 +14,13 @@ Onset onsetOf(const IRealCell& c) {
   return Onset::None;
 }
 
+uint32_t chordKeyOf(const IRealCell& c) {
+  if (!c.chord) return c.parsed || c.alternate ? 1 : 0;
+  uint32_t h = 2166136261u;
+  for (unsigned char ch : *c.chord) h = (h ^ ch) * 16777619u;
+  return h | 2;
+}
+
 }  // namespace
 
 std::string_view bassChange(const std::optional<std::string>& token) {
@@ -36,6 +43,7 @@ CellFacts factsOf(const IRealCell& cell) {
   f.alternate = cell.alternate.has_value();
   f.marks = !cell.annots.empty() || !cell.comments.empty();
   f.onset = onsetOf(cell);
+  f.chordKey = chordKeyOf(cell);
   return f;
 }
 

@@ -27,6 +27,9 @@ struct CellFacts {
   bool alternate;                // holds an alternate chord
   bool marks;                    // holds annotations or comments
   Onset onset;
+  // 0 for a cell with no token, chord or alternate; else a hash of its token that
+  // tells most unlike cells apart without reading them again (see CellChords).
+  uint32_t chordKey;
 
   // No chord token and no alternate.
   bool blank() const { return !chord && !alternate; }

@@ -91,7 +91,7 @@ std::vector<Note> expectedNotes(const PlaybackTimeline& t, const ArrangeSetup& s
 
 PlaybackTimeline chartIn(TimeSignature meter) {
   const int32_t b = meter.beats;
-  std::vector<TimelineBar> bars;
+  std::vector<BarDraft> bars;
   const char* chords[] = {"C^7", "A-7", "D-7", "G7", "E-7", "A7", "D-7", "G7"};
   for (const char* c : chords) bars.push_back(bar({chordEvent(0, b, c)}, meter));
   bars.push_back(bar({chordEvent(0, b / 2, "F7"), chordEvent(b / 2, b - b / 2, "Bb7")}, meter));

@@ -123,7 +123,7 @@ TEST(BasicArranger, CarriedChordIsStruckAgainAtTheBarStart) {
 
 TEST(BasicArranger, PianoChordEndsWithItsEventOrItsBar) {
   // An event longer than its bar is cut at the bar's end; a short one keeps 0.1 pulse.
-  TimelineBar bar = barOf(TimeSignature::DEFAULT, 4, {chordEvent(0, 6, "C7"),
+  BarDraft bar = barOf(TimeSignature::DEFAULT, 4, {chordEvent(0, 6, "C7"),
                                                       chordEvent(3.99, 0.01, "F7")});
   const Take take = arrangeBasic(timelineOfBars({bar}));
   const std::vector<Note> piano = partOf(take, Part::PIANO);
@@ -161,7 +161,7 @@ TEST(BasicArranger, BarsWithoutClicksAndChordsWithoutRootsStaySilent) {
   const PlaybackTimeline t = timelineOfBars(
       {barOf(TimeSignature{0, 4}, 0, {chordEvent(0, 0, "C7")}),
        barOf(TimeSignature::DEFAULT, 4,
-             {TimelineEvent{0, 0, 4, Chord{"H", "H7", std::nullopt}, "H7", std::nullopt, false,
+             {EventDraft{0, 0, 4, Chord{"H", "H7", std::nullopt}, "H7", std::nullopt, false,
                             false}})});
   const Take take = arrangeBasic(t);
   EXPECT_EQ(partOf(take, Part::DRUMS).size(), 4u);

@@ -44,7 +44,7 @@ Strokes withKey(const Strokes& s, int32_t key) {
 }
 
 PlaybackTimeline swingBars(int32_t count, int32_t choruses = 1) {
-  std::vector<TimelineBar> bars;
+  std::vector<BarDraft> bars;
   for (int32_t c = 0; c < choruses; ++c) {
     for (int32_t i = 0; i < count; ++i) {
       bars.push_back(barOf("C7", i == 0 ? "A" : nullptr, c));
@@ -167,7 +167,7 @@ TEST(DrumKit, SwungRideFollowsTheTempoWindow) {
 }
 
 TEST(DrumKit, BossaAlternatesItsTwoBarsAndRestartsAtSections) {
-  std::vector<TimelineBar> list;
+  std::vector<BarDraft> list;
   for (int32_t i = 0; i < 12; ++i) {
     list.push_back(barOf("C^7", i == 0 || i == 9 ? "A" : nullptr));
   }
@@ -201,7 +201,7 @@ TEST(DrumKit, BossaAlternatesItsTwoBarsAndRestartsAtSections) {
 
 TEST(DrumKit, SambaInTwoFourSplitsItsGrooveOverTwoBars) {
   const TimeSignature twoFour{2, 4};
-  std::vector<TimelineBar> list;
+  std::vector<BarDraft> list;
   for (int32_t i = 0; i < 10; ++i) {
     list.push_back(barOf(twoFour, 2, {chordEvent(0, 2, "C")},
                          i == 0 ? "A" : nullptr));

@@ -39,7 +39,7 @@ TEST(SparseComp, NoEventsNoNotesNoDraws) {
 TEST(SparseComp, StrikeEnds) {
   struct Case {
     const char* name;
-    std::vector<TimelineBar> bars;
+    std::vector<BarDraft> bars;
     std::vector<double> starts;
     std::vector<double> lengths;  // of each strike's notes
   };

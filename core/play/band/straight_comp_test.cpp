@@ -120,7 +120,7 @@ TEST(StraightComp, OffBeatReStrikeAsksForAFreshVoicing) {
 TEST(StraightComp, NoChordStopsOffBeatsUntilTheNextChord) {
   struct Case {
     const char* name;
-    std::vector<TimelineBar> bars;
+    std::vector<BarDraft> bars;
     std::vector<double> starts;
     int32_t draws;
   };
@@ -170,7 +170,7 @@ TEST(StraightComp, NoteLengths) {
 }
 
 TEST(StraightComp, ReStrikeRates) {
-  std::vector<TimelineBar> bars;
+  std::vector<BarDraft> bars;
   for (int i = 0; i < 250; ++i) bars.push_back(bar({chordEvent(0, 4, i % 2 ? "F7" : "C7")}));
   const PlaybackTimeline t = timeline(bars);
   struct Case {

@@ -29,7 +29,7 @@ std::vector<Note> ofVelocity(const std::vector<Note>& notes, int32_t velocity) {
 }
 
 PlaybackTimeline changes(int32_t bars) {
-  std::vector<TimelineBar> list;
+  std::vector<BarDraft> list;
   const char* chords[] = {"C^7", "A-7", "D-7", "G7"};
   for (int32_t i = 0; i < bars; ++i) list.push_back(barOf(chords[i % 4]));
   return timelineOfBars(std::move(list));

@@ -18,7 +18,7 @@ using namespace testing;
 
 const TimeSignature kWaltz{3, 4};
 
-TimelineBar waltzBar(std::string_view chord) {
+BarDraft waltzBar(std::string_view chord) {
   return barOf(kWaltz, 3, {chordEvent(0, 3, chord)});
 }
 
@@ -296,7 +296,7 @@ TEST(WaltzComp, LongBarsAreCompedInTheirFirstThreePulses) {
 TEST(WaltzComp, AlternateChordsDrawFromTheVoicersGenerator) {
   // The guitar voicing draws nothing itself, so the voicer's generator holds only the
   // alternate draws: one per strike of an event with an alternate.
-  TimelineEvent e = chordEvent(0, 3, "C7");
+  EventDraft e = chordEvent(0, 3, "C7");
   e.alternate = chordOf("Gb7");
   const PlaybackTimeline t = timelineOfBars({barOf(kWaltz, 3, {e}), barOf(kWaltz, 3, {e})});
   VoicingProfile always = VoicingProfile::GUITAR();

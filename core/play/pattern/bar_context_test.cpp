@@ -15,7 +15,7 @@ using styles::note;
 
 // A bar context over bar `bar` of `bars`, with the default groove.
 struct Ctx {
-  explicit Ctx(std::vector<TimelineBar> bars, int32_t bar = 0, GrooveOutline outline = {})
+  explicit Ctx(std::vector<BarDraft> bars, int32_t bar = 0, GrooveOutline outline = {})
       : f(grooveOf(std::move(outline)), timelineOfBars(std::move(bars))),
         ctx(f.runtime, bar, f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats,
             f.style.patterns[0]) {}
@@ -70,7 +70,7 @@ TEST(PitchesFor, IntervalByRoleAndQuality) {
     const std::size_t slash = symbol.find('/');
     Chord chord{"C", symbol.substr(0, slash), std::nullopt};
     if (slash != std::string::npos) chord.bass = symbol.substr(slash + 1);
-    Ctx c({barOf({4, 4}, 4, {TimelineEvent{0, 0, 4, chord, symbol, std::nullopt, false, false}})});
+    Ctx c({barOf({4, 4}, 4, {EventDraft{0, 0, 4, chord, symbol, std::nullopt, false, false}})});
     const int32_t p = single(c.ctx.pitchesFor(roleNote(k.role), PitchedPart::HARMONY, 0, nullptr));
     EXPECT_EQ(p % 12, k.aboveRoot);
     EXPECT_GE(p, 60);
@@ -123,7 +123,7 @@ TEST(BarContext, ChordPointsAroundTheBar) {
 TEST(BarContext, NextDownbeatStruck) {
   const PartSet onOne{{}, {}, {note(0, 1, 0.8, Role::ROOT)}, {note(1, 1, 0.8, Role::CHORD_TONES)}};
   const PartSet offOne{{}, {}, {note(0.5, 1, 0.8, Role::ROOT, {})}};
-  const std::vector<TimelineBar> bars = {barOf("C"), barOf("F"), barOf({3, 4}, 3, {chordEvent(0, 3, "C")})};
+  const std::vector<BarDraft> bars = {barOf("C"), barOf("F"), barOf({3, 4}, 3, {chordEvent(0, 3, "C")})};
   Ctx struck(bars, 0, {.main = onOne});
   EXPECT_TRUE(struck.ctx.nextDownbeatStruck(PitchedPart::BASS));
   EXPECT_FALSE(struck.ctx.nextDownbeatStruck(PitchedPart::HARMONY));

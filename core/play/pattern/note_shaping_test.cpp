@@ -36,7 +36,7 @@ std::vector<double> playStarts(const std::vector<WorkingNote>& notes) {
 }
 
 // The events of bar `bar` of `bars` played with `outline`, as the chain emits them.
-std::vector<RawEvent> barEvents(GrooveOutline outline, std::vector<TimelineBar> bars, int32_t bar = 0) {
+std::vector<RawEvent> barEvents(GrooveOutline outline, std::vector<BarDraft> bars, int32_t bar = 0) {
   RuntimeFixture f(grooveOf(std::move(outline)), timelineOfBars(std::move(bars)));
   const StylePattern& p = f.style.patterns[0];
   const CellChoice cell = f.runtime.cellFor(bar, p);
@@ -106,7 +106,7 @@ TEST(JitterVelocity, SpreadAndLimits) {
 }
 
 TEST(CutAtChangeBlock, AnAnchoredNoteIsStruckAgainOnTheNewChord) {
-  const std::vector<TimelineBar> bars = {chordsBar({{0, "C"}, {2, "F"}}), barOf("F")};
+  const std::vector<BarDraft> bars = {chordsBar({{0, "C"}, {2, "F"}}), barOf("F")};
   const std::vector<RawEvent> anchored =
       barEvents({.main = PartSet{{}, {}, {}, {note(0, 4, 0.5, Role::CHORD_TONES, styles::ANCHOR_TAGS)}},
                  .feel = Feel{0, 8, 0, 0.05}},
@@ -149,7 +149,7 @@ TEST(TieOverBlock, APushedNoteCrossesTheBarlineWhenTheNextBarLeavesItsDownbeat) 
   ChainOverrides chain;
   chain.tieOverParts = {PitchedPart::BASS};
   const RoleNote pushed = note(3.5, 0.5, 0.8, Role::ROOT, styles::PUSH_TAGS);
-  const std::vector<TimelineBar> bars = {barOf("C"), barOf("F"), barOf("F")};
+  const std::vector<BarDraft> bars = {barOf("C"), barOf("F"), barOf("F")};
   const std::vector<RawEvent> free = barEvents({.main = PartSet{{}, {}, {pushed}}, .chain = chain}, bars);
   ASSERT_EQ(free.size(), 1u);
   EXPECT_EQ(free[0].durationBeats, 1.0);

@@ -24,7 +24,7 @@ const PartSet KIT{kit(hits(36, {0}, 0.8), hits(42, {0, 2}, 0.5), hits(51, {1}, 0
                   {note(0, 1, 0.8, Role::ROOT), note(2, 1, 0.7, Role::FIFTH)},
                   {note(0, 1, 0.6, Role::CHORD_TONES)}};
 
-Take arrangeBars(const PatternStyle& groove, std::vector<TimelineBar> bars, bool ending = false,
+Take arrangeBars(const PatternStyle& groove, std::vector<BarDraft> bars, bool ending = false,
                  ArrangeSetup setup = setupWith()) {
   return PatternArranger(groove, VoicingProfile::KEYS(), ending)
       .arrange(timelineOfBars(std::move(bars)), setup);
@@ -104,7 +104,7 @@ TEST(PatternArranger, ABarOfAnotherMeterIsSilentWhenTheChartsMeterHasNoPattern) 
 }
 
 TEST(PatternArranger, NoChordBarsKeepOnlyTimeKeepingDrums) {
-  const std::vector<TimelineBar> bars = {barOf("C"), barOf({4, 4}, 4, {noChordEvent(0, 4)}), barOf("C")};
+  const std::vector<BarDraft> bars = {barOf("C"), barOf({4, 4}, 4, {noChordEvent(0, 4)}), barOf("C")};
   const Take kept = arrangeBars(grooveOf({.main = KIT, .ncDrums = true}), bars);
   const std::vector<Note> quiet = startingIn(kept, 4, 8);
   ASSERT_EQ(quiet.size(), 4u);
@@ -170,7 +170,7 @@ TEST(PatternArranger, NotesOfOneStartArePianoBassDrumsByPitch) {
 }
 
 TEST(PatternArranger, Endings) {
-  const std::vector<TimelineBar> bars = {barOf("C"), barOf("G7")};
+  const std::vector<BarDraft> bars = {barOf("C"), barOf("G7")};
   EXPECT_EQ(arrangeBars(grooveOf({.main = KIT}), bars, false).totalBeats, 8.0);
 
   // Without an ending of its own the take ends like the band's, crash included.
@@ -205,7 +205,7 @@ TEST(PatternArranger, APureFunctionOfItsInputs) {
   const PartSet loose{hits(42, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}, 0.5, 0.6), {},
                       {RoleNote{0, 1, 0.8, Role::ROOT, 0, 0.7}}, {note(0, 2, 0.6, Role::CHORD_TONES)}};
   const PatternStyle groove = grooveOf({.main = loose, .feel = Feel{0.3, 8, 8, 0.1}});
-  const std::vector<TimelineBar> bars = {barOf("C^7"), barOf("A-7"), barOf("D-7"), barOf("G7")};
+  const std::vector<BarDraft> bars = {barOf("C^7"), barOf("A-7"), barOf("D-7"), barOf("G7")};
   const Take a = arrangeBars(groove, bars, true, setupWith(1));
   EXPECT_EQ(a, arrangeBars(groove, bars, true, setupWith(1)));
   EXPECT_NE(notesOf(a, Part::DRUMS), notesOf(arrangeBars(groove, bars, true, setupWith(2)), Part::DRUMS));

@@ -21,12 +21,12 @@ const PartSet FILL{hits(49, {0}, 0.5)};
 const PartSet VAR_A{hits(51, {0}, 0.5)};
 const PartSet VAR_B{hits(53, {0}, 0.5)};
 
-std::vector<TimelineBar> bars(int n, const char* chord = "C7") {
-  return std::vector<TimelineBar>(static_cast<std::size_t>(n), barOf(chord));
+std::vector<BarDraft> bars(int n, const char* chord = "C7") {
+  return std::vector<BarDraft>(static_cast<std::size_t>(n), barOf(chord));
 }
 
 TEST(PatternRuntime, SectionStartsFollowNewLabels) {
-  std::vector<TimelineBar> b = bars(6);
+  std::vector<BarDraft> b = bars(6);
   b[1].section = "A";
   b[2].section = "A";
   b[3].section = "B";
@@ -58,7 +58,7 @@ TEST(PatternRuntime, ChordPointsAreChanges) {
 TEST(PatternRuntime, VoicingsComeFromOneVoicerInPointOrder) {
   // Three choruses bring every chord back after the voicing it followed before; at 80
   // the voicer draws for thin voicings, at 140 it never draws.
-  std::vector<TimelineBar> choruses;
+  std::vector<BarDraft> choruses;
   for (int32_t chorus = 0; chorus < 3; ++chorus) {
     for (const char* chord : {"C^7", "A-7", "D-7", "G7"}) choruses.push_back(barOf(chord, nullptr, chorus));
   }
@@ -107,10 +107,12 @@ TEST(PatternRuntime, PatternsByMeterAndSilentBars) {
   EXPECT_EQ(f.runtime.cellOf(1), CellKind::MAIN);
   EXPECT_EQ(f.runtime.cellOf(-1), std::nullopt);
 
-  EXPECT_TRUE(PatternRuntime::isSilentBar(barOf({4, 4}, 4, {noChordEvent(0, 4)})));
-  EXPECT_FALSE(PatternRuntime::isSilentBar(barOf({4, 4}, 4, {})));
-  EXPECT_FALSE(PatternRuntime::isSilentBar(
-      barOf({4, 4}, 4, {noChordEvent(0, 2), chordEvent(2, 2, "C")})));
+  auto silent = [](const BarDraft& bar) {
+    return PatternRuntime::isSilentBar(timelineOfBars({bar}).bars[0]);
+  };
+  EXPECT_TRUE(silent(barOf({4, 4}, 4, {noChordEvent(0, 4)})));
+  EXPECT_FALSE(silent(barOf({4, 4}, 4, {})));
+  EXPECT_FALSE(silent(barOf({4, 4}, 4, {noChordEvent(0, 2), chordEvent(2, 2, "C")})));
 }
 
 TEST(PatternRuntime, FillClosesPhrasesAndSections) {
@@ -124,7 +126,7 @@ TEST(PatternRuntime, FillClosesPhrasesAndSections) {
   }
   // The bar before a new label plays the fill even on its section's first bar; the
   // last bar only at the end of a phrase.
-  std::vector<TimelineBar> b = bars(4);
+  std::vector<BarDraft> b = bars(4);
   b[0].section = "A";
   b[1].section = "B";
   RuntimeFixture labelled(grooveOf({.main = MAIN, .fill = FILL}), timelineOfBars(b));
@@ -160,7 +162,7 @@ TEST(PatternRuntime, ZeroCountsAreDivisionErrors) {
 TEST(PatternRuntime, WindowsAndSlices) {
   EXPECT_EQ(PatternRuntime::windowOf(1, false, 4.0), (Window{4.0, 8.0}));
   EXPECT_EQ(PatternRuntime::windowOf(1, true, 4.0), (Window{0.0, 4.0}));
-  std::vector<TimelineBar> b = bars(5);
+  std::vector<BarDraft> b = bars(5);
   b[3].section = "B";
   RuntimeFixture f(grooveOf({.main = MAIN, .barsPerPattern = 2}), timelineOfBars(b));
   const int32_t slices[] = {0, 1, 0, 0, 1};
@@ -168,7 +170,7 @@ TEST(PatternRuntime, WindowsAndSlices) {
 }
 
 TEST(PatternRuntime, FigureChartView) {
-  std::vector<TimelineBar> b = bars(7);
+  std::vector<BarDraft> b = bars(7);
   b[5] = chordsBar({{1e-10, "F"}, {2, "G7"}});
   RuntimeFixture f(grooveOf({.main = MAIN}), timelineOfBars(b), setupWith(42));
   EXPECT_TRUE(f.runtime.changeAt(5, 0.0));

@@ -14,14 +14,14 @@ using styles::every;
 using styles::hits;
 using styles::note;
 
-Take arrangeChain(const PatternStyle& groove, std::vector<TimelineBar> bars,
+Take arrangeChain(const PatternStyle& groove, std::vector<BarDraft> bars,
                  ArrangeSetup setup = setupWith()) {
   return PatternArranger(groove, VoicingProfile::KEYS(), false).arrange(timelineOfBars(std::move(bars)), setup);
 }
 
-std::vector<TimelineBar> changingBars(int n) {
+std::vector<BarDraft> changingBars(int n) {
   const char* chords[] = {"C", "F", "G", "D-"};
-  std::vector<TimelineBar> out;
+  std::vector<BarDraft> out;
   for (int i = 0; i < n; ++i) out.push_back(barOf(chords[i % 4]));
   return out;
 }
@@ -93,7 +93,7 @@ TEST(StateChangeBlock, ANoteOnAChangeSkipsItsChanceTest) {
   chain.stateEveryChangeParts = {PitchedPart::BASS};
   const PartSet main{{}, {}, {RoleNote{0, 1, 0.8, Role::ROOT, 0, 0.0}}};
   // A chord on every downbeat but the third bar's, which repeats the chord before.
-  std::vector<TimelineBar> bars = {barOf("C"), barOf("F"), barOf("F"), barOf("G")};
+  std::vector<BarDraft> bars = {barOf("C"), barOf("F"), barOf("F"), barOf("G")};
   const Take take = arrangeChain(grooveOf({.main = main, .chain = chain}), bars);
   std::vector<double> starts;
   for (const Note& n : notesOf(take, Part::BASS)) starts.push_back(n.startBeat);

@@ -38,13 +38,13 @@ TimeSignature lacking(const PatternStyle& groove, TimeSignature main,
   return main;
 }
 
-TimelineBar chordBar(TimeSignature meter, const char* chord) {
+BarDraft chordBar(TimeSignature meter, const char* chord) {
   return barOf(meter, meter.beats, {chordEvent(0, meter.beats, chord)});
 }
 
 // The groove's main meter with a short bar third and a long bar fifth, both in meters
 // the groove lacks; `shortBar` replaces the short one when given.
-PlaybackTimeline chartOf(TimeSignature main, TimelineBar shortBar, TimeSignature longMeter) {
+PlaybackTimeline chartOf(TimeSignature main, BarDraft shortBar, TimeSignature longMeter) {
   return timelineOfBars({chordBar(main, "C7"), chordBar(main, "F7"), std::move(shortBar),
                          chordBar(main, "G7"), chordBar(longMeter, "C7"), chordBar(main, "A-7")});
 }
@@ -139,8 +139,8 @@ TEST(OddMeterBars, EveryGroovePlaysThroughAShortAndALongBar) {
 TEST(OddMeterBars, ASixEightBarInFourFourPlaysAsATwoFourBar) {
   // Both last two pulses, so they are played as two beats of the 4/4 pattern, the
   // second chord a pulse in.
-  const TimelineBar sixEight = barOf({6, 8}, 6, {chordEvent(0, 3, "D7"), chordEvent(3, 3, "Ab7")});
-  const TimelineBar twoFour = barOf({2, 4}, 2, {chordEvent(0, 1, "D7"), chordEvent(1, 1, "Ab7")});
+  const BarDraft sixEight = barOf({6, 8}, 6, {chordEvent(0, 3, "D7"), chordEvent(3, 3, "Ab7")});
+  const BarDraft twoFour = barOf({2, 4}, 2, {chordEvent(0, 1, "D7"), chordEvent(1, 1, "Ab7")});
   for (const char* id : {"rock", "bossa-pattern", "funk", "ballad-swing-pattern", "samba"}) {
     SCOPED_TRACE(id);
     const PatternStyle& groove = *patternStyle(id);
