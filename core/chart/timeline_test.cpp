@@ -15,25 +15,25 @@ PlaybackTimeline expandedMusic(std::string_view music, int32_t choruses = 2) {
   return expandForm(IReal::parseCells(music), choruses, TimeSignature::DEFAULT);
 }
 
-constexpr std::string_view kMusic = "{*AC7 D-7(Db7) |W/Bb x |n |G7 }[*B F^7 r| |]";
+constexpr std::string_view kTimelineMusic = "{*AC7 D-7(Db7) |W/Bb x |n |G7 }[*B F^7 r| |]";
 
 TEST(TimelineStorage, CopiesAndScaledTimelinesOutliveTheirSource) {
-  auto source = std::make_unique<PlaybackTimeline>(expandedMusic(kMusic));
+  auto source = std::make_unique<PlaybackTimeline>(expandedMusic(kTimelineMusic));
   const std::string text = source->toString();
   const PlaybackTimeline copy = *source;
   const PlaybackTimeline half = source->withBarLength(BarLength::HALF);
   const PlaybackTimeline twice = source->withBarLength(BarLength::DOUBLE);
-  const std::string halfText = expandedMusic(kMusic).withBarLength(BarLength::HALF).toString();
-  const std::string twiceText = expandedMusic(kMusic).withBarLength(BarLength::DOUBLE).toString();
+  const std::string halfText = expandedMusic(kTimelineMusic).withBarLength(BarLength::HALF).toString();
+  const std::string twiceText = expandedMusic(kTimelineMusic).withBarLength(BarLength::DOUBLE).toString();
   source.reset();
   EXPECT_EQ(copy.toString(), text);
   EXPECT_EQ(half.toString(), halfText);
   EXPECT_EQ(twice.toString(), twiceText);
-  EXPECT_EQ(copy, expandedMusic(kMusic));
+  EXPECT_EQ(copy, expandedMusic(kTimelineMusic));
 }
 
 TEST(TimelineStorage, BarsByValueReadBackAsGiven) {
-  const PlaybackTimeline t = expandedMusic(kMusic);
+  const PlaybackTimeline t = expandedMusic(kTimelineMusic);
   std::vector<BarDraft> drafts;
   for (const TimelineBar& b : t.bars) drafts.push_back(draftOf(b));
   const PlaybackTimeline rebuilt = PlaybackTimeline::of(drafts, t.totalBeats, t.choruses, t.warnings);
