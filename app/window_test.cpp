@@ -270,6 +270,17 @@ QString sizedLike(const Word& symbol, const Word& letters, const char* what) {
       .arg(letters.bottom);
 }
 
+// The texts of the first column a query of the program's stored library gives, in
+// order (the program has quit).
+QStringList storedTexts(const QTemporaryDir& dir, const char* sql) {
+  SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
+                      SQLite::OPEN_READONLY);
+  SQLite::Statement q(db, sql);
+  QStringList texts;
+  while (q.executeStep()) texts << QString::fromStdString(q.getColumn(0).getString());
+  return texts;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -456,11 +467,8 @@ class WindowTest : public QObject {
     QTest::qWait(700);
     x.press(QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForFinished(60000), "the program did not quit");
-    SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
-                        SQLite::OPEN_READONLY);
-    SQLite::Statement q(db, "SELECT name FROM playlist WHERE deleted_at IS NULL ORDER BY sort_index");
-    QStringList stored;
-    while (q.executeStep()) stored << QString::fromStdString(q.getColumn(0).getString());
+    const QStringList stored =
+        storedTexts(dir, "SELECT name FROM playlist WHERE deleted_at IS NULL ORDER BY sort_index");
     QCOMPARE(stored, QStringList({QStringLiteral("Bossa"), QStringLiteral("Charlie")}));
   }
 
@@ -584,11 +592,8 @@ class WindowTest : public QObject {
     QVERIFY2(program.waitForFinished(60000), "the program did not quit");
     // Each song opened was stored: one far down the list, then "Song 2" (the first of
     // "Playlist 2") and "Song 7000".
-    SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
-                        SQLite::OPEN_READONLY);
-    SQLite::Statement q(db, "SELECT title FROM song WHERE title LIKE 'Song %' ORDER BY rowid");
-    QStringList opened;
-    while (q.executeStep()) opened << QString::fromStdString(q.getColumn(0).getString());
+    const QStringList opened =
+        storedTexts(dir, "SELECT title FROM song WHERE title LIKE 'Song %' ORDER BY rowid");
     QCOMPARE(opened.size(), 3);
     QVERIFY2(opened[0].mid(5).toInt() > 12, qPrintable(opened[0]));
     QCOMPARE(opened.mid(1), (QStringList{QStringLiteral("Song 2"), QStringLiteral("Song 7000")}));
