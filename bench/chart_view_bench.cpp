@@ -109,8 +109,7 @@ void BM_HighlightMove(benchmark::State& state) {
   for (auto _ : state) {
     p.chart.setPlaying(cell);
     cell = (cell + 2) % p.chart.cellCount();
-    QPainter painter(&p.image);
-    p.chart.highlightLayer()->paint(&painter);
+    benchmark::DoNotOptimize(p.chart.highlightFills());
   }
   if (p.chart.buildCount() != 1) state.SkipWithError("a highlight move rebuilt the chart");
 }

@@ -3,6 +3,8 @@
 #include <QtCore/QMetaMethod>
 #include <QtGui/QPainter>
 #include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGRectangleNode>
+#include <QtQuick/QSGNode>
 
 #include "core/chart/ireal.h"
 
@@ -13,20 +15,51 @@ constexpr int kCaretMs = 530;
 
 }  // namespace
 
-ChartHighlightLayer::ChartHighlightLayer(CellChart* chart) : QQuickPaintedItem(chart), chart_(chart) {}
+ChartHighlightLayer::ChartHighlightLayer(CellChart* chart) : QQuickItem(chart), chart_(chart) {
+  setFlag(ItemHasContents);
+}
 
-void ChartHighlightLayer::paint(QPainter* painter) {
-  ++paints_;
-  const ChartGeometry* g = chart_->geometry();
-  painter->fillRect(QRectF(0, 0, width(), height()), toQColor(chart_->colors().paper));
-  if (!g) return;
-  painter->save();
-  painter->translate(0, -y() + g->yOffset);
-  painter->scale(1, g->stretch);
-  for (const CellChart::Fill& fill : chart_->highlightFills()) {
-    painter->fillRect(fill.rect, toQColor(fill.color));
+namespace {
+
+QSGRectangleNode* rectangleAt(QSGNode* parent, int index, QQuickWindow* window) {
+  if (QSGNode* child = parent->childAtIndex(index)) return static_cast<QSGRectangleNode*>(child);
+  QSGRectangleNode* node = window->createRectangleNode();
+  parent->appendChildNode(node);
+  return node;
+}
+
+// Leaves `parent` with its first `count` children.
+void keepChildren(QSGNode* parent, int count) {
+  while (parent->childCount() > count) {
+    QSGNode* last = parent->lastChild();
+    parent->removeChildNode(last);
+    delete last;
   }
-  painter->restore();
+}
+
+}  // namespace
+
+// The paper and then the fills, all children of one transform node. (Qt's software
+// renderer places a node added later by the nearest transform, clip or opacity node
+// above it; under a plain node it would lose the item's place in the window.)
+QSGNode* ChartHighlightLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  ++updates_;
+  QSGNode* root = old ? old : new QSGTransformNode;
+  const ChartGeometry* g = chart_->geometry();
+  const std::vector<CellChart::Fill> fills = g ? chart_->highlightFills() : std::vector<CellChart::Fill>();
+  QSGRectangleNode* paper = rectangleAt(root, 0, window());
+  paper->setRect(QRectF(0, 0, width(), height()));
+  paper->setColor(toQColor(chart_->colors().paper));
+  for (int i = 0; i < static_cast<int>(fills.size()); ++i) {
+    const QRectF& r = fills[static_cast<std::size_t>(i)].rect;
+    // Layout coordinates to this layer's: the chart's offset and vertical stretch.
+    const double top = r.top() * g->stretch + g->yOffset - y();
+    QSGRectangleNode* node = rectangleAt(root, i + 1, window());
+    node->setRect(QRectF(r.left(), top, r.width(), r.height() * g->stretch));
+    node->setColor(toQColor(fills[static_cast<std::size_t>(i)].color));
+  }
+  keepChildren(root, static_cast<int>(fills.size()) + 1);
+  return root;
 }
 
 ChartDrawingLayer::ChartDrawingLayer(CellChart* chart) : QQuickPaintedItem(chart), chart_(chart) {}

@@ -26,17 +26,23 @@ namespace pindrake::ui {
 
 class CellChart;
 
-// The fills under the chart: playing bar, selection, focused cell.
-class ChartHighlightLayer : public QQuickPaintedItem {
+// The paper and the fills under the chart: playing bar, selection, focused cell. They
+// are scene-graph rectangles rather than a painted image: nothing is allocated, filled
+// or copied for them at the chart's size, and a moved fill redraws only where it was
+// and is.
+class ChartHighlightLayer : public QQuickItem {
   Q_OBJECT
  public:
   explicit ChartHighlightLayer(CellChart* chart);
-  void paint(QPainter* painter) override;
-  int paintCount() const { return paints_; }
+  // How often the layer's nodes were brought up to date.
+  int updateCount() const { return updates_; }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
   CellChart* chart_;
-  int paints_ = 0;
+  int updates_ = 0;
 };
 
 // The chart itself, replayed from the recorded operations.

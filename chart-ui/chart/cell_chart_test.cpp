@@ -84,6 +84,28 @@ class CellChartTest : public QObject {
     QVERIFY(image.save(testOutputPath("cell-chart-light.png")));
   }
 
+  // A fill that comes after the first frame, in a chart away from the window's corner
+  // and moved after that frame, sits on its bar: the renderer places a node added
+  // later by the nodes above it.
+  void aLaterHighlightSitsOnItsBar() {
+    ChartWindow w(1024);
+    w.chart->setMusicString(kMusic);
+    w.chart->setPosition(QPointF(40, 30));
+    w.grab();
+    w.chart->setPosition(QPointF(60, 50));
+    w.window->resize(1024 + 60, w.window->height() + 50);
+    QImage image = w.window->grabWindow();
+    w.chart->setPlaying(5);
+    image = w.window->grabWindow();
+    const ChartGeometry& g = *w.chart->geometry();
+    const int mid = 50 + static_cast<int>(g.cellBand(4).top + 0.1f * g.cellW);
+    const QRgb amber = blend(ChartColors::light().paper, ChartColors::light().playingBar);
+    const QRgb paper = toQColor(ChartColors::light().paper).rgb();
+    QVERIFY(near(image.pixel(60 + static_cast<int>(g.cellLeft(6) + 0.5f * g.cellW), mid), amber));
+    QVERIFY(near(image.pixel(60 + static_cast<int>(g.cellLeft(3) + 0.5f * g.cellW), mid), paper));
+    QVERIFY(near(image.pixel(60 + static_cast<int>(g.cellLeft(8) + 0.5f * g.cellW), mid), paper));
+  }
+
   void chordPartsWhereTheyBelong() {
     ChartWindow w(1024);
     w.chart->setMusicString(kMusic);
@@ -167,11 +189,11 @@ class CellChartTest : public QObject {
     w.grab();
     const int builds = w.chart->buildCount();
     QCOMPARE(builds, 1);
-    const int paints = w.chart->highlightLayer()->paintCount();
+    const int paints = w.chart->highlightLayer()->updateCount();
     w.chart->setPlaying(9);
     w.chart->setSelection(std::pair(1, 3));
     w.chart->setFocusCell(4);
-    QTRY_VERIFY(w.chart->highlightLayer()->paintCount() > paints);
+    QTRY_VERIFY(w.chart->highlightLayer()->updateCount() > paints);
     QCOMPARE(w.chart->buildCount(), builds);
     w.chart->setTransposeSemitones(2);
     w.grab();

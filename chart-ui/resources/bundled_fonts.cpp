@@ -1,5 +1,6 @@
 #include "chart-ui/resources/bundled_fonts.h"
 
+#include <QtCore/QResource>
 #include <QtCore/QStringList>
 #include <QtGui/QFontDatabase>
 
@@ -12,9 +13,20 @@ const QString kText = QStringLiteral("Inter");
 const QString kChords = QStringLiteral("Liberation Sans Narrow");
 const QString kMusic = QStringLiteral("Noto Music");
 
+// The font's bytes where the resource keeps them. The fonts are stored uncompressed,
+// so the font database and FreeType read them in place: registering a font from its
+// resource path would copy the file at registration and again for each face made.
+QByteArray resourceBytes(const QString& path) {
+  const QResource resource(path);
+  if (!resource.isValid()) return {};
+  if (resource.compressionAlgorithm() != QResource::NoCompression) return resource.uncompressedData();
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size()));
+}
+
 // Loads one file and checks the family Qt reports for it.
 void addFont(const BundledFontFile& file) {
-  const int id = QFontDatabase::addApplicationFont(file.path);
+  const QByteArray bytes = resourceBytes(file.path);
+  const int id = bytes.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(bytes);
   const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) {
     throw std::runtime_error("cannot load the bundled font " + file.path.toStdString());
