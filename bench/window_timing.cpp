@@ -11,6 +11,8 @@
 // chooses itself: QT_QUICK_BACKEND reaches it only when set for this program.
 //
 //   build/bench/window_timing [--program <path>] [songs...]   (7300 20000 by default)
+//   WINDOW_TIMING_STARTS=<n>     timed starts (5)
+//   WINDOW_TIMING_OTHER=<path>   a second program started in turn with the first
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -241,26 +243,33 @@ void measure(const QString& path, size_t songs) {
   LiveScreen& screen = x.screen();
   std::printf("%zu songs\n", songs);
 
-  // Start-up: a first start finds the window, then warm starts are timed.
+  // Start-up: a first start finds the window, then warm starts are timed. With
+  // WINDOW_TIMING_OTHER naming a second program, the two start in turn, so that both
+  // meet the machine in the same state.
+  const int starts = qEnvironmentVariableIsSet("WINDOW_TIMING_STARTS") ? qEnvironmentVariableIntValue("WINDOW_TIMING_STARTS") : 5;
+  QStringList programs{path};
+  if (qEnvironmentVariableIsSet("WINDOW_TIMING_OTHER")) programs << qEnvironmentVariable("WINDOW_TIMING_OTHER");
   Geometry w;
-  Figures startUp;
-  for (int run = 0; run < 6; ++run) {
+  std::vector<Figures> startUp(static_cast<size_t>(programs.size()));
+  for (int run = 0; run <= starts * programs.size(); ++run) {
+    const qsizetype which = run == 0 ? 0 : (run - 1) % programs.size();
     QProcess program;
     const QString log = dir.filePath(QStringLiteral("start%1.log").arg(run));
     const double started = steadySeconds();
-    start(program, x, path, log);
+    start(program, x, programs[which], log);
     if (run == 0) w = x.window();
     if (w.width == 0) {
       std::printf("  no window\n");
       return;
     }
     while (!chartShown(screen.grab(), w) && steadySeconds() - started < 30) QThread::usleep(500);
-    if (run > 0) startUp.add((steadySeconds() - started) * 1000);
+    if (run > 0) startUp[static_cast<size_t>(which)].add((steadySeconds() - started) * 1000);
     if (run == 0) std::printf("  scene graph: %s\n", qPrintable(sceneGraphOf(log)));
     QThread::msleep(500);
     pindrake::testing::endChild(program, 5000);
   }
-  std::printf("  start-up   %s\n", startUp.text().c_str());
+  std::printf("  start-up   %s\n", startUp[0].text().c_str());
+  if (programs.size() > 1) std::printf("  other      %s (%s)\n", startUp[1].text().c_str(), qPrintable(programs[1]));
 
   QProcess program;
   start(program, x, path, dir.filePath(QStringLiteral("program.log")));

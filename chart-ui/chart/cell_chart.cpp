@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGRectangleNode>
+#include <QtQuick/QSGImageNode>
 #include <QtQuick/QSGNode>
 
 #include "core/chart/ireal.h"
@@ -62,7 +63,34 @@ QSGNode* ChartHighlightLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
   return root;
 }
 
-ChartDrawingLayer::ChartDrawingLayer(CellChart* chart) : QQuickPaintedItem(chart), chart_(chart) {}
+ChartDrawingLayer::ChartDrawingLayer(CellChart* chart) : QQuickItem(chart), chart_(chart) {
+  setFlag(ItemHasContents);
+}
+
+QSGNode* ChartDrawingLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* node = static_cast<QSGImageNode*>(old);
+  const QSize size = QRectF(0, 0, width(), height()).toAlignedRect().size();
+  if (size.isEmpty()) {
+    delete node;
+    return nullptr;
+  }
+  if (!node) {
+    node = window()->createImageNode();
+    node->setOwnsTexture(true);
+  }
+  const qreal dpr = window()->effectiveDevicePixelRatio();
+  QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    paint(&painter);
+  }
+  // The texture takes the image as it is: no copy in the software scene graph.
+  node->setTexture(window()->createTextureFromImage(image));
+  node->setRect(QRectF(0, 0, size.width(), size.height()));
+  return node;
+}
 
 void ChartDrawingLayer::paint(QPainter* painter) {
   const ChartGeometry* g = chart_->geometry();

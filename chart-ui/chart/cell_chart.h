@@ -11,7 +11,6 @@
 #include <QtCore/QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickPaintedItem>
 
 #include <memory>
 #include <optional>
@@ -45,12 +44,18 @@ class ChartHighlightLayer : public QQuickItem {
   int updates_ = 0;
 };
 
-// The chart itself, replayed from the recorded operations.
-class ChartDrawingLayer : public QQuickPaintedItem {
+// The chart itself, replayed from the recorded operations into an image of the layer's
+// size that the scene graph shows as it is. (A painted item would fill its image and
+// then copy it whole on each first paint at a new size.)
+class ChartDrawingLayer : public QQuickItem {
   Q_OBJECT
  public:
   explicit ChartDrawingLayer(CellChart* chart);
-  void paint(QPainter* painter) override;
+  // Draws the layer's part of the chart, in the layer's coordinates.
+  void paint(QPainter* painter);
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
   CellChart* chart_;
