@@ -87,8 +87,10 @@ void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& sta
 
 namespace {
 
+// Cells of one read that hold the same token share it.
 bool sameChords(const IRealCell& a, const IRealCell& b) {
-  return a.chord() == b.chord() && a.parsed() == b.parsed() && a.alternate() == b.alternate();
+  return a.token() == b.token() ||
+         (a.chord() == b.chord() && a.parsed() == b.parsed() && a.alternate() == b.alternate());
 }
 
 }  // namespace
