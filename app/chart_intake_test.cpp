@@ -47,7 +47,7 @@ class ChartIntakeTest : public QObject {
     QCOMPARE(demos[3].meta.timeSignature.beats, 3);
     bool comment = false;
     for (const auto& cell : demos[4].cells)
-      for (const auto& text : cell.comments) comment = comment || text == "D.S. al Coda";
+      for (const auto& text : cell.comments()) comment = comment || text == "D.S. al Coda";
     QVERIFY2(comment, "the Form Tour keeps its D.S. al Coda comment");
   }
 

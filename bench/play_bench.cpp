@@ -32,7 +32,7 @@ const std::vector<Song>& jazzSongs() {
          IReal::parse(pindrake::testing::corpusFile("jazz-1460-standards.txt").text)) {
       Song song{{}, chart.meta.tempo.value_or(0) > 0 ? *chart.meta.tempo : 120};
       for (const IRealCell& cell : chart.cells) {
-        if (cell.parsed) song.chords.push_back(*cell.parsed);
+        if (cell.parsed()) song.chords.push_back(*cell.parsed());
       }
       out.push_back(std::move(song));
     }

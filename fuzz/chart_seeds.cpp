@@ -20,7 +20,7 @@ constexpr std::size_t MAX_SEED = 256;  // the harness's input limit in scripts/f
 
 std::vector<IRealCell> firstCells(const std::vector<IRealCell>& cells, std::size_t n) {
   std::vector<IRealCell> out(cells.begin(), cells.begin() + static_cast<long>(std::min(n, cells.size())));
-  if (!out.empty()) out.back().bars += "Z";
+  if (!out.empty()) out.back().setBars(std::string(out.back().bars()) + "Z");
   return out;
 }
 

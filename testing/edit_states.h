@@ -48,7 +48,7 @@ inline std::string music(const StatePtr& s) { return IRealExport::musicString(*s
 
 inline const IRealCell& cellAt(const StatePtr& s, std::size_t i) { return s->cells->at(i); }
 inline std::optional<std::string> tokenAt(const StatePtr& s, std::size_t i) {
-  return cellAt(s, i).chord;
+  return cellAt(s, i).chord();
 }
 
 // `s` after each action in turn.

@@ -57,7 +57,7 @@ void ChartPainter::repeatBrace(bool open, float x, float top, float bottom) {
   push(ops_, std::move(op));
 }
 
-float ChartPainter::drawBarlines(const std::string& bars, float x, const BandRect& band) {
+float ChartPainter::drawBarlines(std::string_view bars, float x, const BandRect& band) {
   float offset = 0.08f * u_;
   if (contains(bars, '{')) {
     repeatBrace(true, x, band.top, band.bottom);
@@ -93,7 +93,7 @@ void ChartPainter::drawVoltas() {
     std::vector<std::string> seen;
     int32_t at = -1;
     for (int32_t i : bar) {
-      for (const std::string& a : g_.cells[static_cast<std::size_t>(i)].annots) {
+      for (const std::string& a : g_.cells[static_cast<std::size_t>(i)].annots()) {
         if (!voltaRegex().found(a) || std::find(seen.begin(), seen.end(), a) != seen.end()) continue;
         seen.push_back(a);
         label += (label.empty() ? "" : ", ") + a.substr(1) + ".";

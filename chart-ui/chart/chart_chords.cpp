@@ -110,11 +110,11 @@ core::ChordDisplay displayChord(const core::Chord& chord) {
 void ChartPainter::drawAlternate(const core::IRealCell& cell, float cs, const BandRect& band) {
   const float c = 0.86f * u_;
   const float altY = band.top - 0.04f * u_;
-  if (cell.alternate) {
-    drawChord(transposition_.chord(*cell.alternate), cs, altY, 0.57f * c);
-  } else if (cell.chord) {
+  if (cell.alternate()) {
+    drawChord(transposition_.chord(*cell.alternate()), cs, altY, 0.57f * c);
+  } else if (cell.chord()) {
     // An alternate that only sets a bass ("(W/A)") shows that bass.
-    const std::string_view alt = alternateText(*cell.chord);
+    const std::string_view alt = alternateText(*cell.chord());
     if (startsWith(std::string(alt), "W/")) {
       const std::string name = blankBass(std::string(alt));
       drawChord(core::Chord{name, name, std::nullopt}, cs, altY, 0.57f * c, 1.0f, true);
@@ -126,7 +126,7 @@ std::optional<ChordBox> ChartPainter::drawSlot(int32_t i, float cs, float yb, fl
   const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
   const float c = 0.86f * u_;
   std::optional<ChordBox> chordBox;
-  const std::string& token = *cell.chord;
+  const std::string& token = *cell.chord();
   role_ = OpRole::SLOT;
   if (token == "x") {
     glyphAcrossBar(i, QStringLiteral("\U0001D10E"), 1);
@@ -150,7 +150,7 @@ std::optional<ChordBox> ChartPainter::drawSlot(int32_t i, float cs, float yb, fl
     const ChordBox natural = drawChord(bassChord, cs, yb, c * k, 1.0f, true, true);
     const Fit fit = fitInRoom(natural.width, roomEnd(i) - cs);
     drawChord(bassChord, cs, yb, c * k * fit.size, fit.squeeze, true);
-  } else if (cell.parsed) {
+  } else if (cell.parsed()) {
     role_ = OpRole::CHORD;
     drawMainChord(i, cs, yb, k);
     chordBox = lastChord_;
@@ -160,10 +160,10 @@ std::optional<ChordBox> ChartPainter::drawSlot(int32_t i, float cs, float yb, fl
 
 void ChartPainter::drawMainChord(int32_t i, float cs, float yb, float k) {
   const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
-  const core::Chord chord = transposition_.chord(*cell.parsed);
+  const core::Chord chord = transposition_.chord(*cell.parsed());
   core::ChordDisplay display = displayChord(chord);
   // A chord's own text (between stars) is shown as its quality.
-  for (const std::string& custom : customTexts(*cell.chord)) display.quality.push_back(GlyphRun{custom, false});
+  for (const std::string& custom : customTexts(*cell.chord())) display.quality.push_back(GlyphRun{custom, false});
   // A small chord is smaller both ways.
   const float d = 0.86f * u_ * k;
   const ChordBox natural = drawChord(display, cs, yb, d, 1.0f, false, true);

@@ -48,16 +48,16 @@ const std::vector<std::string>& corpusPages() {
 // nothing.
 std::string expectedMarks(const IRealCell& cell) {
   std::string marks;
-  if (cell.chord && *cell.chord != "W" && !cell.chord->empty()) marks += "chord " + *cell.chord + "; ";
-  if (cell.alternate) marks += "alternate; ";
-  if (!cell.bars.empty()) marks += "bars " + cell.bars + "; ";
-  for (const std::string& a : cell.annots) {
+  if (cell.chord() && *cell.chord() != "W" && !cell.chord()->empty()) marks += "chord " + *cell.chord() + "; ";
+  if (cell.alternate()) marks += "alternate; ";
+  if (!cell.bars().empty()) marks += "bars " + std::string(cell.bars()) + "; ";
+  for (const std::string& a : cell.annots()) {
     const bool section = a.size() >= 2 && a[0] == '*';
     const bool mark = a == "S" || a == "Q" || a == "U" || a == "f";
     const bool ending = a.size() >= 2 && a[0] == 'N' && a[1] >= '0' && a[1] <= '9';
     if (section || mark || ending || core::IReal::decodeTimeSig(a)) marks += "annotation " + a + "; ";
   }
-  for (const std::string& c : cell.comments) {
+  for (const std::string& c : cell.comments()) {
     if (!QString::fromStdString(core::stripCommentOffset(c)).trimmed().isEmpty()) marks += "comment; ";
   }
   return marks;
@@ -148,7 +148,7 @@ const char* allowedCollision(const std::vector<IRealCell>& cells, const Collisio
   // A bar-repeat sign is centred on its bar (or on the barline of its two bars), and the
   // chart writes a chord or slash into that bar too.
   if (either([&](const InkBox& p, const InkBox&) {
-        const std::optional<std::string>& token = cells[static_cast<std::size_t>(p.cell)].chord;
+        const std::optional<std::string>& token = cells[static_cast<std::size_t>(p.cell)].chord();
         return p.role == OpRole::SLOT && token && (*token == "x" || *token == "r");
       })) {
     return "a bar-repeat sign in a bar that holds a chord too";
@@ -163,7 +163,7 @@ const char* allowedCollision(const std::vector<IRealCell>& cells, const Collisio
   // A segno or coda, then a section in the very next cell, with no chord in either.
   if (either([&](const InkBox& p, const InkBox& q) {
         return p.role == OpRole::MARK && q.role == OpRole::SECTION && q.cell == p.cell + 1 &&
-               !cells[static_cast<std::size_t>(p.cell)].chord;
+               !cells[static_cast<std::size_t>(p.cell)].chord();
       })) {
     return "a mark crowded by a section in the next empty cell";
   }

@@ -10,7 +10,7 @@ namespace pindrake::ui {
 int32_t laidOutCount(const std::vector<core::IRealCell>& cells) {
   for (std::size_t i = cells.size(); i > 0; --i) {
     const core::IRealCell& c = cells[i - 1];
-    if (c.chord || !c.bars.empty() || !c.annots.empty() || !c.comments.empty()) {
+    if (c.chord() || !c.bars().empty() || !c.annots().empty() || !c.comments().empty()) {
       return static_cast<int32_t>(i);
     }
   }
@@ -31,7 +31,7 @@ ChartGeometry::ChartGeometry(std::vector<core::IRealCell> cellList, float w, int
   for (int32_t r = 0; r < rows; ++r) {
     int32_t spacer = 0;
     const int32_t end = std::min(count, (r + 1) * columns);
-    for (int32_t i = r * columns; i < end; ++i) spacer = std::max(spacer, cells[i].spacer);
+    for (int32_t i = r * columns; i < end; ++i) spacer = std::max(spacer, cells[i].spacer());
     y += static_cast<float>(spacer) * cellW * 0.8f;
     if (static_cast<std::size_t>(r) < rowGaps.size()) y += rowGaps[static_cast<std::size_t>(r)];
     rowTops.push_back(y);

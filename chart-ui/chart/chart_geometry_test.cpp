@@ -17,8 +17,8 @@ uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 IRealCell chordCell(int32_t spacer = 0) {
   IRealCell c;
-  c.chord = "C";
-  c.spacer = spacer;
+  c.setChord("C");
+  c.setSpacer(spacer);
   return c;
 }
 
@@ -88,10 +88,10 @@ class ChartGeometryTest : public QObject {
   void cellsAfterTheLastCountedOneAreNotLaidOut() {
     std::vector<IRealCell> cells = chordCells(2);
     IRealCell alternateOnly;
-    alternateOnly.alternate = core::Chord{"D", "D7", std::nullopt};
+    alternateOnly.setAlternate(core::Chord{"D", "D7", std::nullopt});
     cells.push_back(alternateOnly);
     IRealCell spacerOnly;
-    spacerOnly.spacer = 3;
+    spacerOnly.setSpacer(3);
     cells.push_back(spacerOnly);
     const ChartGeometry g(cells, 1024, 16, 0, std::nullopt);
     QCOMPARE(g.count, 2);

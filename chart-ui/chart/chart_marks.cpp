@@ -12,7 +12,7 @@ namespace pindrake::ui {
 using internal::textBounds;
 
 float ChartPainter::drawSection(const core::IRealCell& cell, const BandRect& band, float cursor) {
-  for (const std::string& a : cell.annots) {
+  for (const std::string& a : cell.annots()) {
     if (a.size() < 2 || a[0] != '*') continue;
     const std::string rest = a.substr(1);
     const QString label = rest == "i" ? QStringLiteral("In") : QString::fromStdString(rest).toUpper();
@@ -33,7 +33,7 @@ float ChartPainter::drawSection(const core::IRealCell& cell, const BandRect& ban
 
 void ChartPainter::drawMarks(const core::IRealCell& cell, const BandRect& band, float cursor) {
   const float c = 0.86f * u_;
-  for (const std::string& a : cell.annots) {
+  for (const std::string& a : cell.annots()) {
     if (a != "S" && a != "Q") continue;
     const float s = a == "S" ? 1.15f * c : 1.34f * c;
     const TextBoxPtr box = music(a == "S" ? QStringLiteral("\U0001D10B") : QStringLiteral("\U0001D10C"), s);
@@ -45,7 +45,7 @@ void ChartPainter::drawMarks(const core::IRealCell& cell, const BandRect& band, 
 float ChartPainter::drawTimeSignature(int32_t i, float x, const BandRect& band, float cs) {
   const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
   const int32_t col = i % g_.columns;
-  for (const std::string& a : cell.annots) {
+  for (const std::string& a : cell.annots()) {
     const std::optional<core::TimeSignature> sig = core::IReal::decodeTimeSig(a);
     if (!sig) continue;
     float f = 0.58f * u_ / 0.727f;
@@ -59,8 +59,8 @@ float ChartPainter::drawTimeSignature(int32_t i, float x, const BandRect& band, 
     if (col == 0 && wide > marginEnd && marginEnd > 0) scale = marginEnd / wide;
     // Inside a row, a signature that would leave its chord too little room is set
     // smaller, so that the chord keeps clear of the next cell's.
-    const bool crowded = col + 1 < g_.columns && i + 1 < g_.count && g_.cells[static_cast<std::size_t>(i) + 1].chord;
-    if (col != 0 && cell.chord && crowded && roomEnd(i) - (cs + wide + 0.12f * u_) < 0.5f * u_) scale = 0.6f;
+    const bool crowded = col + 1 < g_.columns && i + 1 < g_.count && g_.cells[static_cast<std::size_t>(i) + 1].chord();
+    if (col != 0 && cell.chord() && crowded && roomEnd(i) - (cs + wide + 0.12f * u_) < 0.5f * u_) scale = 0.6f;
     if (scale != 1.0f) {
       f *= scale;
       top = measure(QString::number(sig->beats), ColorRole::INK, f);

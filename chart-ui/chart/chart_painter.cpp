@@ -98,7 +98,7 @@ void ChartPainter::drawCell(int32_t i) {
   const BandRect band = g_.cellBand(i);
   cell_ = i;
   role_ = OpRole::BARLINE;
-  const float offset = drawBarlines(cell.bars, x, band);
+  const float offset = drawBarlines(cell.bars(), x, band);
 
   float cursor = col == 0 ? x - 0.37f * u_ : x - 0.12f * u_;
   role_ = OpRole::SECTION;
@@ -108,8 +108,8 @@ void ChartPainter::drawCell(int32_t i) {
   drawMarks(cell, band, cursor);
 
   const float yb = band.bottom - 0.28f * u_;
-  const float k = cell.small ? 0.62f : 1.0f;
-  const bool fermata = std::find(cell.annots.begin(), cell.annots.end(), "f") != cell.annots.end();
+  const float k = cell.small() ? 0.62f : 1.0f;
+  const bool fermata = std::find(cell.annots().begin(), cell.annots().end(), "f") != cell.annots().end();
 
   role_ = OpRole::TIME_SIGNATURE;
   const float cs = drawTimeSignature(i, x, band, x + offset);
@@ -118,7 +118,7 @@ void ChartPainter::drawCell(int32_t i) {
   if (fermata) drawFermata(cs, yb, k);
 
   role_ = OpRole::END_MARK;
-  if (std::find(cell.annots.begin(), cell.annots.end(), "U") != cell.annots.end()) {
+  if (std::find(cell.annots().begin(), cell.annots().end(), "U") != cell.annots().end()) {
     drawEndMark(x, rowTop, fermata, cs, yb, k);
   }
 
@@ -126,7 +126,7 @@ void ChartPainter::drawCell(int32_t i) {
   drawAlternate(cell, cs, band);
 
   std::optional<ChordBox> chordBox;
-  if (cell.chord) chordBox = drawSlot(i, cs, yb, k);
+  if (cell.chord()) chordBox = drawSlot(i, cs, yb, k);
 
   drawComments(i, band, x, chordBox);
 }
@@ -139,17 +139,17 @@ float ChartPainter::roomEnd(int32_t i) const {
   for (int32_t j = i + 1; j < limit; ++j) {
     const core::IRealCell& n = g_.cells[static_cast<std::size_t>(j)];
     const float xj = g_.cellLeft(j);
-    const std::string token = n.chord.value_or("");
-    const bool blankBass = n.chord && startsWith(token, "W/");
-    const bool occupied = n.parsed || (n.chord && isSlotToken(token)) || blankBass;
-    if (blankBass && n.bars.empty()) return g_.cellLeft(j) + 0.1f * u_;
-    if (occupied || contains(n.bars, '[') || contains(n.bars, '{') || contains(n.bars, '(')) {
+    const std::string token = n.chord().value_or("");
+    const bool blankBass = n.chord() && startsWith(token, "W/");
+    const bool occupied = n.parsed() || (n.chord() && isSlotToken(token)) || blankBass;
+    if (blankBass && n.bars().empty()) return g_.cellLeft(j) + 0.1f * u_;
+    if (occupied || contains(n.bars(), '[') || contains(n.bars(), '{') || contains(n.bars(), '(')) {
       return xj - 0.12f * u_;
     }
-    if (contains(n.bars, '}') || contains(n.bars, 'Z')) return xj + 0.6f * u_;
-    if (contains(n.bars, ']') || contains(n.bars, ')')) return xj + 0.75f * u_;
+    if (contains(n.bars(), '}') || contains(n.bars(), 'Z')) return xj + 0.6f * u_;
+    if (contains(n.bars(), ']') || contains(n.bars(), ')')) return xj + 0.75f * u_;
   }
-  const bool closes = contains(cell.bars, '}') || contains(cell.bars, 'Z');
+  const bool closes = contains(cell.bars(), '}') || contains(cell.bars(), 'Z');
   return g_.cellLeft(limit - 1) + (closes ? 0.4f : 0.8f) * u_;
 }
 

@@ -180,7 +180,7 @@ class ChartPainter {
   // Records a cell's parts in order, each in its own role.
   void drawCell(int32_t index);
   // A cell's barlines (its left edge at x); how far right of x its content starts.
-  float drawBarlines(const std::string& bars, float x, const BandRect& band);
+  float drawBarlines(std::string_view bars, float x, const BandRect& band);
   // Its section box from `cursor`; where the marks after it go.
   float drawSection(const core::IRealCell& cell, const BandRect& band, float cursor);
   // Its segno and coda from `cursor`.

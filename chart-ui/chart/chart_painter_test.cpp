@@ -229,9 +229,9 @@ class ChartPainterTest : public QObject {
     QFETCH(int, braces);
     QFETCH(int, lines);
     core::IRealCell cell;
-    cell.chord = "C";
-    cell.parsed = Chord{"C", "C", std::nullopt};
-    cell.bars = bars.toStdString();
+    cell.setChord("C");
+    cell.setParsed(Chord{"C", "C", std::nullopt});
+    cell.setBars(bars.toStdString());
     Fixture f({cell}, core::Transposition::IDENTITY);
     const std::vector<DrawOp> ops = f.build();
     QCOMPARE(static_cast<int>(find(ops, OpKind::BRACE).size()), braces);
@@ -380,7 +380,7 @@ class ChartPainterTest : public QObject {
   void blankChordForms() {
     // "W/" alone: only the slash.
     std::vector<core::IRealCell> cells = core::IReal::parseCells("[C,W/C]");
-    cells[1].chord = "W/";
+    cells[1].setChord("W/");
     Fixture slashOnly(cells, core::Transposition::IDENTITY);
     const auto ops = slashOnly.build();
     const auto chords = find(ops, OpKind::CHORD);
@@ -517,7 +517,7 @@ class ChartPainterTest : public QObject {
     QVERIFY(above.bottom() < below.top());
     // Without the mark below, the rows stand as the grid lays them out.
     std::vector<core::IRealCell> bare = cells;
-    for (std::size_t i = 16; i < bare.size(); ++i) bare[i].annots.clear();
+    for (std::size_t i = 16; i < bare.size(); ++i) bare[i].setAnnots({});
     const ChartLayout free = layoutChart(bare, 1024, 16, 0, std::nullopt, measurer, {}, ChartColors::light());
     QCOMPARE(free.geometry->rowTops, parts.rowTops);
   }
@@ -595,8 +595,8 @@ class ChartPainterTest : public QObject {
   // An alternate that only sets a bass shows that bass above the cell.
   void alternateOnlyBass() {
     std::vector<core::IRealCell> cells = core::IReal::parseCells("[C,D, , ]");
-    cells[1].chord = " (W/A)";
-    cells[1].parsed.reset();
+    cells[1].setChord(" (W/A)");
+    cells[1].setParsed(std::nullopt);
     Fixture f(cells, core::Transposition::IDENTITY);
     const auto& ops = f.build();
     const auto alt = std::find_if(ops.begin(), ops.end(), [](const DrawOp& op) {

@@ -31,7 +31,7 @@ void ChartPainter::drawComments(int32_t i, const BandRect& band, float x, std::o
   const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
   const int32_t row = i / g_.columns;
   const float c = 0.86f * u_;
-  for (const std::string& raw : cell.comments) {
+  for (const std::string& raw : cell.comments()) {
     std::optional<core::Regex::Match> m = commentOffsetRegex().search(raw);
     std::string body = m ? std::string(m->group(2)) : raw;
     const QString trimmed = QString::fromStdString(body).trimmed();

@@ -41,7 +41,7 @@ bool ChartEditSession::dispatch(const EditAction& action) {
   if (focusChanged || cellsChanged) {
     auto seeded = std::make_shared<EditorState>(*next);
     const core::IRealCell* cell = seeded->focusedCell();
-    const std::optional<std::string> token = cell ? cell->chord : std::nullopt;
+    const std::optional<std::string> token = cell ? cell->chord() : std::nullopt;
     seeded->tokenDraft = token.value_or("");
     const auto parts = token ? parseChordToken(*token) : std::nullopt;
     seeded->altDraft = parts && !parts->alt.empty() ? innerOf(parts->alt) : "";

@@ -15,7 +15,7 @@ namespace {
 int64_t fixedClock() { return 1000; }
 
 std::string tokenAt(const ChartEditSession& s, std::size_t i) {
-  return (*s.state()->cells)[i].chord.value_or("");
+  return (*s.state()->cells)[i].chord().value_or("");
 }
 
 }  // namespace

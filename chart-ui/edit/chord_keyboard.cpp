@@ -17,7 +17,7 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 bool hasAnnot(const IRealCell* c, std::string_view a) {
-  return c && std::find(c->annots.begin(), c->annots.end(), a) != c->annots.end();
+  return c && std::find(c->annots().begin(), c->annots().end(), a) != c->annots().end();
 }
 
 QVariantMap key(const QVariant& value, const QString& caption, bool active) {
@@ -83,8 +83,8 @@ std::string rightBarCaption(std::string_view bars) {
 
 std::string appendedQuality(const IRealCell* cell, std::string_view suffix) {
   std::string current;
-  if (cell && cell->chord)
-    if (auto parts = parseChordToken(*cell->chord)) current = parts->quality;
+  if (cell && cell->chord())
+    if (auto parts = parseChordToken(*cell->chord())) current = parts->quality;
   return current + std::string(suffix);
 }
 
@@ -114,13 +114,13 @@ bool ChordKeyboard::qualityKeyEnabled() const {
   return focused() && rootOf(draft().toStdString()).has_value();
 }
 
-bool ChordKeyboard::small() const { return cell() && cell()->small; }
-QString ChordKeyboard::spacerCaptionText() const { return q(spacerCaption(cell() ? cell()->spacer : 0)); }
-bool ChordKeyboard::spacerActive() const { return cell() && cell()->spacer >= 1; }
-QString ChordKeyboard::leftBarCaptionText() const { return q(leftBarCaption(cell() ? cell()->bars : "")); }
-bool ChordKeyboard::leftBarActive() const { return cell() && leftBarCaption(cell()->bars) != "|"; }
-QString ChordKeyboard::rightBarCaptionText() const { return q(rightBarCaption(cell() ? cell()->bars : "")); }
-bool ChordKeyboard::rightBarActive() const { return cell() && rightBarCaption(cell()->bars) != "|"; }
+bool ChordKeyboard::small() const { return cell() && cell()->small(); }
+QString ChordKeyboard::spacerCaptionText() const { return q(spacerCaption(cell() ? cell()->spacer() : 0)); }
+bool ChordKeyboard::spacerActive() const { return cell() && cell()->spacer() >= 1; }
+QString ChordKeyboard::leftBarCaptionText() const { return q(leftBarCaption(cell() ? cell()->bars() : "")); }
+bool ChordKeyboard::leftBarActive() const { return cell() && leftBarCaption(cell()->bars()) != "|"; }
+QString ChordKeyboard::rightBarCaptionText() const { return q(rightBarCaption(cell() ? cell()->bars() : "")); }
+bool ChordKeyboard::rightBarActive() const { return cell() && rightBarCaption(cell()->bars()) != "|"; }
 
 bool ChordKeyboard::endingsActive() const {
   const IRealCell* c = cell();
@@ -130,7 +130,7 @@ bool ChordKeyboard::endingsActive() const {
 
 bool ChordKeyboard::sectionsActive() const {
   const IRealCell* c = cell();
-  const bool section = c && std::any_of(c->annots.begin(), c->annots.end(),
+  const bool section = c && std::any_of(c->annots().begin(), c->annots().end(),
                                         [](const std::string& a) { return a.starts_with('*'); });
   return popover_ == Popover::SECTIONS || section;
 }
@@ -149,8 +149,8 @@ QVariantList ChordKeyboard::pickerRows() const {
   switch (popover_) {
     case Popover::QUALITY: {
       std::optional<std::string> current;
-      if (c->chord)
-        if (auto parts = parseChordToken(*c->chord)) current = parts->quality;
+      if (c->chord())
+        if (auto parts = parseChordToken(*c->chord())) current = parts->quality;
       for (const auto& qualities : QUALITY_ROWS()) {
         QVariantList keys;
         for (const std::string& quality : qualities)
@@ -263,7 +263,7 @@ void ChordKeyboard::undo() { act(action::Undo{}); }
 void ChordKeyboard::bassMode() { act(action::BassMode{}); }
 void ChordKeyboard::backspace() { act(action::PhysicalBackspace{}); }
 void ChordKeyboard::size() { act(action::Size{small() ? CellSize::LARGE : CellSize::SMALL}); }
-void ChordKeyboard::spacer() { act(action::Spacer{spacerNext(cell() ? cell()->spacer : 0)}); }
+void ChordKeyboard::spacer() { act(action::Spacer{spacerNext(cell() ? cell()->spacer() : 0)}); }
 void ChordKeyboard::cycleLeftBar() { act(action::CycleLeftBar{}); }
 void ChordKeyboard::cycleRightBar() { act(action::CycleRightBar{}); }
 void ChordKeyboard::next() { act(action::Nav{1, false}); }

@@ -49,11 +49,11 @@ class ChordKeyboardTest : public QObject {
 
   void appendedQualities() {
     IRealCell minor;
-    minor.chord = "C-7";
+    minor.setChord("C-7");
     QCOMPARE(appendedQuality(&minor, "9"), std::string("-79"));
     QCOMPARE(appendedQuality(&minor, "-"), std::string("-7-"));
     IRealCell repeat;
-    repeat.chord = "x";
+    repeat.setChord("x");
     QCOMPARE(appendedQuality(&repeat, "7"), std::string("7"));
     QCOMPARE(appendedQuality(nullptr, "7"), std::string("7"));
   }

@@ -67,12 +67,12 @@ class EditorPanelTest : public QObject {
     w.click(w.find("sizeN"));
     QCOMPARE(w.session->dispatchCount(), 0);
     w.click(w.find("sizeS"));
-    QVERIFY(cellAt(w.session, 0).small);
+    QVERIFY(cellAt(w.session, 0).small());
     QVERIFY(w.find("sizeS")->property("accent").toBool());
     QVERIFY(!w.find("sizeN")->property("accent").toBool());
     QVERIFY(w.chartSlot()->hasActiveFocus());
     w.click(w.find("sizeN"));
-    QVERIFY(!cellAt(w.session, 0).small);
+    QVERIFY(!cellAt(w.session, 0).small());
   }
 
   void symbolKeysLightAndAct() {
@@ -82,7 +82,7 @@ class EditorPanelTest : public QObject {
     QQuickItem* segno = w.find("symbol3_7");
     QVERIFY(!segno->property("accent").toBool());
     w.click(segno);
-    QCOMPARE(cellAt(w.session, 0).annots, std::vector<std::string>{"S"});
+    QCOMPARE(cellAt(w.session, 0).annots(), std::vector<std::string>{"S"});
     QVERIFY(segno->property("accent").toBool());
     QVERIFY(w.chartSlot()->hasActiveFocus());
     // The four ending keys are as wide as the keys of a full row and fill its first half.
@@ -108,7 +108,7 @@ class EditorPanelTest : public QObject {
     image.save(testOutputPath("editor-time-signature-menu.png"));
     w.click(none);
     QVERIFY(!menu->property("expanded").toBool());
-    QVERIFY(cellAt(w.session, 1).annots.empty());
+    QVERIFY(cellAt(w.session, 1).annots().empty());
     QCOMPARE(key->property("label").toString(), QStringLiteral("---"));
   }
 
@@ -125,7 +125,7 @@ class EditorPanelTest : public QObject {
     QCOMPARE(w.session->state().tokenDraft, std::string());
     QCOMPARE(w.session->focusCell(), 0);
     typeText(w, "C7");
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C7"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C7"));
     QCOMPARE(suggestionsOf(field),
              (QStringList{"C7alt", "C7b9", "C7#9", "C7sus", "C7susb9", "C7#11", "C7b5", "C7#5"}));
     QVERIFY(inputOf(field)->hasActiveFocus());  // typing stayed in the field
@@ -158,7 +158,7 @@ class EditorPanelTest : public QObject {
     QCOMPARE(input->property("text").toString(), QStringLiteral("c7"));
     input->setProperty("cursorPosition", 1);
     w.type(u'b');
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("Cb7"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("Cb7"));
     QCOMPARE(input->property("text").toString(), QStringLiteral("Cb7"));
     QCOMPARE(input->property("cursorPosition").toInt(), 2);
   }
@@ -173,7 +173,7 @@ class EditorPanelTest : public QObject {
     QVERIFY(!w.find("slashW")->isEnabled());
     focusField(field);
     typeText(w, "Db7");
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C7(Db7)"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C7(Db7)"));
     QCOMPARE(field->property("value").toString(), QStringLiteral("Db7"));
   }
 
@@ -185,7 +185,7 @@ class EditorPanelTest : public QObject {
     QCOMPARE(w.session->state().tokenDraft, std::string("W/"));
     QVERIFY(w.find("slashW")->property("accent").toBool());
     QCOMPARE(w.find("chordField")->property("error").toString(), QStringLiteral("Not a chord iReal reads"));
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C7"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C7"));
   }
 
   void textFieldAndOffsets() {
@@ -201,7 +201,7 @@ class EditorPanelTest : public QObject {
                                                 "D.C. al 2nd End.", "D.C. al 3rd End."}));
     QVERIFY(w.find("offsetUp")->isEnabled());
     w.click(w.find("offsetUp"));
-    QCOMPARE(cellAt(w.session, 0).comments, std::vector<std::string>{"*8d.c."});
+    QCOMPARE(cellAt(w.session, 0).comments(), std::vector<std::string>{"*8d.c."});
     // Backspace in the empty text field does nothing to the chart.
     w.session->setComment("");
     focusField(field);
@@ -285,17 +285,17 @@ class EditorPanelTest : public QObject {
     w.session->open(testChart("C-7,x,D"));
     QVERIFY(w.show());
     w.click(w.find("quality 9"));
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C-79"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C-79"));
     QVERIFY(w.chartSlot()->hasActiveFocus());
     QVERIFY(w.find("undoKey")->isEnabled());
     w.click(w.find("undoKey"));
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C-7"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C-7"));
     // Spacer taps cycle 1, 2, 3, 0 with their captions.
     const QStringList captions{"\u21CA", "\u21F6", "\u2193", "\u2193"};
     const std::vector<int32_t> counts{1, 2, 3, 0};
     for (int i = 0; i < 4; ++i) {
       w.click(w.find("spacerKey"));
-      QCOMPARE(cellAt(w.session, 0).spacer, counts[static_cast<std::size_t>(i)]);
+      QCOMPARE(cellAt(w.session, 0).spacer(), counts[static_cast<std::size_t>(i)]);
     }
     w.click(w.find("bassKey"));
     QVERIFY(w.find("bassKey")->property("active").toBool());
@@ -325,7 +325,7 @@ class EditorPanelTest : public QObject {
     kb->toggle(ChordKeyboard::Popover::QUALITY);
     QCOMPARE(area->property("contentY").toReal(), 0.0);
     w.click(w.find("pick -7"));
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C-7"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C-7"));
     QCOMPARE(kb->popover(), ChordKeyboard::Popover::NONE);
     // "4/4" opens the time signatures, "%" switches to the percent picker.
     w.click(w.find("timeSigKey"));
@@ -336,7 +336,7 @@ class EditorPanelTest : public QObject {
     QVERIFY(image.save(testOutputPath("keyboard-percent.png")));
     w.click(w.find("pick W/"));
     QCOMPARE(w.session->state().tokenDraft, std::string("W/"));
-    QCOMPARE(cellAt(w.session, 0).chord, std::optional<std::string>("C-7"));
+    QCOMPARE(cellAt(w.session, 0).chord(), std::optional<std::string>("C-7"));
     QCOMPARE(kb->popover(), ChordKeyboard::Popover::NONE);
     // Text mode and the command list.
     w.click(w.find("textKey"));
@@ -349,7 +349,7 @@ class EditorPanelTest : public QObject {
     QQuickItem* fine = w.find("pick Fine");
     QVERIFY(fine);
     kb->pick(QStringLiteral("c:Fine"));
-    QCOMPARE(cellAt(w.session, 0).comments, std::vector<std::string>{"Fine"});
+    QCOMPARE(cellAt(w.session, 0).comments(), std::vector<std::string>{"Fine"});
     QCOMPARE(kb->popover(), ChordKeyboard::Popover::NONE);
     w.click(w.find("closeText"));
     QVERIFY(!w.find("textBar")->isVisible());
@@ -363,18 +363,18 @@ class EditorPanelTest : public QObject {
     QVERIFY(w.find("sectionsKey")->property("active").toBool());
     w.click(w.find("sectionsKey"));
     w.click(w.find("pick B"));
-    QCOMPARE(cellAt(w.session, 0).annots, std::vector<std::string>{"*B"});
+    QCOMPARE(cellAt(w.session, 0).annots(), std::vector<std::string>{"*B"});
     w.session->dispatch(action::Nav{1, false});
     w.click(w.find("endingsKey"));
     QVERIFY(kb->pickerRows()[0].toList()[1].toMap()["active"].toBool());
     w.click(w.find("pick 3."));
-    QCOMPARE(cellAt(w.session, 1).annots, std::vector<std::string>{"N3"});
+    QCOMPARE(cellAt(w.session, 1).annots(), std::vector<std::string>{"N3"});
     w.session->dispatch(action::Nav{1, false});
     w.click(w.find("marksKey"));
     const QVariantList marks = kb->pickerRows()[0].toList();
     QVERIFY(marks[0].toMap()["active"].toBool() && marks[1].toMap()["active"].toBool());
     w.click(w.find(QString::fromUtf8("pick \U0001D10C").toUtf8().constData()));
-    QCOMPARE(cellAt(w.session, 2).annots, std::vector<std::string>{"S"});
+    QCOMPARE(cellAt(w.session, 2).annots(), std::vector<std::string>{"S"});
   }
 };
 

@@ -103,7 +103,7 @@ QString EditorSession::shownTitle() const {
 
 bool EditorSession::small() const {
   const core::IRealCell* cell = state().focusedCell();
-  return cell && cell->small;
+  return cell && cell->small();
 }
 
 QString EditorSession::tokenDraft() const { return q(state().tokenDraft); }

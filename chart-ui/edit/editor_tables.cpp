@@ -15,10 +15,10 @@ using core::IRealCell;
 namespace {
 
 bool hasAnnot(const IRealCell& c, std::string_view a) {
-  return std::find(c.annots.begin(), c.annots.end(), a) != c.annots.end();
+  return std::find(c.annots().begin(), c.annots().end(), a) != c.annots().end();
 }
-bool tokenIs(const IRealCell& c, std::string_view t) { return c.chord && *c.chord == t; }
-bool barsHave(const IRealCell& c, char ch) { return c.bars.find(ch) != std::string::npos; }
+bool tokenIs(const IRealCell& c, std::string_view t) { return c.chord() && *c.chord() == t; }
+bool barsHave(const IRealCell& c, char ch) { return c.bars().find(ch) != std::string::npos; }
 
 std::vector<std::vector<Symbol>> buildRows() {
   using namespace action;
@@ -29,16 +29,16 @@ std::vector<std::vector<Symbol>> buildRows() {
           {"N.C.", Marker{CellMarker::NO_CHORD}, [](const IRealCell& c) { return tokenIs(c, "n"); }},
           {"\U0001D110", Mark{ChartMark::FERMATA}, [](const IRealCell& c) { return hasAnnot(c, "f"); }},
           {"\u2044", Marker{CellMarker::SLASH}, [](const IRealCell& c) { return tokenIs(c, "p"); }},
-          {"\u2193", Spacer{1}, [](const IRealCell& c) { return c.spacer == 1; }},
-          {"\u21CA", Spacer{2}, [](const IRealCell& c) { return c.spacer == 2; }},
-          {"\u21F6", Spacer{3}, [](const IRealCell& c) { return c.spacer == 3; }},
+          {"\u2193", Spacer{1}, [](const IRealCell& c) { return c.spacer() == 1; }},
+          {"\u21CA", Spacer{2}, [](const IRealCell& c) { return c.spacer() == 2; }},
+          {"\u21F6", Spacer{3}, [](const IRealCell& c) { return c.spacer() == 3; }},
       },
       {
-          {"\U0001D100 ", LeftBar{LeftBarline::SINGLE}, [](const IRealCell& c) { return c.bars.starts_with('('); }},
-          {" \U0001D100", RightBar{RightBarline::SINGLE}, [](const IRealCell& c) { return c.bars.ends_with(')'); }},
-          {"\U0001D101 ", LeftBar{LeftBarline::DOUBLE}, [](const IRealCell& c) { return c.bars.starts_with('['); }},
+          {"\U0001D100 ", LeftBar{LeftBarline::SINGLE}, [](const IRealCell& c) { return c.bars().starts_with('('); }},
+          {" \U0001D100", RightBar{RightBarline::SINGLE}, [](const IRealCell& c) { return c.bars().ends_with(')'); }},
+          {"\U0001D101 ", LeftBar{LeftBarline::DOUBLE}, [](const IRealCell& c) { return c.bars().starts_with('['); }},
           {" \U0001D101", RightBar{RightBarline::DOUBLE}, [](const IRealCell& c) { return barsHave(c, ']'); }},
-          {"\U0001D106", LeftBar{LeftBarline::REPEAT_START}, [](const IRealCell& c) { return c.bars.starts_with('{'); }},
+          {"\U0001D106", LeftBar{LeftBarline::REPEAT_START}, [](const IRealCell& c) { return c.bars().starts_with('{'); }},
           {"\U0001D107", RightBar{RightBarline::REPEAT_END}, [](const IRealCell& c) { return barsHave(c, '}'); }},
           {"\U0001D102", RightBar{RightBarline::FINAL}, [](const IRealCell& c) { return barsHave(c, 'Z'); }},
           {"END", Mark{ChartMark::END}, [](const IRealCell& c) { return hasAnnot(c, "U"); }},
@@ -153,7 +153,7 @@ std::optional<int32_t> tempoFromText(std::string_view text) {
 }
 
 std::optional<core::TimeSignature> timeSignatureOf(const IRealCell& cell) {
-  for (const std::string& a : cell.annots)
+  for (const std::string& a : cell.annots())
     if (auto ts = core::IReal::decodeTimeSig(a)) return ts;
   return std::nullopt;
 }

@@ -24,10 +24,10 @@ QStringList litKeys(const IRealCell& cell) {
 IRealCell cellWith(std::optional<std::string> chord, std::vector<std::string> annots = {},
                    std::string bars = "", int32_t spacer = 0) {
   IRealCell c;
-  c.chord = std::move(chord);
-  c.annots = std::move(annots);
-  c.bars = std::move(bars);
-  c.spacer = spacer;
+  c.setChord(std::move(chord));
+  c.setAnnots(std::move(annots));
+  c.setBars(std::move(bars));
+  c.setSpacer(spacer);
   return c;
 }
 

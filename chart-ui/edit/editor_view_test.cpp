@@ -15,7 +15,7 @@ using namespace pindrake::core::edit;
 namespace {
 
 std::string tokenAt(EditorSession* s, std::size_t i) {
-  return (*s->state().cells)[i].chord.value_or("");
+  return (*s->state().cells)[i].chord().value_or("");
 }
 
 bool typeable(QChar c) {
@@ -34,7 +34,7 @@ struct Step {
 std::vector<Step> scriptFor(const std::vector<IRealCell>& cells) {
   std::vector<Step> steps;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const auto& chord = cells[i].chord;
+    const auto& chord = cells[i].chord();
     if (!chord) {
       steps.push_back({Step::SpaceKey, {}});
       continue;
@@ -63,9 +63,7 @@ std::vector<Step> scriptFor(const std::vector<IRealCell>& cells) {
 // The cells without chords: what a person starts typing over.
 std::vector<IRealCell> withoutChords(std::vector<IRealCell> cells) {
   for (IRealCell& c : cells) {
-    c.chord.reset();
-    c.parsed.reset();
-    c.alternate.reset();
+    c.setToken(nullptr);
   }
   return normalize(cells);
 }
@@ -137,7 +135,7 @@ class EditorViewTest : public QObject {
       QCOMPARE(w.session->state(), *engine.state());
       // The typing did reach the cells: most chords are back.
       int chords = 0;
-      for (const IRealCell& c : *engine.state()->cells) chords += c.chord.has_value();
+      for (const IRealCell& c : *engine.state()->cells) chords += c.chord().has_value();
       QVERIFY2(chords > 10, expected.c_str());
       ++typedCharts;
     }

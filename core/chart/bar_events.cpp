@@ -87,8 +87,10 @@ void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& sta
 
 namespace {
 
+// Cells of one read that hold the same token share it.
 bool sameChords(const IRealCell& a, const IRealCell& b) {
-  return a.chord == b.chord && a.parsed == b.parsed && a.alternate == b.alternate;
+  return a.token() == b.token() ||
+         (a.chord() == b.chord() && a.parsed() == b.parsed() && a.alternate() == b.alternate());
 }
 
 }  // namespace
@@ -114,17 +116,17 @@ internal::CellChords::CellChords(std::span<const IRealCell> cells,
     const IRealCell& c = cells[i];
     keys.push_back(key);
     firstCell.push_back(static_cast<int32_t>(i));
-    chords += static_cast<std::size_t>(c.parsed.has_value()) + c.alternate.has_value();
-    tokens += c.chord.has_value();
+    chords += static_cast<std::size_t>(c.parsed().has_value()) + c.alternate().has_value();
+    tokens += c.chord().has_value();
   }
   builder.reserveTables(chords, tokens);
   entries_.reserve(firstCell.size());
   for (int32_t f : firstCell) {
     const IRealCell& c = cell(f);
     entries_.push_back(TimelineBuilder::Refs{
-        c.parsed ? builder.addChord(*c.parsed) : TimelineBuilder::kNone,
-        c.chord ? builder.addToken(*c.chord) : TimelineBuilder::kNone,
-        c.alternate ? builder.addChord(*c.alternate) : TimelineBuilder::kNone});
+        c.parsed() ? builder.addChord(*c.parsed()) : TimelineBuilder::kNone,
+        c.chord() ? builder.addToken(*c.chord()) : TimelineBuilder::kNone,
+        c.alternate() ? builder.addChord(*c.alternate()) : TimelineBuilder::kNone});
   }
 }
 
@@ -184,7 +186,7 @@ void internal::barEvents(CellChords& chart, int32_t firstCell, std::span<const C
         // The held chord, if any, over the new bass: now a chord of its own.
         if (held.chord != TimelineBuilder::kNone) {
           Chord moved = out.chord(held.chord);
-          moved.bass = std::string(bassChange(chart.cell(cellIndex).chord));
+          moved.bass = std::string(bassChange(chart.cell(cellIndex).chord()));
           held.chord = out.addChord(std::move(moved));
         }
         out.addEvent(shownOn, start, duration, {held.chord, cell.token, cell.alternate}, true,

@@ -14,12 +14,12 @@ std::vector<IRealCell> cells(std::initializer_list<const char*> tokens) {
   for (const char* t : tokens) {
     IRealCell c;
     if (*t) {
-      c.chord = t;
-      c.parsed = IReal::parseChord(t);
+      c.setChord(t);
+      c.setParsed(IReal::parseChord(t));
     }
     out.push_back(c);
   }
-  out.back().bars = ")";
+  out.back().setBars(")");
   return out;
 }
 
@@ -108,8 +108,8 @@ TEST(BarEvents, BassChangeOfTheHeldChord) {
 
 TEST(BarEvents, RepeatedBarShowsSourceSlotsOnItsOwnCells) {
   std::vector<IRealCell> chart = cells({"C", "D", "E", "F", "x", ""});
-  chart[3].bars = ")";
-  chart[4].bars = "(";
+  chart[3].setBars(")");
+  chart[4].setBars("(");
   const auto bars = groupBars(chart);
   ASSERT_EQ(bars.size(), 2u);
   const auto ev = barEvents(bars[0], bars[1], {4, 4}, Sounding{});

@@ -43,8 +43,8 @@ bool startsBar(std::span<const internal::CellFacts> facts, std::size_t i) {
 bool onlyCodaMarks(std::span<const IRealCell> cells) {
   bool coda = false;
   for (const IRealCell& c : cells) {
-    if (c.chord || c.alternate || !c.comments.empty()) return false;
-    for (const std::string& a : c.annots) {
+    if (c.chord() || c.alternate() || !c.comments().empty()) return false;
+    for (const std::string& a : c.annots()) {
       if (a != "Q") return false;
       coda = true;
     }
@@ -64,7 +64,7 @@ SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::C
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (!facts[i].marks) continue;
     const IRealCell& cell = cells[i];
-    for (const std::string& a : cell.annots) {
+    for (const std::string& a : cell.annots()) {
       if (!haveTime && isTimeSigMark(a)) {
         haveTime = true;
         bar.timeSignature = IReal::decodeTimeSig(a);
@@ -82,7 +82,7 @@ SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::C
       bar.endMark = bar.endMark || a == "U";
       bar.fermata = bar.fermata || a == "f";
     }
-    for (const std::string& c : cell.comments) {
+    for (const std::string& c : cell.comments()) {
       std::string stripped = stripCommentOffset(c);
       if (!stripped.empty()) bar.comments.push_back(std::move(stripped));
     }
@@ -184,7 +184,7 @@ std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
 
 bool internal::allEmpty(std::span<const IRealCell> cells) {
   for (const IRealCell& c : cells) {
-    if (c.chord || c.alternate || !c.annots.empty() || !c.comments.empty()) return false;
+    if (c.chord() || c.alternate() || !c.annots().empty() || !c.comments().empty()) return false;
   }
   return true;
 }

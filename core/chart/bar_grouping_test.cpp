@@ -35,9 +35,9 @@ TEST(GroupBars, EmptyChartsHaveNoBars) {
 TEST(GroupBars, TrailingCellsWithOnlyAnAlternateOrOpeningBelongToNoBar) {
   std::vector<IRealCell> cells = IReal::parseCells("C7 D7");
   IRealCell alt;
-  alt.alternate = Chord{"F", "F", std::nullopt};
+  alt.setAlternate(Chord{"F", "F", std::nullopt});
   IRealCell open;
-  open.bars = "[";
+  open.setBars("[");
   cells.push_back(alt);
   cells.push_back(open);
   const auto b = groupBars(cells);
@@ -45,19 +45,19 @@ TEST(GroupBars, TrailingCellsWithOnlyAnAlternateOrOpeningBelongToNoBar) {
   EXPECT_EQ(b[0].cellIndices, (std::vector<int32_t>{0, 1, 2}));
   // A trailing empty cell that closes a barline stays in the last bar.
   IRealCell close;
-  close.bars = "]";
+  close.setBars("]");
   cells.push_back(close);
   EXPECT_EQ(groupBars(cells).back().cellIndices.back(), 5);
 }
 
 TEST(GroupBars, NewBarsAtOpeningsAndAfterClosings) {
   std::vector<IRealCell> cells(4);
-  cells[0].chord = "C";
-  cells[1].chord = "D";
-  cells[1].bars = "[";  // opens without the previous cell closing
-  cells[2].chord = "E";
-  cells[2].bars = "]";
-  cells[3].chord = "F";  // opens nothing, but follows a closing
+  cells[0].setChord("C");
+  cells[1].setChord("D");
+  cells[1].setBars("[");  // opens without the previous cell closing
+  cells[2].setChord("E");
+  cells[2].setBars("]");
+  cells[3].setChord("F");  // opens nothing, but follows a closing
   const auto b = groupBars(cells);
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[0].cellIndices, (std::vector<int32_t>{0}));
@@ -74,19 +74,19 @@ TEST(GroupBars, Padding) {
   EXPECT_TRUE(b[0].padding);
   EXPECT_FALSE(b[1].padding);
   std::vector<IRealCell> cells(3);
-  cells[0].chord = "C";
-  cells[0].bars = "]";
-  cells[1].bars = "[)";  // an empty bar with its own opening
-  cells[2].chord = "D";
-  cells[2].bars = "(";
+  cells[0].setChord("C");
+  cells[0].setBars("]");
+  cells[1].setBars("[)");  // an empty bar with its own opening
+  cells[2].setChord("D");
+  cells[2].setBars("(");
   b = groupBars(cells);
   ASSERT_EQ(b.size(), 3u);
   EXPECT_FALSE(b[1].padding);
-  cells[1].bars = ")";  // no opening, after a section close
+  cells[1].setBars(")");  // no opening, after a section close
   b = groupBars(cells);
   ASSERT_EQ(b.size(), 3u);
   EXPECT_TRUE(b[1].padding);
-  cells[0].bars = ")";  // after a single barline
+  cells[0].setBars(")");  // after a single barline
   b = groupBars(cells);
   ASSERT_EQ(b.size(), 3u);
   EXPECT_FALSE(b[1].padding);
@@ -106,44 +106,44 @@ TEST(GroupBars, Sections) {
     EXPECT_EQ(b[0].section, c.section);
   }
   std::vector<IRealCell> cells(1);
-  cells[0].chord = "C";
-  cells[0].annots = {"*ab"};
+  cells[0].setChord("C");
+  cells[0].setAnnots({"*ab"});
   EXPECT_EQ(groupBars(cells)[0].section, "AB");
 }
 
 TEST(GroupBars, MarksAndEndings) {
   std::vector<IRealCell> cells(2);
-  cells[0].chord = "C";
-  cells[0].annots = {"S", "N1"};
-  cells[1].chord = "D";
-  cells[1].annots = {"T34", "Q", "U", "f"};
+  cells[0].setChord("C");
+  cells[0].setAnnots({"S", "N1"});
+  cells[1].setChord("D");
+  cells[1].setAnnots({"T34", "Q", "U", "f"});
   auto b = groupBars(cells);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].timeSignature, (TimeSignature{3, 4}));
   EXPECT_EQ(b[0].ending, 1);
   EXPECT_TRUE(b[0].segno && b[0].coda && b[0].endMark && b[0].fermata);
-  cells[0].annots = {"N"};
+  cells[0].setAnnots({"N"});
   EXPECT_EQ(groupBars(cells)[0].ending, std::nullopt);
-  cells[0].annots = {"N12"};
+  cells[0].setAnnots({"N12"});
   EXPECT_EQ(groupBars(cells)[0].ending, 12);
-  cells[0].annots = {"N1x", "N2"};
+  cells[0].setAnnots({"N1x", "N2"});
   EXPECT_EQ(groupBars(cells)[0].ending, std::nullopt);
 }
 
 TEST(GroupBars, CommentsLoseTheirOffsetAndSpaces) {
   std::vector<IRealCell> cells(1);
-  cells[0].chord = "C";
-  cells[0].comments = {"*12  D.C. al Fine", "*40", "  padded  ", ""};
+  cells[0].setChord("C");
+  cells[0].setComments({"*12  D.C. al Fine", "*40", "  padded  ", ""});
   EXPECT_EQ(groupBars(cells)[0].comments, (std::vector<std::string>{"D.C. al Fine", "padded"}));
 }
 
 TEST(AllEmpty, LooksAtTokensAlternatesMarksAndComments) {
   IRealCell c;
-  c.bars = "[";
-  c.spacer = 2;
-  c.small = true;
+  c.setBars("[");
+  c.setSpacer(2);
+  c.setSmall(true);
   EXPECT_TRUE(allEmpty({c}));
-  c.comments = {"x"};
+  c.setComments({"x"});
   EXPECT_FALSE(allEmpty({c}));
   EXPECT_TRUE(allEmpty({}));
 }

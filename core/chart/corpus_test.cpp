@@ -274,11 +274,11 @@ TEST(Corpus, EveryRootWithASharpOrFlatIsRead) {
   std::size_t rare = 0;  // Cb, Fb, E# and B#
   for (const IRealChart& chart : distinctCharts()) {
     for (const IRealCell& cell : chart.cells) {
-      if (!cell.chord || cell.chord->size() < 2) continue;
-      const std::string_view t = *cell.chord;
+      if (!cell.chord() || cell.chord()->size() < 2) continue;
+      const std::string_view t = *cell.chord();
       if (t[0] < 'A' || t[0] > 'G' || (t[1] != '#' && t[1] != 'b')) continue;
-      ASSERT_TRUE(cell.parsed) << chart.meta.title << ": " << t;
-      EXPECT_EQ(cell.parsed->root, t.substr(0, 2));
+      ASSERT_TRUE(cell.parsed()) << chart.meta.title << ": " << t;
+      EXPECT_EQ(cell.parsed()->root, t.substr(0, 2));
       const std::string_view root = t.substr(0, 2);
       rare += root == "Cb" || root == "Fb" || root == "E#" || root == "B#";
     }
@@ -288,7 +288,7 @@ TEST(Corpus, EveryRootWithASharpOrFlatIsRead) {
     SCOPED_TRACE(title);
     const auto& cells = chartOf("jazz-1460-standards.txt", title).cells;
     EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const IRealCell& c) {
-      return c.parsed && c.parsed->root == "Cb";
+      return c.parsed() && c.parsed()->root == "Cb";
     }));
   }
 }

@@ -244,7 +244,7 @@ class ReferenceCells {
     if (lastAdvanced_) cells_.pop_back();
   }
 
-  std::vector<IRealCell> cells() && { return std::move(cells_); }
+  std::vector<CellDraft> cells() && { return std::move(cells_); }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -287,12 +287,12 @@ class ReferenceCells {
     }
   }
 
-  std::vector<IRealCell> cells_;
+  std::vector<CellDraft> cells_;
   std::size_t previous_ = kNone;
   bool lastAdvanced_ = false;
 };
 
-bool referenceHas(const IRealCell& cell, std::string_view what) {
+bool referenceHas(const CellDraft& cell, std::string_view what) {
   for (const auto& a : cell.annots) {
     if (a == what) return true;
   }
@@ -307,9 +307,9 @@ std::vector<IRealCell> referenceParsePlainCells(std::string_view music) {
   referenceReplaceAll(work, "Kcl", "| x");
   referenceReplaceAll(work, "LZ", " |");
   referenceReplaceAll(work, "XyQ", "   ");
-  std::vector<IRealCell> cells = ReferenceCells(text::trim(work)).cells();
+  std::vector<CellDraft> cells = ReferenceCells(text::trim(work)).cells();
   bool small = false;
-  for (IRealCell& cell : cells) {
+  for (CellDraft& cell : cells) {
     if (referenceHas(cell, "s")) {
       small = true;
     } else if (referenceHas(cell, "l")) {
@@ -328,7 +328,7 @@ std::vector<IRealCell> referenceParsePlainCells(std::string_view music) {
     cell.parsed = IReal::parseChord(internal::removeCustomText(main));
     if (!alternate.empty()) cell.alternate = IReal::parseChord(alternate);
   }
-  return cells;
+  return {cells.begin(), cells.end()};
 }
 
 const std::vector<std::string> kMusicPieces = {
@@ -388,10 +388,10 @@ TEST(FastPaths, CellFactsSayWhatTheCellsHold) {
     const std::string s = mutate(d, music[d.below(music.size())], kMusicPieces);
     for (const IRealCell& cell : IReal::parseCells(s)) {
       const internal::CellFacts f = internal::factsOf(cell);
-      ASSERT_EQ(f.open, openBarline(cell.bars));
-      ASSERT_EQ(f.close, closeBarline(cell.bars));
+      ASSERT_EQ(f.open, openBarline(cell.bars()));
+      ASSERT_EQ(f.close, closeBarline(cell.bars()));
       ASSERT_EQ(f.empty(), allEmpty(std::vector<IRealCell>{cell}));
-      ASSERT_EQ(f.blank(), !cell.chord && !cell.alternate);
+      ASSERT_EQ(f.blank(), !cell.chord() && !cell.alternate());
     }
   }
 }

@@ -96,9 +96,9 @@ void resolveRepeatSigns(Chart& c) {
     const IRealCell* first = &c.cellsOf(j)[static_cast<std::size_t>(withChord - facts.begin())];
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
-    if (*first->chord == "x" && j >= 1) {
+    if (*first->chord() == "x" && j >= 1) {
       si[uj] = si[uj - 1];
-    } else if (*first->chord == "r" && j >= 2) {
+    } else if (*first->chord() == "r" && j >= 2) {
       si[uj] = si[uj - 2];
       // The second bar of the pair is repeated only where nothing is written in it.
       if (j + 1 < c.n && !hasChordToken(c.factsOf(j + 1))) si[uj + 1] = si[uj - 1];

@@ -110,13 +110,13 @@ TEST(ExpandForm, Warnings) {
 
 TEST(ExpandForm, EmptyBarWithItsOwnBarlineAfterASectionClose) {
   std::vector<IRealCell> cells(3);
-  cells[0].chord = "C";
-  cells[0].parsed = IReal::parseChord("C");
-  cells[0].bars = "]";
-  cells[1].bars = "[)";
-  cells[2].chord = "D";
-  cells[2].parsed = IReal::parseChord("D");
-  cells[2].bars = "(";
+  cells[0].setChord("C");
+  cells[0].setParsed(IReal::parseChord("C"));
+  cells[0].setBars("]");
+  cells[1].setBars("[)");
+  cells[2].setChord("D");
+  cells[2].setParsed(IReal::parseChord("D"));
+  cells[2].setBars("(");
   const auto t = expandForm(cells, 1, TimeSignature::DEFAULT);
   EXPECT_TRUE(warned(t, "An empty bar with its own barline follows a section close — kept as a "
                         "sounding bar, not row padding."));
@@ -191,14 +191,14 @@ TEST(ExpandForm, BarCapStopsEverything) {
 TEST(ExpandForm, StepLimitEndsAChorus) {
   // A repeat over many row-filler bars visits far more bars than it plays.
   std::vector<IRealCell> cells(12);
-  cells[0].chord = "C";
-  cells[0].parsed = IReal::parseChord("C");
-  cells[0].bars = "{]";
-  for (int i = 1; i < 11; ++i) cells[static_cast<std::size_t>(i)].bars = "]";
-  cells[11].chord = "D";
-  cells[11].parsed = IReal::parseChord("D");
-  cells[11].bars = "(}";
-  cells[11].comments = {"1000x"};
+  cells[0].setChord("C");
+  cells[0].setParsed(IReal::parseChord("C"));
+  cells[0].setBars("{]");
+  for (int i = 1; i < 11; ++i) cells[static_cast<std::size_t>(i)].setBars("]");
+  cells[11].setChord("D");
+  cells[11].setParsed(IReal::parseChord("D"));
+  cells[11].setBars("(}");
+  cells[11].setComments({"1000x"});
   const auto t = expandForm(cells, 2, TimeSignature::DEFAULT);
   ASSERT_FALSE(t.warnings.empty());
   EXPECT_TRUE(t.warnings[0].starts_with("Form expansion exceeded its step limit at chart bar "));

@@ -7,7 +7,7 @@
 namespace pindrake::core {
 namespace {
 
-std::string_view openingToken(const std::string& bars) {
+std::string_view openingToken(std::string_view bars) {
   if (bars.empty()) return {};
   switch (bars[0]) {
     case '{': return "{";
@@ -69,7 +69,7 @@ void checkWritable(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const IRealCell& cell = cells[i];
     const std::string where = "cell " + std::to_string(i + 1);
-    for (const std::string& comment : cell.comments) {
+    for (const std::string& comment : cell.comments()) {
       if (comment.find('>') != std::string::npos) {
         throw ChartNotWritable("The comment of " + where + " cannot hold \">\": it ends a comment.");
       }
@@ -77,8 +77,8 @@ void checkWritable(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
         throw ChartNotWritable("The comment of " + where + " cannot hold a line break.");
       }
     }
-    bool equals = cell.chord && cell.chord->find('=') != std::string::npos;
-    for (const auto* texts : {&cell.annots, &cell.comments}) {
+    bool equals = cell.chord() && cell.chord()->find('=') != std::string::npos;
+    for (const auto* texts : {&cell.annots(), &cell.comments()}) {
       for (const std::string& t : *texts) equals = equals || t.find('=') != std::string::npos;
     }
     if (equals) {
@@ -116,7 +116,7 @@ ChartMeta writtenMeta(const ChartMeta& meta, const std::vector<IRealCell>& cells
   m.repeats = zeroAsNone(m.repeats);
   m.timeSignature = TimeSignature::DEFAULT;
   for (const IRealCell& cell : cells) {
-    for (const std::string& a : cell.annots) {
+    for (const std::string& a : cell.annots()) {
       if (auto ts = IReal::decodeTimeSig(a)) {
         m.timeSignature = *ts;
         return m;
@@ -146,19 +146,19 @@ std::string IRealExport::musicString(const std::vector<IRealCell>& cells) {
   TokenJoiner joiner;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const IRealCell& cell = cells[i];
-    const std::string_view opening = openingToken(cell.bars);
+    const std::string_view opening = openingToken(cell.bars());
     // The reader closes the previous cell only when an opening comes before any "Y".
-    if (i > 0 && !cells[i - 1].bars.empty() && cells[i - 1].bars.back() == ')') {
+    if (i > 0 && !cells[i - 1].bars().empty() && cells[i - 1].bars().back() == ')') {
       if (!opening.empty()) joiner.add(opening);
-      addSpacers(joiner, cell.spacer);
+      addSpacers(joiner, cell.spacer());
     } else {
-      addSpacers(joiner, cell.spacer);
+      addSpacers(joiner, cell.spacer());
       if (!opening.empty()) joiner.add(opening);
     }
-    for (const std::string& a : cell.annots) joiner.add(a);
-    for (const std::string& c : cell.comments) joiner.add("<" + c + ">");
-    joiner.add(cell.chord ? std::string_view(*cell.chord) : std::string_view(" "));
-    for (char c : cell.bars) {
+    for (const std::string& a : cell.annots()) joiner.add(a);
+    for (const std::string& c : cell.comments()) joiner.add("<" + c + ">");
+    joiner.add(cell.chord() ? std::string_view(*cell.chord()) : std::string_view(" "));
+    for (char c : cell.bars()) {
       if (c == ']' || c == '}' || c == 'Z') joiner.add(std::string_view(&c, 1));
     }
   }

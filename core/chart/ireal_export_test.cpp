@@ -12,10 +12,10 @@ namespace {
 IRealCell cell(std::optional<std::string> chord, std::string bars,
                std::vector<std::string> annots = {}) {
   IRealCell c;
-  c.chord = std::move(chord);
-  if (c.chord) c.parsed = IReal::parseChord(*c.chord);
-  c.bars = std::move(bars);
-  c.annots = std::move(annots);
+  c.setChord(std::move(chord));
+  if (c.chord()) c.setParsed(IReal::parseChord(*c.chord()));
+  c.setBars(std::move(bars));
+  c.setAnnots(std::move(annots));
   return c;
 }
 
@@ -55,7 +55,7 @@ TEST(MusicString, SingleEmptyCell) {
 
 TEST(MusicString, SpacersGoAfterAnOpeningThatClosesThePreviousCell) {
   IRealCell spaced = cell("D7", "(");
-  spaced.spacer = 2;
+  spaced.setSpacer(2);
   EXPECT_TRUE(IRealExport::musicString({cell("C", ")"), spaced}).starts_with("C,|,Y,Y,"));
   EXPECT_TRUE(IRealExport::musicString({cell("C", ""), spaced}).starts_with("C,Y,Y,|,"));
 }
@@ -63,9 +63,9 @@ TEST(MusicString, SpacersGoAfterAnOpeningThatClosesThePreviousCell) {
 TEST(MusicString, ClosingsThatTheReaderRestoresOrAdds) {
   // A ")" with no opening after it is lost; an opening "[" after a cell adds one.
   auto back = IReal::parseCells(IRealExport::musicString({cell("C", ")"), cell("D", "")}));
-  EXPECT_EQ(back[0].bars, "");
+  EXPECT_EQ(back[0].bars(), "");
   back = IReal::parseCells(IRealExport::musicString({cell("C", ""), cell("D", "[")}));
-  EXPECT_EQ(back[0].bars, ")");
+  EXPECT_EQ(back[0].bars(), ")");
   // A final barline on the last cell gives one more empty cell.
   back = IReal::parseCells(IRealExport::musicString({cell("C", "Z")}));
   ASSERT_EQ(back.size(), 2u);
@@ -74,11 +74,11 @@ TEST(MusicString, ClosingsThatTheReaderRestoresOrAdds) {
 
 TEST(MusicString, CommentWithAClosingBracketIsSplit) {
   IRealCell c = cell("C", "");
-  c.comments = {"a>b"};
+  c.setComments({"a>b"});
   const std::string text = IRealExport::musicString({c});
   EXPECT_EQ(text, "<a>b>,C");
   const auto back = IReal::parseCells(text);
-  EXPECT_EQ(back[0].comments, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(back[0].comments(), (std::vector<std::string>{"a"}));
 }
 
 TEST(Url, WritesTheTenFields) {
@@ -143,11 +143,11 @@ TEST(Url, RefusesTextsALinkCannotCarry) {
       {"style", [](ChartMeta& m, auto&) { m.style = "Bossa=Nova"; },
        "The style cannot hold \"=\": an iReal link separates its fields with it."},
       {"key", [](ChartMeta& m, auto&) { m.key = "H"; }, "The key \"H\" is no note name."},
-      {"comment with >", [](auto&, std::vector<IRealCell>& c) { c[1].comments = {"a>b"}; },
+      {"comment with >", [](auto&, std::vector<IRealCell>& c) { c[1].setComments({"a>b"}); },
        "The comment of cell 2 cannot hold \">\": it ends a comment."},
-      {"comment with a line break", [](auto&, std::vector<IRealCell>& c) { c[0].comments = {"a\nb"}; },
+      {"comment with a line break", [](auto&, std::vector<IRealCell>& c) { c[0].setComments({"a\nb"}); },
        "The comment of cell 1 cannot hold a line break."},
-      {"comment with =", [](auto&, std::vector<IRealCell>& c) { c[0].comments = {"x=y"}; },
+      {"comment with =", [](auto&, std::vector<IRealCell>& c) { c[0].setComments({"x=y"}); },
        "The text of cell 1 cannot hold \"=\": an iReal link separates its fields with it."},
   };
   for (const auto& c : cases) {
@@ -197,7 +197,7 @@ TEST(Save, KeepsEveryWrittenField) {
 
 TEST(Save, RefusesCellsThatDoNotReadBackAsWritten) {
   std::vector<IRealCell> cells = IReal::parseCells("[C |D ]");
-  cells[1].chord = "Dm7";  // read back as three cells
+  cells[1].setChord("Dm7");  // read back as three cells
   try {
     IRealExport::save(meta(), cells);
     FAIL() << "expected ChartNotWritable";
@@ -208,7 +208,7 @@ TEST(Save, RefusesCellsThatDoNotReadBackAsWritten) {
 
 TEST(Save, ACommentHoldingTheMusicMarkerSurvives) {
   std::vector<IRealCell> cells = IReal::parseCells("[C |D ]");
-  cells[1].comments = {std::string("see ") + std::string(IReal::MUSIC_PREFIX) + " here"};
+  cells[1].setComments({std::string("see ") + std::string(IReal::MUSIC_PREFIX) + " here"});
   const IRealChart saved = IRealExport::save(meta(), cells);
   EXPECT_EQ(saved.cells, cells);
   // So does the plain text the editor reads its cells back from.
@@ -220,7 +220,7 @@ TEST(Url, CharactersBeyondTheBasicPlaneSurviveTheScramble) {
   std::vector<IRealCell> cells;
   for (int i = 0; i < 30; ++i) {
     IRealCell c = cell("C7", "");
-    c.comments = {std::string(static_cast<std::size_t>(i % 7), 'x') + "\U0001D11E\u266D"};
+    c.setComments({std::string(static_cast<std::size_t>(i % 7), 'x') + "\U0001D11E\u266D"});
     cells.push_back(c);
   }
   const IRealChart back = IRealExport::readBack(IRealExport::url(meta(), cells));

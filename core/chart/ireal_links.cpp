@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chart/internal/cell_tokens.h"
 #include "core/chart/internal/percent_encoding.h"
 #include "core/chart/ireal.h"
 #include "core/chart/regex.h"
@@ -125,6 +126,7 @@ std::vector<IRealChart> IReal::parse(std::string_view input) {
     cleaned = text::sanitize(input);
     input = cleaned;
   }
+  const internal::CellTokenScope sharedTokens;
   std::vector<IRealChart> charts;
   for (const std::string& link : links(input)) {
     std::vector<IRealChart> more = parsePlaylist(link);
@@ -159,6 +161,7 @@ std::vector<std::string> IReal::playlistRecords(std::string_view link) {
 
 std::vector<IRealChart> IReal::parsePlaylist(std::string_view link) {
   const std::vector<std::string> songs = playlistRecords(link);
+  const internal::CellTokenScope sharedTokens;
   std::vector<IRealChart> charts;
   charts.reserve(songs.size());
   for (const std::string& song : songs) {
@@ -229,7 +232,7 @@ IRealChart IReal::chartFromFields(std::string_view title,
   TimeSignature meter = TimeSignature::DEFAULT;
   [&] {
     for (const IRealCell& cell : cells) {
-      for (const std::string& a : cell.annots) {
+      for (const std::string& a : cell.annots()) {
         if (auto ts = decodeTimeSig(a)) {
           meter = *ts;
           return;

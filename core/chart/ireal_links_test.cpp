@@ -159,13 +159,13 @@ TEST(ParseSong, SixPiecesReadMusicFromPieceSix) {
   EXPECT_EQ(chart->meta.key, "Eb");
   EXPECT_TRUE(chart->meta.minor);
   EXPECT_EQ(chart->meta.composer, "John Smith");
-  EXPECT_EQ(chart->cells[0].chord, "C^7");
+  EXPECT_EQ(chart->cells[0].chord(), "C^7");
 }
 
 TEST(ParseSong, EightPiecesWithoutMarkerReadPieceSeven) {
   const auto chart = IReal::parseSong("T=C=S=C=a=b=C7 D7=120");
   ASSERT_TRUE(chart);
-  EXPECT_EQ(chart->cells.front().chord, "C7");
+  EXPECT_EQ(chart->cells.front().chord(), "C7");
   EXPECT_EQ(chart->meta.tempo, 120);  // from the fallback
 }
 

@@ -1,5 +1,9 @@
 #include "core/chart/model.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "core/chart/record_text.h"
 #include "core/chart/regex.h"
 #include "core/chart/text.h"
@@ -33,21 +37,165 @@ std::string Transposition::toString() const {
   return RecordText("Transposition").field("semitones", semitones).field("flats", flats).str();
 }
 
+const CellToken* CellToken::make(std::optional<std::string> chord, std::optional<Chord> parsed,
+                                 std::optional<Chord> alternate) {
+  return new CellToken(std::move(chord), std::move(parsed), std::move(alternate));
+}
+
+CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
+                     std::optional<Chord> alternate)
+    : chord_(std::move(chord)), parsed_(std::move(parsed)), alternate_(std::move(alternate)) {}
+
+void CellToken::release() const {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+const std::optional<std::string> IRealCell::kNoText;
+const std::optional<Chord> IRealCell::kNoChord;
+const std::vector<std::string> IRealCell::kNoTexts;
+
+IRealCell::IRealCell(const CellDraft& d) : spacer_(d.spacer), small_(d.small) {
+  setTokenFields(d.chord, d.parsed, d.alternate);
+  setAnnots(d.annots);
+  setComments(d.comments);
+  setBars(d.bars);
+}
+
+IRealCell::IRealCell(const IRealCell& other)
+    : token_(other.token_),
+      extras_(other.extras_ ? new Extras(*other.extras_) : nullptr),
+      spacer_(other.spacer_),
+      small_(other.small_),
+      barsSize_(other.barsSize_) {
+  if (token_) token_->retain();
+  std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
+}
+
+IRealCell::IRealCell(IRealCell&& other) noexcept
+    : token_(std::exchange(other.token_, nullptr)),
+      extras_(std::exchange(other.extras_, nullptr)),
+      spacer_(other.spacer_),
+      small_(other.small_),
+      barsSize_(std::exchange(other.barsSize_, 0)) {
+  std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
+}
+
+IRealCell& IRealCell::operator=(const IRealCell& other) {
+  if (this != &other) *this = IRealCell(other);
+  return *this;
+}
+
+IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
+  if (this == &other) return *this;
+  std::swap(token_, other.token_);
+  std::swap(extras_, other.extras_);
+  std::swap(barsSize_, other.barsSize_);
+  std::swap(bars_, other.bars_);
+  spacer_ = other.spacer_;
+  small_ = other.small_;
+  return *this;
+}
+
+IRealCell::~IRealCell() {
+  if (token_) token_->release();
+  delete extras_;
+}
+
+void IRealCell::setTokenFields(std::optional<std::string> chord, std::optional<Chord> parsed,
+                               std::optional<Chord> alternate) {
+  const CellToken* made = nullptr;
+  if (chord || parsed || alternate) {
+    made = CellToken::make(std::move(chord), std::move(parsed), std::move(alternate));
+  }
+  if (token_) token_->release();
+  token_ = made;
+}
+
+void IRealCell::setChord(std::optional<std::string> chord) {
+  setTokenFields(std::move(chord), parsed(), alternate());
+}
+
+void IRealCell::setParsed(std::optional<Chord> parsed) {
+  setTokenFields(chord(), std::move(parsed), alternate());
+}
+
+void IRealCell::setAlternate(std::optional<Chord> alternate) {
+  setTokenFields(chord(), parsed(), std::move(alternate));
+}
+
+void IRealCell::setToken(const CellToken* token) {
+  if (token) token->retain();
+  if (token_) token_->release();
+  token_ = token;
+}
+
+IRealCell::Extras& IRealCell::extras() {
+  if (!extras_) extras_ = new Extras();
+  return *extras_;
+}
+
+void IRealCell::dropEmptyExtras() {
+  if (extras_ && extras_->annots.empty() && extras_->comments.empty() &&
+      barsSize_ != kOutOfLine) {
+    delete extras_;
+    extras_ = nullptr;
+  }
+}
+
+void IRealCell::setAnnots(std::vector<std::string> annots) {
+  if (!annots.empty() || extras_) extras().annots = std::move(annots);
+  dropEmptyExtras();
+}
+
+void IRealCell::addAnnot(std::string_view annot) { extras().annots.emplace_back(annot); }
+
+void IRealCell::setComments(std::vector<std::string> comments) {
+  if (!comments.empty() || extras_) extras().comments = std::move(comments);
+  dropEmptyExtras();
+}
+
+void IRealCell::addComment(std::string_view comment) { extras().comments.emplace_back(comment); }
+
+void IRealCell::setBars(std::string_view bars) {
+  if (bars.size() <= kInlineBars) {
+    if (barsSize_ == kOutOfLine) extras_->bars.clear();
+    std::copy(bars.begin(), bars.end(), bars_);
+    barsSize_ = static_cast<uint8_t>(bars.size());
+    dropEmptyExtras();
+  } else {
+    extras().bars.assign(bars);
+    barsSize_ = kOutOfLine;
+  }
+}
+
+CellDraft IRealCell::draft() const {
+  return CellDraft{chord(),    parsed(),   alternate(),         small_,
+                   annots(),   comments(), std::string(bars()), spacer_};
+}
+
+bool IRealCell::operator==(const IRealCell& other) const {
+  const bool sameToken = token_ == other.token_ ||
+                         (chord() == other.chord() && parsed() == other.parsed() &&
+                          alternate() == other.alternate());
+  return sameToken && small_ == other.small_ && spacer_ == other.spacer_ &&
+         bars() == other.bars() && annots() == other.annots() && comments() == other.comments();
+}
+
 bool IRealCell::isEmpty() const {
-  return !chord && !parsed && !alternate && !small && annots.empty() && comments.empty() &&
-         bars.empty() && spacer == 0;
+  return !token_ && !small_ && annots().empty() && comments().empty() && bars().empty() &&
+         spacer_ == 0;
 }
 
 std::string IRealCell::toString() const {
   return RecordText("IRealCell")
-      .field("chord", chord)
-      .field("parsed", parsed)
-      .field("alternate", alternate)
-      .field("small", small)
-      .field("annots", annots)
-      .field("comments", comments)
-      .field("bars", bars)
-      .field("spacer", spacer)
+      .field("chord", chord())
+      .field("parsed", parsed())
+      .field("alternate", alternate())
+      .field("small", small_)
+      .field("annots", annots())
+      .field("comments", comments())
+      .field("bars", bars())
+      .field("spacer", spacer_)
       .str();
 }
 
@@ -119,6 +267,9 @@ std::ostream& operator<<(std::ostream& os, const Chord& v) { return os << v.toSt
 std::ostream& operator<<(std::ostream& os, const TimeSignature& v) { return os << v.toString(); }
 std::ostream& operator<<(std::ostream& os, BarLength v) { return os << toString(v); }
 std::ostream& operator<<(std::ostream& os, const Transposition& v) { return os << v.toString(); }
+std::ostream& operator<<(std::ostream& os, const CellDraft& v) {
+  return os << IRealCell(v).toString();
+}
 std::ostream& operator<<(std::ostream& os, const IRealCell& v) { return os << v.toString(); }
 std::ostream& operator<<(std::ostream& os, const ChartMeta& v) { return os << v.toString(); }
 std::ostream& operator<<(std::ostream& os, const IRealChart& v) { return os << v.toString(); }
@@ -139,14 +290,14 @@ std::size_t hashValue(const Transposition& v) {
 }
 std::size_t hashValue(const IRealCell& v) {
   return HashBuilder()
-      .add(v.chord)
-      .add(v.parsed)
-      .add(v.alternate)
-      .add(v.small)
-      .add(v.annots)
-      .add(v.comments)
-      .add(v.bars)
-      .add(v.spacer)
+      .add(v.chord())
+      .add(v.parsed())
+      .add(v.alternate())
+      .add(v.small())
+      .add(v.annots())
+      .add(v.comments())
+      .add(v.bars())
+      .add(v.spacer())
       .get();
 }
 std::size_t hashValue(const ChartMeta& v) {

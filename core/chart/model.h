@@ -7,9 +7,11 @@
 //
 // Records are plain structs with value equality, a hash (std::hash) and a text form
 // (`toString`, `operator<<`). Build them by giving every field; "copy with changes"
-// is a copy followed by assignment.
+// is a copy followed by assignment. A cell is the exception: it is compact, read
+// through accessors and built from a CellDraft.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,8 +65,9 @@ struct Transposition {
 };
 inline constexpr Transposition Transposition::IDENTITY{0, true};
 
-// One slot of the 16-per-row chart grid. A default-built cell is the empty cell.
-struct IRealCell {
+// One slot of the 16-per-row chart grid as a value with public fields: what tests
+// and editors build or rewrite field by field. IRealCell holds the same compactly.
+struct CellDraft {
   std::optional<std::string> chord;  // raw token: chord symbol or "x", "r", "n", "W", "p"
   std::optional<Chord> parsed;       // chord read from `chord`, without custom text/alternate
   std::optional<Chord> alternate;    // chord read from the parenthesised alternate
@@ -74,10 +77,111 @@ struct IRealCell {
   std::string bars;                  // optional opening "([{" then closings ")]}Z"
   int32_t spacer = 0;                // number of "Y" spacer marks
 
-  bool operator==(const IRealCell&) const = default;
+  bool operator==(const CellDraft&) const = default;
+};
+
+// A cell's token with the chords read from it. Immutable once made and shared by
+// the cells that hold it (from any thread), so it counts its holders.
+class CellToken {
+ public:
+  // A new token with one holder.
+  static const CellToken* make(std::optional<std::string> chord, std::optional<Chord> parsed,
+                               std::optional<Chord> alternate);
+  CellToken(const CellToken&) = delete;
+  CellToken& operator=(const CellToken&) = delete;
+
+  const std::optional<std::string>& chord() const { return chord_; }
+  const std::optional<Chord>& parsed() const { return parsed_; }
+  const std::optional<Chord>& alternate() const { return alternate_; }
+
+  void retain() const { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // Deletes the token when this was its last holder.
+  void release() const;
+
+ private:
+  CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
+            std::optional<Chord> alternate);
+
+  std::optional<std::string> chord_;
+  std::optional<Chord> parsed_;
+  std::optional<Chord> alternate_;
+  mutable std::atomic<uint32_t> refs_{1};
+};
+
+// One slot of the 16-per-row chart grid. A default-built cell is the empty cell.
+// It reads as the fields of CellDraft; the token is shared, the marks are kept
+// apart and only where there are any, and short bars text is kept inline.
+class IRealCell {
+ public:
+  IRealCell() = default;
+  IRealCell(const CellDraft& draft);  // NOLINT(google-explicit-constructor): reads as a cell
+  IRealCell(const IRealCell& other);
+  IRealCell(IRealCell&& other) noexcept;
+  IRealCell& operator=(const IRealCell& other);
+  IRealCell& operator=(IRealCell&& other) noexcept;
+  ~IRealCell();
+
+  const std::optional<std::string>& chord() const { return token_ ? token_->chord() : kNoText; }
+  const std::optional<Chord>& parsed() const { return token_ ? token_->parsed() : kNoChord; }
+  const std::optional<Chord>& alternate() const {
+    return token_ ? token_->alternate() : kNoChord;
+  }
+  bool small() const { return small_; }
+  const std::vector<std::string>& annots() const { return extras_ ? extras_->annots : kNoTexts; }
+  const std::vector<std::string>& comments() const {
+    return extras_ ? extras_->comments : kNoTexts;
+  }
+  std::string_view bars() const {
+    if (barsSize_ == kOutOfLine) return extras_->bars;
+    return {bars_, barsSize_};
+  }
+  int32_t spacer() const { return spacer_; }
+  // The shared token; null when the cell has no token, chord or alternate.
+  const CellToken* token() const { return token_; }
+
+  void setChord(std::optional<std::string> chord);
+  void setParsed(std::optional<Chord> parsed);
+  void setAlternate(std::optional<Chord> alternate);
+  // Holds `token` (null for none) along with its other holders.
+  void setToken(const CellToken* token);
+  void setSmall(bool small) { small_ = small; }
+  void setAnnots(std::vector<std::string> annots);
+  void addAnnot(std::string_view annot);
+  void setComments(std::vector<std::string> comments);
+  void addComment(std::string_view comment);
+  void setBars(std::string_view bars);
+  void setSpacer(int32_t spacer) { spacer_ = spacer; }
+
+  CellDraft draft() const;
+  bool operator==(const IRealCell& other) const;
   bool isEmpty() const;
   std::string toString() const;
+
+ private:
+  struct Extras {
+    std::vector<std::string> annots;
+    std::vector<std::string> comments;
+    std::string bars;  // when longer than fits inline
+  };
+  static constexpr std::size_t kInlineBars = 10;
+  static constexpr uint8_t kOutOfLine = 0xFF;
+  static const std::optional<std::string> kNoText;
+  static const std::optional<Chord> kNoChord;
+  static const std::vector<std::string> kNoTexts;
+
+  void setTokenFields(std::optional<std::string> chord, std::optional<Chord> parsed,
+                      std::optional<Chord> alternate);
+  Extras& extras();
+  void dropEmptyExtras();
+
+  const CellToken* token_ = nullptr;
+  Extras* extras_ = nullptr;
+  int32_t spacer_ = 0;
+  bool small_ = false;
+  uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
+  char bars_[kInlineBars] = {};
 };
+static_assert(sizeof(void*) != 8 || sizeof(IRealCell) == 32);
 
 // The chart's metadata.
 struct ChartMeta {
@@ -157,6 +261,7 @@ std::ostream& operator<<(std::ostream& os, const Chord& v);
 std::ostream& operator<<(std::ostream& os, const TimeSignature& v);
 std::ostream& operator<<(std::ostream& os, BarLength v);
 std::ostream& operator<<(std::ostream& os, const Transposition& v);
+std::ostream& operator<<(std::ostream& os, const CellDraft& v);
 std::ostream& operator<<(std::ostream& os, const IRealCell& v);
 std::ostream& operator<<(std::ostream& os, const ChartMeta& v);
 std::ostream& operator<<(std::ostream& os, const IRealChart& v);

@@ -54,7 +54,7 @@ TEST(Records, TextForms) {
 TEST(Records, EqualityAndHashCoverEveryField) {
   IRealCell a;
   IRealCell b;
-  b.small = true;
+  b.setSmall(true);
   EXPECT_NE(a, b);
   EXPECT_NE(std::hash<IRealCell>{}(a), std::hash<IRealCell>{}(b));
   const IRealChart x{withCompStyle(std::nullopt, std::nullopt), {a}, "irealb://1"};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chart/internal/cell_tokens.h"
 #include "core/chart/internal/music_tokens.h"
 #include "core/chart/ireal.h"
 #include "core/chart/text.h"
@@ -17,10 +18,6 @@ using internal::charLength;
 
 constexpr std::array<std::string_view, 17> kRootNames = {
     "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"};
-
-bool isCellSymbol(std::string_view t) {
-  return t.size() == 1 && std::string_view("xrnWp").find(t[0]) != std::string_view::npos;
-}
 
 // Replaces every `from` by `to`, left to right and without overlaps. The format's
 // substitutions all keep the length, so the text is changed in place.
@@ -165,7 +162,7 @@ std::vector<Token> tokenise(std::string_view s) {
 // Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  explicit CellBuilder(std::size_t cellCount) {
+  CellBuilder(std::size_t cellCount, internal::CellTokens& tokens) : tokens_(tokens) {
     cells_.reserve(cellCount);
     cells_.emplace_back();
   }
@@ -176,32 +173,28 @@ class CellBuilder {
     IRealCell& cell = cells_[current];
     switch (token.kind) {
       case TokenKind::Chord:
-        if (t.size() == 1 && t[0] == ' ') {
-          cell.chord.reset();
-        } else {
-          cell.chord.emplace(t);
-        }
+        cell.setToken(t.size() == 1 && t[0] == ' ' ? nullptr : tokens_.intern(t));
         break;
       case TokenKind::Symbol:
-        cell.chord.emplace(t);
+        cell.setToken(tokens_.intern(t));
         break;
       case TokenKind::Comment:
-        cell.comments.emplace_back(t.substr(1, t.size() - 2));
+        cell.addComment(t.substr(1, t.size() - 2));
         break;
       case TokenKind::Annotation:
-        cell.annots.emplace_back(t);
+        cell.addAnnot(t);
         break;
       case TokenKind::Open:
-        if (previous_ != kNone) cells_[previous_].bars.push_back(')');
-        cell.bars = t[0] == '|' ? std::string_view("(") : t;
+        if (previous_ != kNone) appendBars(cells_[previous_], ")");
+        cell.setBars(t[0] == '|' ? std::string_view("(") : t);
         previous_ = kNone;
         break;
       case TokenKind::Close:
-        if (previous_ != kNone) cells_[previous_].bars.append(t);
+        if (previous_ != kNone) appendBars(cells_[previous_], t);
         previous_ = kNone;
         break;
       case TokenKind::Spacer:
-        ++cell.spacer;
+        cell.setSpacer(cell.spacer() + 1);
         previous_ = kNone;
         break;
       case TokenKind::Unclosed:
@@ -224,22 +217,30 @@ class CellBuilder {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  static void appendBars(IRealCell& cell, std::string_view more) {
+    std::string bars(cell.bars());
+    bars.append(more);
+    cell.setBars(bars);
+  }
+
   std::vector<IRealCell> cells_;
+  internal::CellTokens& tokens_;
   std::size_t previous_ = kNone;
   bool lastAdvanced_ = false;
 };
 
-std::vector<IRealCell> buildCells(const std::vector<Token>& tokens) {
+std::vector<IRealCell> buildCells(const std::vector<Token>& tokens,
+                                  internal::CellTokens& table) {
   // One cell to start with and one more after every token that completes one.
   std::size_t count = 1;
   for (const Token& t : tokens) count += advances(t.kind) ? 1 : 0;
-  CellBuilder builder(count);
+  CellBuilder builder(count, table);
   for (const Token& t : tokens) builder.add(t);
   return builder.finish();
 }
 
 bool hasAnnotation(const IRealCell& cell, std::string_view what) {
-  for (const auto& a : cell.annots) {
+  for (const auto& a : cell.annots()) {
     if (a == what) return true;
   }
   return false;
@@ -322,29 +323,20 @@ void readChord(std::string_view input, std::optional<Chord>& out) {
   }
 }
 
-void finishCells(std::vector<IRealCell>& cells) {
+// Marks the cells between an "s" and an "l" mark small.
+void markSmallCells(std::vector<IRealCell>& cells) {
   bool small = false;
   for (IRealCell& cell : cells) {
+    if (cell.annots().empty()) {
+      cell.setSmall(small);
+      continue;
+    }
     if (hasAnnotation(cell, "s")) {
       small = true;
     } else if (hasAnnotation(cell, "l")) {
       small = false;
     }
-    cell.small = small;
-    if (!cell.chord || isCellSymbol(*cell.chord)) continue;
-    const std::string_view chord = *cell.chord;
-    std::string_view main = chord;
-    std::string_view alternate;
-    if (auto split = internal::splitAlternate(chord)) {
-      main = split->main;
-      alternate = split->alternate;
-    }
-    if (main.find('*') == std::string_view::npos) {
-      readChord(main, cell.parsed);
-    } else {
-      readChord(internal::removeCustomText(main), cell.parsed);
-    }
-    if (!alternate.empty()) readChord(alternate, cell.alternate);
+    cell.setSmall(small);
   }
 }
 
@@ -358,8 +350,15 @@ std::vector<IRealCell> IReal::parseCells(std::string_view music) {
   replaceSameLength(work, "Kcl", "| x");
   replaceSameLength(work, "LZ", " |");
   replaceSameLength(work, "XyQ", "   ");
-  std::vector<IRealCell> cells = buildCells(tokenise(text::trim(work)));
-  finishCells(cells);
+  const std::vector<Token> tokens = tokenise(text::trim(work));
+  std::vector<IRealCell> cells;
+  if (internal::CellTokens* shared = internal::CellTokenScope::current()) {
+    cells = buildCells(tokens, *shared);
+  } else {
+    internal::CellTokens table;
+    cells = buildCells(tokens, table);
+  }
+  markSmallCells(cells);
   return cells;
 }
 

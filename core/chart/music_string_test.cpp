@@ -10,15 +10,15 @@ namespace {
 
 std::vector<std::optional<std::string>> chordsOf(const std::vector<IRealCell>& cells) {
   std::vector<std::optional<std::string>> out;
-  for (const auto& c : cells) out.push_back(c.chord);
+  for (const auto& c : cells) out.push_back(c.chord());
   return out;
 }
 
 IRealCell cellWith(std::optional<std::string> chord, std::string bars) {
   IRealCell c;
-  c.chord = std::move(chord);
-  if (c.chord) c.parsed = IReal::parseChord(*c.chord);
-  c.bars = std::move(bars);
+  c.setChord(std::move(chord));
+  if (c.chord()) c.setParsed(IReal::parseChord(*c.chord()));
+  c.setBars(std::move(bars));
   return c;
 }
 
@@ -36,8 +36,8 @@ TEST(ParseCells, CountsCellsOfSimpleTexts) {
   EXPECT_EQ(IReal::parseCells("C7 ").size(), 1u);
   const auto two = IReal::parseCells("C7,D7");
   ASSERT_EQ(two.size(), 2u);
-  EXPECT_EQ(two[0].chord, "C7");
-  EXPECT_EQ(two[1].chord, "D7");
+  EXPECT_EQ(two[0].chord(), "C7");
+  EXPECT_EQ(two[1].chord(), "D7");
 }
 
 TEST(ParseCells, BarlinesAttachToTheirCells) {
@@ -51,33 +51,33 @@ TEST(ParseCells, BarlinesAttachToTheirCells) {
 TEST(ParseCells, MarksGoToTheCellTheNextChordFills) {
   const auto cells = IReal::parseCells("*AT44C^7");
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].annots, (std::vector<std::string>{"*A", "T44"}));
-  EXPECT_EQ(cells[0].chord, "C^7");
+  EXPECT_EQ(cells[0].annots(), (std::vector<std::string>{"*A", "T44"}));
+  EXPECT_EQ(cells[0].chord(), "C^7");
 }
 
 TEST(ParseCells, AlternateChordsAndCustomText) {
   auto cells = IReal::parseCells("C7(Db7)");
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].parsed, (Chord{"C", "C7", std::nullopt}));
-  EXPECT_EQ(cells[0].alternate, (Chord{"Db", "Db7", std::nullopt}));
+  EXPECT_EQ(cells[0].parsed(), (Chord{"C", "C7", std::nullopt}));
+  EXPECT_EQ(cells[0].alternate(), (Chord{"Db", "Db7", std::nullopt}));
 
   cells = IReal::parseCells("C7 (Db7)");
   ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[1].chord, " (Db7)");
-  EXPECT_FALSE(cells[1].parsed);
-  EXPECT_EQ(cells[1].alternate, (Chord{"Db", "Db7", std::nullopt}));
+  EXPECT_EQ(cells[1].chord(), " (Db7)");
+  EXPECT_FALSE(cells[1].parsed());
+  EXPECT_EQ(cells[1].alternate(), (Chord{"Db", "Db7", std::nullopt}));
 
   cells = IReal::parseCells("C*hold*/E");
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].chord, "C*hold*/E");
-  EXPECT_EQ(cells[0].parsed, (Chord{"C", "C", "E"}));
+  EXPECT_EQ(cells[0].chord(), "C*hold*/E");
+  EXPECT_EQ(cells[0].parsed(), (Chord{"C", "C", "E"}));
 }
 
 TEST(ParseCells, RootsAndBassesAsWritten) {
-  EXPECT_EQ(IReal::parseCells("C^7/Fb")[0].parsed, (Chord{"C", "C^7", "Fb"}));
-  EXPECT_EQ(IReal::parseCells("Cb^7")[0].parsed, (Chord{"Cb", "Cb^7", std::nullopt}));
-  EXPECT_FALSE(IReal::parseCells("W/G")[0].parsed);
-  EXPECT_EQ(IReal::parseCells("W/G")[0].chord, "W/G");
+  EXPECT_EQ(IReal::parseCells("C^7/Fb")[0].parsed(), (Chord{"C", "C^7", "Fb"}));
+  EXPECT_EQ(IReal::parseCells("Cb^7")[0].parsed(), (Chord{"Cb", "Cb^7", std::nullopt}));
+  EXPECT_FALSE(IReal::parseCells("W/G")[0].parsed());
+  EXPECT_EQ(IReal::parseCells("W/G")[0].chord(), "W/G");
 }
 
 TEST(ParseCells, NonIRealNotationIsReadMechanically) {
@@ -92,30 +92,30 @@ TEST(ParseCells, SmallMarksSpanCells) {
   const bool expected[] = {false, true, true, false, false, true};
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(cells[i].small, expected[i]);
+    EXPECT_EQ(cells[i].small(), expected[i]);
   }
 }
 
 TEST(ParseCells, SpacersAndClosingsAfterThem) {
   auto cells = IReal::parseCells("C,Y]D");
   ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells[0].bars, "");  // the "Y" cut the link, so "]" is dropped
-  EXPECT_EQ(cells[1].spacer, 1);
+  EXPECT_EQ(cells[0].bars(), "");  // the "Y" cut the link, so "]" is dropped
+  EXPECT_EQ(cells[1].spacer(), 1);
   cells = IReal::parseCells("C|YD");
-  EXPECT_EQ(cells[0].bars, ")");
-  EXPECT_EQ(cells[1].bars, "(");
+  EXPECT_EQ(cells[0].bars(), ")");
+  EXPECT_EQ(cells[1].bars(), "(");
 }
 
 TEST(ParseCells, UnclosedCommentKeepsReading) {
   const auto cells = IReal::parseCells("<open C7\n D7");
   EXPECT_FALSE(cells.empty());
-  for (const auto& c : cells) EXPECT_TRUE(c.comments.empty());
+  for (const auto& c : cells) EXPECT_TRUE(c.comments().empty());
 }
 
 TEST(ParseCells, CommentsAreChangedByTheSubstitutionsToo) {
   const auto cells = IReal::parseCells("<aLZb>C");
   ASSERT_EQ(cells.size(), 1u);
-  EXPECT_EQ(cells[0].comments, (std::vector<std::string>{"a |b"}));
+  EXPECT_EQ(cells[0].comments(), (std::vector<std::string>{"a |b"}));
 }
 
 TEST(ParseCells, LinkAndRecordFormsReadLikeTheScrambledString) {
@@ -133,7 +133,7 @@ TEST(ParseCells, TheMarkerCountsOnlyWhereTheMusicBeginsWithIt) {
   const std::string marker(IReal::MUSIC_PREFIX);
   const std::string plain = "[T44<see " + marker + " here>C^7 |A-7 |D-7 |G7 Z";
   const auto expected = IReal::parseCells(plain);
-  ASSERT_EQ(expected[0].comments, std::vector<std::string>{"see " + marker + " here"});
+  ASSERT_EQ(expected[0].comments(), std::vector<std::string>{"see " + marker + " here"});
   EXPECT_EQ(expected.size(), 9u);
   EXPECT_EQ(IReal::parseCells(marker + IReal::scrambleChunks(plain)), expected);
   const std::string record = "T=C==Medium Swing=Bb==" + marker + IReal::scrambleChunks(plain) + "=120=3";
@@ -220,14 +220,14 @@ TEST(ParseChord, ReadsEveryLetterWithItsSharpOrFlat) {
   }
   // Written back unchanged: the token is the cell's text.
   const auto cells = IReal::parseCells("[Cb^7 |Db/Cb ]");
-  EXPECT_EQ(cells[0].parsed->root, "Cb");
+  EXPECT_EQ(cells[0].parsed()->root, "Cb");
   EXPECT_EQ(IRealExport::musicString(cells), "[,Cb^7, ,|,Db/Cb, ,], ,");
 }
 
 TEST(ParseCells, IllFormedBytesAreReadAsReplacementCharacters) {
   const auto cells = IReal::parseCells("C7\xFF<a\xC3>");
   ASSERT_GE(cells.size(), 1u);
-  EXPECT_EQ(cells[0].chord, "C7");
+  EXPECT_EQ(cells[0].chord(), "C7");
 }
 
 }  // namespace

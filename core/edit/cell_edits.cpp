@@ -38,10 +38,10 @@ int32_t offsetOf(const std::string& prefix) {
 
 StatePtr applyLeftBar(const StatePtr& s, int32_t index, std::optional<LeftBarline> bar) {
   return changeCell(s, index, [&](IRealCell& cell) {
-    const std::string current = leftBarOf(cell.bars);
+    const std::string current = leftBarOf(cell.bars());
     const std::string wanted = bar ? std::string(1, ch(*bar)) : std::string();
     const std::string opening = wanted != current ? wanted : std::string();
-    cell.bars = opening + closingPartOf(cell.bars);
+    cell.setBars(opening + closingPartOf(cell.bars()));
   });
 }
 
@@ -51,23 +51,23 @@ StatePtr applyRightBar(const StatePtr& s, int32_t index, std::optional<RightBarl
     return mutateCells(*s, std::nullopt, [&](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
       const std::size_t next = static_cast<std::size_t>(index) + 1;
       if (next >= cells.size()) return std::nullopt;
-      std::string& bars = cells[next].bars;
-      bars = (leftBarOf(bars) == "(" ? "" : "(") + closingPartOf(bars);
+      IRealCell& cell = cells[next];
+      cell.setBars((leftBarOf(cell.bars()) == "(" ? "" : "(") + closingPartOf(cell.bars()));
       return std::nullopt;
     });
   }
   return changeCell(s, index, [&](IRealCell& cell) {
-    const std::string opening = leftBarOf(cell.bars);
-    if (!bar || closingPartOf(cell.bars) == std::string(1, ch(*bar))) {
-      cell.bars = opening;
+    const std::string opening = leftBarOf(cell.bars());
+    if (!bar || closingPartOf(cell.bars()) == std::string(1, ch(*bar))) {
+      cell.setBars(opening);
     } else {
-      cell.bars = opening + ch(*bar);
+      cell.setBars(opening + ch(*bar));
     }
   });
 }
 
 StatePtr applyCycleLeftBar(const StatePtr& s, int32_t index) {
-  const std::string current = leftBarOf((*s->cells)[static_cast<std::size_t>(index)].bars);
+  const std::string current = leftBarOf((*s->cells)[static_cast<std::size_t>(index)].bars());
   LeftBarline next = LeftBarline::SINGLE;
   if (current == "(") next = LeftBarline::DOUBLE;
   if (current == "[" || current == "{") next = LeftBarline::REPEAT_START;
@@ -75,7 +75,7 @@ StatePtr applyCycleLeftBar(const StatePtr& s, int32_t index) {
 }
 
 StatePtr applyCycleRightBar(const StatePtr& s, int32_t index) {
-  const std::string closing = closingPartOf((*s->cells)[static_cast<std::size_t>(index)].bars);
+  const std::string closing = closingPartOf((*s->cells)[static_cast<std::size_t>(index)].bars());
   const char first = closing.empty() ? '\0' : closing[0];
   switch (first) {
     case ')': return applyRightBar(s, index, RightBarline::DOUBLE);
@@ -87,10 +87,10 @@ StatePtr applyCycleRightBar(const StatePtr& s, int32_t index) {
   // From the final barline back to none, the single closing one on the next cell too.
   return mutateCells(*s, std::nullopt, [&](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
     IRealCell& cell = cells[static_cast<std::size_t>(index)];
-    cell.bars = leftBarOf(cell.bars);
+    cell.setBars(leftBarOf(cell.bars()));
     const std::size_t next = static_cast<std::size_t>(index) + 1;
-    if (next < cells.size() && leftBarOf(cells[next].bars) == "(") {
-      cells[next].bars = closingPartOf(cells[next].bars);
+    if (next < cells.size() && leftBarOf(cells[next].bars()) == "(") {
+      cells[next].setBars(closingPartOf(cells[next].bars()));
     }
     return std::nullopt;
   });
@@ -99,10 +99,12 @@ StatePtr applyCycleRightBar(const StatePtr& s, int32_t index) {
 StatePtr toggleAnnot(const StatePtr& s, int32_t index, const std::string& annotation,
                      const std::function<bool(const std::string&)>& sameKind) {
   return changeCell(s, index, [&](IRealCell& cell) {
-    const bool had = std::find(cell.annots.begin(), cell.annots.end(), annotation) !=
-                     cell.annots.end();
-    std::erase_if(cell.annots, sameKind);
-    if (!had) cell.annots.push_back(annotation);
+    const bool had = std::find(cell.annots().begin(), cell.annots().end(), annotation) !=
+                     cell.annots().end();
+    std::vector<std::string> annots = cell.annots();
+    std::erase_if(annots, sameKind);
+    if (!had) annots.push_back(annotation);
+    cell.setAnnots(std::move(annots));
   });
 }
 
@@ -141,10 +143,10 @@ StatePtr applyTimeSig(const StatePtr& s, int32_t index, const std::optional<Time
   StatePtr changed = changeCell(s, index, [&](IRealCell& cell) {
     std::vector<std::string> annots;
     if (ts) annots.push_back(encodeTimeSigAnnot(*ts));
-    for (const std::string& a : cell.annots) {
+    for (const std::string& a : cell.annots()) {
       if (!isTimeSigAnnot(a)) annots.push_back(a);
     }
-    cell.annots = std::move(annots);
+    cell.setAnnots(std::move(annots));
   });
   if (!ts || index != 0) return changed;
   auto next = copyOf(*changed);
@@ -154,13 +156,13 @@ StatePtr applyTimeSig(const StatePtr& s, int32_t index, const std::optional<Time
 
 StatePtr applySpacer(const StatePtr& s, int32_t index, int32_t lines) {
   if (lines < 0 || lines > MAX_SPACER_LINES) return s;
-  return changeCell(s, index, [&](IRealCell& cell) { cell.spacer = cell.spacer == lines ? 0 : lines; });
+  return changeCell(s, index, [&](IRealCell& cell) { cell.setSpacer(cell.spacer() == lines ? 0 : lines); });
 }
 
 StatePtr applyCommentOffset(const StatePtr& s, int32_t index, int32_t delta) {
   const IRealCell& cell = (*s->cells)[static_cast<std::size_t>(index)];
-  if (cell.comments.empty()) return s;
-  const std::string& first = cell.comments.front();
+  if (cell.comments().empty()) return s;
+  const std::string& first = cell.comments().front();
   const std::string prefix = offsetPrefixOf(first);
   const int32_t current = offsetOf(prefix);
   const int64_t moved = int64_t{current} + int64_t{COMMENT_OFFSET_STEP} * delta;
@@ -168,7 +170,7 @@ StatePtr applyCommentOffset(const StatePtr& s, int32_t index, int32_t delta) {
   if (wanted == current) return s;
   const std::string text = commentTextOf(cell);
   return changeCell(s, index, [&](IRealCell& target) {
-    target.comments = {withOffsetPrefix(wanted > 0 ? "*" + std::to_string(wanted) : "", text)};
+    target.setComments({withOffsetPrefix(wanted > 0 ? "*" + std::to_string(wanted) : "", text)});
   });
 }
 

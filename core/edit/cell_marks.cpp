@@ -28,7 +28,7 @@ std::string closingPartOf(std::string_view bars) {
   return std::string(bars.substr(leftBarOf(bars).size()));
 }
 
-bool hasLeftBar(const IRealCell& cell) { return !leftBarOf(cell.bars).empty(); }
+bool hasLeftBar(const IRealCell& cell) { return !leftBarOf(cell.bars()).empty(); }
 
 IndexRange measureRange(const std::vector<IRealCell>& cells, int32_t index) {
   const int32_t size = static_cast<int32_t>(cells.size());
@@ -42,15 +42,15 @@ IndexRange measureRange(const std::vector<IRealCell>& cells, int32_t index) {
 }
 
 bool isEndCell(const IRealCell& cell) {
-  return !cell.chord && cell.bars.empty() && cell.spacer == 0 && cell.annots.empty() &&
-         cell.comments.empty();
+  return !cell.chord() && cell.bars().empty() && cell.spacer() == 0 && cell.annots().empty() &&
+         cell.comments().empty();
 }
 
 bool openChartEnd(std::vector<IRealCell>& cells) {
   if (cells.empty() || !isEndCell(cells.back())) return false;
   cells.pop_back();
-  if (!cells.empty() && !cells.back().bars.empty() && cells.back().bars.back() == 'Z') {
-    cells.back().bars.pop_back();
+  if (!cells.empty() && !cells.back().bars().empty() && cells.back().bars().back() == 'Z') {
+    cells.back().setBars(cells.back().bars().substr(0, cells.back().bars().size() - 1));
   }
   return true;
 }
@@ -58,13 +58,15 @@ bool openChartEnd(std::vector<IRealCell>& cells) {
 namespace {
 
 bool closesWithBarline(const IRealCell& cell) {
-  return !cell.bars.empty() && std::string_view("Z]}").find(cell.bars.back()) != std::string_view::npos;
+  return !cell.bars().empty() && std::string_view("Z]}").find(cell.bars().back()) != std::string_view::npos;
 }
 
 }  // namespace
 
 void closeChartEnd(std::vector<IRealCell>& cells) {
-  if (!cells.empty() && !closesWithBarline(cells.back())) cells.back().bars.push_back('Z');
+  if (!cells.empty() && !closesWithBarline(cells.back())) {
+    cells.back().setBars(std::string(cells.back().bars()) + 'Z');
+  }
   cells.emplace_back();
 }
 
@@ -95,8 +97,8 @@ std::string offsetPrefixOf(const std::optional<std::string>& comment) {
 }
 
 std::string commentTextOf(const IRealCell& cell) {
-  if (cell.comments.empty()) return "";
-  const std::string& first = cell.comments.front();
+  if (cell.comments().empty()) return "";
+  const std::string& first = cell.comments().front();
   const std::size_t prefix = offsetPrefixOf(first).size();
   const bool separated = prefix > 0 && prefix < first.size() && first[prefix] == ' ';
   return first.substr(prefix + (separated ? 1 : 0));
@@ -115,12 +117,12 @@ void setComment(std::vector<IRealCell>& cells, int32_t index,
                 const std::optional<std::string>& textIn) {
   IRealCell& cell = cells.at(static_cast<std::size_t>(index));
   if (!textIn || text::trim(*textIn).empty()) {
-    cell.comments.clear();
+    cell.setComments({});
     return;
   }
   const std::optional<std::string> first =
-      cell.comments.empty() ? std::nullopt : std::optional<std::string>(cell.comments.front());
-  cell.comments = {withOffsetPrefix(offsetPrefixOf(first), *textIn)};
+      cell.comments().empty() ? std::nullopt : std::optional<std::string>(cell.comments().front());
+  cell.setComments({withOffsetPrefix(offsetPrefixOf(first), *textIn)});
 }
 
 }  // namespace pindrake::core::edit

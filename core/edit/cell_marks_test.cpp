@@ -32,7 +32,7 @@ TEST(CellMarksTest, TheChartsEndComesOffAndGoesBack) {
   const std::vector<IRealCell> before = cells;
   EXPECT_TRUE(openChartEnd(cells));
   EXPECT_EQ(cells.size(), 3u);
-  EXPECT_EQ(cells.back().bars, "");
+  EXPECT_EQ(cells.back().bars(), "");
   closeChartEnd(cells);
   EXPECT_EQ(cells, before);
 
@@ -47,7 +47,7 @@ TEST(CellMarksTest, TheChartsEndComesOffAndGoesBack) {
   std::vector<IRealCell> repeat = IReal::parseCells("{C,D}");
   repeat.pop_back();
   closeChartEnd(repeat);
-  EXPECT_EQ(repeat[1].bars, "}");
+  EXPECT_EQ(repeat[1].bars(), "}");
   EXPECT_TRUE(hasChartEnd(repeat));
   EXPECT_TRUE(hasChartEnd(before));
   EXPECT_FALSE(hasChartEnd(IReal::parseCells("C,D")));
@@ -82,13 +82,13 @@ TEST(CellMarksTest, CommentsKeepTheirOffsetPrefix) {
 
   std::vector<IRealCell> cells = IReal::parseCells("<*24Fine><more>C,D");
   setComment(cells, 0, "Coda");
-  EXPECT_EQ(cells[0].comments, std::vector<std::string>{"*24Coda"});
+  EXPECT_EQ(cells[0].comments(), std::vector<std::string>{"*24Coda"});
   setComment(cells, 0, "  ");
-  EXPECT_TRUE(cells[0].comments.empty());
+  EXPECT_TRUE(cells[0].comments().empty());
   setComment(cells, 1, " D.C. ");
-  EXPECT_EQ(cells[1].comments, std::vector<std::string>{" D.C. "});  // not trimmed
+  EXPECT_EQ(cells[1].comments(), std::vector<std::string>{" D.C. "});  // not trimmed
   setComment(cells, 1, std::nullopt);
-  EXPECT_TRUE(cells[1].comments.empty());
+  EXPECT_TRUE(cells[1].comments().empty());
 }
 
 TEST(CellMarksTest, AnOffsetAndATextStartingWithADigitOrSpaceStayApart) {
@@ -103,12 +103,12 @@ TEST(CellMarksTest, AnOffsetAndATextStartingWithADigitOrSpaceStayApart) {
     SCOPED_TRACE(c.comment);
     EXPECT_EQ(withOffsetPrefix(c.prefix, c.text), c.comment);
     IRealCell cell;
-    cell.comments = {c.comment};
+    cell.setComments({c.comment});
     EXPECT_EQ(commentTextOf(cell), c.text);
   }
   std::vector<IRealCell> cells = IReal::parseCells("<*24Fine>C");
   setComment(cells, 0, "3x");
-  EXPECT_EQ(cells[0].comments, std::vector<std::string>{"*24 3x"});
+  EXPECT_EQ(cells[0].comments(), std::vector<std::string>{"*24 3x"});
 }
 
 }  // namespace

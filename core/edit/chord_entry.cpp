@@ -22,12 +22,12 @@ StatePtr withModesEnded(const StatePtr& s) {
 // The quality that Backspace shortens: the alternate chord's while the alternate
 // mode is pending (the mode's other keys work on it too), else the chord's own.
 std::string qualityToShorten(const EditorState& s, const IRealCell& cell) {
-  return qualityOf(s.altPending ? alternateInner(cell) : cell.chord);
+  return qualityOf(s.altPending ? alternateInner(cell) : cell.chord());
 }
 
 std::vector<std::string> timeSigAnnotsOf(const IRealCell& cell) {
   std::vector<std::string> kept;
-  for (const std::string& a : cell.annots) {
+  for (const std::string& a : cell.annots()) {
     if (isTimeSigAnnot(a)) kept.push_back(a);
   }
   return kept;
@@ -36,8 +36,8 @@ std::vector<std::string> timeSigAnnotsOf(const IRealCell& cell) {
 }  // namespace
 
 std::optional<std::string> alternateInner(const IRealCell& cell) {
-  if (!cell.chord) return std::nullopt;
-  auto parts = parseChordToken(*cell.chord);
+  if (!cell.chord()) return std::nullopt;
+  auto parts = parseChordToken(*cell.chord());
   if (!parts || parts->alt.empty()) return std::nullopt;
   return parts->alt.substr(1, parts->alt.size() - 2);
 }
@@ -54,15 +54,15 @@ StatePtr setCellToken(const StatePtr& s, int32_t index, const std::optional<std:
                       const std::optional<CoalesceKey>& key) {
   // A token the chart text would not give back whole would shift the cells after it
   // (a token the cell already holds needs no check).
-  if (token && cellAt(*s, index).chord != token && !cellKeepsToken(*token)) return s;
+  if (token && cellAt(*s, index).chord() != token && !cellKeepsToken(*token)) return s;
   return writeCellToken(s, index, token, key);
 }
 
 StatePtr writeCellToken(const StatePtr& s, int32_t index, const std::optional<std::string>& token,
                         const std::optional<CoalesceKey>& key) {
-  if (cellAt(*s, index).chord == token) return s;
+  if (cellAt(*s, index).chord() == token) return s;
   return mutateCells(*s, key, [&](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
-    cells[static_cast<std::size_t>(index)].chord = token;
+    cells[static_cast<std::size_t>(index)].setChord(token);
     return std::nullopt;
   });
 }
@@ -71,7 +71,7 @@ StatePtr applyRoot(const StatePtr& s, int32_t index, char16_t letter) {
   const IRealCell& cell = cellAt(*s, index);
   const std::string root = utf8Of(letter);
   if (!s->bassPending && !s->altPending) {
-    auto parts = cell.chord ? parseChordToken(*cell.chord) : std::nullopt;
+    auto parts = cell.chord() ? parseChordToken(*cell.chord()) : std::nullopt;
     if (!parts) parts = ChordTokenParts{};
     parts->root = root;
     return setCellToken(s, index, assembleChordToken(*parts), std::nullopt);
@@ -79,21 +79,21 @@ StatePtr applyRoot(const StatePtr& s, int32_t index, char16_t letter) {
   const StatePtr ended = withModesEnded(s);
   std::optional<std::string> token;
   if (!s->altPending) {
-    token = withBass(cell.chord, root);
+    token = withBass(cell.chord(), root);
   } else if (!s->bassPending) {
-    token = withAlternate(cell.chord, root);
+    token = withAlternate(cell.chord(), root);
   } else {
     const std::optional<std::string> inner = alternateInner(cell);
     if (!inner) return ended;
-    token = withAlternate(cell.chord, withBass(inner, root));
+    token = withAlternate(cell.chord(), withBass(inner, root));
   }
   return setCellToken(ended, index, token, std::nullopt);
 }
 
 StatePtr applyAccidental(const StatePtr& s, int32_t index, Accidental accidental) {
   const IRealCell& cell = cellAt(*s, index);
-  if (!cell.chord) return s;
-  const std::string& token = *cell.chord;
+  if (!cell.chord()) return s;
+  const std::string& token = *cell.chord();
   const char a = ch(accidental);
   std::optional<std::string> next = withAccidentalToggled(token, a);
   if (s->bassPending && !s->altPending) {
@@ -117,12 +117,12 @@ StatePtr applyAccidental(const StatePtr& s, int32_t index, Accidental accidental
 
 StatePtr applyQuality(const StatePtr& s, int32_t index, std::string_view value) {
   const IRealCell& cell = cellAt(*s, index);
-  if (!s->altPending) return setCellToken(s, index, withQuality(cell.chord, value), std::nullopt);
+  if (!s->altPending) return setCellToken(s, index, withQuality(cell.chord(), value), std::nullopt);
   const std::optional<std::string> inner = alternateInner(cell);
   auto parts = inner ? parseChordToken(*inner) : std::nullopt;
   if (!parts) return s;
   const std::string rebuilt = parts->root + std::string(value) + parts->bass;
-  return setCellToken(s, index, withAlternate(cell.chord, rebuilt), std::nullopt);
+  return setCellToken(s, index, withAlternate(cell.chord(), rebuilt), std::nullopt);
 }
 
 StatePtr applyMarker(const StatePtr& s, int32_t index, CellMarker marker) {
@@ -133,7 +133,7 @@ StatePtr applyClear(const StatePtr& s, int32_t index) {
   if (!s->altPending) return setCellToken(s, index, std::nullopt, std::nullopt);
   auto ended = copyOf(*s);
   ended->altPending = false;
-  return setCellToken(ended, index, withAlternate(cellAt(*s, index).chord, std::nullopt),
+  return setCellToken(ended, index, withAlternate(cellAt(*s, index).chord(), std::nullopt),
                       std::nullopt);
 }
 
@@ -142,7 +142,7 @@ StatePtr applySpace(const StatePtr& s, int32_t index) {
 }
 
 StatePtr applyBackspace(const StatePtr& s, int32_t index) {
-  if (cellAt(*s, index).chord) return setCellToken(s, index, std::nullopt, std::nullopt);
+  if (cellAt(*s, index).chord()) return setCellToken(s, index, std::nullopt, std::nullopt);
   return moveBy(s, -1, false);
 }
 
@@ -150,15 +150,15 @@ StatePtr applyPhysicalBackspace(const StatePtr& s, int32_t index) {
   const IRealCell& cell = cellAt(*s, index);
   const std::string quality = qualityToShorten(*s, cell);
   if (!quality.empty()) return applyQuality(s, index, quality.substr(0, quality.size() - 1));
-  if (cell.chord) return setCellToken(s, index, std::nullopt, std::nullopt);
+  if (cell.chord()) return setCellToken(s, index, std::nullopt, std::nullopt);
   // Only the chart's own time signature, on its first cell, survives.
   const std::vector<std::string> kept =
       index == 0 ? timeSigAnnotsOf(cell) : std::vector<std::string>{};
-  if (cell.annots != kept || !cell.bars.empty()) {
+  if (cell.annots() != kept || !cell.bars().empty()) {
     return mutateCells(*s, std::nullopt, [&](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
       IRealCell& target = cells[static_cast<std::size_t>(index)];
-      target.annots = kept;
-      target.bars.clear();
+      target.setAnnots(kept);
+      target.setBars("");
       return std::nullopt;
     });
   }

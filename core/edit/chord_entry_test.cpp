@@ -17,7 +17,7 @@ using testing::tokenAt;
 // A one-cell chart holding `token` (none for an empty cell) with the given modes.
 StatePtr tokenCell(std::optional<std::string> token, bool bass = false, bool alt = false) {
   IRealCell cell;
-  cell.chord = std::move(token);
+  cell.setChord(std::move(token));
   return changed(stateOfCells(normalize({cell, IRealCell{}})), [&](EditorState& e) {
     e.bassPending = bass;
     e.altPending = alt;
@@ -146,17 +146,17 @@ TEST(ChordEntryTest, BackspaceClearsOrMovesBack) {
 
 TEST(ChordEntryTest, PhysicalBackspaceRemovesOnePieceAtATime) {
   StatePtr s = stateOf("C,|*AC7b9,D", 1);
-  ASSERT_EQ(cellAt(s, 1).bars, "(");
+  ASSERT_EQ(cellAt(s, 1).bars(), "(");
   const std::optional<std::string> tokens[] = {"C7b", "C7", "C", std::nullopt};
   for (const auto& expected : tokens) {
     s = dispatch(s, action::PhysicalBackspace{});
-    EXPECT_EQ(cellAt(s, 1).chord, expected);
-    EXPECT_EQ(cellAt(s, 1).annots, std::vector<std::string>{"*A"});
+    EXPECT_EQ(cellAt(s, 1).chord(), expected);
+    EXPECT_EQ(cellAt(s, 1).annots(), std::vector<std::string>{"*A"});
     EXPECT_EQ(s->focus, 1);
   }
   s = dispatch(s, action::PhysicalBackspace{});
-  EXPECT_TRUE(cellAt(s, 1).annots.empty());
-  EXPECT_EQ(cellAt(s, 1).bars, "");
+  EXPECT_TRUE(cellAt(s, 1).annots().empty());
+  EXPECT_EQ(cellAt(s, 1).bars(), "");
   EXPECT_EQ(s->focus, 1);
   const StatePtr left = dispatch(s, action::PhysicalBackspace{});
   EXPECT_EQ(left->focus, 0);
@@ -167,10 +167,10 @@ TEST(ChordEntryTest, PhysicalBackspaceRemovesOnePieceAtATime) {
 TEST(ChordEntryTest, PhysicalBackspaceKeepsTheChartsTimeSignature) {
   const StatePtr s = run(stateOf("T44*AS C,D", 0), {action::PhysicalBackspace{},
                                                     action::PhysicalBackspace{}});
-  EXPECT_EQ(cellAt(s, 0).annots, (std::vector<std::string>{"T44"}));
+  EXPECT_EQ(cellAt(s, 0).annots(), (std::vector<std::string>{"T44"}));
   const StatePtr elsewhere = run(stateOf("C,T34*BD", 1), {action::PhysicalBackspace{},
                                                           action::PhysicalBackspace{}});
-  EXPECT_TRUE(cellAt(elsewhere, 1).annots.empty());
+  EXPECT_TRUE(cellAt(elsewhere, 1).annots().empty());
 }
 
 TEST(ChordEntryTest, PhysicalBackspaceRemovesAChordWithoutQualityAtOnce) {
@@ -190,7 +190,7 @@ TEST(ChordEntryTest, EveryTokenChangeIsAStepOfItsOwn) {
   EXPECT_EQ(t->history.size(), 3u);
   EXPECT_EQ(t->lastCoalesceKey, std::nullopt);
   EXPECT_EQ(tokenAt(t, 0), "D7");
-  EXPECT_EQ(cellAt(t, 0).parsed, (Chord{"D", "D7", std::nullopt}));
+  EXPECT_EQ(cellAt(t, 0).parsed(), (Chord{"D", "D7", std::nullopt}));
 }
 
 }  // namespace

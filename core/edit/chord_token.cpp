@@ -72,9 +72,9 @@ bool isValidCellToken(std::string_view token) {
 
 bool cellKeepsToken(std::string_view token) {
   IRealCell cell;
-  cell.chord = std::string(token);
+  cell.setChord(std::string(token));
   const std::vector<IRealCell> back = IReal::parseCells(IRealExport::musicString({cell}));
-  return back.size() == 1 && back[0].chord == cell.chord;
+  return back.size() == 1 && back[0].chord() == cell.chord();
 }
 
 std::optional<std::string> withAlternate(const std::optional<std::string>& token,

@@ -15,7 +15,7 @@ constexpr const char* SIXTEEN = "C0,C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12,C13,C
 
 std::vector<std::string> tokens(const std::vector<IRealCell>& cells) {
   std::vector<std::string> out;
-  for (const IRealCell& c : cells) out.push_back(c.chord.value_or("-"));
+  for (const IRealCell& c : cells) out.push_back(c.chord().value_or("-"));
   return out;
 }
 
@@ -36,7 +36,7 @@ TEST(ClipboardTest, CutRemovesTheSelectionAndFocusesWhatFollowed) {
   EXPECT_EQ(t->clipboard->size(), 4u);
   EXPECT_EQ(t->cells->size(), 12u);
   EXPECT_EQ(t->focus, 4);
-  EXPECT_EQ(cellAt(t, 4).chord, "C8");
+  EXPECT_EQ(cellAt(t, 4).chord(), "C8");
   EXPECT_EQ(t->anchor, std::nullopt);
   EXPECT_EQ(t->history.size(), 1u);
 }
@@ -55,17 +55,17 @@ TEST(ClipboardTest, PasteInsertsBeforeTheFocusOrReplacesTheSelection) {
   });
   const StatePtr inserted = dispatch(withClip, action::Paste{});
   EXPECT_EQ(inserted->cells->size(), 18u);
-  EXPECT_EQ(cellAt(inserted, 10).chord, "A");
-  EXPECT_EQ(cellAt(inserted, 11).chord, "B");
+  EXPECT_EQ(cellAt(inserted, 10).chord(), "A");
+  EXPECT_EQ(cellAt(inserted, 11).chord(), "B");
   EXPECT_EQ(inserted->focus, 12);
-  EXPECT_EQ(cellAt(inserted, 12).chord, "C10");
+  EXPECT_EQ(cellAt(inserted, 12).chord(), "C10");
   EXPECT_EQ(*inserted->clipboard, *withClip->clipboard);  // can be pasted again
 
   const StatePtr replaced =
       dispatch(changed(withClip, [](EditorState& e) { e.anchor = 13; }), action::Paste{});
   EXPECT_EQ(replaced->cells->size(), 14u);
-  EXPECT_EQ(cellAt(replaced, 11).chord, "B");
-  EXPECT_EQ(cellAt(replaced, 12).chord, "C14");
+  EXPECT_EQ(cellAt(replaced, 11).chord(), "B");
+  EXPECT_EQ(cellAt(replaced, 12).chord(), "C14");
   EXPECT_EQ(replaced->focus, 12);
   EXPECT_EQ(replaced->anchor, std::nullopt);
   const StatePtr empty = stateOf(SIXTEEN);
@@ -93,9 +93,9 @@ TEST(ClipboardTest, CutAndPasteKeepTheChartsEndAtTheEnd) {
     const std::vector<IRealCell>& cells = *t->cells;
     ASSERT_GE(cells.size(), 2u);
     EXPECT_TRUE(cells.back().isEmpty());
-    EXPECT_EQ(cells[cells.size() - 2].bars.back(), 'Z');
+    EXPECT_EQ(cells[cells.size() - 2].bars().back(), 'Z');
     for (std::size_t i = 0; i + 2 < cells.size(); ++i) {
-      EXPECT_EQ(cells[i].bars.find('Z'), std::string::npos) << music(t);
+      EXPECT_EQ(cells[i].bars().find('Z'), std::string::npos) << music(t);
     }
   }
 }

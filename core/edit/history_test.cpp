@@ -19,7 +19,7 @@ using testing::stateOf;
 // An edit without a key that changes cell 0's chord to `token`.
 StatePtr setChord(const StatePtr& s, const std::string& token) {
   return mutateCells(*s, std::nullopt, [&](std::vector<IRealCell>& cells) -> std::optional<int32_t> {
-    cells[0].chord = token;
+    cells[0].setChord(token);
     return std::nullopt;
   });
 }
@@ -141,25 +141,25 @@ TEST(HistoryTest, NormalizeDerivesWhatTheTokensAndMarksSay) {
   EXPECT_EQ(normalize({}), std::vector<IRealCell>{IRealCell{}});
 
   std::vector<IRealCell> cells = IReal::parseCells("C7,D-7,E,F,G");
-  cells[0].parsed = Chord{"A", "A", std::nullopt};
-  cells[1].annots = {"s"};
-  cells[3].annots = {"l"};
+  cells[0].setParsed(Chord{"A", "A", std::nullopt});
+  cells[1].setAnnots({"s"});
+  cells[3].setAnnots({"l"});
   const std::vector<IRealCell> back = normalize(cells);
-  EXPECT_EQ(back[0].parsed, (Chord{"C", "C7", std::nullopt}));
+  EXPECT_EQ(back[0].parsed(), (Chord{"C", "C7", std::nullopt}));
   const bool small[] = {false, true, true, false, false};
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(back[i].small, small[i]);
+    EXPECT_EQ(back[i].small(), small[i]);
   }
 }
 
 TEST(HistoryTest, DispatchSetsSizesThroughNormalisation) {
   const StatePtr s = run(stateOf("C,D,E,F,G", 1), {action::Size{CellSize::SMALL}});
-  EXPECT_FALSE(cellAt(s, 0).small);
-  for (std::size_t i = 1; i < 5; ++i) EXPECT_TRUE(cellAt(s, i).small);
+  EXPECT_FALSE(cellAt(s, 0).small());
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_TRUE(cellAt(s, i).small());
   const StatePtr t = run(s, {action::SelectCell{3}, action::Size{CellSize::LARGE}});
-  EXPECT_TRUE(cellAt(t, 2).small);
-  EXPECT_FALSE(cellAt(t, 3).small);
+  EXPECT_TRUE(cellAt(t, 2).small());
+  EXPECT_FALSE(cellAt(t, 3).small());
 }
 
 TEST(HistoryTest, ListsAreSharedBetweenStatesAndSteps) {

@@ -12,7 +12,7 @@ using testing::stateOfCells;
 // A chart of `n` cells with chords, focused at `focus`.
 StatePtr cells(std::size_t n, std::optional<int32_t> focus) {
   return stateOfCells(
-      std::vector<IRealCell>(n, IRealCell{"C", std::nullopt, std::nullopt, false, {}, {}, "", 0}),
+      std::vector<IRealCell>(n, IRealCell(CellDraft{"C", std::nullopt, std::nullopt, false, {}, {}, "", 0})),
       focus);
 }
 

@@ -60,13 +60,13 @@ StatePtr applyDeleteCell(const StatePtr& s, int32_t index) {
 StatePtr applyAppendRow(const StatePtr& s) {
   const int32_t width = lastMeasureWidth(*s->cells);
   return mutateCells(*s, std::nullopt, [&](Cells& cells) -> std::optional<int32_t> {
-    if (!openChartEnd(cells) && !cells.empty() && cells.back().bars.ends_with('Z')) {
-      cells.back().bars.pop_back();
+    if (!openChartEnd(cells) && !cells.empty() && cells.back().bars().ends_with('Z')) {
+      cells.back().setBars(cells.back().bars().substr(0, cells.back().bars().size() - 1));
     }
     const int64_t first = sizeOf(cells);
     for (int32_t j = 0; j < ROW_CELLS; ++j) {
       IRealCell cell;
-      if (j % width == 0) cell.bars.push_back('(');
+      if (j % width == 0) cell.setBars("(");
       cells.push_back(std::move(cell));
     }
     closeChartEnd(cells);

@@ -21,7 +21,7 @@ std::string chartOf(int n, bool end) {
 
 bool endsWithChartEnd(const StatePtr& s) {
   const std::vector<IRealCell>& cells = *s->cells;
-  return cells.size() >= 2 && isEndCell(cells.back()) && cells[cells.size() - 2].bars.ends_with('Z');
+  return cells.size() >= 2 && isEndCell(cells.back()) && cells[cells.size() - 2].bars().ends_with('Z');
 }
 
 TEST(StructureEditsTest, InsertCellInsertsAsManyCellsAsAreSelected) {
@@ -29,7 +29,7 @@ TEST(StructureEditsTest, InsertCellInsertsAsManyCellsAsAreSelected) {
   const StatePtr t = dispatch(s, action::InsertCell{});
   EXPECT_EQ(t->cells->size(), 12u);
   for (std::size_t i = 2; i < 6; ++i) EXPECT_TRUE(cellAt(t, i).isEmpty());
-  EXPECT_EQ(cellAt(t, 6).chord, "C2");
+  EXPECT_EQ(cellAt(t, 6).chord(), "C2");
   EXPECT_EQ(t->focus, 2);
   EXPECT_EQ(t->anchor, std::nullopt);
   const StatePtr one = dispatch(stateOf(chartOf(8, false), 3), action::InsertCell{});
@@ -94,16 +94,16 @@ TEST(StructureEditsTest, AppendRowFollowsTheLastMeasuresWidth) {
   EXPECT_EQ(t->focus, 16);
   for (std::size_t j = 0; j < 16; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(leftBarOf(cellAt(t, 16 + j).bars), j % 4 == 0 ? "(" : "");
-    EXPECT_FALSE(cellAt(t, 16 + j).chord.has_value());
+    EXPECT_EQ(leftBarOf(cellAt(t, 16 + j).bars()), j % 4 == 0 ? "(" : "");
+    EXPECT_FALSE(cellAt(t, 16 + j).chord().has_value());
   }
-  EXPECT_EQ(closingPartOf(cellAt(t, 31).bars), "Z");
-  EXPECT_EQ(closingPartOf(cellAt(t, 15).bars), ")");  // the old final barline is gone
+  EXPECT_EQ(closingPartOf(cellAt(t, 31).bars()), "Z");
+  EXPECT_EQ(closingPartOf(cellAt(t, 15).bars()), ")");  // the old final barline is gone
   EXPECT_TRUE(isEndCell(cellAt(t, 32)));
 
   const StatePtr narrow = dispatch(stateOf("C,D|E,F|G,AZ"), action::AppendRow{});
-  EXPECT_EQ(leftBarOf(cellAt(narrow, 8).bars), "(");  // width 2
-  EXPECT_EQ(leftBarOf(cellAt(narrow, 7).bars), "");
+  EXPECT_EQ(leftBarOf(cellAt(narrow, 8).bars()), "(");  // width 2
+  EXPECT_EQ(leftBarOf(cellAt(narrow, 7).bars()), "");
 }
 
 TEST(StructureEditsTest, AppendRowMakesTheChartsEnd) {
@@ -115,7 +115,7 @@ TEST(StructureEditsTest, AppendRowMakesTheChartsEnd) {
     e.cells = CellList(cells);
   }), action::AppendRow{});
   EXPECT_EQ(noEndCell->cells->size(), 19u);
-  EXPECT_EQ(cellAt(noEndCell, 1).bars, ")");
+  EXPECT_EQ(cellAt(noEndCell, 1).bars(), ")");
   EXPECT_TRUE(endsWithChartEnd(noEndCell));
 
   auto empty = std::make_shared<EditorState>();
@@ -123,7 +123,7 @@ TEST(StructureEditsTest, AppendRowMakesTheChartsEnd) {
   EXPECT_EQ(fresh->cells->size(), 17u);
   EXPECT_EQ(fresh->focus, 0);
   EXPECT_TRUE(endsWithChartEnd(fresh));
-  EXPECT_EQ(leftBarOf(cellAt(fresh, 4).bars), "(");  // width 4 without two barlines
+  EXPECT_EQ(leftBarOf(cellAt(fresh, 4).bars()), "(");  // width 4 without two barlines
 }
 
 TEST(StructureEditsTest, DeleteMeasure) {
@@ -144,7 +144,7 @@ TEST(StructureEditsTest, DeleteMeasure) {
 TEST(StructureEditsTest, DeleteRow) {
   const StatePtr t = dispatch(stateOf(chartOf(20, true), 18), action::DeleteRow{});
   EXPECT_EQ(t->cells->size(), 17u);
-  EXPECT_EQ(cellAt(t, 15).bars, "Z");
+  EXPECT_EQ(cellAt(t, 15).bars(), "Z");
   EXPECT_EQ(t->focus, 16);
   EXPECT_TRUE(isEndCell(cellAt(t, 16)));
   const StatePtr first = dispatch(stateOf(chartOf(20, true), 3), action::DeleteRow{});

@@ -65,7 +65,7 @@ StatePtr applyAlternateDraft(const StatePtr& s, const std::string& textIn) {
   next->altDraft = textIn;
   const std::optional<int32_t> focus = s->focusedIndex();
   if (!focus) return next;
-  const std::optional<std::string>& chord = s->focusedCell()->chord;
+  const std::optional<std::string>& chord = s->focusedCell()->chord();
   const std::string alternate(text::trim(textIn));
   const std::optional<std::string> token =
       withAlternate(chord, alternate.empty() ? std::nullopt : std::optional(alternate));

@@ -15,7 +15,7 @@ using testing::stateOf;
 TEST(TextDraftsTest, TheChordFieldWritesTrimmedCapitalisedTokens) {
   const StatePtr s = changed(stateOf("D,E"), [](EditorState& e) { e.tokenInvalid = true; });
   const StatePtr t = dispatch(s, action::SetToken{"  c7  "});
-  EXPECT_EQ(cellAt(t, 0).chord, "C7");
+  EXPECT_EQ(cellAt(t, 0).chord(), "C7");
   EXPECT_EQ(t->tokenDraft, "  c7  ");
   EXPECT_FALSE(t->tokenInvalid);
   EXPECT_EQ(t->lastCoalesceKey, CoalesceKey(coalesce::Token{0}));
@@ -30,7 +30,7 @@ TEST(TextDraftsTest, TheChordFieldWritesTrimmedCapitalisedTokens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const StatePtr written = dispatch(s, action::SetToken{c.text});
-    EXPECT_EQ(cellAt(written, 0).chord, c.token);
+    EXPECT_EQ(cellAt(written, 0).chord(), c.token);
     EXPECT_FALSE(written->tokenInvalid);
   }
 }
@@ -53,7 +53,7 @@ TEST(TextDraftsTest, TypingIntoTheChordFieldIsOneUndoStep) {
   StatePtr t = s;
   for (const char* text : {"C", "C7", "C7b", "C7b9"}) {
     t = dispatch(t, action::SetToken{text});
-    EXPECT_EQ(cellAt(t, 0).chord, text);  // the chart follows every keystroke
+    EXPECT_EQ(cellAt(t, 0).chord(), text);  // the chart follows every keystroke
   }
   EXPECT_EQ(t->history.size(), 1u);
   EXPECT_EQ(dispatch(t, action::Undo{})->cells, s->cells);
@@ -65,15 +65,15 @@ TEST(TextDraftsTest, TheAlternateFieldWritesTheAlternateChord) {
   EXPECT_TRUE(lower->altInvalid);
   EXPECT_EQ(lower->altDraft, "db7");
   const StatePtr alt = dispatch(s, action::SetAlternate{" Db7 "});
-  EXPECT_EQ(cellAt(alt, 0).chord, "C7(Db7)");
-  EXPECT_EQ(cellAt(alt, 0).alternate, (Chord{"Db", "Db7", std::nullopt}));
+  EXPECT_EQ(cellAt(alt, 0).chord(), "C7(Db7)");
+  EXPECT_EQ(cellAt(alt, 0).alternate(), (Chord{"Db", "Db7", std::nullopt}));
   EXPECT_FALSE(alt->altInvalid);
   const StatePtr removed = dispatch(alt, action::SetAlternate{""});
-  EXPECT_EQ(cellAt(removed, 0).chord, "C7");
+  EXPECT_EQ(cellAt(removed, 0).chord(), "C7");
   EXPECT_EQ(removed->history.size(), 1u);  // one step per field and cell
   // A marker keeps its form; an alternate that would split the cell is refused.
   EXPECT_EQ(cellAt(dispatch(changed(s, [](EditorState& e) { e.focus = 1; }),
-                            action::SetAlternate{"D"}), 1).chord, "x");
+                            action::SetAlternate{"D"}), 1).chord(), "x");
   const StatePtr split = dispatch(s, action::SetAlternate{"C(D)"});
   EXPECT_TRUE(isValidCellToken("C(D)"));
   EXPECT_TRUE(split->altInvalid);
@@ -85,12 +85,12 @@ TEST(TextDraftsTest, TheAlternateFieldWritesTheAlternateChord) {
 TEST(TextDraftsTest, TheCommentFieldWritesTheCellsComment) {
   const StatePtr s = stateOf("C7,D");
   const StatePtr t = dispatch(s, action::SetComment{"<Fine>"});
-  EXPECT_EQ(cellAt(t, 0).comments, std::vector<std::string>{"Fine"});
+  EXPECT_EQ(cellAt(t, 0).comments(), std::vector<std::string>{"Fine"});
   EXPECT_EQ(t->commentDraft, "Fine");
   EXPECT_EQ(dispatch(t, action::SetComment{"Fine"}), t);
   const StatePtr offset = dispatch(stateOf("<*24Fine>C7"), action::SetComment{"Coda"});
-  EXPECT_EQ(cellAt(offset, 0).comments, std::vector<std::string>{"*24Coda"});
-  EXPECT_TRUE(cellAt(dispatch(t, action::SetComment{"   "}), 0).comments.empty());
+  EXPECT_EQ(cellAt(offset, 0).comments(), std::vector<std::string>{"*24Coda"});
+  EXPECT_TRUE(cellAt(dispatch(t, action::SetComment{"   "}), 0).comments().empty());
   const StatePtr typing = run(s, {action::SetComment{"F"}, action::SetComment{"Fi"},
                                   action::SetComment{"Fine"}});
   EXPECT_EQ(typing->history.size(), 1u);
@@ -100,8 +100,8 @@ TEST(TextDraftsTest, ALineBreakInACommentIsDropped) {
   const StatePtr s = stateOf("C7,D,E");
   const StatePtr t = dispatch(s, action::SetComment{"Fi\nne\r\u2028"});
   EXPECT_EQ(t->cells->size(), 3u);
-  EXPECT_EQ(cellAt(t, 0).comments, std::vector<std::string>{"Fine"});
-  EXPECT_EQ(cellAt(t, 1).chord, "D");
+  EXPECT_EQ(cellAt(t, 0).comments(), std::vector<std::string>{"Fine"});
+  EXPECT_EQ(cellAt(t, 1).chord(), "D");
 }
 
 TEST(TextDraftsTest, ACommentKeepsWhatALinkCanCarry) {
@@ -109,9 +109,9 @@ TEST(TextDraftsTest, ACommentKeepsWhatALinkCanCarry) {
   const std::string marked = "x " + std::string(IReal::MUSIC_PREFIX) + " y";
   const StatePtr t = dispatch(s, action::SetComment{marked});
   EXPECT_EQ(t->cells->size(), 3u);
-  EXPECT_EQ(cellAt(t, 0).comments, std::vector<std::string>{marked});
-  EXPECT_EQ(cellAt(t, 1).chord, "D");
-  EXPECT_EQ(cellAt(dispatch(s, action::SetComment{"a=b"}), 0).comments,
+  EXPECT_EQ(cellAt(t, 0).comments(), std::vector<std::string>{marked});
+  EXPECT_EQ(cellAt(t, 1).chord(), "D");
+  EXPECT_EQ(cellAt(dispatch(s, action::SetComment{"a=b"}), 0).comments(),
             std::vector<std::string>{"ab"});
 }
 

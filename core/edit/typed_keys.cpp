@@ -82,11 +82,11 @@ StatePtr freshKey(const StatePtr& s, char16_t c, int64_t atMillis) {
   const char16_t lc = lowerOf(c);
   const IRealCell* cell = s->focusedCell();
   if (lc == u's' && s->focus) {
-    return withWord(s, WordBuffer{"s", cell ? cell->chord : std::nullopt, atMillis});
+    return withWord(s, WordBuffer{"s", cell ? cell->chord() : std::nullopt, atMillis});
   }
-  if (lc == u'a' && cell && cell->chord) {
+  if (lc == u'a' && cell && cell->chord()) {
     auto next = copyOf(*s);
-    next->wordBuffer = WordBuffer{"a", cell->chord, atMillis};
+    next->wordBuffer = WordBuffer{"a", cell->chord(), atMillis};
     next->lastRootKeyAtMillis = atMillis;
     return onFocus(next, [&](int32_t i) { return applyRoot(next, i, u'A'); });
   }
@@ -98,7 +98,7 @@ StatePtr freshKey(const StatePtr& s, char16_t c, int64_t atMillis) {
     return toggled(Accidental::FLAT);
   }
   if (QUALITY_KEYS().contains(c)) {
-    const std::string quality = qualityOf(cell ? cell->chord : std::nullopt) + utf8Of(c);
+    const std::string quality = qualityOf(cell ? cell->chord() : std::nullopt) + utf8Of(c);
     return onFocus(s, [&](int32_t i) { return applyQuality(s, i, quality); });
   }
   const char16_t upper = upperOf(c);

@@ -40,9 +40,11 @@ bool hasBarIn(const PlaybackTimeline& t, TimeSignature meter) {
 // `chart` without its meter marks, so that its whole form plays in the fallback meter.
 std::vector<IRealCell> withoutMeterMarks(std::vector<IRealCell> cells) {
   for (IRealCell& cell : cells) {
-    std::erase_if(cell.annots, [](const std::string& a) {
+    std::vector<std::string> annots = cell.annots();
+    std::erase_if(annots, [](const std::string& a) {
       return a.size() == 3 && a[0] == 'T' && std::isdigit(static_cast<unsigned char>(a[1]));
     });
+    cell.setAnnots(std::move(annots));
   }
   return cells;
 }

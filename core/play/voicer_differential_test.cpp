@@ -29,8 +29,8 @@ const std::vector<Song>& corpusSongs() {
       for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
         Song song;
         for (const IRealCell& cell : chart.cells) {
-          if (cell.parsed) song.push_back(*cell.parsed);
-          if (cell.alternate) song.push_back(*cell.alternate);
+          if (cell.parsed()) song.push_back(*cell.parsed());
+          if (cell.alternate()) song.push_back(*cell.alternate());
         }
         out.push_back(std::move(song));
       }
@@ -49,7 +49,7 @@ const std::vector<Chord>& distinctChords() {
       if (!f.name.ends_with(".txt")) continue;
       for (const IRealChart& chart : IReal::parse(f.text)) {
         for (const IRealCell& cell : chart.cells) {
-          for (const std::optional<Chord>& c : {cell.parsed, cell.alternate}) {
+          for (const std::optional<Chord>& c : {cell.parsed(), cell.alternate()}) {
             if (c && seen.emplace(c->root, c->symbol, c->bass).second) out.push_back(*c);
           }
         }

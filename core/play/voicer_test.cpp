@@ -284,8 +284,8 @@ TEST(Voicer, CorpusChordsVoiceWithinTheProfile) {
     for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
       std::vector<Chord> chords;
       for (const IRealCell& cell : chart.cells) {
-        if (cell.parsed) chords.push_back(*cell.parsed);
-        if (cell.alternate) chords.push_back(*cell.alternate);
+        if (cell.parsed()) chords.push_back(*cell.parsed());
+        if (cell.alternate()) chords.push_back(*cell.alternate());
       }
       songs.push_back(std::move(chords));
     }

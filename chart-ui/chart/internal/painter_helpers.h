@@ -18,7 +18,7 @@ inline const std::string kSharpText = "♯";
 inline bool startsWith(const std::string& s, std::string_view prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
-inline bool contains(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+inline bool contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
 inline QRectF textBounds(const TextBox& box, float x, float baseline) {
   return box.ink.translated(x, baseline);

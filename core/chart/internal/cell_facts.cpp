@@ -6,18 +6,18 @@ namespace {
 bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
 
 Onset onsetOf(const IRealCell& c) {
-  if (!bassChange(c.chord).empty()) return Onset::BassChange;
-  if (c.chord && *c.chord == "n") return Onset::NoChord;
-  if (c.parsed && !isHoldSymbol(c.chord ? std::string_view(*c.chord) : std::string_view())) {
+  if (!bassChange(c.chord()).empty()) return Onset::BassChange;
+  if (c.chord() && *c.chord() == "n") return Onset::NoChord;
+  if (c.parsed() && !isHoldSymbol(c.chord() ? std::string_view(*c.chord()) : std::string_view())) {
     return Onset::Chord;
   }
   return Onset::None;
 }
 
 uint32_t chordKeyOf(const IRealCell& c) {
-  if (!c.chord) return c.parsed || c.alternate ? 1 : 0;
+  if (!c.chord()) return c.parsed() || c.alternate() ? 1 : 0;
   uint32_t h = 2166136261u;
-  for (unsigned char ch : *c.chord) h = (h ^ ch) * 16777619u;
+  for (unsigned char ch : *c.chord()) h = (h ^ ch) * 16777619u;
   return h | 2;
 }
 
@@ -35,13 +35,13 @@ std::string_view bassChange(const std::optional<std::string>& token) {
 
 CellFacts factsOf(const IRealCell& cell) {
   CellFacts f{};
-  if (!cell.bars.empty()) {
-    f.open = openBarline(cell.bars);
-    f.close = closeBarline(cell.bars);
+  if (!cell.bars().empty()) {
+    f.open = openBarline(cell.bars());
+    f.close = closeBarline(cell.bars());
   }
-  f.chord = cell.chord.has_value();
-  f.alternate = cell.alternate.has_value();
-  f.marks = !cell.annots.empty() || !cell.comments.empty();
+  f.chord = cell.chord().has_value();
+  f.alternate = cell.alternate().has_value();
+  f.marks = !cell.annots().empty() || !cell.comments().empty();
   f.onset = onsetOf(cell);
   f.chordKey = chordKeyOf(cell);
   return f;

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/chart/ireal.h"
+#include "core/chart/model.h"
+#include "core/chart/record_text.h"
+
+namespace pindrake::core {
+namespace {
+
+static_assert(sizeof(IRealCell) == 32);
+
+// The hash a cell had as a record of plain fields.
+std::size_t fieldHash(const CellDraft& d) {
+  return HashBuilder()
+      .add(d.chord)
+      .add(d.parsed)
+      .add(d.alternate)
+      .add(d.small)
+      .add(d.annots)
+      .add(d.comments)
+      .add(d.bars)
+      .add(d.spacer)
+      .get();
+}
+
+struct DraftCase {
+  const char* name;
+  CellDraft draft;
+};
+
+const Chord kC7{"C", "C7", std::nullopt};
+const Chord kDb7{"Db", "Db7", std::nullopt};
+
+std::vector<DraftCase> draftCases() {
+  using Texts = std::vector<std::string>;
+  return {
+      {"empty", {}},
+      {"symbol", {"x", std::nullopt, std::nullopt, false, {}, {}, "", 0}},
+      {"chord with alternate", {"C7(Db7)", kC7, kDb7, false, {}, {}, "", 0}},
+      {"parsed chord only",
+       {std::nullopt, Chord{"F", "F-7", "Eb"}, std::nullopt, false, {}, {}, "", 0}},
+      {"short bars", {std::nullopt, std::nullopt, std::nullopt, false, {}, {}, "[Z", 0}},
+      {"long bars",
+       {std::nullopt, std::nullopt, std::nullopt, false, {}, {}, "([{)]})]}Z)]}", 0}},
+      {"marks",
+       {"n", std::nullopt, std::nullopt, true, Texts{"*A", "T44"}, Texts{"*36Fine", "x"}, "{",
+        2}},
+      {"long bars and marks",
+       {std::nullopt, std::nullopt, std::nullopt, false, Texts{"s"}, {}, "[[[[[[[[[[[[[[[", 0}},
+  };
+}
+
+TEST(IRealCell, ReadsBackTheDraftItWasBuiltFrom) {
+  for (const DraftCase& c : draftCases()) {
+    SCOPED_TRACE(c.name);
+    const IRealCell cell(c.draft);
+    EXPECT_EQ(cell.draft(), c.draft);
+    EXPECT_EQ(cell.chord(), c.draft.chord);
+    EXPECT_EQ(cell.parsed(), c.draft.parsed);
+    EXPECT_EQ(cell.alternate(), c.draft.alternate);
+    EXPECT_EQ(cell.small(), c.draft.small);
+    EXPECT_EQ(cell.annots(), c.draft.annots);
+    EXPECT_EQ(cell.comments(), c.draft.comments);
+    EXPECT_EQ(cell.bars(), c.draft.bars);
+    EXPECT_EQ(cell.spacer(), c.draft.spacer);
+    EXPECT_EQ(cell.isEmpty(), c.draft == CellDraft{});
+    EXPECT_EQ(hashValue(cell), fieldHash(c.draft));
+  }
+}
+
+TEST(IRealCell, TextFormListsTheFieldsInOrder) {
+  const IRealCell cell(
+      CellDraft{"C7(Db7)", kC7, Chord{"Db", "Db7", "F"}, false, {"*A"}, {"Fine"}, "[", 1});
+  EXPECT_EQ(cell.toString(),
+            "IRealCell(chord=C7(Db7), parsed=C7, alternate=Db7/F, small=false, annots=[*A], "
+            "comments=[Fine], bars=[, spacer=1)");
+}
+
+TEST(IRealCell, CopiesAndAssignmentsAreEqualAndIndependent) {
+  for (const DraftCase& from : draftCases()) {
+    for (const DraftCase& to : draftCases()) {
+      SCOPED_TRACE(std::string(from.name) + " over " + to.name);
+      const IRealCell original(from.draft);
+      IRealCell copy(original);
+      EXPECT_EQ(copy, original);
+      IRealCell assigned(to.draft);
+      assigned = original;
+      EXPECT_EQ(assigned, original);
+      IRealCell moved(to.draft);
+      moved = std::move(copy);
+      EXPECT_EQ(moved, original);
+
+      assigned.setChord("G7");
+      assigned.setAnnots({"*B"});
+      assigned.addComment("new");
+      assigned.setBars("[[[[[[[[[[[[");
+      moved.setBars("");
+      moved.setAnnots({});
+      EXPECT_EQ(original.draft(), from.draft);
+      EXPECT_NE(assigned, original);
+      EXPECT_EQ(IRealCell(original).draft(), from.draft);
+    }
+  }
+}
+
+TEST(IRealCell, SelfAssignmentKeepsTheCell) {
+  const CellDraft d{"C", std::nullopt, std::nullopt, false, {"*A"}, {}, "[[[[[[[[[[[[", 0};
+  IRealCell cell(d);
+  IRealCell& same = cell;
+  cell = same;
+  EXPECT_EQ(cell.draft(), d);
+  cell = std::move(same);
+  EXPECT_EQ(cell.draft(), d);
+}
+
+TEST(IRealCell, SettersChangeOneFieldAndDropEmptyMarks) {
+  IRealCell cell(CellDraft{"C7(Db7)", kC7, kDb7, false, {}, {}, "", 0});
+  cell.setChord("F");
+  EXPECT_EQ(cell.draft(), (CellDraft{"F", kC7, kDb7, false, {}, {}, "", 0}));
+  cell.setChord(std::nullopt);
+  cell.setParsed(std::nullopt);
+  cell.setAlternate(std::nullopt);
+  cell.setAnnots({"*A"});
+  cell.setBars("((((((((((((");
+  cell.setAnnots({});
+  cell.setBars("");
+  EXPECT_TRUE(cell.isEmpty());
+  EXPECT_EQ(cell, IRealCell());
+}
+
+TEST(IRealCell, EqualityComparesValuesNotSharedTokens) {
+  const std::vector<IRealCell> a = IReal::parseCells("C7(Db7),x");
+  const std::vector<IRealCell> b = IReal::parseCells("C7(Db7),x");
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[0].token(), b[0].token());
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(hashValue(a[0]), hashValue(b[0]));
+  EXPECT_EQ(a[0], IRealCell(a[0].draft()));
+  EXPECT_NE(a[0], a[1]);
+}
+
+TEST(IRealCell, OneReadSharesEachTokenAmongItsCells) {
+  const std::string song = "T=C==S=C==1r34LbKcu7" + IReal::scrambleChunks("[C7,D7|C7,x]") + "=0=0";
+  const std::vector<IRealChart> charts =
+      IReal::parse("irealb://" + song + "===" + song + "===List");
+  ASSERT_EQ(charts.size(), 2u);
+  const std::vector<IRealCell>& cells = charts[0].cells;
+  ASSERT_GE(cells.size(), 4u);
+  EXPECT_EQ(cells[0].token(), cells[2].token());
+  EXPECT_NE(cells[0].token(), cells[1].token());
+  EXPECT_EQ(cells[0].token(), charts[1].cells[0].token());
+  EXPECT_EQ(cells[0].parsed(), kC7);
+}
+
+}  // namespace
+}  // namespace pindrake::core
