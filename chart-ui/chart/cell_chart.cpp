@@ -3,9 +3,9 @@
 #include <QtCore/QMetaMethod>
 #include <QtGui/QPainter>
 #include <QtQuick/QQuickWindow>
-#include <QtQuick/QSGRectangleNode>
 #include <QtQuick/QSGImageNode>
 #include <QtQuick/QSGNode>
+#include <QtQuick/QSGRectangleNode>
 
 #include "core/chart/ireal.h"
 
