@@ -10,7 +10,7 @@
 namespace pindrake::core {
 namespace {
 
-static_assert(sizeof(IRealCell) == 32);
+static_assert(sizeof(IRealCell) == 24);
 
 // The hash a cell had as a record of plain fields.
 std::size_t fieldHash(const CellDraft& d) {

@@ -54,19 +54,19 @@ const std::optional<std::string> IRealCell::kNoText;
 const std::optional<Chord> IRealCell::kNoChord;
 const std::vector<std::string> IRealCell::kNoTexts;
 
-IRealCell::IRealCell(const CellDraft& d) : spacer_(d.spacer), small_(d.small) {
+IRealCell::IRealCell(const CellDraft& d) : small_(d.small) {
   setTokenFields(d.chord, d.parsed, d.alternate);
   setAnnots(d.annots);
   setComments(d.comments);
   setBars(d.bars);
+  setSpacer(d.spacer);
 }
 
 IRealCell::IRealCell(const IRealCell& other)
     : token_(other.token_),
       extras_(other.extras_ ? new Extras(*other.extras_) : nullptr),
-      spacer_(other.spacer_),
-      small_(other.small_),
-      barsSize_(other.barsSize_) {
+      barsSize_(other.barsSize_),
+      small_(other.small_) {
   if (token_) token_->retain();
   std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
@@ -74,9 +74,8 @@ IRealCell::IRealCell(const IRealCell& other)
 IRealCell::IRealCell(IRealCell&& other) noexcept
     : token_(std::exchange(other.token_, nullptr)),
       extras_(std::exchange(other.extras_, nullptr)),
-      spacer_(other.spacer_),
-      small_(other.small_),
-      barsSize_(std::exchange(other.barsSize_, 0)) {
+      barsSize_(std::exchange(other.barsSize_, 0)),
+      small_(other.small_) {
   std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
 
@@ -91,7 +90,6 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
   std::swap(extras_, other.extras_);
   std::swap(barsSize_, other.barsSize_);
   std::swap(bars_, other.bars_);
-  spacer_ = other.spacer_;
   small_ = other.small_;
   return *this;
 }
@@ -136,7 +134,7 @@ IRealCell::Extras& IRealCell::extras() {
 
 void IRealCell::dropEmptyExtras() {
   if (extras_ && extras_->annots.empty() && extras_->comments.empty() &&
-      barsSize_ != kOutOfLine) {
+      extras_->spacer == 0 && barsSize_ != kOutOfLine) {
     delete extras_;
     extras_ = nullptr;
   }
@@ -156,6 +154,11 @@ void IRealCell::setComments(std::vector<std::string> comments) {
 
 void IRealCell::addComment(std::string_view comment) { extras().comments.emplace_back(comment); }
 
+void IRealCell::setSpacer(int32_t spacer) {
+  if (spacer != 0 || extras_) extras().spacer = spacer;
+  dropEmptyExtras();
+}
+
 void IRealCell::setBars(std::string_view bars) {
   if (bars.size() <= kInlineBars) {
     if (barsSize_ == kOutOfLine) extras_->bars.clear();
@@ -170,20 +173,20 @@ void IRealCell::setBars(std::string_view bars) {
 
 CellDraft IRealCell::draft() const {
   return CellDraft{chord(),    parsed(),   alternate(),         small_,
-                   annots(),   comments(), std::string(bars()), spacer_};
+                   annots(),   comments(), std::string(bars()), spacer()};
 }
 
 bool IRealCell::operator==(const IRealCell& other) const {
   const bool sameToken = token_ == other.token_ ||
                          (chord() == other.chord() && parsed() == other.parsed() &&
                           alternate() == other.alternate());
-  return sameToken && small_ == other.small_ && spacer_ == other.spacer_ &&
+  return sameToken && small_ == other.small_ && spacer() == other.spacer() &&
          bars() == other.bars() && annots() == other.annots() && comments() == other.comments();
 }
 
 bool IRealCell::isEmpty() const {
   return !token_ && !small_ && annots().empty() && comments().empty() && bars().empty() &&
-         spacer_ == 0;
+         spacer() == 0;
 }
 
 std::string IRealCell::toString() const {
@@ -195,7 +198,7 @@ std::string IRealCell::toString() const {
       .field("annots", annots())
       .field("comments", comments())
       .field("bars", bars())
-      .field("spacer", spacer_)
+      .field("spacer", spacer())
       .str();
 }
 

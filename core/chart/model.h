@@ -109,8 +109,8 @@ class CellToken {
 };
 
 // One slot of the 16-per-row chart grid. A default-built cell is the empty cell.
-// It reads as the fields of CellDraft; the token is shared, the marks are kept
-// apart and only where there are any, and short bars text is kept inline.
+// It reads as the fields of CellDraft; the token is shared, the marks and spacers
+// are kept apart and only where there are any, and short bars text is kept inline.
 class IRealCell {
  public:
   IRealCell() = default;
@@ -135,7 +135,7 @@ class IRealCell {
     if (barsSize_ == kOutOfLine) return extras_->bars;
     return {bars_, barsSize_};
   }
-  int32_t spacer() const { return spacer_; }
+  int32_t spacer() const { return extras_ ? extras_->spacer : 0; }
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
 
@@ -150,7 +150,7 @@ class IRealCell {
   void setComments(std::vector<std::string> comments);
   void addComment(std::string_view comment);
   void setBars(std::string_view bars);
-  void setSpacer(int32_t spacer) { spacer_ = spacer; }
+  void setSpacer(int32_t spacer);
 
   CellDraft draft() const;
   bool operator==(const IRealCell& other) const;
@@ -162,8 +162,10 @@ class IRealCell {
     std::vector<std::string> annots;
     std::vector<std::string> comments;
     std::string bars;  // when longer than fits inline
+    int32_t spacer = 0;
   };
-  static constexpr std::size_t kInlineBars = 10;
+  // A parsed cell's bars text is at most an opening and a closing barline.
+  static constexpr std::size_t kInlineBars = 6;
   static constexpr uint8_t kOutOfLine = 0xFF;
   static const std::optional<std::string> kNoText;
   static const std::optional<Chord> kNoChord;
@@ -176,12 +178,11 @@ class IRealCell {
 
   const CellToken* token_ = nullptr;
   Extras* extras_ = nullptr;
-  int32_t spacer_ = 0;
-  bool small_ = false;
-  uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
   char bars_[kInlineBars] = {};
+  uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
+  bool small_ = false;
 };
-static_assert(sizeof(void*) != 8 || sizeof(IRealCell) == 32);
+static_assert(sizeof(void*) != 8 || sizeof(IRealCell) == 24);
 
 // The chart's metadata.
 struct ChartMeta {
