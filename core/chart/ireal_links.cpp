@@ -1,5 +1,6 @@
 // Reading links and song records: the link finder, playlists, record layouts and
 // the fields of a chart.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,16 +51,16 @@ std::string unescapeAmpersands(std::string_view link) {
 
 // A text that starts with a link, cut before every further link that follows white
 // space: each piece, trimmed, is one link (or playlist) as written.
-std::vector<std::string> splitLinks(std::string_view trimmed) {
-  std::vector<std::string> links;
+std::vector<std::string_view> splitLinks(std::string_view trimmed) {
+  std::vector<std::string_view> links;
   std::size_t start = 0;
   for (std::size_t i = 1; i < trimmed.size(); ++i) {
     if (text::isAsciiSpace(trimmed[i - 1]) && startsWithScheme(trimmed.substr(i))) {
-      links.emplace_back(text::trim(trimmed.substr(start, i - start)));
+      links.push_back(text::trim(trimmed.substr(start, i - start)));
       start = i;
     }
   }
-  links.emplace_back(text::trim(trimmed.substr(start)));
+  links.push_back(text::trim(trimmed.substr(start)));
   return links;
 }
 
@@ -67,7 +68,10 @@ std::vector<std::string> splitLinks(std::string_view trimmed) {
 
 std::vector<std::string> IReal::links(std::string_view text) {
   const std::string_view trimmed = text::trim(text);
-  if (startsWithScheme(trimmed)) return splitLinks(trimmed);
+  if (startsWithScheme(trimmed)) {
+    const std::vector<std::string_view> views = splitLinks(trimmed);
+    return {views.begin(), views.end()};
+  }
   if (auto m = hrefPattern().search(text)) return {unescapeAmpersands(m->group(2))};
   if (auto m = bareLinkPattern().search(text)) return {unescapeAmpersands(m->group(0))};
   return {};
@@ -75,9 +79,9 @@ std::vector<std::string> IReal::links(std::string_view text) {
 
 namespace {
 
-// The record split at every run of "=", empty pieces dropped.
-std::vector<std::string_view> splitFields(std::string_view record) {
-  std::vector<std::string_view> pieces;
+// The record split at every run of "=", empty pieces dropped, into `pieces`.
+void splitFields(std::string_view record, std::vector<std::string_view>& pieces) {
+  pieces.clear();
   std::size_t pos = 0;
   while (pos < record.size()) {
     const std::size_t end = record.find('=', pos);
@@ -85,7 +89,6 @@ std::vector<std::string_view> splitFields(std::string_view record) {
     if (stop > pos) pieces.push_back(record.substr(pos, stop - pos));
     pos = stop + 1;
   }
-  return pieces;
 }
 
 bool holdsMarker(std::string_view piece) {
@@ -106,16 +109,158 @@ std::string linkOf(std::string_view record) {
   return url;
 }
 
-std::optional<std::string> optionalText(std::string_view piece) {
-  return std::string(piece);
-}
-
 // What a link holds in place of an absent composer, style or comp style, so that
 // the fields after it keep their places.
 constexpr std::string_view kPlaceholder = "-";
 
-bool isGiven(const std::optional<std::string>& field) {
+bool isGiven(std::optional<std::string_view> field) {
   return field && !field->empty() && *field != kPlaceholder;
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& field) {
+  if (!field) return std::nullopt;
+  return std::string_view(*field);
+}
+
+// The meter of the first time-signature mark, else 4/4.
+TimeSignature firstMeter(const std::vector<IRealCell>& cells) {
+  for (const IRealCell& cell : cells) {
+    for (const std::string& a : cell.annots()) {
+      if (auto ts = IReal::decodeTimeSig(a)) return *ts;
+    }
+  }
+  return TimeSignature::DEFAULT;
+}
+
+// The fields of a chart read from the text pieces of a record, as chartFromFields
+// says.
+struct SongFields {
+  std::string_view title;
+  std::optional<std::string_view> composer;
+  std::optional<std::string_view> style;
+  std::string_view key;
+  std::optional<int32_t> transpose;
+  std::string_view music;
+  std::optional<std::string_view> compStyle;
+  std::optional<int32_t> tempo;
+  std::optional<int32_t> repeats;
+};
+
+IRealChart chartOf(const SongFields& f, std::string url) {
+  std::vector<IRealCell> cells = IReal::parseCells(f.music);
+  const TimeSignature meter = firstMeter(cells);
+  std::string keyText = text::sanitize(f.key);
+  const bool minor = !keyText.empty() && keyText.back() == '-';
+  if (minor) keyText.pop_back();
+  std::optional<std::string> composerName;
+  if (isGiven(f.composer)) composerName = IReal::swapComposerName(text::sanitize(*f.composer));
+  std::optional<std::string> styleName;
+  if (isGiven(f.style)) styleName = text::sanitize(*f.style);
+  std::optional<std::string> comp;
+  if (f.compStyle && *f.compStyle != kPlaceholder) comp = text::sanitize(*f.compStyle);
+
+  ChartMeta meta{
+      f.title.empty() ? std::string("Untitled") : text::sanitize(f.title),
+      std::move(composerName),
+      std::move(styleName),
+      IReal::normalizeNote(keyText).value_or("C"),
+      minor,
+      meter,
+      f.tempo,
+      f.transpose,
+      std::move(comp),
+      f.repeats,
+  };
+  return IRealChart{std::move(meta), std::move(cells), std::move(url)};
+}
+
+// The chart of one song record, with `p` as room for its pieces.
+std::optional<IRealChart> readSong(std::string_view record, std::vector<std::string_view>& p) {
+  if (record.empty()) return std::nullopt;
+  splitFields(record, p);
+  const std::size_t n = p.size();
+  if (n < 6) return std::nullopt;
+
+  // Pieces are numbered from 1 as in the format's description.
+  auto piece = [&](std::size_t i) { return p[i - 1]; };
+  SongFields f{piece(1), piece(2), piece(3), piece(4), {}, {}, {}, {}, {}};
+  std::size_t repeatsPiece = 0;  // none in the last layout
+  if (n == 7) {
+    f.music = piece(5);
+    f.tempo = fieldInt(piece(6));
+    repeatsPiece = 7;
+  } else if (n == 8 && holdsMarker(piece(5))) {
+    f.music = piece(5);
+    f.compStyle = piece(6);
+    f.tempo = fieldInt(piece(7));
+    repeatsPiece = 8;
+  } else if (n == 8 && holdsMarker(piece(6))) {
+    f.transpose = fieldInt(piece(5));
+    f.music = piece(6);
+    f.tempo = fieldInt(piece(7));
+    repeatsPiece = 8;
+  } else if (n >= 9) {
+    f.transpose = fieldInt(piece(5));
+    f.music = piece(6);
+    f.compStyle = piece(7);
+    f.tempo = fieldInt(piece(8));
+    repeatsPiece = 9;
+  } else {
+    f.music = n >= 7 ? piece(7) : piece(6);
+  }
+  if (repeatsPiece > 0) f.repeats = fieldInt(piece(repeatsPiece));
+  if (!f.tempo && n >= 8) {
+    // A later piece may hold the tempo, but never the repeat count.
+    for (std::size_t i = 8; i <= n; ++i) {
+      if (i == repeatsPiece) continue;
+      auto v = IReal::jsParseInt(piece(i));
+      if (v && *v >= 41 && *v <= 299) {
+        f.tempo = v;
+        break;
+      }
+    }
+  }
+  return chartOf(f, linkOf(record));
+}
+
+// The link without its scheme, percent-decoded.
+std::string decodedLink(std::string_view link) {
+  std::string cleaned;
+  if (!text::isValidUtf8(link)) {
+    cleaned = text::sanitize(link);
+    link = cleaned;
+  }
+  return UriCodec::decode(dropScheme(text::trim(link)));
+}
+
+// The song records of a decoded link, the playlist name dropped.
+std::vector<std::string_view> recordsOf(std::string_view decoded) {
+  std::vector<std::string_view> songs;
+  std::string_view rest = decoded;
+  while (true) {
+    const std::size_t sep = rest.find("===");
+    if (sep == std::string_view::npos) {
+      songs.push_back(rest);
+      break;
+    }
+    songs.push_back(rest.substr(0, sep));
+    rest = rest.substr(sep + 3);
+  }
+  if (songs.size() > 1) songs.pop_back();  // the playlist name
+  return songs;
+}
+
+// The readable songs of a link, appended to `charts`.
+void appendPlaylist(std::string_view link, std::vector<IRealChart>& charts) {
+  const std::string decoded = decodedLink(link);
+  const std::vector<std::string_view> songs = recordsOf(decoded);
+  const internal::CellTokenScope sharedTokens;
+  const std::size_t wanted = charts.size() + songs.size();
+  if (charts.capacity() < wanted) charts.reserve(std::max(wanted, 2 * charts.capacity()));
+  std::vector<std::string_view> pieces;
+  for (std::string_view song : songs) {
+    if (auto chart = readSong(song, pieces)) charts.push_back(std::move(*chart));
+  }
 }
 
 }  // namespace
@@ -128,97 +273,31 @@ std::vector<IRealChart> IReal::parse(std::string_view input) {
   }
   const internal::CellTokenScope sharedTokens;
   std::vector<IRealChart> charts;
-  for (const std::string& link : links(input)) {
-    std::vector<IRealChart> more = parsePlaylist(link);
-    charts.insert(charts.end(), std::make_move_iterator(more.begin()),
-                  std::make_move_iterator(more.end()));
+  const std::string_view trimmed = text::trim(input);
+  if (startsWithScheme(trimmed)) {
+    for (std::string_view link : splitLinks(trimmed)) appendPlaylist(link, charts);
+  } else {
+    for (const std::string& link : links(input)) appendPlaylist(link, charts);
   }
   if (charts.empty()) throw ChartNotFound();
   return charts;
 }
 
 std::vector<std::string> IReal::playlistRecords(std::string_view link) {
-  std::string cleaned;
-  if (!text::isValidUtf8(link)) {
-    cleaned = text::sanitize(link);
-    link = cleaned;
-  }
-  const std::string decoded = UriCodec::decode(dropScheme(text::trim(link)));
-  std::vector<std::string> songs;
-  std::string_view rest = decoded;
-  while (true) {
-    const std::size_t sep = rest.find("===");
-    if (sep == std::string_view::npos) {
-      songs.emplace_back(rest);
-      break;
-    }
-    songs.emplace_back(rest.substr(0, sep));
-    rest = rest.substr(sep + 3);
-  }
-  if (songs.size() > 1) songs.pop_back();  // the playlist name
-  return songs;
+  const std::string decoded = decodedLink(link);
+  const std::vector<std::string_view> songs = recordsOf(decoded);
+  return {songs.begin(), songs.end()};
 }
 
 std::vector<IRealChart> IReal::parsePlaylist(std::string_view link) {
-  const std::vector<std::string> songs = playlistRecords(link);
-  const internal::CellTokenScope sharedTokens;
   std::vector<IRealChart> charts;
-  charts.reserve(songs.size());
-  for (const std::string& song : songs) {
-    if (auto chart = parseSong(song)) charts.push_back(std::move(*chart));
-  }
+  appendPlaylist(link, charts);
   return charts;
 }
 
 std::optional<IRealChart> IReal::parseSong(std::string_view record) {
-  if (record.empty()) return std::nullopt;
-  const std::vector<std::string_view> p = splitFields(record);
-  const std::size_t n = p.size();
-  if (n < 6) return std::nullopt;
-
-  // Pieces are numbered from 1 as in the format's description.
-  auto piece = [&](std::size_t i) { return p[i - 1]; };
-  std::optional<int32_t> transpose, tempo, repeats;
-  std::optional<std::string> compStyle;
-  std::string_view music;
-  std::size_t repeatsPiece = 0;  // none in the last layout
-  if (n == 7) {
-    music = piece(5);
-    tempo = fieldInt(piece(6));
-    repeatsPiece = 7;
-  } else if (n == 8 && holdsMarker(piece(5))) {
-    music = piece(5);
-    compStyle = optionalText(piece(6));
-    tempo = fieldInt(piece(7));
-    repeatsPiece = 8;
-  } else if (n == 8 && holdsMarker(piece(6))) {
-    transpose = fieldInt(piece(5));
-    music = piece(6);
-    tempo = fieldInt(piece(7));
-    repeatsPiece = 8;
-  } else if (n >= 9) {
-    transpose = fieldInt(piece(5));
-    music = piece(6);
-    compStyle = optionalText(piece(7));
-    tempo = fieldInt(piece(8));
-    repeatsPiece = 9;
-  } else {
-    music = n >= 7 ? piece(7) : piece(6);
-  }
-  if (repeatsPiece > 0) repeats = fieldInt(piece(repeatsPiece));
-  if (!tempo && n >= 8) {
-    // A later piece may hold the tempo, but never the repeat count.
-    for (std::size_t i = 8; i <= n; ++i) {
-      if (i == repeatsPiece) continue;
-      auto v = jsParseInt(piece(i));
-      if (v && *v >= 41 && *v <= 299) {
-        tempo = v;
-        break;
-      }
-    }
-  }
-  return chartFromFields(piece(1), std::string(piece(2)), std::string(piece(3)), piece(4),
-                         transpose, music, compStyle, tempo, repeats, linkOf(record));
+  std::vector<std::string_view> pieces;
+  return readSong(record, pieces);
 }
 
 IRealChart IReal::chartFromFields(std::string_view title,
@@ -228,56 +307,30 @@ IRealChart IReal::chartFromFields(std::string_view title,
                                   const std::optional<std::string>& compStyle,
                                   std::optional<int32_t> tempo, std::optional<int32_t> repeats,
                                   std::string url) {
-  std::vector<IRealCell> cells = parseCells(music);
-  TimeSignature meter = TimeSignature::DEFAULT;
-  [&] {
-    for (const IRealCell& cell : cells) {
-      for (const std::string& a : cell.annots()) {
-        if (auto ts = decodeTimeSig(a)) {
-          meter = *ts;
-          return;
-        }
-      }
-    }
-  }();
-  std::string keyText = text::sanitize(key);
-  const bool minor = !keyText.empty() && keyText.back() == '-';
-  if (minor) keyText.pop_back();
-  std::optional<std::string> composerName;
-  if (isGiven(composer)) composerName = swapComposerName(text::sanitize(*composer));
-  std::optional<std::string> styleName;
-  if (isGiven(style)) styleName = text::sanitize(*style);
-  std::optional<std::string> comp;
-  if (compStyle && *compStyle != kPlaceholder) comp = text::sanitize(*compStyle);
-
-  ChartMeta meta{
-      title.empty() ? std::string("Untitled") : text::sanitize(title),
-      std::move(composerName),
-      std::move(styleName),
-      normalizeNote(keyText).value_or("C"),
-      minor,
-      meter,
-      tempo,
-      transpose,
-      std::move(comp),
-      repeats,
-  };
-  return IRealChart{std::move(meta), std::move(cells), std::move(url)};
+  return chartOf(SongFields{title, viewOf(composer), viewOf(style), key, transpose, music,
+                            viewOf(compStyle), tempo, repeats},
+                 std::move(url));
 }
 
 std::string IReal::swapComposerName(std::string_view name) {
   const std::string_view t = text::trim(name);
-  std::vector<std::string_view> words;
+  std::string_view words[2];
+  std::size_t count = 0;
   std::size_t pos = 0;
   while (pos < t.size()) {
     while (pos < t.size() && text::isAsciiSpace(t[pos])) ++pos;
     std::size_t end = pos;
     while (end < t.size() && !text::isAsciiSpace(t[end])) ++end;
-    if (end > pos) words.push_back(t.substr(pos, end - pos));
+    if (end > pos) {
+      if (count == 2) return std::string(name);
+      words[count++] = t.substr(pos, end - pos);
+    }
     pos = end;
   }
-  if (words.size() != 2) return std::string(name);
-  std::string out(words[1]);
+  if (count != 2) return std::string(name);
+  std::string out;
+  out.reserve(words[0].size() + words[1].size() + 1);
+  out.append(words[1]);
   out.push_back(' ');
   out.append(words[0]);
   return out;

@@ -15,6 +15,7 @@ namespace pindrake::core {
 namespace {
 
 using internal::charLength;
+using internal::TokenKind;
 
 constexpr std::array<std::string_view, 17> kRootNames = {
     "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"};
@@ -39,10 +40,13 @@ void scrambleInPlace(Chars& units) {
   }
 }
 
-// `s` as well-formed UTF-8, moved rather than copied when it already is.
-std::string wellFormed(std::string&& s) {
-  if (text::isValidUtf8(s)) return std::move(s);
-  return text::sanitize(s);
+// `s` as well-formed UTF-8, into `out`.
+void assignWellFormed(std::string_view s, std::string& out) {
+  if (text::isValidUtf8(s)) {
+    out.assign(s);
+  } else {
+    out = text::sanitize(s);
+  }
 }
 
 // The first piece between "=" signs that begins with the marker, or none.
@@ -62,8 +66,9 @@ std::optional<std::string_view> markedPiece(std::string_view work) {
 // The text a music string holds once the link and record forms and the scramble
 // are undone (step 1 to 3 of reading), as well-formed UTF-8. The marker counts only
 // where the music begins with it: chart text may hold it anywhere else (a comment,
-// say), and everything after the marker is the scrambled music.
-std::string unwrapMusic(std::string_view music) {
+// say), and everything after the marker is the scrambled music. Written into `out`,
+// which keeps its room from one music string to the next.
+void unwrapMusic(std::string_view music, std::string& out) {
   std::string decoded;
   std::string_view work = music;
   if (music.starts_with("irealb://")) {
@@ -73,90 +78,17 @@ std::string unwrapMusic(std::string_view music) {
   if (work.find('=') != std::string_view::npos) {
     if (auto piece = markedPiece(work)) work = *piece;
   }
-  if (!work.starts_with(IReal::MUSIC_PREFIX)) return text::sanitize(work);
-  return wellFormed(IReal::scrambleChunks(work.substr(IReal::MUSIC_PREFIX.size())));
-}
-
-bool isAnnotationStart(char c) {
-  switch (c) {
-    case '*': case 'N': case 'Q': case 'S': case 'T': case 'U': case 'f': case 'l': case 's':
-      return true;
-    default:
-      return false;
+  if (!work.starts_with(IReal::MUSIC_PREFIX)) {
+    assignWellFormed(work, out);
+    return;
   }
-}
-
-// What a token does to the cells.
-enum class TokenKind : uint8_t {
-  Chord,       // a chord or blank-chord match: fills the cell, which is then done
-  Symbol,      // "x", "r" or "n": fills the cell, which is then done
-  Comment,     // "<...>"
-  Annotation,  // section, time signature, ending and the other marks
-  Open,        // "|", "[" or "{"
-  Close,       // "]", "}" or "Z"
-  Spacer,      // "Y"
-  Unclosed,    // a "<" that starts no comment: nothing, the cell stays open
-  Other,       // any other character: the cell is done, empty
-};
-
-struct Token {
-  std::string_view text;
-  TokenKind kind;
-};
-
-bool advances(TokenKind kind) {
-  return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
-}
-
-// By the first character: every token is read this way, and no two kinds share one.
-TokenKind markKind(std::string_view t) {
-  if (t[0] == '<') return t.size() == 1 ? TokenKind::Unclosed : TokenKind::Comment;
-  if (isAnnotationStart(t[0])) return TokenKind::Annotation;
-  if (t.size() != 1) return TokenKind::Other;
-  switch (t[0]) {
-    case 'x': case 'r': case 'n': return TokenKind::Symbol;
-    case '|': case '[': case '{': return TokenKind::Open;
-    case ']': case '}': case 'Z': return TokenKind::Close;
-    case 'Y': return TokenKind::Spacer;
-    default: return TokenKind::Other;
+  work.remove_prefix(IReal::MUSIC_PREFIX.size());
+  if (text::isAscii(work)) {
+    out.assign(work);
+    scrambleInPlace(out);
+    return;
   }
-}
-
-// The tokens of `s` in order; "," separators are dropped. Each token pattern has
-// its own first characters, so the first character picks the one to try.
-std::vector<Token> tokenise(std::string_view s) {
-  std::vector<Token> tokens;
-  tokens.reserve(s.size() / 2 + 16);
-  std::size_t pos = 0;
-  while (pos < s.size()) {
-    const std::string_view rest = s.substr(pos);
-    std::size_t len = 0;
-    bool chord = false;
-    switch (rest[0]) {
-      case '*': len = internal::matchSection(rest); break;
-      case 'T': len = internal::matchTimeSigMark(rest); break;
-      case 'N': len = internal::matchEnding(rest); break;
-      case '<': len = internal::matchComment(rest); break;
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
-        len = internal::matchChord(rest);
-        chord = true;
-        break;
-      case ' ': case 'W': case 'p':
-        len = internal::matchBlankChord(rest);
-        chord = true;
-        break;
-      case ',':
-        ++pos;
-        continue;
-      default:
-        break;
-    }
-    if (len == 0) len = charLength(s, pos);
-    const std::string_view t = rest.substr(0, len);
-    tokens.push_back(Token{t, chord ? TokenKind::Chord : markKind(t)});
-    pos += len;
-  }
-  return tokens;
+  assignWellFormed(IReal::scrambleChunks(work), out);
 }
 
 // Builds the cells from the tokens one after the other.
@@ -167,7 +99,7 @@ class CellBuilder {
     cells_.emplace_back();
   }
 
-  void add(const Token& token) {
+  void add(const internal::MusicToken& token) {
     const std::string_view t = token.text;
     const std::size_t current = cells_.size() - 1;
     IRealCell& cell = cells_[current];
@@ -201,7 +133,7 @@ class CellBuilder {
       case TokenKind::Other:
         break;
     }
-    lastAdvanced_ = advances(token.kind);
+    lastAdvanced_ = internal::advances(token.kind);
     if (lastAdvanced_) {
       previous_ = current;
       cells_.emplace_back();
@@ -229,13 +161,13 @@ class CellBuilder {
   bool lastAdvanced_ = false;
 };
 
-std::vector<IRealCell> buildCells(const std::vector<Token>& tokens,
+std::vector<IRealCell> buildCells(const std::vector<internal::MusicToken>& tokens,
                                   internal::CellTokens& table) {
   // One cell to start with and one more after every token that completes one.
   std::size_t count = 1;
-  for (const Token& t : tokens) count += advances(t.kind) ? 1 : 0;
+  for (const internal::MusicToken& t : tokens) count += internal::advances(t.kind) ? 1 : 0;
   CellBuilder builder(count, table);
-  for (const Token& t : tokens) builder.add(t);
+  for (const internal::MusicToken& t : tokens) builder.add(t);
   return builder.finish();
 }
 
@@ -340,26 +272,31 @@ void markSmallCells(std::vector<IRealCell>& cells) {
   }
 }
 
-}  // namespace
 
-std::vector<IRealCell> IReal::parseCells(std::string_view music) {
-  std::string work = unwrapMusic(music);
+std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading& reading) {
+  std::string& work = reading.text;
+  unwrapMusic(music, work);
   replaceSameLength(work, "ZL", "LZ");
   replaceSameLength(work, "lcK", "Kcl");
   replaceSameLength(work, "QyX", "XyQ");
   replaceSameLength(work, "Kcl", "| x");
   replaceSameLength(work, "LZ", " |");
   replaceSameLength(work, "XyQ", "   ");
-  const std::vector<Token> tokens = tokenise(text::trim(work));
-  std::vector<IRealCell> cells;
-  if (internal::CellTokens* shared = internal::CellTokenScope::current()) {
-    cells = buildCells(tokens, *shared);
-  } else {
-    internal::CellTokens table;
-    cells = buildCells(tokens, table);
-  }
+  reading.marks.clear();
+  internal::tokenise(text::trim(work), reading.marks);
+  std::vector<IRealCell> cells = buildCells(reading.marks, reading.tokens);
   markSmallCells(cells);
   return cells;
+}
+
+}  // namespace
+
+std::vector<IRealCell> IReal::parseCells(std::string_view music) {
+  if (internal::MusicReading* shared = internal::CellTokenScope::current()) {
+    return readCells(music, *shared);
+  }
+  internal::MusicReading reading;
+  return readCells(music, reading);
 }
 
 std::string IReal::scrambleChunks(std::string_view in) {

@@ -6,7 +6,15 @@
 namespace pindrake::core::internal {
 namespace {
 
-thread_local CellTokens* currentTable = nullptr;
+thread_local MusicReading* currentReading = nullptr;
+
+constexpr std::size_t kFirstSlots = 64;
+
+uint64_t hashOf(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
 
 bool isCellSymbol(std::string_view t) {
   return t.size() == 1 && std::string_view("xrnWp").find(t[0]) != std::string_view::npos;
@@ -32,24 +40,45 @@ const CellToken* readToken(std::string_view text) {
 }  // namespace
 
 CellTokens::~CellTokens() {
-  for (const auto& [text, token] : tokens_) token->release();
+  for (const Slot& slot : slots_) {
+    if (slot.token) slot.token->release();
+  }
 }
 
 const CellToken* CellTokens::intern(std::string_view text) {
-  if (auto it = tokens_.find(text); it != tokens_.end()) return it->second;
+  if (slots_.empty()) slots_.resize(kFirstSlots);
+  const uint64_t hash = hashOf(text);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots_[i].token; i = (i + 1) & mask) {
+    if (slots_[i].hash == hash && *slots_[i].token->chord() == text) return slots_[i].token;
+  }
   const CellToken* token = readToken(text);
-  tokens_.emplace(*token->chord(), token);
+  slots_[i] = Slot{hash, token};
+  if (++used_ * 2 > slots_.size()) grow();
   return token;
 }
 
-CellTokenScope::CellTokenScope() : outermost_(currentTable == nullptr) {
-  if (outermost_) currentTable = &table_;
+void CellTokens::grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.token) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].token) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+CellTokenScope::CellTokenScope() : outermost_(currentReading == nullptr) {
+  if (outermost_) currentReading = &reading_;
 }
 
 CellTokenScope::~CellTokenScope() {
-  if (outermost_) currentTable = nullptr;
+  if (outermost_) currentReading = nullptr;
 }
 
-CellTokens* CellTokenScope::current() { return currentTable; }
+MusicReading* CellTokenScope::current() { return currentReading; }
 
 }  // namespace pindrake::core::internal

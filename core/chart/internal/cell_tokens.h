@@ -1,12 +1,15 @@
 // The cell tokens of one read: every distinct token text is made into a CellToken
 // once, its chords read once, and shared by all the cells that hold it. While a
-// CellTokenScope lives, every parse on its thread shares its table, so the charts of
-// one text share their tokens.
+// CellTokenScope lives, every parse on its thread shares its reading, so the charts
+// of one text share their tokens and the working buffers.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
+#include "core/chart/internal/music_tokens.h"
 #include "core/chart/model.h"
 
 namespace pindrake::core::internal {
@@ -22,12 +25,29 @@ class CellTokens {
   const CellToken* intern(std::string_view text);
 
  private:
-  // Keys view the tokens' own text.
-  std::unordered_map<std::string_view, const CellToken*> tokens_;
+  // Open addressing over a power-of-two number of slots, at most half of them used;
+  // a slot's text is its token's own.
+  struct Slot {
+    uint64_t hash = 0;
+    const CellToken* token = nullptr;
+  };
+
+  void grow();
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
-// Makes the tokens of the parses on this thread shared while it lives (the outermost
-// scope's table counts).
+// What the music strings of one read share: their tokens, and the buffers the
+// reading of each works in.
+struct MusicReading {
+  CellTokens tokens;
+  std::string text;                 // the music text being read
+  std::vector<MusicToken> marks;    // its tokens
+};
+
+// Makes the parses on this thread share one reading while it lives (the outermost
+// scope's reading counts).
 class CellTokenScope {
  public:
   CellTokenScope();
@@ -35,11 +55,11 @@ class CellTokenScope {
   CellTokenScope& operator=(const CellTokenScope&) = delete;
   ~CellTokenScope();
 
-  // The table of the scope that lives on this thread, or none.
-  static CellTokens* current();
+  // The reading of the scope that lives on this thread, or none.
+  static MusicReading* current();
 
  private:
-  CellTokens table_;
+  MusicReading reading_;
   bool outermost_;
 };
 

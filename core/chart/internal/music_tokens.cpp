@@ -114,6 +114,67 @@ std::size_t matchBlankChord(std::string_view s) {
   return matchBassAndAlternate(s, 1);
 }
 
+namespace {
+
+bool isAnnotationStart(char c) {
+  switch (c) {
+    case '*': case 'N': case 'Q': case 'S': case 'T': case 'U': case 'f': case 'l': case 's':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// By the first character: every token is read this way, and no two kinds share one.
+TokenKind markKind(std::string_view t) {
+  if (t[0] == '<') return t.size() == 1 ? TokenKind::Unclosed : TokenKind::Comment;
+  if (isAnnotationStart(t[0])) return TokenKind::Annotation;
+  if (t.size() != 1) return TokenKind::Other;
+  switch (t[0]) {
+    case 'x': case 'r': case 'n': return TokenKind::Symbol;
+    case '|': case '[': case '{': return TokenKind::Open;
+    case ']': case '}': case 'Z': return TokenKind::Close;
+    case 'Y': return TokenKind::Spacer;
+    default: return TokenKind::Other;
+  }
+}
+
+}  // namespace
+
+// Each token pattern has its own first characters, so the first character picks
+// the one to try.
+void tokenise(std::string_view s, std::vector<MusicToken>& out) {
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::string_view rest = s.substr(pos);
+    std::size_t len = 0;
+    bool chord = false;
+    switch (rest[0]) {
+      case '*': len = matchSection(rest); break;
+      case 'T': len = matchTimeSigMark(rest); break;
+      case 'N': len = matchEnding(rest); break;
+      case '<': len = matchComment(rest); break;
+      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+        len = matchChord(rest);
+        chord = true;
+        break;
+      case ' ': case 'W': case 'p':
+        len = matchBlankChord(rest);
+        chord = true;
+        break;
+      case ',':
+        ++pos;
+        continue;
+      default:
+        break;
+    }
+    if (len == 0) len = charLength(s, pos);
+    const std::string_view t = rest.substr(0, len);
+    out.push_back(MusicToken{t, chord ? TokenKind::Chord : markKind(t)});
+    pos += len;
+  }
+}
+
 std::optional<AlternateSplit> splitAlternate(std::string_view chord) {
   for (std::size_t open = 0; open < chord.size(); open += charLength(chord, open)) {
     if (lineTerminatorAt(chord, open)) return std::nullopt;  // ".*?" cannot pass it

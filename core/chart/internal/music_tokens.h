@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pindrake::core::internal {
 
@@ -39,6 +41,32 @@ inline bool lineTerminatorAt(std::string_view s, std::size_t pos) {
   if (b < 0x80) return b >= 0x0A && b <= 0x0D;
   return multiByteLineTerminatorAt(s, pos);
 }
+
+// What a token of the music string does to the cells.
+enum class TokenKind : uint8_t {
+  Chord,       // a chord or blank-chord match: fills the cell, which is then done
+  Symbol,      // "x", "r" or "n": fills the cell, which is then done
+  Comment,     // "<...>"
+  Annotation,  // section, time signature, ending and the other marks
+  Open,        // "|", "[" or "{"
+  Close,       // "]", "}" or "Z"
+  Spacer,      // "Y"
+  Unclosed,    // a "<" that starts no comment: nothing, the cell stays open
+  Other,       // any other character: the cell is done, empty
+};
+
+struct MusicToken {
+  std::string_view text;
+  TokenKind kind;
+};
+
+// Whether a token of this kind completes its cell.
+inline bool advances(TokenKind kind) {
+  return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
+}
+
+// The tokens of `s` in order, appended to `out`; "," separators are dropped.
+void tokenise(std::string_view s, std::vector<MusicToken>& out);
 
 // "^(.*?)\(([^)]*)\)\s*$": the main text and the alternate text of a chord token.
 struct AlternateSplit {
