@@ -30,11 +30,11 @@ void checkFilled(const PlaybackTimeline& t) {
   for (std::size_t i = 0; i < t.bars.size(); ++i) {
     const TimelineBar& bar = t.bars[i];
     double at = 0;
-    for (const TimelineEvent& e : bar.events) {
-      if (!(e.durationBeats > 0) || e.beatInBar < at - 1e-9) stop("events overlap", t, i);
-      at = e.beatInBar + e.durationBeats;
+    for (const TimelineEvent& e : bar.events()) {
+      if (!(e.durationBeats() > 0) || e.beatInBar() < at - 1e-9) stop("events overlap", t, i);
+      at = e.beatInBar() + e.durationBeats();
     }
-    if (bar.events.empty() || at > bar.lengthBeats + 1e-9 || at < bar.lengthBeats - 1e-9) {
+    if (bar.events().empty() || at > bar.lengthBeats() + 1e-9 || at < bar.lengthBeats() - 1e-9) {
       stop("events do not fill the bar", t, i);
     }
   }

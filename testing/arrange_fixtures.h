@@ -129,7 +129,7 @@ inline const std::vector<CorpusChart>& corpusSample() {
       for (IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
         PlaybackTimeline t = expandForm(chart.cells, 2, chart.meta.timeSignature);
         std::set<std::string> meters = {chart.meta.timeSignature.toString()};
-        for (const TimelineBar& b : t.bars) meters.insert(b.timeSignature.toString());
+        for (const TimelineBar& b : t.bars) meters.insert(b.timeSignature().toString());
         bool wanted = false;
         for (const std::string& m : meters) wanted |= taken[m] < 4;
         if (!wanted) continue;

@@ -431,7 +431,7 @@ void ChartPlayer::start(bool countIn, bool strict, double fromBeat) {
   core::play::Take take = arrange(played);
   std::vector<int32_t> chorusOfBar;
   chorusOfBar.reserve(played.bars.size());
-  for (const core::TimelineBar& bar : played.bars) chorusOfBar.push_back(bar.chorus);
+  for (const core::TimelineBar& bar : played.bars) chorusOfBar.push_back(bar.chorus());
   beat_ = fromBeat;
   beatAtPause_ = fromBeat;
   setIsPlaying(true);
@@ -517,8 +517,8 @@ void ChartPlayer::movePausedOnto(const PlaybackTimeline& before) {
   for (std::size_t i = 0; i < newPulses.bars.size(); ++i) {
     if (newPulses.bars[i].first <= p + TOLERANCE) bar = i;
   }
-  setCurrentCell(after.bars[bar].firstCellIndex);
-  setCurrentChorus(after.bars[bar].chorus);
+  setCurrentCell(after.bars[bar].firstCellIndex());
+  setCurrentChorus(after.bars[bar].chorus());
 }
 
 void ChartPlayer::playFrom(int cellIndex) {
@@ -528,14 +528,14 @@ void ChartPlayer::playFrom(int cellIndex) {
   if (played.bars.empty()) return;
   std::optional<int32_t> best;
   for (const core::TimelineBar& bar : played.bars) {
-    if (bar.firstCellIndex <= cellIndex && (!best || bar.firstCellIndex > *best)) {
-      best = bar.firstCellIndex;
+    if (bar.firstCellIndex() <= cellIndex && (!best || bar.firstCellIndex() > *best)) {
+      best = bar.firstCellIndex();
     }
   }
   std::size_t target = 0;
   if (best) {
     for (std::size_t i = 0; i < played.bars.size(); ++i) {
-      if (played.bars[i].firstCellIndex == *best) {
+      if (played.bars[i].firstCellIndex() == *best) {
         target = i;
         break;
       }
@@ -550,8 +550,8 @@ void ChartPlayer::playFrom(int cellIndex) {
   pausedAt_ = position;
   pausedBeforeStart_ = false;
   seekPending_ = true;
-  setCurrentCell(played.bars[target].firstCellIndex);
-  setCurrentChorus(played.bars[target].chorus);
+  setCurrentCell(played.bars[target].firstCellIndex());
+  setCurrentChorus(played.bars[target].chorus());
 }
 
 }  // namespace pindrake::ui::player

@@ -288,7 +288,7 @@ class ChartPlayerTest : public QObject {
   void playFromABar() {
     Rig rig;
     const core::PlaybackTimeline t = core::expandForm(rig.player.chart()->cells, 3, {4, 4});
-    const int third = t.bars[2].firstCellIndex;
+    const int third = t.bars[2].firstCellIndex();
     rig.player.playFrom(third + 1);  // a later cell of the bar chooses the bar
     QCOMPARE(rig.player.currentCell(), std::optional<int32_t>(third));
     QCOMPARE(rig.player.currentChorus(), std::optional<int32_t>(0));

@@ -144,7 +144,7 @@ bool PlaybackScheduler::pass() {
   while (eventCursor_ < timeline_.events.size() &&
          timeline_.events[eventCursor_].startSec <= beat) {
     const core::play::TimedEvent& e = timeline_.events[eventCursor_++];
-    player_.setCurrentCell(e.event.cellIndex);
+    player_.setCurrentCell(e.event.cellIndex());
     const int32_t bar = e.barIndex;
     player_.setCurrentChorus(bar >= 0 && static_cast<std::size_t>(bar) < chorusOfBar_.size()
                                  ? std::optional<int32_t>(chorusOfBar_[bar])

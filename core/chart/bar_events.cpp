@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <span>
 
 #include "core/chart/internal/bar_cells.h"
@@ -11,14 +12,15 @@ namespace pindrake::core {
 namespace {
 
 using internal::bassChange;
+using internal::HeldChord;
 using internal::Onset;
 using internal::TimelineBuilder;
 
 // Start of each onset's event within the bar, into `buffers.starts`.
 void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
                  internal::BarEventBuffers& buffers) {
-  const std::vector<int32_t>& onsets = buffers.onsets;
-  std::vector<double>& starts = buffers.starts;
+  const std::pmr::vector<int32_t>& onsets = buffers.onsets;
+  std::pmr::vector<double>& starts = buffers.starts;
   const auto k = static_cast<int32_t>(onsets.size());
   bool anyBlank = false;
   bool blankBetween = false;
@@ -63,12 +65,12 @@ std::string Sounding::toString() const {
 }
 
 std::vector<double> slotStarts(int32_t beats, int32_t slots) {
-  std::vector<double> starts;
+  std::pmr::vector<double> starts(std::pmr::new_delete_resource());
   internal::slotStarts(beats, slots, starts);
-  return starts;
+  return {starts.begin(), starts.end()};
 }
 
-void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts) {
+void internal::slotStarts(int32_t beats, int32_t slots, std::pmr::vector<double>& starts) {
   starts.resize(static_cast<std::size_t>(std::max(slots, 0)));
   if (slots <= 0) return;
   if (slots > beats) {
@@ -87,119 +89,116 @@ void internal::slotStarts(int32_t beats, int32_t slots, std::vector<double>& sta
 
 namespace {
 
-// Cells of one read that hold the same token share it.
-bool sameChords(const IRealCell& a, const IRealCell& b) {
-  return a.token() == b.token() ||
-         (a.chord() == b.chord() && a.parsed() == b.parsed() && a.alternate() == b.alternate());
+template <typename T>
+std::optional<T> valueOf(const T* p) {
+  return p ? std::optional<T>(*p) : std::nullopt;
+}
+
+const Chord* chordOf(const std::optional<Chord>& c) { return c ? &*c : nullptr; }
+
+// Where the chords `wanted` are: the token's own when they are, else a place of the
+// timeline's own.
+TimelineBuilder::Chords chordsFor(TimelineBuilder& out, const ChordRefs& wanted,
+                                  const CellToken* token) {
+  if (token && token->refs() == wanted) return {&token->refs()};
+  return out.addChords(wanted);
+}
+
+const std::string* textOf(const CellToken* token) {
+  return token ? token->refs().rawToken : nullptr;
 }
 
 }  // namespace
 
-internal::CellChords::CellChords(std::span<const IRealCell> cells,
-                                 std::span<const CellFacts> facts, TimelineBuilder& builder)
-    : cells_(cells), builder_(builder), entryOf_(cells.size()) {
-  std::vector<uint32_t> keys;       // per entry: the chordKey of its cells
-  std::vector<int32_t> firstCell;   // per entry: the first cell of its kind
-  std::size_t chords = 0;
-  std::size_t tokens = 0;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const uint32_t key = facts[i].chordKey;
-    std::size_t e = 0;
-    // Cells with nothing (key 0) are all alike; others are read where the keys match.
-    while (e < keys.size() &&
-           (keys[e] != key ||
-            (key != 0 && !sameChords(cells[static_cast<std::size_t>(firstCell[e])], cells[i])))) {
-      ++e;
-    }
-    entryOf_[i] = static_cast<int32_t>(e);
-    if (e < keys.size()) continue;
-    const IRealCell& c = cells[i];
-    keys.push_back(key);
-    firstCell.push_back(static_cast<int32_t>(i));
-    chords += static_cast<std::size_t>(c.parsed().has_value()) + c.alternate().has_value();
-    tokens += c.chord().has_value();
+void internal::holdTokens(std::span<const IRealCell> cells, TimelineBuilder& out,
+                          std::pmr::memory_resource* arena) {
+  std::pmr::vector<const CellToken*> tokens(arena);
+  tokens.reserve(cells.size());
+  for (const IRealCell& c : cells) {
+    if (c.token()) tokens.push_back(c.token());
   }
-  builder.reserveTables(chords, tokens);
-  entries_.reserve(firstCell.size());
-  for (int32_t f : firstCell) {
-    const IRealCell& c = cell(f);
-    entries_.push_back(TimelineBuilder::Refs{
-        c.parsed() ? builder.addChord(*c.parsed()) : TimelineBuilder::kNone,
-        c.chord() ? builder.addToken(*c.chord()) : TimelineBuilder::kNone,
-        c.alternate() ? builder.addChord(*c.alternate()) : TimelineBuilder::kNone});
-  }
+  std::sort(tokens.begin(), tokens.end());
+  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+  out.reserveTokens(tokens.size());
+  for (const CellToken* t : tokens) out.hold(t);
 }
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
                     const Sounding& sounding) {
+  std::pmr::memory_resource* heap = std::pmr::new_delete_resource();
   TimelineBuilder builder;
-  internal::HeldChord held;
-  if (sounding.chord) held.chord = builder.addChord(*sounding.chord);
-  if (sounding.alternate) held.alternate = builder.addChord(*sounding.alternate);
+  HeldChord held;
+  if (sounding.chord || sounding.alternate) {
+    // What sounds before the bar is no cell's: a token of its own holds it.
+    const CellToken* before = builder.holdNew(std::nullopt, sounding.chord, sounding.alternate);
+    held.chord = chordOf(before->parsed());
+    held.alternate = chordOf(before->alternate());
+  }
   held.noChord = sounding.noChord;
-  const std::vector<internal::CellFacts> facts = internal::cellFacts(source.cells);
-  internal::CellChords chart(source.cells, facts, builder);
-  internal::BarEventBuffers buffers;
-  internal::barEvents(chart, 0, facts, source.index, played.index, played.cellIndices, meter,
-                      held, buffers);
-  auto chordOf = [&builder](int32_t place) {
-    return place == TimelineBuilder::kNone ? std::nullopt : std::optional<Chord>(builder.chord(place));
-  };
-  const Sounding after{chordOf(held.chord), chordOf(held.alternate), held.noChord};
-  builder.addBar(TimelineBar{});
+  const std::pmr::vector<internal::CellFacts> facts = internal::cellFacts(source.cells, heap);
+  internal::holdTokens(source.cells, builder, heap);
+  internal::BarEventBuffers buffers(heap);
+  internal::barEvents({source.cells, facts, builder}, 0, static_cast<int32_t>(source.cells.size()),
+                      source.index, played.index, played.cellIndices, meter, held, buffers);
+  BarEvents out{{}, Sounding{valueOf(held.chord), valueOf(held.alternate), held.noChord}};
+  builder.addBar({});
   const PlaybackTimeline t = builder.finish(0.0, 1, {});
-  BarEvents out{{}, after};
-  for (const TimelineEvent& e : t.bars.front().events) out.events.push_back(draftOf(e));
+  for (const TimelineEvent& e : t.bars.front().events()) out.events.push_back(draftOf(e));
   return out;
 }
 
-void internal::barEvents(CellChords& chart, int32_t firstCell, std::span<const CellFacts> facts,
+void internal::barEvents(const EventSource& chart, int32_t firstCell, int32_t count,
                          int32_t sourceIndex, int32_t playedIndex,
                          std::span<const int32_t> playedCells, TimeSignature meter,
                          HeldChord& held, BarEventBuffers& buffers) {
   const int32_t beats = meter.beats;
-  TimelineBuilder& out = chart.builder();
-  std::vector<int32_t>& onsets = buffers.onsets;
+  TimelineBuilder& out = chart.out;
+  const auto facts = chart.facts.subspan(static_cast<std::size_t>(firstCell),
+                                         static_cast<std::size_t>(count));
+  std::pmr::vector<int32_t>& onsets = buffers.onsets;
   onsets.clear();
   for (std::size_t i = 0; i < facts.size(); ++i) {
     if (facts[i].onset != Onset::None) onsets.push_back(static_cast<int32_t>(i));
   }
   if (onsets.empty()) {
-    const int32_t token = chart.refs(firstCell).token;
-    out.addEvent(playedCells.front(), 0.0, beats, {held.chord, token, held.alternate}, true,
+    const CellToken* first = chart.cells[static_cast<std::size_t>(firstCell)].token();
+    const ChordRefs wanted{held.chord, textOf(first), held.alternate};
+    out.addEvent(playedCells.front(), 0.0, beats, chordsFor(out, wanted, first), true,
                  held.noChord);
     return;
   }
 
   onsetStarts(facts, beats, buffers);
-  const std::vector<double>& starts = buffers.starts;
+  const std::pmr::vector<double>& starts = buffers.starts;
   const bool repeated = sourceIndex != playedIndex;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
     const auto slot = static_cast<std::size_t>(onsets[j]);
-    const int32_t cellIndex = firstCell + onsets[j];
-    const TimelineBuilder::Refs cell = chart.refs(cellIndex);
+    const IRealCell& cell = chart.cells[static_cast<std::size_t>(firstCell) + slot];
+    const CellToken* token = cell.token();  // every onset is a token's
     const int32_t shownOn = playedCells[std::min(slot, playedCells.size() - 1)];
     const double start = starts[j];
     const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
     switch (facts[slot].onset) {
       case Onset::BassChange:
         // The held chord, if any, over the new bass: now a chord of its own.
-        if (held.chord != TimelineBuilder::kNone) {
-          Chord moved = out.chord(held.chord);
-          moved.bass = std::string(bassChange(chart.cell(cellIndex).chord()));
-          held.chord = out.addChord(std::move(moved));
+        if (held.chord) {
+          Chord moved = *held.chord;
+          moved.bass = std::string(bassChange(cell.chord()));
+          held.chord = chordOf(out.holdNew(std::nullopt, std::move(moved), std::nullopt)->parsed());
         }
-        out.addEvent(shownOn, start, duration, {held.chord, cell.token, cell.alternate}, true,
-                     false);
+        out.addEvent(shownOn, start, duration,
+                     chordsFor(out, {held.chord, textOf(token), token->refs().alternate}, token),
+                     true, false);
         break;
       case Onset::NoChord:
-        held = HeldChord{TimelineBuilder::kNone, TimelineBuilder::kNone, true};
-        out.addEvent(shownOn, start, duration, {TimelineBuilder::kNone, cell.token, cell.alternate},
+        held = HeldChord{nullptr, nullptr, true};
+        out.addEvent(shownOn, start, duration,
+                     chordsFor(out, {nullptr, textOf(token), token->refs().alternate}, token),
                      repeated, true);
         break;
       case Onset::Chord:
-        held = HeldChord{cell.chord, cell.alternate, false};
-        out.addEvent(shownOn, start, duration, cell, repeated, false);
+        held = HeldChord{token->refs().chord, token->refs().alternate, false};
+        out.addEvent(shownOn, start, duration, {&token->refs()}, repeated, false);
         break;
       case Onset::None:
         break;  // not an onset

@@ -25,12 +25,6 @@ std::optional<int32_t> endingNumber(std::string_view a) {
   return value;
 }
 
-std::optional<std::string> sectionOf(std::string_view a) {
-  std::string label = text::toLower(a.substr(1));
-  if (label == "i") return std::string("in");
-  return text::toUpper(a.substr(1));
-}
-
 bool isTrailingEmpty(const internal::CellFacts& f) { return !f.chord && !f.marks && !f.close; }
 
 // A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
@@ -52,45 +46,48 @@ bool onlyCodaMarks(std::span<const IRealCell> cells) {
   return coda;
 }
 
-// The bar over `span`, without its cells and cell indices.
-SourceBar makeBar(const std::vector<IRealCell>& all, std::span<const internal::CellFacts> allFacts,
-                  internal::CellSpan span, const std::vector<SourceBar>& built) {
-  SourceBar bar{};
-  bar.index = static_cast<int32_t>(built.size());
-  const std::span<const IRealCell> cells = internal::cellsOf(all, span);
-  const std::span<const internal::CellFacts> facts =
-      allFacts.subspan(static_cast<std::size_t>(span.first), cells.size());
-  bool haveTime = false, haveEnding = false, haveSection = false;
+// Which marks a bar has taken from its first cells: the first time signature and
+// ending mark count even where they name no meter or number.
+struct MarksSeen {
+  bool time = false;
+  bool ending = false;
+};
+
+// The marks of one of a bar's cells.
+void readMarks(internal::ChartBar& bar, MarksSeen& seen, const IRealCell& cell) {
+  for (const std::string& a : cell.annots()) {
+    if (!seen.time && isTimeSigMark(a)) {
+      seen.time = true;
+      bar.timeSignature = IReal::decodeTimeSig(a);
+    }
+    if (!seen.ending && a.size() >= 2 && a[0] == 'N' && text::isAsciiDigit(a[1])) {
+      seen.ending = true;
+      bar.ending = endingNumber(a);
+    }
+    if (bar.sectionMark.empty() && a.size() >= 2 && a[0] == '*') bar.sectionMark = a;
+    bar.segno = bar.segno || a == "S";
+    bar.coda = bar.coda || a == "Q";
+    bar.endMark = bar.endMark || a == "U";
+    bar.fermata = bar.fermata || a == "f";
+  }
+  bar.comments = bar.comments || !cell.comments().empty();
+}
+
+// The bar over `cells`, whose facts are `facts`, from cell `first`.
+internal::ChartBar makeBar(std::span<const IRealCell> cells,
+                           std::span<const internal::CellFacts> facts, int32_t first,
+                           const internal::ChartBar* previous) {
+  internal::ChartBar bar{};
+  bar.first = first;
+  bar.count = static_cast<int32_t>(cells.size());
+  MarksSeen seen;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (!facts[i].marks) continue;
-    const IRealCell& cell = cells[i];
-    for (const std::string& a : cell.annots()) {
-      if (!haveTime && isTimeSigMark(a)) {
-        haveTime = true;
-        bar.timeSignature = IReal::decodeTimeSig(a);
-      }
-      if (!haveEnding && a.size() >= 2 && a[0] == 'N' && text::isAsciiDigit(a[1])) {
-        haveEnding = true;
-        bar.ending = endingNumber(a);
-      }
-      if (!haveSection && a.size() >= 2 && a[0] == '*') {
-        haveSection = true;
-        bar.section = sectionOf(a);
-      }
-      bar.segno = bar.segno || a == "S";
-      bar.coda = bar.coda || a == "Q";
-      bar.endMark = bar.endMark || a == "U";
-      bar.fermata = bar.fermata || a == "f";
-    }
-    for (const std::string& c : cell.comments()) {
-      std::string stripped = stripCommentOffset(c);
-      if (!stripped.empty()) bar.comments.push_back(std::move(stripped));
-    }
+    if (facts[i].marks) readMarks(bar, seen, cells[i]);
   }
   bar.open = facts.front().open;
   bar.close = facts.back().close;
   bar.padding = !bar.open && (internal::allEmpty(facts) || onlyCodaMarks(cells)) &&
-                (built.empty() || isClosing(built.back().close));
+                (!previous || isClosing(previous->close));
   return bar;
 }
 
@@ -171,15 +168,44 @@ std::string stripCommentOffset(std::string_view c) {
 }
 
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
-  std::vector<internal::CellSpan> spans;
-  std::vector<SourceBar> bars = internal::groupBars(cells, internal::cellFacts(cells), spans);
-  for (std::size_t i = 0; i < bars.size(); ++i) {
-    const std::span<const IRealCell> barCells = internal::cellsOf(cells, spans[i]);
-    bars[i].cellIndices.resize(barCells.size());
-    std::iota(bars[i].cellIndices.begin(), bars[i].cellIndices.end(), spans[i].first);
-    bars[i].cells.assign(barCells.begin(), barCells.end());
+  const std::pmr::vector<internal::CellFacts> facts =
+      internal::cellFacts(cells, std::pmr::get_default_resource());
+  const std::pmr::vector<internal::ChartBar> found =
+      internal::chartBars(cells, facts, std::pmr::get_default_resource());
+  std::vector<SourceBar> bars;
+  bars.reserve(found.size());
+  for (const internal::ChartBar& b : found) {
+    SourceBar& bar = bars.emplace_back();
+    bar.index = static_cast<int32_t>(bars.size() - 1);
+    bar.cellIndices.resize(static_cast<std::size_t>(b.count));
+    std::iota(bar.cellIndices.begin(), bar.cellIndices.end(), b.first);
+    const auto first = cells.begin() + b.first;
+    bar.cells.assign(first, first + b.count);
+    bar.open = b.open;
+    bar.close = b.close;
+    if (b.section()) bar.section = internal::sectionName(b.sectionMark);
+    bar.timeSignature = b.timeSignature;
+    bar.ending = b.ending;
+    bar.segno = b.segno;
+    bar.coda = b.coda;
+    bar.endMark = b.endMark;
+    bar.fermata = b.fermata;
+    internal::anyComment(cells, b, [&bar](std::string stripped) {
+      bar.comments.push_back(std::move(stripped));
+      return false;
+    });
+    bar.padding = b.padding;
   }
   return bars;
+}
+
+std::string internal::sectionName(std::string_view mark) {
+  if (isIntroMark(mark)) return "in";
+  return text::toUpper(mark.substr(1));
+}
+
+bool internal::isIntroMark(std::string_view mark) {
+  return mark.size() == 2 && (mark[1] == 'i' || mark[1] == 'I');
 }
 
 bool internal::allEmpty(std::span<const IRealCell> cells) {
@@ -196,30 +222,27 @@ bool internal::allEmpty(std::span<const CellFacts> facts) {
   return true;
 }
 
-std::vector<SourceBar> internal::groupBars(const std::vector<IRealCell>& cells,
-                                           std::span<const CellFacts> facts,
-                                           std::vector<CellSpan>& spans) {
+std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCell> cells,
+                                                         std::span<const CellFacts> facts,
+                                                         std::pmr::memory_resource* arena) {
   std::size_t kept = cells.size();
   while (kept > 0 && isTrailingEmpty(facts[kept - 1])) --kept;
-  std::vector<SourceBar> bars;
-  spans.clear();
+  std::pmr::vector<ChartBar> bars(arena);
   if (kept == 0) return bars;
-  spans.reserve(kept);  // at most one bar per cell
-  std::size_t first = 0;
-  for (std::size_t i = 1; i < kept; ++i) {
-    if (!startsBar(facts, i)) continue;
-    spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(i - first)});
-    first = i;
-  }
-  spans.push_back(CellSpan{static_cast<int32_t>(first), static_cast<int32_t>(kept - first)});
-  bars.reserve(spans.size());
+  std::size_t count = 1;
+  for (std::size_t i = 1; i < kept; ++i) count += startsBar(facts, i) ? 1 : 0;
+  bars.reserve(count);
   bool carriedCoda = false;  // a coda sign on row filler marks the bar after it
-  for (const CellSpan& span : spans) {
-    SourceBar bar = makeBar(cells, facts, span, bars);
+  std::size_t first = 0;
+  for (std::size_t end = 1; end <= kept; ++end) {
+    if (end < kept && !startsBar(facts, end)) continue;
+    ChartBar bar = makeBar(cells.subspan(first, end - first), facts.subspan(first, end - first),
+                           static_cast<int32_t>(first), bars.empty() ? nullptr : &bars.back());
     if (carriedCoda) bar.coda = true;
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;
-    bars.push_back(std::move(bar));
+    bars.push_back(bar);
+    first = end;
   }
   return bars;
 }

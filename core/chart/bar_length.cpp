@@ -1,6 +1,6 @@
 // Bar-length scaling of an expanded timeline: half-time merges bar pairs, double
-// time spreads every bar over two. The new timeline's events point at the same
-// chords as the old one's.
+// time spreads every bar over two. The new timeline's events and bars point at the
+// same chords and names as the old one's, whose storage it holds.
 #include <utility>
 
 #include "core/chart/internal/timeline_builder.h"
@@ -9,87 +9,77 @@
 namespace pindrake::core {
 namespace {
 
+using internal::BarFields;
 using internal::TimelineBuilder;
 
-TimelineBuilder builderFor(const PlaybackTimeline& in) {
-  TimelineBuilder b(in.store ? in.store->chords : nullptr);
-  return b;
+// `e` at another place in its bar, pointing at the same chords.
+void addMoved(TimelineBuilder& out, const TimelineEvent& e, double beatInBar,
+              double durationBeats, bool carried) {
+  out.addEvent(e.cellIndex(), beatInBar, durationBeats, {e.chords()}, carried, e.noChord());
 }
 
 PlaybackTimeline halfLength(const PlaybackTimeline& in) {
-  TimelineBuilder out = builderFor(in);
+  TimelineBuilder out(in.store);
   out.reserve(in.bars.size() / 2 + 1, in.store ? in.store->events.size() : 0);
   double s = 0.0;
   std::size_t i = 0;
   while (i < in.bars.size()) {
     const TimelineBar& a = in.bars[i];
     const bool partnered = i + 1 < in.bars.size() &&
-                           in.bars[i + 1].timeSignature == a.timeSignature &&
-                           in.bars[i + 1].chorus == a.chorus;
+                           in.bars[i + 1].timeSignature() == a.timeSignature() &&
+                           in.bars[i + 1].chorus() == a.chorus();
     const TimelineBar& second = partnered ? in.bars[i + 1] : a;
-    TimelineBar merged = a;
-    for (TimelineEvent e : a.events) {
-      e.beatInBar *= 0.5;
-      e.durationBeats *= 0.5;
-      out.addEvent(e);
+    for (const TimelineEvent& e : a.events()) {
+      addMoved(out, e, e.beatInBar() * 0.5, e.durationBeats() * 0.5, e.carried());
     }
-    for (TimelineEvent e : second.events) {
-      e.beatInBar = a.lengthBeats * 0.5 + e.beatInBar * 0.5;
-      e.durationBeats *= 0.5;
-      out.addEvent(e);
+    for (const TimelineEvent& e : second.events()) {
+      addMoved(out, e, a.lengthBeats() * 0.5 + e.beatInBar() * 0.5, e.durationBeats() * 0.5,
+               e.carried());
     }
+    BarFields merged = internal::fieldsOf(a);
     merged.startBeat = s;
-    if (!merged.section) merged.section = second.section;
-    if (!merged.ending) merged.ending = second.ending;
-    merged.endMark = a.endMark || second.endMark;
-    merged.fermata = a.fermata || second.fermata;
+    if (!a.section()) merged.section = &second.section();
+    if (!merged.ending) merged.ending = second.ending();
+    merged.endMark = a.endMark() || second.endMark();
+    merged.fermata = a.fermata() || second.fermata();
     s += merged.lengthBeats;
-    out.addBar(std::move(merged));
+    out.addBar(merged);
     i += partnered ? 2 : 1;
   }
   return out.finish(s, in.choruses, in.warnings);
 }
 
+// Where an event of a doubled bar goes: into the first bar, split across the bar
+// line, or into the second bar.
 PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
-  TimelineBuilder out = builderFor(in);
+  TimelineBuilder out(in.store);
   out.reserve(in.bars.size() * 2, in.store ? in.store->events.size() * 2 : 0);
   std::vector<TimelineEvent> second;
   double s = 0.0;
   for (const TimelineBar& a : in.bars) {
-    const double length = a.lengthBeats;
+    const double length = a.lengthBeats();
     second.clear();
-    for (const TimelineEvent& e : a.events) {
-      const double b = 2 * e.beatInBar;
-      const double d = 2 * e.durationBeats;
+    for (const TimelineEvent& e : a.events()) {
+      const double b = 2 * e.beatInBar();
+      const double d = 2 * e.durationBeats();
       if (b < length && d <= length - b) {
-        TimelineEvent x = e;
-        x.beatInBar = b;
-        x.durationBeats = d;
-        out.addEvent(x);
+        addMoved(out, e, b, d, e.carried());
       } else if (b < length) {
-        TimelineEvent head = e;
-        head.beatInBar = b;
-        head.durationBeats = length - b;
-        out.addEvent(head);
-        TimelineEvent tail = e;
-        tail.beatInBar = 0.0;
-        tail.durationBeats = d - (length - b);
-        tail.carried = true;
-        second.push_back(tail);
+        addMoved(out, e, b, length - b, e.carried());
+        second.emplace_back(e.cellIndex(), 0.0, d - (length - b), e.chords(), true, e.noChord());
       } else {
-        TimelineEvent x = e;
-        x.beatInBar = b - length;
-        x.durationBeats = d;
-        second.push_back(x);
+        second.emplace_back(e.cellIndex(), b - length, d, e.chords(), e.carried(), e.noChord());
       }
     }
-    TimelineBar bar = a;
+    BarFields bar = internal::fieldsOf(a);
     bar.startBeat = s;
     out.addBar(bar);
     s += length;
-    for (const TimelineEvent& e : second) out.addEvent(e);
+    for (const TimelineEvent& e : second) {
+      addMoved(out, e, e.beatInBar(), e.durationBeats(), e.carried());
+    }
     bar.startBeat = s;
-    out.addBar(std::move(bar));
+    out.addBar(bar);
     s += length;
   }
   return out.finish(s, in.choruses, in.warnings);

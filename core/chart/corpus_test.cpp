@@ -142,16 +142,16 @@ TEST(Corpus, WritingAndReadingBackKeepsEveryChart) {
 void expectWellFormed(const PlaybackTimeline& t) {
   double start = 0;
   for (const TimelineBar& bar : t.bars) {
-    ASSERT_EQ(bar.startBeat, start);
-    ASSERT_FALSE(bar.events.empty());
+    ASSERT_EQ(bar.startBeat(), start);
+    ASSERT_FALSE(bar.events().empty());
     double at = 0;
-    for (const TimelineEvent& e : bar.events) {
-      ASSERT_NEAR(e.beatInBar, at, 1e-9);
-      ASSERT_GT(e.durationBeats, 0);
-      at += e.durationBeats;
+    for (const TimelineEvent& e : bar.events()) {
+      ASSERT_NEAR(e.beatInBar(), at, 1e-9);
+      ASSERT_GT(e.durationBeats(), 0);
+      at += e.durationBeats();
     }
-    ASSERT_NEAR(at, bar.lengthBeats, 1e-9);
-    start += bar.lengthBeats;
+    ASSERT_NEAR(at, bar.lengthBeats(), 1e-9);
+    start += bar.lengthBeats();
   }
   ASSERT_EQ(t.totalBeats, start);
 }
@@ -188,7 +188,9 @@ const IRealChart& chartOf(const std::string& file, const std::string& title) {
 
 std::string playedOrder(const PlaybackTimeline& t) {
   std::string out;
-  for (const TimelineBar& bar : t.bars) out += (out.empty() ? "" : " ") + std::to_string(bar.sourceBarIndex);
+  for (const TimelineBar& bar : t.bars) {
+    out += (out.empty() ? "" : " ") + std::to_string(bar.sourceBarIndex());
+  }
   return out;
 }
 
@@ -224,8 +226,8 @@ TEST(Corpus, AWrittenChordAfterATwoBarRepeatIsPlayed) {
   const IRealChart& chart = chartOf("repertoire-726-pop-ballads.html", "You Belong With Me");
   const PlaybackTimeline t = expandForm(chart.cells, 1, TimeSignature::DEFAULT);
   ASSERT_FALSE(t.bars.empty());
-  EXPECT_EQ(t.bars.back().events.front().chord->symbol, "F#");
-  EXPECT_FALSE(t.bars.back().events.front().carried);
+  EXPECT_EQ(t.bars.back().events().front().chord()->symbol, "F#");
+  EXPECT_FALSE(t.bars.back().events().front().carried());
 }
 
 TEST(Corpus, AbbreviatedEndingJumpsAreJumps) {

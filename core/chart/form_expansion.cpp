@@ -1,15 +1,17 @@
 // Form expansion: walks the chart's bars chorus after chorus through repeats,
 // numbered endings, jumps, segno, coda, Fine and an intro.
 #include <algorithm>
+#include <cstddef>
+#include <memory_resource>
 #include <numeric>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/chart/bar_events.h"
 #include "core/chart/bar_grouping.h"
 #include "core/chart/internal/bar_cells.h"
+#include "core/chart/internal/repeat_count.h"
 #include "core/chart/jump_marks.h"
 #include "core/chart/timeline.h"
 
@@ -40,65 +42,92 @@ class Warnings {
   std::vector<std::string> list_;
 };
 
-bool anyFine(const SourceBar& bar) {
-  for (const std::string& c : bar.comments) {
-    if (normComment(c) == "fine") return true;
-  }
-  return false;
-}
+using internal::ChartBar;
+using ChartFacts = std::span<const internal::CellFacts>;
 
-// What the walk needs to know of the chart, worked out once per call.
+// What the walk needs to know of the chart, worked out once per call and kept in
+// the call's arena.
 struct Chart {
-  const std::vector<IRealCell>* cells = nullptr;
-  std::vector<internal::CellFacts> facts;  // of every cell
-  std::vector<SourceBar> bars;             // without cells and cell indices
-  std::vector<internal::CellSpan> spans;   // the cells of each bar
-  std::vector<int32_t> cellNumbers;        // 0, 1, 2, ...: a bar's cell indices are a slice
+  explicit Chart(std::pmr::memory_resource* arena)
+      : facts(arena), bars(arena), cellNumbers(arena), sourceIndex(arena), fine(arena),
+        jumps(arena), laterMaxEnding(arena) {}
+
+  std::span<const IRealCell> cells;
+  std::pmr::vector<internal::CellFacts> facts;  // of every cell
+  std::pmr::vector<ChartBar> bars;
+  std::pmr::vector<int32_t> cellNumbers;  // 0, 1, 2, ...: a bar's cell indices are a slice
   int32_t n = 0;
-  std::vector<int32_t> sourceIndex;
+  std::pmr::vector<int32_t> sourceIndex;
   TimeSignature initialMeter{4, 4};
   int32_t segnoIndex = -1;
   int32_t codaCount = 0;
   int32_t firstCoda = -1;
   int32_t lastCoda = -1;
-  std::vector<bool> fine;  // per bar: a comment reads "fine"
+  std::pmr::vector<bool> fine;  // per bar: a comment reads "fine"
   bool hasFine = false;
   int32_t codaLimit = 0;
   bool alCodaWritten = false;
-  std::vector<std::optional<Jump>> jumpAt;
+  std::pmr::vector<std::pair<int32_t, Jump>> jumps;  // the jump taken at a bar, by bar
   int32_t introEnd = 0;
-  std::vector<int32_t> laterMaxEnding;  // largest ending of bar i and all after it
+  std::pmr::vector<int32_t> laterMaxEnding;  // largest ending of bar i and all after it
 
-  const SourceBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
-  const internal::CellSpan& span(int32_t i) const { return spans[static_cast<std::size_t>(i)]; }
-  std::span<const IRealCell> cellsOf(int32_t i) const { return internal::cellsOf(*cells, span(i)); }
-  std::span<const internal::CellFacts> factsOf(int32_t i) const {
-    return internal::factsOf(facts, span(i));
+  const ChartBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
+  ChartFacts factsOf(int32_t i) const {
+    return ChartFacts(facts).subspan(static_cast<std::size_t>(bar(i).first),
+                                     static_cast<std::size_t>(bar(i).count));
   }
   std::span<const int32_t> cellIndicesOf(int32_t i) const {
     return std::span<const int32_t>(cellNumbers)
-        .subspan(static_cast<std::size_t>(span(i).first), static_cast<std::size_t>(span(i).count));
+        .subspan(static_cast<std::size_t>(bar(i).first), static_cast<std::size_t>(bar(i).count));
+  }
+  const Jump* jumpAt(int32_t i) const {
+    for (const auto& [at, jump] : jumps) {
+      if (at == i) return &jump;
+    }
+    return nullptr;
+  }
+  void placeJump(int32_t i, const Jump& jump) {
+    for (auto& [at, placed] : jumps) {
+      if (at == i) {
+        placed = jump;
+        return;
+      }
+    }
+    jumps.emplace_back(i, jump);
+  }
+  int32_t repeatCount(int32_t first, int32_t last) const {
+    return internal::repeatCountOf(
+        n, first, last, [this](int32_t i) { return bar(i).ending; },
+        [this](int32_t i) {
+          int32_t count = 0;
+          internal::anyComment(cells, bar(i), [&count](const std::string& comment) {
+            count = internal::countOf(comment);
+            return count > 0;
+          });
+          return count;
+        });
   }
 };
 
-bool hasChordToken(std::span<const internal::CellFacts> facts) {
+bool hasChordToken(ChartFacts facts) {
   return std::any_of(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
 }
 
 void resolveRepeatSigns(Chart& c) {
   c.sourceIndex.resize(static_cast<std::size_t>(c.n));
-  for (int32_t j = 0; j < c.n; ++j) c.sourceIndex[static_cast<std::size_t>(j)] = j;
+  std::iota(c.sourceIndex.begin(), c.sourceIndex.end(), 0);
   for (int32_t j = 0; j < c.n; ++j) {
     const auto facts = c.factsOf(j);
     auto withChord =
         std::find_if(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
     if (withChord == facts.end()) continue;
-    const IRealCell* first = &c.cellsOf(j)[static_cast<std::size_t>(withChord - facts.begin())];
+    const IRealCell& first =
+        c.cells[static_cast<std::size_t>(c.bar(j).first + (withChord - facts.begin()))];
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
-    if (*first->chord() == "x" && j >= 1) {
+    if (*first.chord() == "x" && j >= 1) {
       si[uj] = si[uj - 1];
-    } else if (*first->chord() == "r" && j >= 2) {
+    } else if (*first.chord() == "r" && j >= 2) {
       si[uj] = si[uj - 2];
       // The second bar of the pair is repeated only where nothing is written in it.
       if (j + 1 < c.n && !hasChordToken(c.factsOf(j + 1))) si[uj + 1] = si[uj - 1];
@@ -111,72 +140,82 @@ int32_t jumpPlace(const Chart& c, int32_t i) {
   const int32_t searchEnd = i < c.codaLimit ? c.codaLimit : c.n;
   for (int32_t k = i;; ++k) {
     if (isClosing(c.bar(k).close) || k + 1 == searchEnd) return k;
-    const SourceBar& next = c.bar(k + 1);
-    if (next.open == Barline::Double || next.open == Barline::RepeatLeft || next.section ||
+    const ChartBar& next = c.bar(k + 1);
+    if (next.open == Barline::Double || next.open == Barline::RepeatLeft || next.section() ||
         next.ending) {
       return k;
     }
   }
 }
 
-Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warnings& w) {
-  Chart c;
-  c.cells = &cells;
-  c.facts = internal::cellFacts(cells);
-  c.bars = internal::groupBars(cells, c.facts, c.spans);
+bool anyFine(const Chart& c, const ChartBar& bar) {
+  return internal::anyComment(c.cells, bar, [](const std::string& comment) {
+    return normComment(comment) == "fine";
+  });
+}
+
+// The jumps the bars' comments ask for, each bar's first placed where it is taken.
+void placeJumps(Chart& c) {
+  for (int32_t i = 0; i < c.n; ++i) {
+    bool placed = false;
+    internal::anyComment(c.cells, c.bar(i), [&](const std::string& comment) {
+      auto jump = parseJump(comment);
+      if (!jump) return false;
+      if (jump->to == JumpTo::Coda) c.alCodaWritten = true;
+      if (!placed) {
+        c.placeJump(jumpPlace(c, i), *jump);
+        placed = true;
+      }
+      return false;
+    });
+  }
+}
+
+void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback, Warnings& w,
+             std::pmr::memory_resource* arena) {
+  c.cells = cells;
+  c.facts = internal::cellFacts(cells, arena);
+  c.bars = internal::chartBars(cells, c.facts, arena);
   c.n = static_cast<int32_t>(c.bars.size());
-  if (c.n == 0) return c;
+  if (c.n == 0) return;
   c.cellNumbers.resize(cells.size());
   std::iota(c.cellNumbers.begin(), c.cellNumbers.end(), 0);
   resolveRepeatSigns(c);
   c.initialMeter = fallback;
-  for (const SourceBar& b : c.bars) {
+  for (const ChartBar& b : c.bars) {
     if (b.timeSignature) {
       c.initialMeter = *b.timeSignature;
       break;
     }
   }
-  std::vector<int32_t> codaBars;
   for (int32_t i = 0; i < c.n; ++i) {
     if (c.bar(i).segno && c.segnoIndex < 0) c.segnoIndex = i;
-    if (c.bar(i).coda) codaBars.push_back(i);
+    if (!c.bar(i).coda) continue;
+    if (c.firstCoda < 0) c.firstCoda = i;
+    c.lastCoda = i;
+    ++c.codaCount;
   }
-  c.codaCount = static_cast<int32_t>(codaBars.size());
-  if (c.codaCount >= 2) {
-    c.firstCoda = codaBars.front();
-    c.lastCoda = codaBars.back();
-  } else if (c.codaCount == 1) {
-    w.warn(kSingleCoda);
+  if (c.codaCount < 2) {
+    c.firstCoda = -1;
+    c.lastCoda = -1;
   }
+  if (c.codaCount == 1) w.warn(kSingleCoda);
   c.fine.resize(static_cast<std::size_t>(c.n));
   for (int32_t i = 0; i < c.n; ++i) {
-    c.fine[static_cast<std::size_t>(i)] = anyFine(c.bar(i));
+    c.fine[static_cast<std::size_t>(i)] = anyFine(c, c.bar(i));
     c.hasFine = c.hasFine || c.fine[static_cast<std::size_t>(i)];
   }
   c.codaLimit = c.lastCoda >= 0 ? c.lastCoda : c.n;
-
-  c.jumpAt.resize(static_cast<std::size_t>(c.n));
-  for (int32_t i = 0; i < c.n; ++i) {
-    bool placed = false;
-    for (const std::string& comment : c.bar(i).comments) {
-      auto jump = parseJump(comment);
-      if (!jump) continue;
-      if (jump->to == JumpTo::Coda) c.alCodaWritten = true;
-      if (!placed) {
-        c.jumpAt[static_cast<std::size_t>(jumpPlace(c, i))] = *jump;
-        placed = true;
-      }
-    }
-  }
+  placeJumps(c);
   for (int32_t i = 1; i < c.n; ++i) {
-    const SourceBar& b = c.bar(i);
+    const ChartBar& b = c.bar(i);
     if (!b.padding && b.open && isClosing(c.bar(i - 1).close) && internal::allEmpty(c.factsOf(i))) {
       w.warn(kEmptyBarAfterClose);
     }
   }
-  if (c.bar(0).section == "in") {
+  if (internal::isIntroMark(c.bar(0).sectionMark)) {
     for (int32_t i = 1; i < c.n; ++i) {
-      if (c.bar(i).section && *c.bar(i).section != "in") {
+      if (c.bar(i).section() && !internal::isIntroMark(c.bar(i).sectionMark)) {
         c.introEnd = i;
         break;
       }
@@ -187,7 +226,6 @@ Chart prepare(const std::vector<IRealCell>& cells, TimeSignature fallback, Warni
     const auto u = static_cast<std::size_t>(i);
     c.laterMaxEnding[u] = std::max(c.laterMaxEnding[u + 1], c.bar(i).ending.value_or(INT32_MIN));
   }
-  return c;
 }
 
 // One played bar as the walk finds it; its events are built once the walk is over,
@@ -201,8 +239,9 @@ struct Visit {
 // One chorus of the walk; returns false when the bar cap has stopped everything.
 class ChorusWalk {
  public:
-  ChorusWalk(const Chart& chart, int32_t chorus, bool last, std::vector<Visit>& out, Warnings& w)
-      : c_(chart), chorus_(chorus), out_(out), w_(w) {
+  ChorusWalk(const Chart& chart, int32_t chorus, bool last, std::pmr::vector<Visit>& out,
+             Warnings& w)
+      : c_(chart), chorus_(chorus), out_(out), w_(w), usedJumps_(out.get_allocator()) {
     meter_ = c_.initialMeter;
     codaArmed_ = last && !c_.alCodaWritten;
     cur_ = chorus == 0 ? 0 : c_.introEnd;
@@ -263,7 +302,7 @@ class ChorusWalk {
   int32_t passes() {
     if (counted_.first != repeatStart_ || counted_.second != cur_) {
       counted_ = {repeatStart_, cur_};
-      count_ = repeatCount(c_.bars, repeatStart_, cur_);
+      count_ = c_.repeatCount(repeatStart_, cur_);
     }
     return count_;
   }
@@ -274,7 +313,7 @@ class ChorusWalk {
 
   // The wanted ending does not match this bar: the next bar with another ending
   // number, or -1 to play this one after all.
-  int32_t skipEnding(const SourceBar& bar) const {
+  int32_t skipEnding(const ChartBar& bar) const {
     for (int32_t k = cur_ + 1; k < c_.n; ++k) {
       const auto& e = c_.bar(k).ending;
       if (e && *e != *bar.ending) return k < limit_ ? k : -1;
@@ -302,7 +341,7 @@ class ChorusWalk {
               " — stopped.");
       return Next::END_CHORUS;
     }
-    const SourceBar& bar = c_.bar(cur_);
+    const ChartBar& bar = c_.bar(cur_);
     if (bar.padding) {
       ++cur_;
       return advanceCheck();
@@ -369,14 +408,16 @@ class ChorusWalk {
   }
 
   // The jump placed at this bar, when it is taken now: what the walk does next.
-  std::optional<Next> takeJump(const SourceBar& bar) {
+  std::optional<Next> takeJump(const ChartBar& bar) {
     if (inRepeat_ && repeatsActive_ && bar.close == Barline::RepeatRight &&
         pass_ < passes()) {
       return std::nullopt;
     }
-    const auto& placed = c_.jumpAt[static_cast<std::size_t>(cur_)];
-    if (!placed || usedJumps_.count(cur_)) return std::nullopt;
-    usedJumps_.insert(cur_);
+    const Jump* placed = c_.jumpAt(cur_);
+    if (!placed || std::find(usedJumps_.begin(), usedJumps_.end(), cur_) != usedJumps_.end()) {
+      return std::nullopt;
+    }
+    usedJumps_.push_back(cur_);
     const Jump& j = *placed;
     if (j.ds && c_.segnoIndex < 0) {
       w_.warn(quoted(j) + " found but no segno (S) in the chart — played straight through.");
@@ -422,13 +463,13 @@ class ChorusWalk {
 
   const Chart& c_;
   const int32_t chorus_;
-  std::vector<Visit>& out_;
+  std::pmr::vector<Visit>& out_;
   Warnings& w_;
 
   std::pair<int32_t, int32_t> counted_{-1, -1};  // the repeat whose count is count_
   int32_t count_ = 2;
   std::optional<int32_t> forcedEnding_;
-  std::unordered_set<int32_t> usedJumps_;
+  std::pmr::vector<int32_t> usedJumps_;  // the bars whose jump has been taken
   TimeSignature meter_{4, 4};
   bool codaArmed_ = false;
   int32_t cur_ = 0;
@@ -446,10 +487,17 @@ class ChorusWalk {
   int32_t pass_ = 1;
 };
 
+// The kept name of a bar's section, if any.
+const std::optional<std::string>* sectionOf(const ChartBar& bar, internal::TimelineBuilder& out) {
+  if (!bar.section()) return nullptr;
+  return out.section(internal::sectionName(bar.sectionMark));
+}
+
 // The timeline of the walk's visits with their events; the chord held over from
 // bar to bar starts afresh with each chorus.
-PlaybackTimeline playedBars(const Chart& c, const std::vector<Visit>& visits, int32_t choruses,
-                            std::vector<std::string> warnings) {
+PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visits,
+                            int32_t choruses, std::vector<std::string> warnings,
+                            std::pmr::memory_resource* arena) {
   internal::TimelineBuilder builder;
   std::size_t events = 0;
   for (const Visit& v : visits) {
@@ -460,9 +508,10 @@ PlaybackTimeline playedBars(const Chart& c, const std::vector<Visit>& visits, in
     events += static_cast<std::size_t>(std::max<std::ptrdiff_t>(onsets, 1));
   }
   builder.reserve(visits.size(), events);
-  internal::CellChords chords(*c.cells, c.facts, builder);
+  internal::holdTokens(c.cells, builder, arena);
+  const internal::EventSource source{c.cells, c.facts, builder};
   internal::HeldChord held;
-  internal::BarEventBuffers buffers;
+  internal::BarEventBuffers buffers(arena);
   double runningBeat = 0.0;
   int32_t chorus = 0;
   for (const Visit& v : visits) {
@@ -470,34 +519,42 @@ PlaybackTimeline playedBars(const Chart& c, const std::vector<Visit>& visits, in
       held = internal::HeldChord{};
       chorus = v.chorus;
     }
-    const SourceBar& bar = c.bar(v.bar);
+    const ChartBar& bar = c.bar(v.bar);
     const int32_t sourceIndex = c.sourceIndex[static_cast<std::size_t>(v.bar)];
-    internal::barEvents(chords, c.span(sourceIndex).first, c.factsOf(sourceIndex), sourceIndex,
-                        v.bar, c.cellIndicesOf(v.bar), v.meter, held, buffers);
-    builder.addBar(TimelineBar{v.bar, c.span(v.bar).first, v.chorus, v.meter, runningBeat,
-                               v.meter.beats, {}, bar.section, bar.ending, bar.endMark,
-                               bar.fermata});
+    const ChartBar& sourceBar = c.bar(sourceIndex);
+    internal::barEvents(source, sourceBar.first, sourceBar.count, sourceIndex, v.bar,
+                        c.cellIndicesOf(v.bar), v.meter, held, buffers);
+    builder.addBar(internal::BarFields{v.bar, bar.first, v.chorus, v.meter, runningBeat,
+                                       v.meter.beats, sectionOf(bar, builder), bar.ending,
+                                       bar.endMark, bar.fermata});
     runningBeat += v.meter.beats;
   }
   return builder.finish(runningBeat, choruses, std::move(warnings));
 }
 
+// Room on the stack for the working lists of a chart of a few hundred cells; the
+// lists of a larger one go on to the heap.
+constexpr std::size_t kArenaBytes = 16 * 1024;
+
 }  // namespace
 
 PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruses,
                             TimeSignature fallbackMeter) {
+  alignas(std::max_align_t) std::byte room[kArenaBytes];
+  std::pmr::monotonic_buffer_resource arena(room, sizeof room);
   const int32_t count = std::max(choruses, 1);
   Warnings warnings;
-  const Chart chart = prepare(cells, fallbackMeter, warnings);
+  Chart chart(&arena);
+  prepare(chart, cells, fallbackMeter, warnings, &arena);
   if (chart.n == 0) return PlaybackTimeline{{}, 0.0, count, warnings.take(), nullptr};
-  std::vector<Visit> visits;
+  std::pmr::vector<Visit> visits(&arena);
   visits.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),
                           kBarCap));
   for (int32_t c = 0; c < count; ++c) {
     ChorusWalk walk(chart, c, c == count - 1, visits, warnings);
     if (!walk.run()) break;
   }
-  return playedBars(chart, visits, count, warnings.take());
+  return playedBars(chart, visits, count, warnings.take(), &arena);
 }
 
 }  // namespace pindrake::core

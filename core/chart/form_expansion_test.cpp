@@ -16,8 +16,8 @@ PlaybackTimeline expand(std::string_view music, int32_t choruses = 1) {
 std::string order(const PlaybackTimeline& t) {
   std::string out;
   for (std::size_t i = 0; i < t.bars.size(); ++i) {
-    if (i > 0) out += t.bars[i].chorus != t.bars[i - 1].chorus ? " | " : " ";
-    out += std::to_string(t.bars[i].sourceBarIndex);
+    if (i > 0) out += t.bars[i].chorus() != t.bars[i - 1].chorus() ? " | " : " ";
+    out += std::to_string(t.bars[i].sourceBarIndex());
   }
   return out;
 }
@@ -131,8 +131,8 @@ TEST(ExpandForm, ChorusesAndBeats) {
   EXPECT_EQ(t.totalBeats, 512.0);
   EXPECT_EQ(t.choruses, 4);
   for (std::size_t i = 0; i < t.bars.size(); ++i) {
-    EXPECT_EQ(t.bars[i].chorus, static_cast<int32_t>(i / 32));
-    EXPECT_EQ(t.bars[i].startBeat, 4.0 * static_cast<double>(i));
+    EXPECT_EQ(t.bars[i].chorus(), static_cast<int32_t>(i / 32));
+    EXPECT_EQ(t.bars[i].startBeat(), 4.0 * static_cast<double>(i));
   }
   EXPECT_EQ(expand("C |D ", 0).choruses, 1);
   EXPECT_EQ(expand("C |D ", -5).bars.size(), 2u);
@@ -141,18 +141,18 @@ TEST(ExpandForm, ChorusesAndBeats) {
 TEST(ExpandForm, EachChorusStartsWithNothingHeld) {
   const auto t = expand("[ , |C ]", 2);
   ASSERT_EQ(t.bars.size(), 4u);
-  EXPECT_FALSE(t.bars[0].events[0].chord);
-  EXPECT_EQ(t.bars[1].events[0].chord->symbol, "C");
-  EXPECT_FALSE(t.bars[2].events[0].chord);  // the C of the first chorus is not held over
-  EXPECT_EQ(t.bars[2].startBeat, 8.0);
+  EXPECT_FALSE(t.bars[0].events()[0].chord());
+  EXPECT_EQ(t.bars[1].events()[0].chord()->symbol, "C");
+  EXPECT_FALSE(t.bars[2].events()[0].chord());  // the C of the first chorus is not held over
+  EXPECT_EQ(t.bars[2].startBeat(), 8.0);
 }
 
 TEST(ExpandForm, MetersFollowTheMarks) {
   const auto t = expandForm(IReal::parseCells("T34C |D |T44E |F "), 1, TimeSignature{2, 4});
   ASSERT_EQ(t.bars.size(), 4u);
-  EXPECT_EQ(t.bars[1].timeSignature, (TimeSignature{3, 4}));
-  EXPECT_EQ(t.bars[2].lengthBeats, 4);
-  EXPECT_EQ(t.bars[3].startBeat, 10.0);
+  EXPECT_EQ(t.bars[1].timeSignature(), (TimeSignature{3, 4}));
+  EXPECT_EQ(t.bars[2].lengthBeats(), 4);
+  EXPECT_EQ(t.bars[3].startBeat(), 10.0);
   EXPECT_EQ(expandForm(IReal::parseCells("C |D "), 1, TimeSignature{2, 4}).totalBeats, 4.0);
   // A zero digit names no meter, so the bar keeps the fallback.
   EXPECT_EQ(expandForm(IReal::parseCells("T40C "), 1, TimeSignature{3, 4}).totalBeats, 3.0);
@@ -161,23 +161,23 @@ TEST(ExpandForm, MetersFollowTheMarks) {
 TEST(ExpandForm, RepeatSignsRepeatEarlierBars) {
   const auto t = expand("C |x |D |E |r | Z");
   ASSERT_EQ(t.bars.size(), 6u);
-  EXPECT_EQ(t.bars[1].sourceBarIndex, 1);
-  EXPECT_EQ(t.bars[1].events[0].chord->symbol, "C");
-  EXPECT_TRUE(t.bars[1].events[0].carried);
-  EXPECT_EQ(t.bars[4].events[0].chord->symbol, "D");
-  EXPECT_EQ(t.bars[5].events[0].chord->symbol, "E");
-  EXPECT_TRUE(t.bars[5].events[0].carried);
+  EXPECT_EQ(t.bars[1].sourceBarIndex(), 1);
+  EXPECT_EQ(t.bars[1].events()[0].chord()->symbol, "C");
+  EXPECT_TRUE(t.bars[1].events()[0].carried());
+  EXPECT_EQ(t.bars[4].events()[0].chord()->symbol, "D");
+  EXPECT_EQ(t.bars[5].events()[0].chord()->symbol, "E");
+  EXPECT_TRUE(t.bars[5].events()[0].carried());
 }
 
 TEST(ExpandForm, RepeatOfTwoBarsLeavesAWrittenBarAlone) {
   const auto t = expand("C |D |r |E |F |G |r | Z");
   ASSERT_EQ(t.bars.size(), 8u);
-  EXPECT_EQ(t.bars[2].events[0].chord->symbol, "C");
-  EXPECT_EQ(t.bars[3].events[0].chord->symbol, "E");
-  EXPECT_FALSE(t.bars[3].events[0].carried);
-  EXPECT_EQ(t.bars[6].events[0].chord->symbol, "F");
-  EXPECT_EQ(t.bars[7].events[0].chord->symbol, "G");
-  EXPECT_TRUE(t.bars[7].events[0].carried);
+  EXPECT_EQ(t.bars[2].events()[0].chord()->symbol, "C");
+  EXPECT_EQ(t.bars[3].events()[0].chord()->symbol, "E");
+  EXPECT_FALSE(t.bars[3].events()[0].carried());
+  EXPECT_EQ(t.bars[6].events()[0].chord()->symbol, "F");
+  EXPECT_EQ(t.bars[7].events()[0].chord()->symbol, "G");
+  EXPECT_TRUE(t.bars[7].events()[0].carried());
 }
 
 TEST(ExpandForm, BarCapStopsEverything) {
@@ -185,7 +185,7 @@ TEST(ExpandForm, BarCapStopsEverything) {
   EXPECT_EQ(t.bars.size(), 2000u);
   EXPECT_TRUE(warned(
       t, "Bar cap of 2000 reached — expansion stopped (possible unterminated repeat)."));
-  EXPECT_EQ(t.bars.back().chorus, 0);
+  EXPECT_EQ(t.bars.back().chorus(), 0);
 }
 
 TEST(ExpandForm, StepLimitEndsAChorus) {
@@ -202,7 +202,7 @@ TEST(ExpandForm, StepLimitEndsAChorus) {
   const auto t = expandForm(cells, 2, TimeSignature::DEFAULT);
   ASSERT_FALSE(t.warnings.empty());
   EXPECT_TRUE(t.warnings[0].starts_with("Form expansion exceeded its step limit at chart bar "));
-  EXPECT_EQ(t.bars.back().chorus, 1);  // the next chorus still starts
+  EXPECT_EQ(t.bars.back().chorus(), 1);  // the next chorus still starts
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/chart/internal/repeat_count.h"
 #include "core/chart/record_text.h"
 #include "core/chart/regex.h"
 #include "core/chart/text.h"
@@ -101,28 +102,25 @@ std::optional<Jump> parseJump(std::string_view comment) {
   return jump;
 }
 
+int32_t internal::countOf(std::string_view comment) {
+  if (comment.find_first_of("xX") == std::string_view::npos) return 0;
+  const std::string norm = normComment(comment);
+  auto hit = patterns().count.search(norm);
+  if (!hit) return 0;
+  // A count past 32 bits is passed over like "0x".
+  return digitsValue(hit->group(1)).value_or(0);
+}
+
 int32_t repeatCount(const std::vector<SourceBar>& bars, int32_t first, int32_t last) {
-  const auto n = static_cast<int32_t>(bars.size());
-  int32_t m = 0;
-  for (int32_t c = std::max(first, 0); c < n; ++c) {
-    const SourceBar& bar = bars[static_cast<std::size_t>(c)];
-    if (c > last && !bar.ending) break;
-    m = std::max(m, bar.ending.value_or(0));
-  }
-  if (m > 1) return m;
-  const Patterns& p = patterns();
-  for (int32_t c = std::max(first, 0); c <= std::min(last, n - 1); ++c) {
-    for (const std::string& comment : bars[static_cast<std::size_t>(c)].comments) {
-      if (comment.find_first_of("xX") == std::string::npos) continue;
-      const std::string norm = normComment(comment);
-      auto hit = p.count.search(norm);
-      if (!hit) continue;
-      // A count past 32 bits is passed over like "0x".
-      const int32_t v = digitsValue(hit->group(1)).value_or(0);
-      if (v > 0) return v;
-    }
-  }
-  return 2;
+  auto bar = [&bars](int32_t i) -> const SourceBar& { return bars[static_cast<std::size_t>(i)]; };
+  return internal::repeatCountOf(
+      static_cast<int32_t>(bars.size()), first, last, [&](int32_t i) { return bar(i).ending; },
+      [&](int32_t i) {
+        for (const std::string& comment : bar(i).comments) {
+          if (const int32_t v = internal::countOf(comment); v > 0) return v;
+        }
+        return 0;
+      });
 }
 
 }  // namespace pindrake::core

@@ -44,10 +44,14 @@ const CellToken* CellToken::make(std::optional<std::string> chord, std::optional
 
 CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
                      std::optional<Chord> alternate)
-    : chord_(std::move(chord)), parsed_(std::move(parsed)), alternate_(std::move(alternate)) {}
+    : chord_(std::move(chord)),
+      parsed_(std::move(parsed)),
+      alternate_(std::move(alternate)),
+      refs_{parsed_ ? &*parsed_ : nullptr, chord_ ? &*chord_ : nullptr,
+            alternate_ ? &*alternate_ : nullptr} {}
 
 void CellToken::release() const {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 const std::optional<std::string> IRealCell::kNoText;

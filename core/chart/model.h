@@ -80,6 +80,19 @@ struct CellDraft {
   bool operator==(const CellDraft&) const = default;
 };
 
+// The chords a timeline event refers to: a chord, a token's text and an alternate
+// chord, each null for none. They point into storage that outlives the event.
+struct ChordRefs {
+  const Chord* chord = nullptr;
+  const std::string* rawToken = nullptr;
+  const Chord* alternate = nullptr;
+
+  bool operator==(const ChordRefs&) const = default;
+
+  static const ChordRefs NONE;
+};
+inline constexpr ChordRefs ChordRefs::NONE{};
+
 // A cell's token with the chords read from it. Immutable once made and shared by
 // the cells that hold it (from any thread), so it counts its holders.
 class CellToken {
@@ -93,8 +106,10 @@ class CellToken {
   const std::optional<std::string>& chord() const { return chord_; }
   const std::optional<Chord>& parsed() const { return parsed_; }
   const std::optional<Chord>& alternate() const { return alternate_; }
+  // Its parsed chord, text and alternate, as the events that sound it refer to them.
+  const ChordRefs& refs() const { return refs_; }
 
-  void retain() const { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void retain() const { holders_.fetch_add(1, std::memory_order_relaxed); }
   // Deletes the token when this was its last holder.
   void release() const;
 
@@ -105,7 +120,8 @@ class CellToken {
   std::optional<std::string> chord_;
   std::optional<Chord> parsed_;
   std::optional<Chord> alternate_;
-  mutable std::atomic<uint32_t> refs_{1};
+  ChordRefs refs_;
+  mutable std::atomic<uint32_t> holders_{1};
 };
 
 // One slot of the 16-per-row chart grid. A default-built cell is the empty cell.

@@ -32,55 +32,88 @@ std::string eventText(const Event& e) {
       .str();
 }
 
-}  // namespace
+// The fields of an event as they are read.
+struct EventFields {
+  int32_t cellIndex;
+  double beatInBar;
+  double durationBeats;
+  const Chord* chord;
+  const std::string* rawToken;
+  const Chord* alternate;
+  bool carried;
+  bool noChord;
+};
 
-bool TimelineEvent::operator==(const TimelineEvent& o) const {
-  return cellIndex == o.cellIndex && beatInBar == o.beatInBar &&
-         durationBeats == o.durationBeats && samePointee(chord, o.chord) &&
-         samePointee(rawToken, o.rawToken) && samePointee(alternate, o.alternate) &&
-         carried == o.carried && noChord == o.noChord;
+EventFields fieldsOfEvent(const TimelineEvent& e) {
+  return EventFields{e.cellIndex(), e.beatInBar(), e.durationBeats(), e.chord(),
+                     e.rawToken(),  e.alternate(), e.carried(),       e.noChord()};
 }
 
-std::string TimelineEvent::toString() const { return eventText(*this); }
+constexpr std::string_view kUsualSections[] = {
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
+    "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "in"};
+
+const std::vector<std::optional<std::string>>& usualSections() {
+  static const std::vector<std::optional<std::string>> names(std::begin(kUsualSections),
+                                                             std::end(kUsualSections));
+  return names;
+}
+
+}  // namespace
+
+const std::optional<std::string> TimelineBar::NO_SECTION;
+
+bool TimelineEvent::operator==(const TimelineEvent& o) const {
+  return cellIndex_ == o.cellIndex_ && beatInBar_ == o.beatInBar_ &&
+         durationBeats_ == o.durationBeats_ && samePointee(chord(), o.chord()) &&
+         samePointee(rawToken(), o.rawToken()) && samePointee(alternate(), o.alternate()) &&
+         carried_ == o.carried_ && noChord_ == o.noChord_;
+}
+
+std::string TimelineEvent::toString() const { return eventText(fieldsOfEvent(*this)); }
 std::string EventDraft::toString() const { return eventText(*this); }
 
 EventDraft draftOf(const TimelineEvent& e) {
-  return EventDraft{e.cellIndex,       e.beatInBar,          e.durationBeats,
-                    valueOf(e.chord),  valueOf(e.rawToken),  valueOf(e.alternate),
-                    e.carried,         e.noChord};
+  return EventDraft{e.cellIndex(),        e.beatInBar(),          e.durationBeats(),
+                    valueOf(e.chord()),   valueOf(e.rawToken()),  valueOf(e.alternate()),
+                    e.carried(),          e.noChord()};
 }
 
 BarDraft draftOf(const TimelineBar& bar) {
-  BarDraft d{bar.sourceBarIndex, bar.firstCellIndex, bar.chorus,   bar.timeSignature,
-             bar.startBeat,      bar.lengthBeats,    {},           bar.section,
-             bar.ending,         bar.endMark,        bar.fermata};
-  d.events.reserve(bar.events.size());
-  for (const TimelineEvent& e : bar.events) d.events.push_back(draftOf(e));
+  BarDraft d{bar.sourceBarIndex(), bar.firstCellIndex(), bar.chorus(),   bar.timeSignature(),
+             bar.startBeat(),      bar.lengthBeats(),    {},             bar.section(),
+             bar.ending(),         bar.endMark(),        bar.fermata()};
+  d.events.reserve(bar.events().size());
+  for (const TimelineEvent& e : bar.events()) d.events.push_back(draftOf(e));
   return d;
 }
 
 bool TimelineBar::operator==(const TimelineBar& o) const {
-  return sourceBarIndex == o.sourceBarIndex && firstCellIndex == o.firstCellIndex &&
-         chorus == o.chorus && timeSignature == o.timeSignature && startBeat == o.startBeat &&
-         lengthBeats == o.lengthBeats && std::ranges::equal(events, o.events) &&
-         section == o.section && ending == o.ending && endMark == o.endMark &&
-         fermata == o.fermata;
+  return sourceBarIndex_ == o.sourceBarIndex_ && firstCellIndex_ == o.firstCellIndex_ &&
+         chorus_ == o.chorus_ && timeSignature_ == o.timeSignature_ &&
+         startBeat_ == o.startBeat_ && lengthBeats_ == o.lengthBeats_ &&
+         std::ranges::equal(events(), o.events()) && section() == o.section() &&
+         ending() == o.ending() && endMark_ == o.endMark_ && fermata_ == o.fermata_;
 }
 
 std::string TimelineBar::toString() const {
   return RecordText("TimelineBar")
-      .field("sourceBarIndex", sourceBarIndex)
-      .field("firstCellIndex", firstCellIndex)
-      .field("chorus", chorus)
-      .field("timeSignature", timeSignature)
-      .field("startBeat", startBeat)
-      .field("lengthBeats", lengthBeats)
-      .field("events", events)
-      .field("section", section)
-      .field("ending", ending)
-      .field("endMark", endMark)
-      .field("fermata", fermata)
+      .field("sourceBarIndex", sourceBarIndex_)
+      .field("firstCellIndex", firstCellIndex_)
+      .field("chorus", chorus_)
+      .field("timeSignature", timeSignature_)
+      .field("startBeat", startBeat_)
+      .field("lengthBeats", lengthBeats_)
+      .field("events", events())
+      .field("section", section())
+      .field("ending", ending())
+      .field("endMark", endMark())
+      .field("fermata", fermata())
       .str();
+}
+
+TimelineStore::~TimelineStore() {
+  for (const CellToken* token : tokens) token->release();
 }
 
 bool PlaybackTimeline::operator==(const PlaybackTimeline& o) const {
@@ -100,18 +133,20 @@ std::string PlaybackTimeline::toString() const {
 PlaybackTimeline PlaybackTimeline::of(const std::vector<BarDraft>& bars, double totalBeats,
                                       int32_t choruses, std::vector<std::string> warnings) {
   internal::TimelineBuilder b;
-  auto chordRef = [&b](const std::optional<Chord>& c) {
-    return c ? b.addChord(*c) : internal::TimelineBuilder::kNone;
-  };
+  std::size_t events = 0;
+  for (const BarDraft& bar : bars) events += bar.events.size();
+  b.reserve(bars.size(), events);
+  b.reserveTokens(events);
   for (const BarDraft& bar : bars) {
     for (const EventDraft& e : bar.events) {
-      const int32_t token = e.rawToken ? b.addToken(*e.rawToken) : internal::TimelineBuilder::kNone;
-      b.addEvent(e.cellIndex, e.beatInBar, e.durationBeats,
-                 {chordRef(e.chord), token, chordRef(e.alternate)}, e.carried, e.noChord);
+      const CellToken* token = b.holdNew(e.rawToken, e.chord, e.alternate);
+      b.addEvent(e.cellIndex, e.beatInBar, e.durationBeats, {&token->refs()}, e.carried,
+                 e.noChord);
     }
-    b.addBar(TimelineBar{bar.sourceBarIndex, bar.firstCellIndex, bar.chorus, bar.timeSignature,
-                         bar.startBeat, bar.lengthBeats, {}, bar.section, bar.ending,
-                         bar.endMark, bar.fermata});
+    b.addBar(internal::BarFields{bar.sourceBarIndex, bar.firstCellIndex, bar.chorus,
+                                 bar.timeSignature, bar.startBeat, bar.lengthBeats,
+                                 bar.section ? b.section(*bar.section) : nullptr, bar.ending,
+                                 bar.endMark, bar.fermata});
   }
   return b.finish(totalBeats, choruses, std::move(warnings));
 }
@@ -125,88 +160,114 @@ std::ostream& operator<<(std::ostream& os, const PlaybackTimeline& v) {
 
 namespace internal {
 
-TimelineBuilder::TimelineBuilder()
-    : own_(std::make_shared<TimelineChords>()), shared_(own_) {}
+BarFields fieldsOf(const TimelineBar& bar) {
+  return BarFields{bar.sourceBarIndex(), bar.firstCellIndex(), bar.chorus(),
+                   bar.timeSignature(),  bar.startBeat(),      bar.lengthBeats(),
+                   &bar.section(),       bar.ending(),         bar.endMark(),
+                   bar.fermata()};
+}
 
-TimelineBuilder::TimelineBuilder(std::shared_ptr<const TimelineChords> chords)
-    : shared_(std::move(chords)) {}
+const std::optional<std::string>* usualSection(std::string_view name) {
+  const auto& names = usualSections();
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+    return &names[static_cast<std::size_t>(name[0] - 'A')];
+  }
+  return name == "in" ? &names.back() : nullptr;
+}
+
+TimelineBuilder::TimelineBuilder(std::shared_ptr<const TimelineStore> base)
+    : store_(std::make_shared<TimelineStore>()) {
+  store_->base = std::move(base);
+}
 
 void TimelineBuilder::reserve(std::size_t bars, std::size_t events) {
   bars_.reserve(bars);
-  counts_.reserve(bars);
-  events_.reserve(events);
-  refs_.reserve(events);
+  store_->events.reserve(events);
 }
 
-void TimelineBuilder::reserveTables(std::size_t chords, std::size_t tokens) {
-  own_->chords.reserve(own_->chords.size() + chords);
-  own_->tokens.reserve(own_->tokens.size() + tokens);
+void TimelineBuilder::hold(const CellToken* token) {
+  store_->tokens.push_back(token);
+  token->retain();
 }
 
-int32_t TimelineBuilder::addChord(Chord chord) {
-  own_->chords.push_back(std::move(chord));
-  return static_cast<int32_t>(own_->chords.size() - 1);
+void TimelineBuilder::reserveTokens(std::size_t tokens) {
+  store_->tokens.reserve(store_->tokens.size() + tokens);
 }
 
-int32_t TimelineBuilder::addToken(std::string token) {
-  own_->tokens.push_back(std::move(token));
-  return static_cast<int32_t>(own_->tokens.size() - 1);
+const CellToken* TimelineBuilder::holdNew(std::optional<std::string> rawToken,
+                                          std::optional<Chord> chord,
+                                          std::optional<Chord> alternate) {
+  const CellToken* token =
+      CellToken::make(std::move(rawToken), std::move(chord), std::move(alternate));
+  try {
+    store_->tokens.push_back(token);
+  } catch (...) {
+    token->release();
+    throw;
+  }
+  return token;
 }
 
-const Chord& TimelineBuilder::chord(int32_t place) const {
-  return own_->chords[static_cast<std::size_t>(place)];
+TimelineBuilder::Chords TimelineBuilder::addChords(ChordRefs chords) {
+  std::vector<ChordRefs>& own = store_->chords;
+  const auto found = std::find(own.begin(), own.end(), chords);
+  if (found != own.end()) return Chords{nullptr, static_cast<int32_t>(found - own.begin())};
+  own.push_back(chords);
+  return Chords{nullptr, static_cast<int32_t>(own.size() - 1)};
+}
+
+const std::optional<std::string>* TimelineBuilder::section(std::string_view name) {
+  if (const auto* usual = usualSection(name)) return usual;
+  auto& own = store_->sections;
+  const auto found =
+      std::find_if(own.begin(), own.end(), [name](const auto& s) { return *s == name; });
+  if (found != own.end()) return &*found;
+  own.emplace_front(std::string(name));
+  return &own.front();
 }
 
 void TimelineBuilder::addEvent(int32_t cellIndex, double beatInBar, double durationBeats,
-                               Refs refs, bool carried, bool noChord) {
-  events_.push_back(TimelineEvent{cellIndex, beatInBar, durationBeats, nullptr, nullptr, nullptr,
-                                  carried, noChord});
-  refs_.push_back(refs);
+                               Chords chords, bool carried, bool noChord) {
+  if (!chords.kept) {
+    ownChords_.emplace_back(static_cast<uint32_t>(store_->events.size()), chords.own);
+  }
+  store_->events.emplace_back(cellIndex, beatInBar, durationBeats,
+                              chords.kept ? chords.kept : &ChordRefs::NONE, carried, noChord);
   ++open_;
 }
 
-void TimelineBuilder::addEvent(const TimelineEvent& event) {
-  events_.push_back(event);
-  refs_.push_back(Refs{kKept, kKept, kKept});
-  ++open_;
-}
-
-void TimelineBuilder::addBar(TimelineBar bar) {
-  bar.events = {};
-  bars_.push_back(std::move(bar));
-  counts_.push_back(open_);
+void TimelineBuilder::addBar(const BarFields& f) {
+  TimelineBar& bar = bars_.emplace_back();
+  bar.sourceBarIndex_ = f.sourceBarIndex;
+  bar.firstCellIndex_ = f.firstCellIndex;
+  bar.chorus_ = f.chorus;
+  bar.timeSignature_ = f.timeSignature;
+  bar.startBeat_ = f.startBeat;
+  bar.lengthBeats_ = f.lengthBeats;
+  if (f.section) bar.section_ = f.section;
+  bar.ending_ = f.ending.value_or(0);
+  bar.hasEnding_ = f.ending.has_value();
+  bar.endMark_ = f.endMark;
+  bar.fermata_ = f.fermata;
+  bar.eventCount_ = open_;
   open_ = 0;
 }
 
-namespace {
-
-template <typename T>
-void resolve(const T*& pointer, int32_t place, const std::vector<T>& table) {
-  if (place == TimelineBuilder::kKept) return;
-  pointer = place == TimelineBuilder::kNone ? nullptr : &table[static_cast<std::size_t>(place)];
-}
-
-}  // namespace
-
 PlaybackTimeline TimelineBuilder::finish(double totalBeats, int32_t choruses,
                                          std::vector<std::string> warnings) {
-  if (!shared_) shared_ = std::make_shared<TimelineChords>();
-  auto store = std::make_shared<TimelineStore>();
-  store->chords = shared_;
-  for (std::size_t i = 0; i < events_.size(); ++i) {
-    TimelineEvent& e = events_[i];
-    resolve(e.chord, refs_[i].chord, shared_->chords);
-    resolve(e.rawToken, refs_[i].token, shared_->tokens);
-    resolve(e.alternate, refs_[i].alternate, shared_->chords);
+  std::vector<TimelineEvent>& events = store_->events;
+  for (const auto& [event, place] : ownChords_) {
+    TimelineEvent& e = events[event];
+    e = TimelineEvent(e.cellIndex(), e.beatInBar(), e.durationBeats(),
+                      &store_->chords[static_cast<std::size_t>(place)], e.carried(), e.noChord());
   }
-  store->events = std::move(events_);
-  const TimelineEvent* at = store->events.data();
-  for (std::size_t i = 0; i < bars_.size(); ++i) {
-    bars_[i].events = std::span<const TimelineEvent>(at, counts_[i]);
-    at += counts_[i];
+  const TimelineEvent* at = events.data();
+  for (TimelineBar& bar : bars_) {
+    bar.events_ = at;
+    at += bar.eventCount_;
   }
   return PlaybackTimeline{std::move(bars_), totalBeats, choruses, std::move(warnings),
-                          std::move(store)};
+                          std::move(store_)};
 }
 
 }  // namespace internal

@@ -3,15 +3,17 @@
 //
 //   PlaybackTimeline t = expandForm(chart.cells, 3, TimeSignature::DEFAULT);
 //   PlaybackTimeline played = t.withBarLength(chart.meta.barLength());
-//   for (const TimelineEvent& e : played.bars[0].events) use(e.beatInBar, e.chord);
+//   for (const TimelineEvent& e : played.bars[0].events()) use(e.beatInBar(), e.chord());
 //
-// A timeline keeps each distinct chord and token once and all its events in one
-// array: a bar's events are a view of that array, and an event points at its chords.
-// Copies of a timeline, and the pulse timeline made from it, share that storage, so
-// events and bar views stay valid as long as one of them lives.
+// A timeline keeps all its events in one array: a bar's events are a view of that
+// array, and an event points at its chords, which are those of the chart's cell
+// tokens (held by the timeline) wherever they can be. Copies of a timeline, the
+// timelines scaled from it and the pulse timeline made from it share that storage,
+// so events and bars stay valid as long as one of them lives.
 #pragma once
 
 #include <cstdint>
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,41 +25,103 @@
 
 namespace pindrake::core {
 
-// One chord event inside a played bar. The pointers point into the timeline's
-// storage; null stands for none.
-struct TimelineEvent {
-  int32_t cellIndex;       // chart cell the event is shown on (the played bar's own cell)
-  double beatInBar;        // start within the bar, in notated beats
-  double durationBeats;
-  const Chord* chord;      // none for no-chord and before anything has sounded
-  const std::string* rawToken;
-  const Chord* alternate;
-  bool carried;            // held over, repeated from another bar, or a bass change
-  bool noChord;            // an "n" stretch
+namespace internal {
+class TimelineBuilder;
+}
+
+// One chord event inside a played bar. Its chords are those of a cell's token or of
+// the timeline's storage, which it points at.
+class TimelineEvent {
+ public:
+  TimelineEvent() = default;
+  // `chords` must live as long as the event: a held token's or a timeline's.
+  TimelineEvent(int32_t cellIndex, double beatInBar, double durationBeats,
+                const ChordRefs* chords, bool carried, bool noChord)
+      : beatInBar_(beatInBar),
+        durationBeats_(durationBeats),
+        chords_(chords),
+        cellIndex_(cellIndex),
+        carried_(carried),
+        noChord_(noChord) {}
+
+  // Chart cell the event is shown on (the played bar's own cell).
+  int32_t cellIndex() const { return cellIndex_; }
+  // Start within the bar, in notated beats.
+  double beatInBar() const { return beatInBar_; }
+  double durationBeats() const { return durationBeats_; }
+  // None for no-chord and before anything has sounded.
+  const Chord* chord() const { return chords_->chord; }
+  const std::string* rawToken() const { return chords_->rawToken; }
+  const Chord* alternate() const { return chords_->alternate; }
+  // Held over, repeated from another bar, or a bass change.
+  bool carried() const { return carried_; }
+  // An "n" stretch.
+  bool noChord() const { return noChord_; }
+  // Where its chords are.
+  const ChordRefs* chords() const { return chords_; }
 
   // Equal fields, chords and tokens compared by value.
   bool operator==(const TimelineEvent& o) const;
   std::string toString() const;
-};
 
-// One played bar.
-struct TimelineBar {
-  int32_t sourceBarIndex;  // index in groupBars (a repeat sign names itself)
-  int32_t firstCellIndex;
-  int32_t chorus;          // from 0
-  TimeSignature timeSignature;
-  double startBeat;        // from the start of the timeline, across choruses
-  int32_t lengthBeats;     // the meter's numerator
-  std::span<const TimelineEvent> events;  // in time order, covering the bar
-  std::optional<std::string> section;
-  std::optional<int32_t> ending;
-  bool endMark;
-  bool fermata;
+ private:
+  double beatInBar_ = 0.0;
+  double durationBeats_ = 0.0;
+  const ChordRefs* chords_ = &ChordRefs::NONE;
+  int32_t cellIndex_ = 0;
+  bool carried_ = false;
+  bool noChord_ = false;
+};
+static_assert(sizeof(void*) != 8 || sizeof(TimelineEvent) == 32);
+
+// One played bar. Its events and its section name are kept in the timeline's
+// storage (or, for the usual names, in a table of their own).
+class TimelineBar {
+ public:
+  TimelineBar() = default;
+
+  // Index in groupBars (a repeat sign names itself).
+  int32_t sourceBarIndex() const { return sourceBarIndex_; }
+  int32_t firstCellIndex() const { return firstCellIndex_; }
+  // From 0.
+  int32_t chorus() const { return chorus_; }
+  TimeSignature timeSignature() const { return timeSignature_; }
+  // From the start of the timeline, across choruses.
+  double startBeat() const { return startBeat_; }
+  // The meter's numerator.
+  int32_t lengthBeats() const { return lengthBeats_; }
+  // In time order, covering the bar.
+  std::span<const TimelineEvent> events() const { return {events_, eventCount_}; }
+  const std::optional<std::string>& section() const { return *section_; }
+  std::optional<int32_t> ending() const {
+    return hasEnding_ ? std::optional<int32_t>(ending_) : std::nullopt;
+  }
+  bool endMark() const { return endMark_; }
+  bool fermata() const { return fermata_; }
 
   // Equal fields, events compared by value.
   bool operator==(const TimelineBar& o) const;
   std::string toString() const;
+
+ private:
+  friend class internal::TimelineBuilder;
+  static const std::optional<std::string> NO_SECTION;
+
+  const TimelineEvent* events_ = nullptr;
+  const std::optional<std::string>* section_ = &NO_SECTION;
+  double startBeat_ = 0.0;
+  TimeSignature timeSignature_ = TimeSignature::DEFAULT;
+  int32_t sourceBarIndex_ = 0;
+  int32_t firstCellIndex_ = 0;
+  int32_t chorus_ = 0;
+  int32_t lengthBeats_ = 0;
+  int32_t ending_ = 0;
+  uint32_t eventCount_ : 29 = 0;
+  uint32_t hasEnding_ : 1 = 0;
+  uint32_t endMark_ : 1 = 0;
+  uint32_t fermata_ : 1 = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(TimelineBar) == 56);
 
 // The value form of an event, for timelines built by hand and for bar events read
 // on their own: the chords and token held rather than pointed at.
@@ -95,17 +159,20 @@ struct BarDraft {
 EventDraft draftOf(const TimelineEvent& e);
 BarDraft draftOf(const TimelineBar& bar);
 
-// The distinct chords and tokens a timeline's events point at; never changed once
-// made, so that the pointers stay valid.
-struct TimelineChords {
-  std::vector<Chord> chords;
-  std::vector<std::string> tokens;
-};
-
-// The storage of a timeline: its chords and the events of all its bars.
+// The storage of a timeline: the events of all its bars and what they and the bars
+// point at that is not kept elsewhere. Never changed once made, so that the
+// pointers stay valid.
 struct TimelineStore {
-  std::shared_ptr<const TimelineChords> chords;
   std::vector<TimelineEvent> events;
+  std::vector<ChordRefs> chords;         // chords of events that are no token's own
+  std::vector<const CellToken*> tokens;  // held for the events, released with the store
+  std::forward_list<std::optional<std::string>> sections;  // names other than the usual ones
+  std::shared_ptr<const TimelineStore> base;  // of the timeline this one was scaled from
+
+  TimelineStore() = default;
+  TimelineStore(const TimelineStore&) = delete;
+  TimelineStore& operator=(const TimelineStore&) = delete;
+  ~TimelineStore();
 };
 
 struct PlaybackTimeline {

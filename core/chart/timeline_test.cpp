@@ -49,7 +49,7 @@ TEST(TimelineStorage, EqualityComparesChordsNotTheirPlaces) {
   const BarDraft bar{0, 0, 0, {4, 4}, 0, 4, {c7}, std::nullopt, std::nullopt, false, false};
   const PlaybackTimeline a = PlaybackTimeline::of({bar}, 4, 1, {});
   const PlaybackTimeline b = PlaybackTimeline::of({bar}, 4, 1, {});
-  EXPECT_NE(a.bars[0].events[0].chord, b.bars[0].events[0].chord);
+  EXPECT_NE(a.bars[0].events()[0].chord(), b.bars[0].events()[0].chord());
   EXPECT_EQ(a, b);
   BarDraft other = bar;
   other.events[0].chord = IReal::parseChord("C-7");

@@ -34,7 +34,7 @@ PlaybackTimeline expanded(const std::vector<IRealCell>& cells, const IRealChart&
 
 bool hasBarIn(const PlaybackTimeline& t, TimeSignature meter) {
   return std::any_of(t.bars.begin(), t.bars.end(),
-                     [&](const TimelineBar& b) { return b.timeSignature == meter; });
+                     [&](const TimelineBar& b) { return b.timeSignature() == meter; });
 }
 
 // `chart` without its meter marks, so that its whole form plays in the fallback meter.

@@ -54,9 +54,10 @@ Take onGuitar(Take take, const PlaybackTimeline& timeline, ChordInstrument chord
   std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   std::vector<double> changes;
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
-    const double perBeat = pulsesPerBeat(timeline.bars[i].timeSignature);
-    for (const TimelineEvent& e : timeline.bars[i].events) {
-      if (!e.carried && !e.noChord) changes.push_back(eventPulses(bars[i].first, perBeat, e).first);
+    const double perBeat = pulsesPerBeat(timeline.bars[i].timeSignature());
+    for (const TimelineEvent& e : timeline.bars[i].events()) {
+      if (e.carried() || e.noChord()) continue;
+      changes.push_back(eventPulses(bars[i].first, perBeat, e).first);
     }
   }
   const double end = bars.empty() ? 0.0 : bars.back().first + bars.back().second;

@@ -45,7 +45,7 @@ std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timelin
   bars.reserve(timeline.bars.size());
   double start = 0.0;
   for (const TimelineBar& bar : timeline.bars) {
-    const double length = pulsesPerBeat(bar.timeSignature) * bar.lengthBeats;
+    const double length = pulsesPerBeat(bar.timeSignature()) * bar.lengthBeats();
     bars.emplace_back(start, length);
     start += length;
   }
@@ -57,8 +57,8 @@ TimedTimeline toPulses(const PlaybackTimeline& timeline) {
   if (timeline.store) out.events.reserve(timeline.store->events.size());
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
-    const double f = pulsesPerBeat(bar.timeSignature);
-    for (const TimelineEvent& e : bar.events) {
+    const double f = pulsesPerBeat(bar.timeSignature());
+    for (const TimelineEvent& e : bar.events()) {
       const auto [start, duration] = eventPulses(out.bars[i].first, f, e);
       out.events.push_back(TimedEvent{start, duration, static_cast<int32_t>(i), e});
     }

@@ -61,7 +61,7 @@ double pulsesPerBeat(TimeSignature meter);
 
 // The chord `e` sounds: none under a no-chord event or when it holds no chord.
 inline const Chord* soundingChord(const TimelineEvent& e) {
-  return e.noChord ? nullptr : e.chord;
+  return e.noChord() ? nullptr : e.chord();
 }
 
 // The (start, length) pulse pair of every bar, as toPulses gives them, without
@@ -72,7 +72,7 @@ std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timelin
 // whose notated beat lasts `perBeat` pulses; toPulses measures every event this way.
 inline std::pair<double, double> eventPulses(double barStart, double perBeat,
                                              const TimelineEvent& e) {
-  return {barStart + perBeat * e.beatInBar, perBeat * e.durationBeats};
+  return {barStart + perBeat * e.beatInBar(), perBeat * e.durationBeats()};
 }
 
 // The timeline in pulses. Bar starts are running sums of the converted bar lengths

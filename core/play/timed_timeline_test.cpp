@@ -85,10 +85,10 @@ TEST(Pulses, BarsWithoutEventsStillCountAndEventsKeepTheirBarIndex) {
 }
 
 TEST(Pulses, BarStartsAreRunningSumsNotTheTimelinesStartBeats) {
-  PlaybackTimeline tl = timeline({bar({6, 8}, 6, {}), bar({4, 4}, 4, {})});
-  tl.bars[0].startBeat = 100;  // notated beats; never read
-  tl.bars[1].startBeat = 6;
-  const TimedTimeline t = toPulses(tl);
+  std::vector<BarDraft> bars = {bar({6, 8}, 6, {}), bar({4, 4}, 4, {})};
+  bars[0].startBeat = 100;  // notated beats; never read
+  bars[1].startBeat = 6;
+  const TimedTimeline t = toPulses(timeline(bars));
   EXPECT_EQ(t.bars[0].first, 0.0);
   EXPECT_EQ(t.bars[1].first, 2.0);
 }
@@ -130,13 +130,13 @@ TEST(Pulses, PulsesPerBeat) {
 }
 
 TEST(EventAt, LastEventStartingWithinTolerance) {
-  auto event = [](double start, const Chord* chord, bool noChord = false) {
-    return TimedEvent{start, 1.0, 0,
-                      TimelineEvent{0, start, 1.0, chord, nullptr, nullptr, false, noChord}};
+  auto event = [](double start, const ChordRefs* chords, bool noChord = false) {
+    return TimedEvent{start, 1.0, 0, TimelineEvent{0, start, 1.0, chords, false, noChord}};
   };
   const Chord c{"C", "C7", std::nullopt};
-  const std::vector<TimedEvent> events = {event(1.0, &c), event(2.0, nullptr, true),
-                                          event(3.0, nullptr)};
+  const ChordRefs withC{&c, nullptr, nullptr};
+  const std::vector<TimedEvent> events = {event(1.0, &withC), event(2.0, &ChordRefs::NONE, true),
+                                          event(3.0, &ChordRefs::NONE)};
   EXPECT_EQ(eventAt(events, 0.5), nullptr);
   EXPECT_EQ(eventAt(events, 1.0 - 5e-7), &events[0]);
   EXPECT_EQ(eventAt(events, 1.9), &events[0]);
@@ -152,13 +152,12 @@ TEST(EventAt, TheLastOfEqualStartsSounds) {
   const Chord chords[] = {{"C", "C", std::nullopt},   {"C", "C7", std::nullopt},
                           {"C", "C6", std::nullopt},  {"C", "C^7", std::nullopt},
                           {"C", "C-", std::nullopt}};
-  auto event = [](double start, const Chord& chord) {
-    return TimedEvent{start, 0.0, 0,
-                      TimelineEvent{0, start, 0.0, &chord, nullptr, nullptr, false, false}};
+  const ChordRefs refs[] = {{&chords[0]}, {&chords[1]}, {&chords[2]}, {&chords[3]}, {&chords[4]}};
+  auto event = [](double start, const ChordRefs& chords) {
+    return TimedEvent{start, 0.0, 0, TimelineEvent{0, start, 0.0, &chords, false, false}};
   };
-  const std::vector<TimedEvent> events = {event(0, chords[0]), event(1, chords[1]),
-                                          event(1, chords[2]), event(1, chords[3]),
-                                          event(2, chords[4])};
+  const std::vector<TimedEvent> events = {event(0, refs[0]), event(1, refs[1]), event(1, refs[2]),
+                                          event(1, refs[3]), event(2, refs[4])};
   EXPECT_EQ(eventAt(events, 1.0), &events[3]);
   EXPECT_EQ(eventAt(events, 0.9999995), &events[3]);
   EXPECT_EQ(eventAt(events, 0.99), &events[0]);
@@ -175,10 +174,10 @@ TEST(Pulses, BarsAloneMatchTheFullConversion) {
 TEST(Pulses, EventsKeepTheirChordsWhenTheTimelineIsGone) {
   const TimedTimeline t = toPulses(expandForm(IReal::parseCells("C7 |F7(Bb7) |"), 1, {4, 4}));
   ASSERT_EQ(t.events.size(), 2u);
-  ASSERT_NE(t.events[1].event.chord, nullptr);
-  EXPECT_EQ(t.events[1].event.chord->symbol, "F7");
-  EXPECT_EQ(*t.events[1].event.rawToken, "F7(Bb7)");
-  EXPECT_EQ(t.events[1].event.alternate->symbol, "Bb7");
+  ASSERT_NE(t.events[1].event.chord(), nullptr);
+  EXPECT_EQ(t.events[1].event.chord()->symbol, "F7");
+  EXPECT_EQ(*t.events[1].event.rawToken(), "F7(Bb7)");
+  EXPECT_EQ(t.events[1].event.alternate()->symbol, "Bb7");
   EXPECT_EQ(*chordAt(t.events, 0.5), (Chord{"C", "C7", std::nullopt}));
 }
 

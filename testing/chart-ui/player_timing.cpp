@@ -181,7 +181,7 @@ PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) 
   for (const Stamp& s : cells) {
     if (s.at >= tempoAsked) break;
     for (const core::play::TimedEvent& e : pulses.events) {
-      if (e.event.cellIndex != s.cell) continue;
+      if (e.event.cellIndex() != s.cell) continue;
       t.cellLagSec.push_back(s.at - (beatZero + 0.5 * e.startSec));
       break;
     }

@@ -1,88 +1,107 @@
 // Grouping without copies: form expansion reads a bar's cells straight from the
-// chart's cell list, and keeps its per-bar buffers from bar to bar.
+// chart's cell list through a compact record of each bar, and keeps its working
+// lists in an arena of its own.
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/chart/bar_events.h"
 #include "core/chart/bar_grouping.h"
 #include "core/chart/internal/cell_facts.h"
 #include "core/chart/internal/timeline_builder.h"
 
 namespace pindrake::core::internal {
 
-// Where a bar's cells stand in the chart's cell list.
-struct CellSpan {
-  int32_t first;
-  int32_t count;
+// A SourceBar as form expansion reads it: where its cells are instead of copies,
+// its section mark as written, and whether it has comments instead of their texts.
+struct ChartBar {
+  int32_t first;  // the first of its cells
+  int32_t count;  // how many cells
+  std::optional<TimeSignature> timeSignature;
+  std::optional<int32_t> ending;
+  std::string_view sectionMark;  // the "*X" annotation it takes its section from, or empty
+  std::optional<Barline> open;
+  std::optional<Barline> close;
+  bool segno;
+  bool coda;
+  bool endMark;
+  bool fermata;
+  bool padding;
+  bool comments;  // a cell of it holds a comment
+
+  bool section() const { return !sectionMark.empty(); }
 };
 
-// groupBars of `cells`, whose facts are `facts`, but every SourceBar's `cells` and
-// `cellIndices` stay empty: `spans` receives where each bar's cells are instead.
-std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells,
-                                 std::span<const CellFacts> facts, std::vector<CellSpan>& spans);
+// The bars of `cells`, whose facts are `facts`, as groupBars cuts them.
+std::pmr::vector<ChartBar> chartBars(std::span<const IRealCell> cells,
+                                     std::span<const CellFacts> facts,
+                                     std::pmr::memory_resource* arena);
+
+// The section a mark names: "in" for "*i", else its text after the "*" in upper case.
+std::string sectionName(std::string_view mark);
+// Whether the mark names an intro.
+bool isIntroMark(std::string_view mark);
+
+// Calls `use` with each comment of the bar's cells that is not blank, offset prefix
+// removed and trimmed, until `use` returns true; whether it did.
+template <typename Use>
+bool anyComment(std::span<const IRealCell> cells, const ChartBar& bar, Use use) {
+  if (!bar.comments) return false;
+  for (const IRealCell& cell : cells.subspan(static_cast<std::size_t>(bar.first),
+                                             static_cast<std::size_t>(bar.count))) {
+    for (const std::string& c : cell.comments()) {
+      const std::string stripped = stripCommentOffset(c);
+      if (!stripped.empty() && use(stripped)) return true;
+    }
+  }
+  return false;
+}
 
 bool allEmpty(std::span<const IRealCell> cells);
 bool allEmpty(std::span<const CellFacts> facts);
 
-inline std::span<const CellFacts> factsOf(const std::vector<CellFacts>& chartFacts,
-                                          CellSpan span) {
-  return {chartFacts.data() + span.first, static_cast<std::size_t>(span.count)};
-}
-
-inline std::span<const IRealCell> cellsOf(const std::vector<IRealCell>& chartCells,
-                                          CellSpan span) {
-  return {chartCells.data() + span.first, static_cast<std::size_t>(span.count)};
-}
-
-// Working space of barEvents, reused from one bar to the next.
-struct BarEventBuffers {
-  std::vector<int32_t> onsets;
-  std::vector<double> starts;
-  std::vector<double> cellStarts;
-};
-
-// What sounds, as Sounding, with its chords given by their places in the timeline
-// being built.
+// What sounds, as Sounding, pointing into the tokens the timeline being built holds.
 struct HeldChord {
-  int32_t chord = TimelineBuilder::kNone;
-  int32_t alternate = TimelineBuilder::kNone;
+  const Chord* chord = nullptr;
+  const Chord* alternate = nullptr;
   bool noChord = false;
 };
 
-// Where the chords and token of each chart cell are in the timeline being built.
-// Cells alike (the same token, chord and alternate) share one entry; all are added
-// at once, so that the builder's tables are allocated once.
-class CellChords {
- public:
-  // `facts` are the facts of `cells`.
-  CellChords(std::span<const IRealCell> cells, std::span<const CellFacts> facts,
-             TimelineBuilder& builder);
-
-  const IRealCell& cell(int32_t index) const { return cells_[static_cast<std::size_t>(index)]; }
-  TimelineBuilder::Refs refs(int32_t index) const {
-    return entries_[static_cast<std::size_t>(entryOf_[static_cast<std::size_t>(index)])];
-  }
-  TimelineBuilder& builder() { return builder_; }
-
- private:
-  std::span<const IRealCell> cells_;
-  TimelineBuilder& builder_;
-  std::vector<int32_t> entryOf_;  // per cell: its entry
-  std::vector<TimelineBuilder::Refs> entries_;
+// Working space of barEvents, reused from one bar to the next.
+struct BarEventBuffers {
+  explicit BarEventBuffers(std::pmr::memory_resource* arena)
+      : onsets(arena), starts(arena), cellStarts(arena) {}
+  std::pmr::vector<int32_t> onsets;
+  std::pmr::vector<double> starts;
+  std::pmr::vector<double> cellStarts;
 };
 
+// The chart being expanded as bar events read it: its cells and their facts, and
+// the builder of the timeline, which holds every token of the cells.
+struct EventSource {
+  std::span<const IRealCell> cells;
+  std::span<const CellFacts> facts;
+  TimelineBuilder& out;
+};
+
+// Holds every distinct token of `cells` in `out`.
+void holdTokens(std::span<const IRealCell> cells, TimelineBuilder& out,
+                std::pmr::memory_resource* arena);
+
 // Adds the events of the played bar `playedIndex`, shown on its cells `playedCells`,
-// with the chords read from the cells `firstCell`.. of source bar `sourceIndex`
-// (whose facts are `facts`), to the bar being written. `held` holds what sounds
-// before the bar and is updated to what sounds after it.
-void barEvents(CellChords& chart, int32_t firstCell, std::span<const CellFacts> facts,
-               int32_t sourceIndex, int32_t playedIndex, std::span<const int32_t> playedCells,
-               TimeSignature meter, HeldChord& held, BarEventBuffers& buffers);
+// with the chords read from the `count` cells from `firstCell` of source bar
+// `sourceIndex`, to the bar being written. `held` holds what sounds before the bar
+// and is updated to what sounds after it.
+void barEvents(const EventSource& chart, int32_t firstCell, int32_t count, int32_t sourceIndex,
+               int32_t playedIndex, std::span<const int32_t> playedCells, TimeSignature meter,
+               HeldChord& held, BarEventBuffers& buffers);
 
 // slotStarts into `starts`.
-void slotStarts(int32_t beats, int32_t slots, std::vector<double>& starts);
+void slotStarts(int32_t beats, int32_t slots, std::pmr::vector<double>& starts);
 
 }  // namespace pindrake::core::internal

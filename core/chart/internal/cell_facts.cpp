@@ -14,13 +14,6 @@ Onset onsetOf(const IRealCell& c) {
   return Onset::None;
 }
 
-uint32_t chordKeyOf(const IRealCell& c) {
-  if (!c.chord()) return c.parsed() || c.alternate() ? 1 : 0;
-  uint32_t h = 2166136261u;
-  for (unsigned char ch : *c.chord()) h = (h ^ ch) * 16777619u;
-  return h | 2;
-}
-
 }  // namespace
 
 std::string_view bassChange(const std::optional<std::string>& token) {
@@ -42,13 +35,13 @@ CellFacts factsOf(const IRealCell& cell) {
   f.chord = cell.chord().has_value();
   f.alternate = cell.alternate().has_value();
   f.marks = !cell.annots().empty() || !cell.comments().empty();
-  f.onset = onsetOf(cell);
-  f.chordKey = chordKeyOf(cell);
+  f.onset = cell.token() ? onsetOf(cell) : Onset::None;
   return f;
 }
 
-std::vector<CellFacts> cellFacts(std::span<const IRealCell> cells) {
-  std::vector<CellFacts> facts;
+std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
+                                      std::pmr::memory_resource* arena) {
+  std::pmr::vector<CellFacts> facts(arena);
   facts.reserve(cells.size());
   for (const IRealCell& cell : cells) facts.push_back(factsOf(cell));
   return facts;

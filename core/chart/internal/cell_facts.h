@@ -1,10 +1,11 @@
 // What bar grouping and bar events look at in a cell, read once for a whole chart.
-// Cells are large (see model.h) and a chart's cells fill many cache lines: one pass
-// over them in order, keeping a few bytes per cell, is much cheaper than going back
-// to every cell for each question, and again each time a bar is played.
+// A chart's cells fill many cache lines and each reads its token: one pass over
+// them in order, keeping a few bytes per cell, is much cheaper than going back to
+// every cell for each question, and again each time a bar is played.
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,9 +28,6 @@ struct CellFacts {
   bool alternate;                // holds an alternate chord
   bool marks;                    // holds annotations or comments
   Onset onset;
-  // 0 for a cell with no token, chord or alternate; else a hash of its token that
-  // tells most unlike cells apart without reading them again (see CellChords).
-  uint32_t chordKey;
 
   // No chord token and no alternate.
   bool blank() const { return !chord && !alternate; }
@@ -38,7 +36,9 @@ struct CellFacts {
 };
 
 CellFacts factsOf(const IRealCell& cell);
-std::vector<CellFacts> cellFacts(std::span<const IRealCell> cells);
+// The facts of every cell, kept in `arena`.
+std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
+                                      std::pmr::memory_resource* arena);
 
 // "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
 std::string_view bassChange(const std::optional<std::string>& token);

@@ -1,11 +1,14 @@
-// Building a timeline's storage: chords and tokens are added once and referred to by
-// their place in the table while the events are written; the places become pointers
-// when the timeline is finished, once nothing moves any more.
+// Building a timeline's storage. Events point at the chords of cell tokens, which
+// the timeline holds, or at chords of its own; these are referred to by their place
+// in its table while the events are written, and become pointers when the timeline
+// is finished, once nothing moves any more.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,48 +16,64 @@
 
 namespace pindrake::core::internal {
 
+// The fields of a bar but its events.
+struct BarFields {
+  int32_t sourceBarIndex = 0;
+  int32_t firstCellIndex = 0;
+  int32_t chorus = 0;
+  TimeSignature timeSignature = TimeSignature::DEFAULT;
+  double startBeat = 0.0;
+  int32_t lengthBeats = 0;
+  const std::optional<std::string>* section = nullptr;  // null for none
+  std::optional<int32_t> ending;
+  bool endMark = false;
+  bool fermata = false;
+};
+
+// The fields of `bar` but its events.
+BarFields fieldsOf(const TimelineBar& bar);
+
+// The kept name of a usual section ("A" to "Z", "in"), or null for any other.
+const std::optional<std::string>* usualSection(std::string_view name);
+
 class TimelineBuilder {
  public:
-  static constexpr int32_t kNone = -1;  // no chord or token
-  static constexpr int32_t kKept = -2;  // the event's own pointer is kept
-
-  // Where the chords and tokens of an event are: places in the builder's tables.
-  struct Refs {
-    int32_t chord = kNone;
-    int32_t token = kNone;
-    int32_t alternate = kNone;
+  // Where an event's chords are: a place that does not move, or a place in the
+  // builder's own table.
+  struct Chords {
+    const ChordRefs* kept = nullptr;
+    int32_t own = -1;
   };
 
-  TimelineBuilder();
-  // A builder whose events point into `chords`, which the timeline then shares.
-  explicit TimelineBuilder(std::shared_ptr<const TimelineChords> chords);
+  // A builder whose events and bars may point into `base` (the storage of the
+  // timeline being scaled), which the new timeline then holds.
+  explicit TimelineBuilder(std::shared_ptr<const TimelineStore> base = nullptr);
 
   void reserve(std::size_t bars, std::size_t events);
-  // Room for `chords` more chords and `tokens` more tokens.
-  void reserveTables(std::size_t chords, std::size_t tokens);
-  int32_t addChord(Chord chord);
-  int32_t addToken(std::string token);
-  const Chord& chord(int32_t place) const;
+  // Holds `token` while the timeline lives, so that events may point into it.
+  void hold(const CellToken* token);
+  void reserveTokens(std::size_t tokens);
+  // A new token of these chords, held; for chords that are no cell's.
+  const CellToken* holdNew(std::optional<std::string> rawToken, std::optional<Chord> chord,
+                           std::optional<Chord> alternate);
+  // A place in the own table for chords that are no token's own.
+  Chords addChords(ChordRefs chords);
+  // The section name kept for `name`: a usual one, else one of the timeline's own.
+  const std::optional<std::string>* section(std::string_view name);
 
-  // An event of the bar being written, its chords and token given by `refs`.
-  void addEvent(int32_t cellIndex, double beatInBar, double durationBeats, Refs refs,
+  // An event of the bar being written.
+  void addEvent(int32_t cellIndex, double beatInBar, double durationBeats, Chords chords,
                 bool carried, bool noChord);
-  // An event whose chords and token already point into the shared table.
-  void addEvent(const TimelineEvent& event);
-  // Closes the bar being written: `bar` takes the events added since the last one
-  // (its own `events` are ignored).
-  void addBar(TimelineBar bar);
+  // Closes the bar being written: it takes the events added since the last one.
+  void addBar(const BarFields& fields);
 
   PlaybackTimeline finish(double totalBeats, int32_t choruses, std::vector<std::string> warnings);
 
  private:
-  std::shared_ptr<TimelineChords> own_;           // the tables being filled, or null
-  std::shared_ptr<const TimelineChords> shared_;  // the tables events point into
-  std::vector<TimelineEvent> events_;
-  std::vector<Refs> refs_;
+  std::shared_ptr<TimelineStore> store_;
   std::vector<TimelineBar> bars_;
-  std::vector<uint32_t> counts_;  // events of each bar
-  uint32_t open_ = 0;             // events added since the last bar
+  std::vector<std::pair<uint32_t, int32_t>> ownChords_;  // event, place in the own table
+  uint32_t open_ = 0;                                      // events added since the last bar
 };
 
 }  // namespace pindrake::core::internal

@@ -52,12 +52,12 @@ std::vector<BackboneStrike> backbone(const TimedTimeline& pulses, const ArrangeS
     const auto bar = static_cast<int32_t>(i);
     const std::size_t barFirst = strikes.size();
     for (const TimedEvent& e : byBar[i]) {
-      if (e.event.noChord) {
+      if (e.event.noChord()) {
         lead.clear();
         continue;
       }
-      if (e.event.carried && !near(e.startSec, s)) continue;
-      if (!e.event.chord) continue;
+      if (e.event.carried() && !near(e.startSec, s)) continue;
+      if (!e.event.chord()) continue;
       const Chord chord = internal::chordToStrike(e.event, voicer, setup.transposition);
       const bool same = lead.isSame(chord);
       if (const KeysVoicing* v = lead.strike(chord, same, voicer, setup.tempo)) {

@@ -37,9 +37,9 @@ bool playsChord(const TimelineEvent& e) { return soundingChord(e) != nullptr; }
 
 // A bar with events, every one of them a no-chord mark.
 bool isSilentBar(const TimelineBar& bar) {
-  return !bar.events.empty() &&
-         std::all_of(bar.events.begin(), bar.events.end(),
-                     [](const TimelineEvent& e) { return e.noChord; });
+  const auto events = bar.events();
+  return !events.empty() && std::all_of(events.begin(), events.end(),
+                                        [](const TimelineEvent& e) { return e.noChord(); });
 }
 
 // Block voicings of the chords of one take, each voiced once.
@@ -63,7 +63,7 @@ std::optional<std::pair<const TimedEvent*, const Voicing*>> voicingAt(Events eve
                                                                        BlockVoicings& voicings) {
   const TimedEvent* e = soundingAt(events, t);
   if (e == nullptr || !playsChord(e->event)) return std::nullopt;
-  const std::optional<Voicing>& v = voicings.of(*e->event.chord);
+  const std::optional<Voicing>& v = voicings.of(*e->event.chord());
   if (!v) return std::nullopt;
   return std::pair(e, &*v);
 }
@@ -94,9 +94,10 @@ std::vector<Note> bassNotes(const BarFrame& bar, int32_t clicks, double spacing,
   if (bar.index == 0 || !isSilentBar(bars[bar.index - 1]) || isSilentBar(self) || out.empty()) {
     return out;
   }
-  const auto first = std::find_if(self.events.begin(), self.events.end(), playsChord);
-  if (first == self.events.end()) return out;
-  const std::optional<int32_t> pc = pitchClass(setup.transposition.chord(*first->chord).root);
+  const auto events = self.events();
+  const auto first = std::find_if(events.begin(), events.end(), playsChord);
+  if (first == events.end()) return out;
+  const std::optional<int32_t> pc = pitchClass(setup.transposition.chord(*first->chord()).root);
   if (!pc) return out;
   const int32_t f = BASS_RANGE.first;
   out.front().pitch = std::min(f + internal::mod12(*pc - f), BASS_RANGE.last);
@@ -108,7 +109,7 @@ std::vector<Note> bassNotes(const BarFrame& bar, int32_t clicks, double spacing,
 std::vector<double> onsets(const BarFrame& bar) {
   std::vector<double> out;
   for (const TimedEvent& e : bar.events) {
-    if (!e.event.carried && playsChord(e.event)) out.push_back(e.startSec);
+    if (!e.event.carried() && playsChord(e.event)) out.push_back(e.startSec);
   }
   const TimedEvent* atStart = soundingAt(bar.events, bar.start);
   if (atStart != nullptr && playsChord(atStart->event)) out.push_back(bar.start);
@@ -122,7 +123,7 @@ std::vector<double> onsets(const BarFrame& bar) {
 // Appends the bar's notes in the take order: all of them lie inside the bar.
 void playBar(const BarFrame& bar, const ArrangeSetup& setup, std::vector<Note>& notes) {
   const std::size_t from = notes.size();
-  const TimeSignature meter = bar.timeline.bars[bar.index].timeSignature;
+  const TimeSignature meter = bar.timeline.bars[bar.index].timeSignature();
   const int32_t group = isCompound(meter) ? 3 : 1;
   const int32_t clicks = meter.beats / group;
   if (clicks < 1) return;

@@ -112,8 +112,8 @@ void closingStrokes(const Kit& kit, int32_t beats, std::vector<Hit>& out) {
 // The chord event of the bar sounding at `beat`: the last one starting by then.
 const TimelineEvent* eventAtBeat(const TimelineBar& bar, double beat) {
   const TimelineEvent* found = nullptr;
-  for (const TimelineEvent& e : bar.events) {
-    if (e.beatInBar <= beat + kEps) found = &e;
+  for (const TimelineEvent& e : bar.events()) {
+    if (e.beatInBar() <= beat + kEps) found = &e;
   }
   return found;
 }
@@ -130,11 +130,11 @@ void playStrokes(const std::vector<Hit>& strokes, const Kit& kit, const BarPlace
                  std::vector<Note>& out) {
   for (const Hit& h : strokes) {
     const double pos = h.swung ? std::floor(h.beat) + at.swing : h.beat;
-    if (pos >= at.bar.lengthBeats - kEps) continue;
+    if (pos >= at.bar.lengthBeats() - kEps) continue;
     int32_t velocity = h.velocity;
     if (!at.last) {
       const TimelineEvent* e = eventAtBeat(at.bar, pos);
-      if (e != nullptr && e->noChord) {
+      if (e != nullptr && e->noChord()) {
         if (!contains(kit.noChordKeys, h.gm)) continue;
         velocity = std::max(internal::roundHalfUp(velocity * kNoChordGain), 1);
       }
@@ -183,10 +183,10 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
   PulseKits pulseKits;
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
-    const bool chorusStart = i == 0 || bar.chorus != timeline.bars[i - 1].chorus;
-    phrase = chorusStart || bar.section ? 0 : phrase + 1;
-    const int32_t beats = bar.lengthBeats;
-    const Kit& kit = grooveFor(feel, beats, bar.timeSignature.unit, pulseKits);
+    const bool chorusStart = i == 0 || bar.chorus() != timeline.bars[i - 1].chorus();
+    phrase = chorusStart || bar.section() ? 0 : phrase + 1;
+    const int32_t beats = bar.lengthBeats();
+    const Kit& kit = grooveFor(feel, beats, bar.timeSignature().unit, pulseKits);
     const double r = random.nextDouble();
     if (beats <= 0) continue;  // no groove position in a bar without beats
     const bool last = i + 1 == timeline.bars.size();

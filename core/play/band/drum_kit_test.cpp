@@ -360,7 +360,7 @@ TEST(DrumKit, CorpusChartsInEveryFeel) {
   std::set<std::string> meters;
   for (const CorpusChart& c : corpusSample()) {
     const double total = toPulses(c.timeline).totalSec;
-    for (const TimelineBar& b : c.timeline.bars) meters.insert(b.timeSignature.toString());
+    for (const TimelineBar& b : c.timeline.bars) meters.insert(b.timeSignature().toString());
     for (KitFeel feel : {KitFeel::SWING, KitFeel::BALLAD, KitFeel::BOSSA, KitFeel::SAMBA,
                          KitFeel::WALTZ}) {
       SCOPED_TRACE(c.chart.meta.title + " " + std::string(toString(feel)));

@@ -99,11 +99,11 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
     const auto [b, length] = pulses.bars[i];
     struck.clear();
     for (const TimedEvent& e : byBar[i]) {
-      if (e.event.noChord) {
+      if (e.event.noChord()) {
         striker.lead().clear();
         continue;
       }
-      if (e.event.carried && std::abs(e.startSec - b) >= EPS) continue;
+      if (e.event.carried() && std::abs(e.startSec - b) >= EPS) continue;
       striker.tryStrike(e.startSec, false);
       struck.push_back(e.startSec);
     }

@@ -35,13 +35,13 @@ std::vector<Slot> segments(const PlaybackTimeline& timeline, int32_t semitones,
   const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   std::vector<Slot> slots;
   std::size_t events = 0;
-  for (const TimelineBar& bar : timeline.bars) events += bar.events.size();
+  for (const TimelineBar& bar : timeline.bars) events += bar.events().size();
   slots.reserve(events);
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
     const double barStart = bars[i].first;
-    const double perBeat = pulsesPerBeat(bar.timeSignature);
-    for (const TimelineEvent& e : bar.events) {
+    const double perBeat = pulsesPerBeat(bar.timeSignature());
+    for (const TimelineEvent& e : bar.events()) {
       const auto [start, duration] = eventPulses(barStart, perBeat, e);
       if (!(duration > 1e-9)) continue;
       const Chord* chord = soundingChord(e);

@@ -17,7 +17,7 @@ using styles::note;
 struct Ctx {
   explicit Ctx(std::vector<BarDraft> bars, int32_t bar = 0, GrooveOutline outline = {})
       : f(grooveOf(std::move(outline)), timelineOfBars(std::move(bars))),
-        ctx(f.runtime, bar, f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats,
+        ctx(f.runtime, bar, f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats(),
             f.style.patterns[0]) {}
   RuntimeFixture f;
   BarContext ctx;

@@ -40,7 +40,7 @@ std::vector<RawEvent> barEvents(GrooveOutline outline, std::vector<BarDraft> bar
   RuntimeFixture f(grooveOf(std::move(outline)), timelineOfBars(std::move(bars)));
   const StylePattern& p = f.style.patterns[0];
   const CellChoice cell = f.runtime.cellFor(bar, p);
-  const double length = f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats;
+  const double length = f.timeline.bars[static_cast<std::size_t>(bar)].lengthBeats();
   const BarContext ctx(f.runtime, bar, length, p);
   NoteChain chain;
   return chain.run(ChainBar{bar, *cell.partSet, cell.kind,

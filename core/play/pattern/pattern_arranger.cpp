@@ -31,10 +31,11 @@ double pulsesPerBeatOf(double pulses, int32_t lengthBeats) {
 // the bass window. None when the bar has no chord or its root is no note name.
 std::optional<int32_t> reentryPitch(const TimelineBar& bar, const ArrangeSetup& setup,
                                     IntRange window) {
-  const auto first = std::find_if(bar.events.begin(), bar.events.end(),
+  const auto events = bar.events();
+  const auto first = std::find_if(events.begin(), events.end(),
                                   [](const TimelineEvent& e) { return soundingChord(e); });
-  if (first == bar.events.end()) return std::nullopt;
-  const std::optional<int32_t> pc = pitchClass(setup.transposition.chord(*first->chord).root);
+  if (first == events.end()) return std::nullopt;
+  const std::optional<int32_t> pc = pitchClass(setup.transposition.chord(*first->chord()).root);
   if (!pc) return std::nullopt;
   const int32_t lo = window.first;
   const int32_t hi = window.last;
@@ -102,7 +103,7 @@ Ending endingOf(const PatternRuntime& runtime, const std::vector<std::pair<doubl
   const ArrangeSetup& setup = runtime.setup();
   const TimelineBar& lastBar = runtime.bars().back();
   const double lastPulses = bars.back().second;
-  const double perBeat = pulsesPerBeatOf(lastPulses, lastBar.lengthBeats);
+  const double perBeat = pulsesPerBeatOf(lastPulses, lastBar.lengthBeats());
   const StylePattern* pattern = runtime.patternFor(lastBar);
   const PartSet* set = pattern && pattern->sections.ending ? &*pattern->sections.ending : nullptr;
   const EndingChord chord = parseEndingKey(setup.key, setup.transposition.semitones);
@@ -170,8 +171,8 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
     const bool silent = PatternRuntime::isSilentBar(bar);
     if (silent && !style_->ncDrums) continue;  // nothing of the bar would sound
     const CellChoice cell = runtime.cellFor(b, *pattern);
-    const BeatScale scale = own != nullptr ? BeatScale{} : scaleBetween(bar.timeSignature, pattern->meter);
-    const double barLength = own != nullptr ? bar.lengthBeats : scale.of(bar.lengthBeats);
+    const BeatScale scale = own != nullptr ? BeatScale{} : scaleBetween(bar.timeSignature(), pattern->meter);
+    const double barLength = own != nullptr ? bar.lengthBeats() : scale.of(bar.lengthBeats());
     const Window window = PatternRuntime::windowOf(runtime.sliceOf(b, *pattern), cell.isFill,
                                                    own != nullptr ? barLength : pattern->meter.beats);
     stretches.clear();
@@ -185,7 +186,7 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
                            setup, stretches});
 
     const auto [barStart, barPulses] = bars[static_cast<std::size_t>(b)];
-    const double perBeat = own != nullptr ? pulsesPerBeatOf(barPulses, bar.lengthBeats)
+    const double perBeat = own != nullptr ? pulsesPerBeatOf(barPulses, bar.lengthBeats())
                                           : (barLength > 0 ? barPulses / barLength : 0.0);
     reserveFor(take.notes, events.size(), runtime.barCount() - b);
     if (silent) {

@@ -68,8 +68,8 @@ void PatternRuntime::findSectionStarts() {
   sectionStarts_.resize(bars().size());
   int32_t start = 0;
   for (int32_t j = 0; j < barCount(); ++j) {
-    const auto& label = bars()[static_cast<std::size_t>(j)].section;
-    if (j == 0 || (label && labelsDiffer(label, bars()[static_cast<std::size_t>(j) - 1].section))) {
+    const auto& label = bars()[static_cast<std::size_t>(j)].section();
+    if (j == 0 || (label && labelsDiffer(label, bars()[static_cast<std::size_t>(j) - 1].section()))) {
       start = j;
     }
     sectionStarts_[static_cast<std::size_t>(j)] = start;
@@ -79,16 +79,16 @@ void PatternRuntime::findSectionStarts() {
 void PatternRuntime::findChordPoints() {
   barPoints_.reserve(bars().size() + 1);
   std::size_t events = 0;
-  for (const TimelineBar& bar : bars()) events += bar.events.size();
+  for (const TimelineBar& bar : bars()) events += bar.events().size();
   chordPoints_.reserve(events);
   for (int32_t b = 0; b < barCount(); ++b) {
     barPoints_.push_back(pointCount());
-    for (const TimelineEvent& e : bars()[static_cast<std::size_t>(b)].events) {
+    for (const TimelineEvent& e : bars()[static_cast<std::size_t>(b)].events()) {
       const Chord* chord = soundingChord(e);
       if (chord == nullptr) continue;
       // A repeated chord is no change, even across a no-chord stretch.
       if (!chordPoints_.empty() && chordPoints_.back().chord == *chord) continue;
-      chordPoints_.push_back(ChordPoint{b, e.beatInBar, *chord});
+      chordPoints_.push_back(ChordPoint{b, e.beatInBar(), *chord});
     }
   }
   barPoints_.push_back(pointCount());
@@ -192,7 +192,7 @@ void PatternRuntime::findGuideTones() {
 
 const StylePattern* PatternRuntime::patternFor(const TimelineBar& bar) const {
   for (const StylePattern& p : style_->patterns) {
-    if (p.meter == bar.timeSignature) return &p;
+    if (p.meter == bar.timeSignature()) return &p;
   }
   return nullptr;
 }
@@ -209,15 +209,16 @@ const StylePattern* PatternRuntime::patternFor(int32_t bar) const {
 }
 
 bool PatternRuntime::isSilentBar(const TimelineBar& bar) {
-  return !bar.events.empty() && std::all_of(bar.events.begin(), bar.events.end(),
-                                            [](const TimelineEvent& e) { return e.noChord; });
+  const auto events = bar.events();
+  return !events.empty() && std::all_of(events.begin(), events.end(),
+                                        [](const TimelineEvent& e) { return e.noChord(); });
 }
 
 bool PatternRuntime::nextStartsSection(int32_t bar) const {
   if (!isBar(bar + 1)) return false;
-  const auto& next = bars()[static_cast<std::size_t>(bar) + 1].section;
+  const auto& next = bars()[static_cast<std::size_t>(bar) + 1].section();
   const std::optional<std::string> none;
-  const auto& own = isBar(bar) ? bars()[static_cast<std::size_t>(bar)].section : none;
+  const auto& own = isBar(bar) ? bars()[static_cast<std::size_t>(bar)].section() : none;
   return next && labelsDiffer(own, next);
 }
 
@@ -280,7 +281,7 @@ int32_t PatternRuntime::sectionStartOf(int32_t bar) const {
 }
 
 double PatternRuntime::barLengthBeats(int32_t bar) const {
-  return isBar(bar) ? bars()[static_cast<std::size_t>(bar)].lengthBeats : 0.0;
+  return isBar(bar) ? bars()[static_cast<std::size_t>(bar)].lengthBeats() : 0.0;
 }
 
 PatternRng PatternRuntime::stream(std::string_view key, int32_t index, int32_t bar) const {

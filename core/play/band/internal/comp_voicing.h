@@ -29,8 +29,8 @@ namespace pindrake::core::play::internal {
 inline Chord chordToStrike(const TimelineEvent& event, const Voicer& voicer,
                            const Transposition& transposition) {
   const double rate = voicer.profile().alternateRate;
-  const bool alternate = event.alternate && rate > 0 && voicer.random().nextDouble() < rate;
-  return transposition.chord(alternate ? *event.alternate : *event.chord);
+  const bool alternate = event.alternate() && rate > 0 && voicer.random().nextDouble() < rate;
+  return transposition.chord(alternate ? *event.alternate() : *event.chord());
 }
 
 // The running voice leading of one comp: the chord and the voicing it struck last.
@@ -168,13 +168,13 @@ inline StruckNotes writtenStrikes(const TimedTimeline& pulses, const ArrangeSetu
   StruckNotes struck;
   VoiceLead lead;
   for (const TimedEvent& e : pulses.events) {
-    if (e.event.noChord) {
+    if (e.event.noChord()) {
       lead.clear();
       if (noChordStarts) noChordStarts->push_back(e.startSec);
       continue;
     }
     const double barStart = pulses.bars[static_cast<std::size_t>(e.barIndex)].first;
-    if ((e.event.carried && e.startSec != barStart) || !e.event.chord) continue;
+    if ((e.event.carried() && e.startSec != barStart) || !e.event.chord()) continue;
     const Chord chord = chordToStrike(e.event, voicer, setup.transposition);
     if (const KeysVoicing* v = lead.strike(chord, lead.isSame(chord), voicer, setup.tempo)) {
       struck.add(e.startSec, *v, velocity);

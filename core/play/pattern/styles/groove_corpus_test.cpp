@@ -234,7 +234,7 @@ const std::vector<Sample>& mixedMeterCharts() {
         PlaybackTimeline t = expandForm(c.cells, 1, c.meta.timeSignature).withBarLength(c.meta.barLength());
         const TimeSignature meter = c.meta.timeSignature;
         if (std::all_of(t.bars.begin(), t.bars.end(),
-                        [meter](const TimelineBar& b) { return b.timeSignature == meter; })) {
+                        [meter](const TimelineBar& b) { return b.timeSignature() == meter; })) {
           continue;
         }
         out.push_back(Sample{std::move(c), std::move(t)});
@@ -280,10 +280,10 @@ TEST(GrooveCorpus, EveryPlayedBarHoldsEveryPartOfTheGroove) {
       for (std::size_t b = 0; b < bars.size(); ++b) {
         const TimelineBar& bar = sample.timeline.bars[b];
         bool fromDownbeat = sounding;
-        for (const TimelineEvent& e : bar.events) {
+        for (const TimelineEvent& e : bar.events()) {
           if (soundingChord(e) == nullptr) continue;
           sounding = true;
-          fromDownbeat |= e.beatInBar < 1e-9;
+          fromDownbeat |= e.beatInBar() < 1e-9;
         }
         const double end = bars[b].first + bars[b].second;
         std::set<Part> parts;
@@ -291,9 +291,9 @@ TEST(GrooveCorpus, EveryPlayedBarHoldsEveryPartOfTheGroove) {
           parts.insert(take.notes[note].part);
         }
         if (!fromDownbeat || PatternRuntime::isSilentBar(bar)) continue;
-        const bool odd = !playsMeter(*groove, bar.timeSignature);
+        const bool odd = !playsMeter(*groove, bar.timeSignature());
         oddBars += odd ? 1 : 0;
-        EXPECT_EQ(parts, wanted) << "bar " << b << " in " << bar.timeSignature.toString()
+        EXPECT_EQ(parts, wanted) << "bar " << b << " in " << bar.timeSignature().toString()
                                  << (odd ? ", a meter the groove lacks" : "");
       }
     }

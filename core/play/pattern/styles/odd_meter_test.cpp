@@ -167,7 +167,7 @@ TEST(OddMeterBars, TheRealChartsTwoFourBarsAreNoLongerHoles) {
   const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
   int32_t twoFour = 0;
   for (std::size_t b = 0; b < bars.size(); ++b) {
-    if (timeline.bars[b].timeSignature != TimeSignature{2, 4}) continue;
+    if (timeline.bars[b].timeSignature() != TimeSignature{2, 4}) continue;
     ++twoFour;
     SCOPED_TRACE("bar " + std::to_string(b));
     EXPECT_EQ(partsIn(take.notes, bars[b].first, bars[b].first + bars[b].second),
