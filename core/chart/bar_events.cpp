@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory_resource>
 #include <span>
 
@@ -112,15 +113,27 @@ const std::string* textOf(const CellToken* token) {
 
 void internal::holdTokens(std::span<const IRealCell> cells, TimelineBuilder& out,
                           std::pmr::memory_resource* arena) {
-  std::pmr::vector<const CellToken*> tokens(arena);
-  tokens.reserve(cells.size());
+  // The distinct tokens, in an open-addressed set of at most half its slots.
+  const auto withToken = static_cast<std::size_t>(
+      std::count_if(cells.begin(), cells.end(), [](const IRealCell& c) { return c.token(); }));
+  std::size_t size = 16;
+  while (size < 2 * withToken) size *= 2;
+  std::pmr::vector<const CellToken*> slots(size, nullptr, arena);
+  std::size_t distinct = 0;
   for (const IRealCell& c : cells) {
-    if (c.token()) tokens.push_back(c.token());
+    const CellToken* token = c.token();
+    if (!token) continue;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(token) >> 4) * 0x9E3779B97F4A7C15ull >> 40;
+    for (i &= size - 1; slots[i] && slots[i] != token; i = (i + 1) & (size - 1)) {
+    }
+    if (slots[i]) continue;
+    slots[i] = token;
+    ++distinct;
   }
-  std::sort(tokens.begin(), tokens.end());
-  tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
-  out.reserveTokens(tokens.size());
-  for (const CellToken* t : tokens) out.hold(t);
+  out.reserveTokens(distinct);
+  for (const CellToken* token : slots) {
+    if (token) out.hold(token);
+  }
 }
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,

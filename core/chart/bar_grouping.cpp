@@ -34,10 +34,13 @@ bool startsBar(std::span<const internal::CellFacts> facts, std::size_t i) {
 
 // Row filler that holds nothing but coda marks: the cells that fill a row before the
 // coda's own row, with the coda sign written on them.
-bool onlyCodaMarks(std::span<const IRealCell> cells) {
+bool onlyCodaMarks(std::span<const IRealCell> cells, std::span<const internal::CellFacts> facts) {
+  for (const internal::CellFacts& f : facts) {
+    if (!f.blank()) return false;
+  }
   bool coda = false;
   for (const IRealCell& c : cells) {
-    if (c.chord() || c.alternate() || !c.comments().empty()) return false;
+    if (!c.comments().empty()) return false;
     for (const std::string& a : c.annots()) {
       if (a != "Q") return false;
       coda = true;
@@ -83,11 +86,12 @@ internal::ChartBar makeBar(std::span<const IRealCell> cells,
   MarksSeen seen;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (facts[i].marks) readMarks(bar, seen, cells[i]);
+    if (facts[i].onset != internal::Onset::None) ++bar.onsets;
   }
   bar.open = facts.front().open;
   bar.close = facts.back().close;
-  bar.padding = !bar.open && (internal::allEmpty(facts) || onlyCodaMarks(cells)) &&
-                (!previous || isClosing(previous->close));
+  bar.padding = !bar.open && (!previous || isClosing(previous->close)) &&
+                (internal::allEmpty(facts) || onlyCodaMarks(cells, facts));
   return bar;
 }
 

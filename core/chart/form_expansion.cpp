@@ -490,7 +490,13 @@ class ChorusWalk {
 // The kept name of a bar's section, if any.
 const std::optional<std::string>* sectionOf(const ChartBar& bar, internal::TimelineBuilder& out) {
   if (!bar.section()) return nullptr;
-  return out.section(internal::sectionName(bar.sectionMark));
+  const std::string_view mark = bar.sectionMark;
+  if (internal::isIntroMark(mark)) return internal::usualSection("in");
+  if (mark.size() == 2 && mark[1] >= 'a' && mark[1] <= 'z') {
+    const char upper = static_cast<char>(mark[1] - 'a' + 'A');
+    return internal::usualSection(std::string_view(&upper, 1));
+  }
+  return out.section(internal::sectionName(mark));
 }
 
 // The timeline of the walk's visits with their events; the chord held over from
@@ -501,11 +507,8 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
   internal::TimelineBuilder builder;
   std::size_t events = 0;
   for (const Visit& v : visits) {
-    const auto facts = c.factsOf(c.sourceIndex[static_cast<std::size_t>(v.bar)]);
-    const auto onsets = std::count_if(facts.begin(), facts.end(), [](const internal::CellFacts& f) {
-      return f.onset != internal::Onset::None;
-    });
-    events += static_cast<std::size_t>(std::max<std::ptrdiff_t>(onsets, 1));
+    const ChartBar& source = c.bar(c.sourceIndex[static_cast<std::size_t>(v.bar)]);
+    events += static_cast<std::size_t>(std::max(source.onsets, 1));
   }
   builder.reserve(visits.size(), events);
   internal::holdTokens(c.cells, builder, arena);

@@ -54,7 +54,9 @@ std::string unescapeAmpersands(std::string_view link) {
 std::vector<std::string_view> splitLinks(std::string_view trimmed) {
   std::vector<std::string_view> links;
   std::size_t start = 0;
-  for (std::size_t i = 1; i < trimmed.size(); ++i) {
+  // Both schemes begin with "i".
+  for (std::size_t i = trimmed.find('i', 1); i != std::string_view::npos;
+       i = trimmed.find('i', i + 1)) {
     if (text::isAsciiSpace(trimmed[i - 1]) && startsWithScheme(trimmed.substr(i))) {
       links.push_back(text::trim(trimmed.substr(start, i - start)));
       start = i;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/chart/internal/cell_facts.h"
 #include "core/chart/record_text.h"
 #include "core/chart/regex.h"
 #include "core/chart/text.h"
@@ -44,11 +45,11 @@ const CellToken* CellToken::make(std::optional<std::string> chord, std::optional
 
 CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
                      std::optional<Chord> alternate)
-    : chord_(std::move(chord)),
-      parsed_(std::move(parsed)),
-      alternate_(std::move(alternate)),
-      refs_{parsed_ ? &*parsed_ : nullptr, chord_ ? &*chord_ : nullptr,
-            alternate_ ? &*alternate_ : nullptr} {}
+    : chord_(std::move(chord)), parsed_(std::move(parsed)), alternate_(std::move(alternate)) {
+  refs_ = ChordRefs{parsed_ ? &*parsed_ : nullptr, chord_ ? &*chord_ : nullptr,
+                    alternate_ ? &*alternate_ : nullptr};
+  onset_ = internal::onsetOf(chord_, parsed_.has_value());
+}
 
 void CellToken::release() const {
   if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -58,7 +59,8 @@ const std::optional<std::string> IRealCell::kNoText;
 const std::optional<Chord> IRealCell::kNoChord;
 const std::vector<std::string> IRealCell::kNoTexts;
 
-IRealCell::IRealCell(const CellDraft& d) : small_(d.small) {
+IRealCell::IRealCell(const CellDraft& d) {
+  setSmall(d.small);
   setTokenFields(d.chord, d.parsed, d.alternate);
   setAnnots(d.annots);
   setComments(d.comments);
@@ -70,7 +72,7 @@ IRealCell::IRealCell(const IRealCell& other)
     : token_(other.token_),
       extras_(other.extras_ ? new Extras(*other.extras_) : nullptr),
       barsSize_(other.barsSize_),
-      small_(other.small_) {
+      flags_(other.flags_) {
   if (token_) token_->retain();
   std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
@@ -79,7 +81,8 @@ IRealCell::IRealCell(IRealCell&& other) noexcept
     : token_(std::exchange(other.token_, nullptr)),
       extras_(std::exchange(other.extras_, nullptr)),
       barsSize_(std::exchange(other.barsSize_, 0)),
-      small_(other.small_) {
+      flags_(other.flags_) {
+  other.flags_ &= static_cast<uint8_t>(~kMarks);
   std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
 
@@ -94,7 +97,7 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
   std::swap(extras_, other.extras_);
   std::swap(barsSize_, other.barsSize_);
   std::swap(bars_, other.bars_);
-  small_ = other.small_;
+  std::swap(flags_, other.flags_);
   return *this;
 }
 
@@ -144,19 +147,32 @@ void IRealCell::dropEmptyExtras() {
   }
 }
 
+void IRealCell::updateMarks() {
+  const bool marks = extras_ && (!extras_->annots.empty() || !extras_->comments.empty());
+  flags_ = static_cast<uint8_t>(marks ? flags_ | kMarks : flags_ & ~kMarks);
+}
+
 void IRealCell::setAnnots(std::vector<std::string> annots) {
   if (!annots.empty() || extras_) extras().annots = std::move(annots);
   dropEmptyExtras();
+  updateMarks();
 }
 
-void IRealCell::addAnnot(std::string_view annot) { extras().annots.emplace_back(annot); }
+void IRealCell::addAnnot(std::string_view annot) {
+  extras().annots.emplace_back(annot);
+  flags_ |= kMarks;
+}
 
 void IRealCell::setComments(std::vector<std::string> comments) {
   if (!comments.empty() || extras_) extras().comments = std::move(comments);
   dropEmptyExtras();
+  updateMarks();
 }
 
-void IRealCell::addComment(std::string_view comment) { extras().comments.emplace_back(comment); }
+void IRealCell::addComment(std::string_view comment) {
+  extras().comments.emplace_back(comment);
+  flags_ |= kMarks;
+}
 
 void IRealCell::setSpacer(int32_t spacer) {
   if (spacer != 0 || extras_) extras().spacer = spacer;
@@ -165,10 +181,13 @@ void IRealCell::setSpacer(int32_t spacer) {
 
 void IRealCell::setBars(std::string_view bars) {
   if (bars.size() <= kInlineBars) {
-    if (barsSize_ == kOutOfLine) extras_->bars.clear();
+    const bool wasOutOfLine = barsSize_ == kOutOfLine;
     std::copy(bars.begin(), bars.end(), bars_);
     barsSize_ = static_cast<uint8_t>(bars.size());
-    dropEmptyExtras();
+    if (wasOutOfLine) {
+      extras_->bars.clear();
+      dropEmptyExtras();
+    }
   } else {
     extras().bars.assign(bars);
     barsSize_ = kOutOfLine;
@@ -176,7 +195,7 @@ void IRealCell::setBars(std::string_view bars) {
 }
 
 CellDraft IRealCell::draft() const {
-  return CellDraft{chord(),    parsed(),   alternate(),         small_,
+  return CellDraft{chord(),    parsed(),   alternate(),         small(),
                    annots(),   comments(), std::string(bars()), spacer()};
 }
 
@@ -184,12 +203,12 @@ bool IRealCell::operator==(const IRealCell& other) const {
   const bool sameToken = token_ == other.token_ ||
                          (chord() == other.chord() && parsed() == other.parsed() &&
                           alternate() == other.alternate());
-  return sameToken && small_ == other.small_ && spacer() == other.spacer() &&
+  return sameToken && small() == other.small() && spacer() == other.spacer() &&
          bars() == other.bars() && annots() == other.annots() && comments() == other.comments();
 }
 
 bool IRealCell::isEmpty() const {
-  return !token_ && !small_ && annots().empty() && comments().empty() && bars().empty() &&
+  return !token_ && !small() && annots().empty() && comments().empty() && bars().empty() &&
          spacer() == 0;
 }
 
@@ -198,7 +217,7 @@ std::string IRealCell::toString() const {
       .field("chord", chord())
       .field("parsed", parsed())
       .field("alternate", alternate())
-      .field("small", small_)
+      .field("small", small())
       .field("annots", annots())
       .field("comments", comments())
       .field("bars", bars())

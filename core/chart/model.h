@@ -93,6 +93,11 @@ struct ChordRefs {
 };
 inline constexpr ChordRefs ChordRefs::NONE{};
 
+// What a cell's token starts where its bar is played: nothing (no chord, or a symbol
+// that holds what sounds), a new bass under the chord that sounds ("W/F"), a
+// no-chord stretch ("n"), or a new chord.
+enum class TokenOnset : uint8_t { None, BassChange, NoChord, Chord };
+
 // A cell's token with the chords read from it. Immutable once made and shared by
 // the cells that hold it (from any thread), so it counts its holders.
 class CellToken {
@@ -108,6 +113,7 @@ class CellToken {
   const std::optional<Chord>& alternate() const { return alternate_; }
   // Its parsed chord, text and alternate, as the events that sound it refer to them.
   const ChordRefs& refs() const { return refs_; }
+  TokenOnset onset() const { return onset_; }
 
   void retain() const { holders_.fetch_add(1, std::memory_order_relaxed); }
   // Deletes the token when this was its last holder.
@@ -117,10 +123,12 @@ class CellToken {
   CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
             std::optional<Chord> alternate);
 
+  // First, with the text after it: what is read of every cell's token.
+  ChordRefs refs_;
+  TokenOnset onset_ = TokenOnset::None;
   std::optional<std::string> chord_;
   std::optional<Chord> parsed_;
   std::optional<Chord> alternate_;
-  ChordRefs refs_;
   mutable std::atomic<uint32_t> holders_{1};
 };
 
@@ -142,7 +150,7 @@ class IRealCell {
   const std::optional<Chord>& alternate() const {
     return token_ ? token_->alternate() : kNoChord;
   }
-  bool small() const { return small_; }
+  bool small() const { return (flags_ & kSmall) != 0; }
   const std::vector<std::string>& annots() const { return extras_ ? extras_->annots : kNoTexts; }
   const std::vector<std::string>& comments() const {
     return extras_ ? extras_->comments : kNoTexts;
@@ -152,6 +160,8 @@ class IRealCell {
     return {bars_, barsSize_};
   }
   int32_t spacer() const { return extras_ ? extras_->spacer : 0; }
+  // Whether it holds annotations or comments.
+  bool hasMarks() const { return (flags_ & kMarks) != 0; }
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
 
@@ -160,7 +170,9 @@ class IRealCell {
   void setAlternate(std::optional<Chord> alternate);
   // Holds `token` (null for none) along with its other holders.
   void setToken(const CellToken* token);
-  void setSmall(bool small) { small_ = small; }
+  void setSmall(bool small) {
+    flags_ = static_cast<uint8_t>(small ? flags_ | kSmall : flags_ & ~kSmall);
+  }
   void setAnnots(std::vector<std::string> annots);
   void addAnnot(std::string_view annot);
   void setComments(std::vector<std::string> comments);
@@ -183,6 +195,8 @@ class IRealCell {
   // A parsed cell's bars text is at most an opening and a closing barline.
   static constexpr std::size_t kInlineBars = 6;
   static constexpr uint8_t kOutOfLine = 0xFF;
+  static constexpr uint8_t kSmall = 1;
+  static constexpr uint8_t kMarks = 2;  // annotations or comments, read without the extras
   static const std::optional<std::string> kNoText;
   static const std::optional<Chord> kNoChord;
   static const std::vector<std::string> kNoTexts;
@@ -191,12 +205,13 @@ class IRealCell {
                       std::optional<Chord> alternate);
   Extras& extras();
   void dropEmptyExtras();
+  void updateMarks();
 
   const CellToken* token_ = nullptr;
   Extras* extras_ = nullptr;
   char bars_[kInlineBars] = {};
   uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
-  bool small_ = false;
+  uint8_t flags_ = 0;
 };
 static_assert(sizeof(void*) != 8 || sizeof(IRealCell) == 24);
 

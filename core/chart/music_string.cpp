@@ -94,14 +94,13 @@ void unwrapMusic(std::string_view music, std::string& out) {
 // Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  CellBuilder(std::size_t cellCount, internal::CellTokens& tokens) : tokens_(tokens) {
-    cells_.reserve(cellCount);
-    cells_.emplace_back();
-  }
+  // `cellCount` cells at the most, all made at once.
+  CellBuilder(std::size_t cellCount, internal::CellTokens& tokens)
+      : cells_(cellCount), tokens_(tokens) {}
 
   void add(const internal::MusicToken& token) {
     const std::string_view t = token.text;
-    const std::size_t current = cells_.size() - 1;
+    const std::size_t current = current_;
     IRealCell& cell = cells_[current];
     switch (token.kind) {
       case TokenKind::Chord:
@@ -136,13 +135,13 @@ class CellBuilder {
     lastAdvanced_ = internal::advances(token.kind);
     if (lastAdvanced_) {
       previous_ = current;
-      cells_.emplace_back();
+      ++current_;
     }
   }
 
   std::vector<IRealCell> finish() {
     // A cell opened by the last token's advance holds nothing: the text ended.
-    if (lastAdvanced_) cells_.pop_back();
+    cells_.resize(lastAdvanced_ ? current_ : current_ + 1);
     return std::move(cells_);
   }
 
@@ -150,13 +149,20 @@ class CellBuilder {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   static void appendBars(IRealCell& cell, std::string_view more) {
-    std::string bars(cell.bars());
-    bars.append(more);
-    cell.setBars(bars);
+    const std::string_view bars = cell.bars();
+    char joined[8];
+    if (bars.size() + more.size() > sizeof joined) {
+      cell.setBars(std::string(bars).append(more));
+      return;
+    }
+    std::copy(bars.begin(), bars.end(), joined);
+    std::copy(more.begin(), more.end(), joined + bars.size());
+    cell.setBars(std::string_view(joined, bars.size() + more.size()));
   }
 
   std::vector<IRealCell> cells_;
   internal::CellTokens& tokens_;
+  std::size_t current_ = 0;  // the cell being filled
   std::size_t previous_ = kNone;
   bool lastAdvanced_ = false;
 };

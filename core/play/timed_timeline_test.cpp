@@ -153,8 +153,8 @@ TEST(EventAt, TheLastOfEqualStartsSounds) {
                           {"C", "C6", std::nullopt},  {"C", "C^7", std::nullopt},
                           {"C", "C-", std::nullopt}};
   const ChordRefs refs[] = {{&chords[0]}, {&chords[1]}, {&chords[2]}, {&chords[3]}, {&chords[4]}};
-  auto event = [](double start, const ChordRefs& chords) {
-    return TimedEvent{start, 0.0, 0, TimelineEvent{0, start, 0.0, &chords, false, false}};
+  auto event = [](double start, const ChordRefs& refsOfChord) {
+    return TimedEvent{start, 0.0, 0, TimelineEvent{0, start, 0.0, &refsOfChord, false, false}};
   };
   const std::vector<TimedEvent> events = {event(0, refs[0]), event(1, refs[1]), event(1, refs[2]),
                                           event(1, refs[3]), event(2, refs[4])};

@@ -20,8 +20,9 @@ namespace pindrake::core::internal {
 // A SourceBar as form expansion reads it: where its cells are instead of copies,
 // its section mark as written, and whether it has comments instead of their texts.
 struct ChartBar {
-  int32_t first;  // the first of its cells
-  int32_t count;  // how many cells
+  int32_t first;   // the first of its cells
+  int32_t count;   // how many cells
+  int32_t onsets;  // how many of its cells start something (see Onset)
   std::optional<TimeSignature> timeSignature;
   std::optional<int32_t> ending;
   std::string_view sectionMark;  // the "*X" annotation it takes its section from, or empty

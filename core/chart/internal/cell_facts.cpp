@@ -5,13 +5,24 @@ namespace {
 
 bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
 
-Onset onsetOf(const IRealCell& c) {
-  if (!bassChange(c.chord()).empty()) return Onset::BassChange;
-  if (c.chord() && *c.chord() == "n") return Onset::NoChord;
-  if (c.parsed() && !isHoldSymbol(c.chord() ? std::string_view(*c.chord()) : std::string_view())) {
-    return Onset::Chord;
+// openBarline and closeBarline of a cell's bars text, which a parsed cell holds as
+// one character more often than not.
+void readBarlines(std::string_view bars, CellFacts& f) {
+  if (bars.size() != 1) {
+    f.open = openBarline(bars);
+    f.close = closeBarline(bars);
+    return;
   }
-  return Onset::None;
+  switch (bars[0]) {
+    case '{': f.open = Barline::RepeatLeft; break;
+    case '[': f.open = Barline::Double; break;
+    case '(': f.open = Barline::Single; break;
+    case '}': f.close = Barline::RepeatRight; break;
+    case 'Z': f.close = Barline::Final; break;
+    case ']': f.close = Barline::Double; break;
+    case ')': f.close = Barline::Single; break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -26,16 +37,24 @@ std::string_view bassChange(const std::optional<std::string>& token) {
   return t.substr(2);
 }
 
+Onset onsetOf(const std::optional<std::string>& text, bool parsed) {
+  if (!bassChange(text).empty()) return Onset::BassChange;
+  if (text && *text == "n") return Onset::NoChord;
+  if (parsed && !isHoldSymbol(text ? std::string_view(*text) : std::string_view())) {
+    return Onset::Chord;
+  }
+  return Onset::None;
+}
+
 CellFacts factsOf(const IRealCell& cell) {
   CellFacts f{};
-  if (!cell.bars().empty()) {
-    f.open = openBarline(cell.bars());
-    f.close = closeBarline(cell.bars());
+  if (!cell.bars().empty()) readBarlines(cell.bars(), f);
+  f.marks = cell.hasMarks();
+  if (const CellToken* token = cell.token()) {
+    f.chord = token->refs().rawToken != nullptr;
+    f.alternate = token->refs().alternate != nullptr;
+    f.onset = token->onset();
   }
-  f.chord = cell.chord().has_value();
-  f.alternate = cell.alternate().has_value();
-  f.marks = !cell.annots().empty() || !cell.comments().empty();
-  f.onset = cell.token() ? onsetOf(cell) : Onset::None;
   return f;
 }
 

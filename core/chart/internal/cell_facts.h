@@ -17,9 +17,7 @@
 
 namespace pindrake::core::internal {
 
-// What a cell starts in a bar's events: a bass change of the held chord, a
-// no-chord stretch, a new chord, or nothing.
-enum class Onset : uint8_t { None, BassChange, NoChord, Chord };
+using Onset = TokenOnset;
 
 struct CellFacts {
   std::optional<Barline> open;   // openBarline of its bars text
@@ -42,5 +40,8 @@ std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
 
 // "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
 std::string_view bassChange(const std::optional<std::string>& token);
+
+// What a token of this text, with or without a parsed chord, starts.
+Onset onsetOf(const std::optional<std::string>& text, bool parsed);
 
 }  // namespace pindrake::core::internal

@@ -9,11 +9,29 @@ namespace {
 thread_local MusicReading* currentReading = nullptr;
 
 constexpr std::size_t kFirstSlots = 64;
+constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
 
-uint64_t hashOf(std::string_view text) {
+// A text of up to seven bytes is its own key: its bytes and, in the top byte, its
+// length. A longer one's key is a hash of it, with every bit of the top byte set.
+uint64_t keyOf(std::string_view text) {
+  if (text.size() < 8) {
+    uint64_t key = uint64_t{text.size()} << 56;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      key |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    return key;
+  }
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-  return h;
+  return h | kLongKey;
+}
+
+bool holdsText(uint64_t key, const CellToken* token, std::string_view text) {
+  return (key & kLongKey) != kLongKey || *token->chord() == text;
+}
+
+std::size_t slotOf(uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
 bool isCellSymbol(std::string_view t) {
@@ -47,14 +65,14 @@ CellTokens::~CellTokens() {
 
 const CellToken* CellTokens::intern(std::string_view text) {
   if (slots_.empty()) slots_.resize(kFirstSlots);
-  const uint64_t hash = hashOf(text);
+  const uint64_t key = keyOf(text);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
+  std::size_t i = slotOf(key, mask);
   for (; slots_[i].token; i = (i + 1) & mask) {
-    if (slots_[i].hash == hash && *slots_[i].token->chord() == text) return slots_[i].token;
+    if (slots_[i].key == key && holdsText(key, slots_[i].token, text)) return slots_[i].token;
   }
   const CellToken* token = readToken(text);
-  slots_[i] = Slot{hash, token};
+  slots_[i] = Slot{key, token};
   if (++used_ * 2 > slots_.size()) grow();
   return token;
 }
@@ -65,7 +83,7 @@ void CellTokens::grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (!slot.token) continue;
-    std::size_t i = slot.hash & mask;
+    std::size_t i = slotOf(slot.key, mask);
     while (slots_[i].token) i = (i + 1) & mask;
     slots_[i] = slot;
   }

@@ -26,9 +26,9 @@ class CellTokens {
 
  private:
   // Open addressing over a power-of-two number of slots, at most half of them used;
-  // a slot's text is its token's own.
+  // a slot's text is its token's own, and its key that of the text (see keyOf).
   struct Slot {
-    uint64_t hash = 0;
+    uint64_t key = 0;
     const CellToken* token = nullptr;
   };
 
