@@ -76,11 +76,12 @@ void readMarks(internal::ChartBar& bar, MarksSeen& seen, const IRealCell& cell) 
   bar.comments = bar.comments || !cell.comments().empty();
 }
 
-// The bar over `cells`, whose facts are `facts`, from cell `first`.
-internal::ChartBar makeBar(std::span<const IRealCell> cells,
-                           std::span<const internal::CellFacts> facts, int32_t first,
-                           const internal::ChartBar* previous) {
-  internal::ChartBar bar{};
+// `bar`, made empty, becomes the bar over `cells`, whose facts are `facts`, from
+// cell `first`. It is written where it is kept: written field by field and then
+// copied, it would be read back before its last bytes are stored.
+void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells,
+             std::span<const internal::CellFacts> facts, int32_t first,
+             const internal::ChartBar* previous) {
   bar.first = first;
   bar.count = static_cast<int32_t>(cells.size());
   MarksSeen seen;
@@ -92,7 +93,6 @@ internal::ChartBar makeBar(std::span<const IRealCell> cells,
   bar.close = facts.back().close;
   bar.padding = !bar.open && (!previous || isClosing(previous->close)) &&
                 (internal::allEmpty(facts) || onlyCodaMarks(cells, facts));
-  return bar;
 }
 
 }  // namespace
@@ -240,12 +240,13 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
   std::size_t first = 0;
   for (std::size_t end = 1; end <= kept; ++end) {
     if (end < kept && !startsBar(facts, end)) continue;
-    ChartBar bar = makeBar(cells.subspan(first, end - first), facts.subspan(first, end - first),
-                           static_cast<int32_t>(first), bars.empty() ? nullptr : &bars.back());
+    const ChartBar* previous = bars.empty() ? nullptr : &bars.back();
+    ChartBar& bar = bars.emplace_back();
+    makeBar(bar, cells.subspan(first, end - first), facts.subspan(first, end - first),
+            static_cast<int32_t>(first), previous);
     if (carriedCoda) bar.coda = true;
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;
-    bars.push_back(bar);
     first = end;
   }
   return bars;

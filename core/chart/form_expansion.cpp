@@ -347,9 +347,8 @@ class ChorusWalk {
       return advanceCheck();
     }
     if (bar.ending && !inCoda_) {
-      int32_t wanted = forcedEnding_ ? *forcedEnding_
-                       : repeatsActive_ ? pass_
-                                        : c_.laterMaxEnding[static_cast<std::size_t>(cur_)];
+      const int32_t wanted = forcedEnding_.value_or(
+          repeatsActive_ ? pass_ : c_.laterMaxEnding[static_cast<std::size_t>(cur_)]);
       if (*bar.ending != wanted) {
         if (int32_t k = skipEnding(bar); k >= 0) {
           // Skipping to a later ending passes the repeat's closing bar as well.

@@ -123,13 +123,14 @@ class CellToken {
   CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
             std::optional<Chord> alternate);
 
-  // First, with the text after it: what is read of every cell's token.
-  ChordRefs refs_;
+  // First, with the text after it: what is read and written of every cell's token,
+  // on one cache line.
+  mutable std::atomic<uint32_t> holders_{1};
   TokenOnset onset_ = TokenOnset::None;
+  ChordRefs refs_;
   std::optional<std::string> chord_;
   std::optional<Chord> parsed_;
   std::optional<Chord> alternate_;
-  mutable std::atomic<uint32_t> holders_{1};
 };
 
 // One slot of the 16-per-row chart grid. A default-built cell is the empty cell.

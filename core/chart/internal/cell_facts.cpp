@@ -46,8 +46,8 @@ Onset onsetOf(const std::optional<std::string>& text, bool parsed) {
   return Onset::None;
 }
 
-CellFacts factsOf(const IRealCell& cell) {
-  CellFacts f{};
+// The facts of `cell` into `f`, which is empty.
+void readFacts(const IRealCell& cell, CellFacts& f) {
   if (!cell.bars().empty()) readBarlines(cell.bars(), f);
   f.marks = cell.hasMarks();
   if (const CellToken* token = cell.token()) {
@@ -55,14 +55,19 @@ CellFacts factsOf(const IRealCell& cell) {
     f.alternate = token->refs().alternate != nullptr;
     f.onset = token->onset();
   }
+}
+
+CellFacts factsOf(const IRealCell& cell) {
+  CellFacts f{};
+  readFacts(cell, f);
   return f;
 }
 
 std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
                                       std::pmr::memory_resource* arena) {
-  std::pmr::vector<CellFacts> facts(arena);
-  facts.reserve(cells.size());
-  for (const IRealCell& cell : cells) facts.push_back(factsOf(cell));
+  // Each written where it is kept (see makeBar in bar_grouping.cpp).
+  std::pmr::vector<CellFacts> facts(cells.size(), CellFacts{}, arena);
+  for (std::size_t i = 0; i < cells.size(); ++i) readFacts(cells[i], facts[i]);
   return facts;
 }
 
