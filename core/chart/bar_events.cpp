@@ -23,6 +23,11 @@ void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
   const std::pmr::vector<int32_t>& onsets = buffers.onsets;
   std::pmr::vector<double>& starts = buffers.starts;
   const auto k = static_cast<int32_t>(onsets.size());
+  if (k == 1 && beats >= 1) {
+    // One chord takes the whole bar from its start, wherever it is written.
+    starts.assign(1, 0.0);
+    return;
+  }
   bool anyBlank = false;
   bool blankBetween = false;
   for (std::size_t i = 0; i < facts.size(); ++i) {

@@ -114,6 +114,11 @@ class CellBuilder {
         break;
       case TokenKind::Annotation:
         cell.addAnnot(t);
+        if (t == "s") {
+          sizeMark_ = SizeMark::Small;
+        } else if (t == "l" && sizeMark_ == SizeMark::None) {
+          sizeMark_ = SizeMark::Large;
+        }
         break;
       case TokenKind::Open:
         if (previous_ != kNone) appendBars(cells_[previous_], ")");
@@ -134,6 +139,7 @@ class CellBuilder {
     }
     lastAdvanced_ = internal::advances(token.kind);
     if (lastAdvanced_) {
+      closeCell();
       previous_ = current;
       ++current_;
     }
@@ -141,12 +147,21 @@ class CellBuilder {
 
   std::vector<IRealCell> finish() {
     // A cell opened by the last token's advance holds nothing: the text ended.
+    if (!lastAdvanced_) closeCell();
     cells_.resize(lastAdvanced_ ? current_ : current_ + 1);
     return std::move(cells_);
   }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Cells are small from one holding an "s" mark up to one holding an "l" mark (an
+  // "s" wins in a cell holding both).
+  void closeCell() {
+    if (sizeMark_ != SizeMark::None) small_ = sizeMark_ == SizeMark::Small;
+    cells_[current_].setSmall(small_);
+    sizeMark_ = SizeMark::None;
+  }
 
   static void appendBars(IRealCell& cell, std::string_view more) {
     const std::string_view bars = cell.bars();
@@ -164,6 +179,9 @@ class CellBuilder {
   internal::CellTokens& tokens_;
   std::size_t current_ = 0;  // the cell being filled
   std::size_t previous_ = kNone;
+  enum class SizeMark : uint8_t { None, Small, Large };
+  SizeMark sizeMark_ = SizeMark::None;  // of the cell being filled
+  bool small_ = false;
   bool lastAdvanced_ = false;
 };
 
@@ -175,13 +193,6 @@ std::vector<IRealCell> buildCells(const std::vector<internal::MusicToken>& token
   CellBuilder builder(count, table);
   for (const internal::MusicToken& t : tokens) builder.add(t);
   return builder.finish();
-}
-
-bool hasAnnotation(const IRealCell& cell, std::string_view what) {
-  for (const auto& a : cell.annots()) {
-    if (a == what) return true;
-  }
-  return false;
 }
 
 // "$" of the chord patterns: the end, or just before one final line terminator.
@@ -261,24 +272,6 @@ void readChord(std::string_view input, std::optional<Chord>& out) {
   }
 }
 
-// Marks the cells between an "s" and an "l" mark small.
-void markSmallCells(std::vector<IRealCell>& cells) {
-  bool small = false;
-  for (IRealCell& cell : cells) {
-    if (cell.annots().empty()) {
-      cell.setSmall(small);
-      continue;
-    }
-    if (hasAnnotation(cell, "s")) {
-      small = true;
-    } else if (hasAnnotation(cell, "l")) {
-      small = false;
-    }
-    cell.setSmall(small);
-  }
-}
-
-
 std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading& reading) {
   std::string& work = reading.text;
   unwrapMusic(music, work);
@@ -290,9 +283,7 @@ std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading&
   replaceSameLength(work, "XyQ", "   ");
   reading.marks.clear();
   internal::tokenise(text::trim(work), reading.marks);
-  std::vector<IRealCell> cells = buildCells(reading.marks, reading.tokens);
-  markSmallCells(cells);
-  return cells;
+  return buildCells(reading.marks, reading.tokens);
 }
 
 }  // namespace
