@@ -55,6 +55,23 @@ void CellToken::release() const {
   if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
+const CellExtras* CellExtras::make(std::vector<std::string> annots,
+                                   std::vector<std::string> comments, std::string bars,
+                                   int32_t spacer) {
+  return new CellExtras(std::move(annots), std::move(comments), std::move(bars), spacer);
+}
+
+CellExtras::CellExtras(std::vector<std::string> annots, std::vector<std::string> comments,
+                       std::string bars, int32_t spacer)
+    : spacer_(spacer),
+      annots_(std::move(annots)),
+      comments_(std::move(comments)),
+      bars_(std::move(bars)) {}
+
+void CellExtras::release() const {
+  if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
 const std::optional<std::string> IRealCell::kNoText;
 const std::optional<Chord> IRealCell::kNoChord;
 const std::vector<std::string> IRealCell::kNoTexts;
@@ -62,18 +79,18 @@ const std::vector<std::string> IRealCell::kNoTexts;
 IRealCell::IRealCell(const CellDraft& d) {
   setSmall(d.small);
   setTokenFields(d.chord, d.parsed, d.alternate);
-  setAnnots(d.annots);
-  setComments(d.comments);
-  setBars(d.bars);
-  setSpacer(d.spacer);
+  const bool longBars = d.bars.size() > kInlineBars;
+  if (!longBars) setBars(d.bars);
+  replaceExtras(d.annots, d.comments, longBars ? d.bars : std::string(), d.spacer);
 }
 
 IRealCell::IRealCell(const IRealCell& other)
     : token_(other.token_),
-      extras_(other.extras_ ? new Extras(*other.extras_) : nullptr),
+      extras_(other.extras_),
       barsSize_(other.barsSize_),
       flags_(other.flags_) {
   if (token_) token_->retain();
+  if (extras_) extras_->retain();
   std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
 
@@ -103,7 +120,7 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
 
 IRealCell::~IRealCell() {
   if (token_) token_->release();
-  delete extras_;
+  if (extras_) extras_->release();
 }
 
 void IRealCell::setTokenFields(std::optional<std::string> chord, std::optional<Chord> parsed,
@@ -134,64 +151,68 @@ void IRealCell::setToken(const CellToken* token) {
   token_ = token;
 }
 
-IRealCell::Extras& IRealCell::extras() {
-  if (!extras_) extras_ = new Extras();
-  return *extras_;
+std::string_view IRealCell::longBars() const {
+  return barsSize_ == kOutOfLine ? std::string_view(extras_->bars()) : std::string_view();
 }
 
-void IRealCell::dropEmptyExtras() {
-  if (extras_ && extras_->annots.empty() && extras_->comments.empty() &&
-      extras_->spacer == 0 && barsSize_ != kOutOfLine) {
-    delete extras_;
-    extras_ = nullptr;
+void IRealCell::holdExtras(const CellExtras* extras) {
+  if (extras_) extras_->release();
+  extras_ = extras;
+  const bool marks = extras_ && extras_->holdsMarks();
+  flags_ = static_cast<uint8_t>(marks ? flags_ | kMarks : flags_ & ~kMarks);
+  if (extras_ && !extras_->bars().empty()) {
+    barsSize_ = kOutOfLine;
+  } else if (barsSize_ == kOutOfLine) {
+    barsSize_ = 0;
   }
 }
 
-void IRealCell::updateMarks() {
-  const bool marks = extras_ && (!extras_->annots.empty() || !extras_->comments.empty());
-  flags_ = static_cast<uint8_t>(marks ? flags_ | kMarks : flags_ & ~kMarks);
+void IRealCell::replaceExtras(std::vector<std::string> annots, std::vector<std::string> comments,
+                              std::string bars, int32_t spacer) {
+  const bool none = annots.empty() && comments.empty() && bars.empty() && spacer == 0;
+  holdExtras(none ? nullptr
+                  : CellExtras::make(std::move(annots), std::move(comments), std::move(bars),
+                                     spacer));
+}
+
+void IRealCell::setExtras(const CellExtras* extras) {
+  if (extras) extras->retain();
+  holdExtras(extras);
 }
 
 void IRealCell::setAnnots(std::vector<std::string> annots) {
-  if (!annots.empty() || extras_) extras().annots = std::move(annots);
-  dropEmptyExtras();
-  updateMarks();
+  replaceExtras(std::move(annots), comments(), std::string(longBars()), spacer());
 }
 
 void IRealCell::addAnnot(std::string_view annot) {
-  extras().annots.emplace_back(annot);
-  flags_ |= kMarks;
+  std::vector<std::string> more = annots();
+  more.emplace_back(annot);
+  setAnnots(std::move(more));
 }
 
 void IRealCell::setComments(std::vector<std::string> comments) {
-  if (!comments.empty() || extras_) extras().comments = std::move(comments);
-  dropEmptyExtras();
-  updateMarks();
+  replaceExtras(annots(), std::move(comments), std::string(longBars()), spacer());
 }
 
 void IRealCell::addComment(std::string_view comment) {
-  extras().comments.emplace_back(comment);
-  flags_ |= kMarks;
+  std::vector<std::string> more = comments();
+  more.emplace_back(comment);
+  setComments(std::move(more));
 }
 
 void IRealCell::setSpacer(int32_t spacer) {
-  if (spacer != 0 || extras_) extras().spacer = spacer;
-  dropEmptyExtras();
+  if (spacer == this->spacer()) return;
+  replaceExtras(annots(), comments(), std::string(longBars()), spacer);
 }
 
 void IRealCell::setBars(std::string_view bars) {
-  if (bars.size() <= kInlineBars) {
-    const bool wasOutOfLine = barsSize_ == kOutOfLine;
-    std::copy(bars.begin(), bars.end(), bars_);
-    barsSize_ = static_cast<uint8_t>(bars.size());
-    if (wasOutOfLine) {
-      extras_->bars.clear();
-      dropEmptyExtras();
-    }
-  } else {
-    extras().bars.assign(bars);
-    barsSize_ = kOutOfLine;
+  if (bars.size() > kInlineBars) {
+    replaceExtras(annots(), comments(), std::string(bars), spacer());
+    return;
   }
+  if (barsSize_ == kOutOfLine) replaceExtras(annots(), comments(), std::string(), spacer());
+  std::copy(bars.begin(), bars.end(), bars_);
+  barsSize_ = static_cast<uint8_t>(bars.size());
 }
 
 CellDraft IRealCell::draft() const {

@@ -133,9 +133,45 @@ class CellToken {
   std::optional<Chord> alternate_;
 };
 
+// What a cell holds besides its token, its size and a short bars text: annotations,
+// comments, a bars text longer than a cell keeps, and spacers. Immutable once made
+// and shared by the cells that hold the same (from any thread), so it counts its
+// holders.
+class CellExtras {
+ public:
+  // New extras with one holder.
+  static const CellExtras* make(std::vector<std::string> annots,
+                                std::vector<std::string> comments, std::string bars,
+                                int32_t spacer);
+  CellExtras(const CellExtras&) = delete;
+  CellExtras& operator=(const CellExtras&) = delete;
+
+  const std::vector<std::string>& annots() const { return annots_; }
+  const std::vector<std::string>& comments() const { return comments_; }
+  const std::string& bars() const { return bars_; }  // empty unless too long for a cell
+  int32_t spacer() const { return spacer_; }
+  bool holdsMarks() const { return !annots_.empty() || !comments_.empty(); }
+  bool isEmpty() const { return !holdsMarks() && bars_.empty() && spacer_ == 0; }
+
+  void retain() const { holders_.fetch_add(1, std::memory_order_relaxed); }
+  // Deletes the extras when this was their last holder.
+  void release() const;
+
+ private:
+  CellExtras(std::vector<std::string> annots, std::vector<std::string> comments,
+             std::string bars, int32_t spacer);
+
+  mutable std::atomic<uint32_t> holders_{1};
+  int32_t spacer_;
+  std::vector<std::string> annots_;
+  std::vector<std::string> comments_;
+  std::string bars_;
+};
+
 // One slot of the 16-per-row chart grid. A default-built cell is the empty cell.
-// It reads as the fields of CellDraft; the token is shared, the marks and spacers
-// are kept apart and only where there are any, and short bars text is kept inline.
+// It reads as the fields of CellDraft; the token and the extras are shared and only
+// where there are any, and a short bars text is kept inline. Changing a cell's marks
+// gives it extras of its own.
 class IRealCell {
  public:
   IRealCell() = default;
@@ -152,19 +188,23 @@ class IRealCell {
     return token_ ? token_->alternate() : kNoChord;
   }
   bool small() const { return (flags_ & kSmall) != 0; }
-  const std::vector<std::string>& annots() const { return extras_ ? extras_->annots : kNoTexts; }
+  const std::vector<std::string>& annots() const {
+    return extras_ ? extras_->annots() : kNoTexts;
+  }
   const std::vector<std::string>& comments() const {
-    return extras_ ? extras_->comments : kNoTexts;
+    return extras_ ? extras_->comments() : kNoTexts;
   }
   std::string_view bars() const {
-    if (barsSize_ == kOutOfLine) return extras_->bars;
+    if (barsSize_ == kOutOfLine) return extras_->bars();
     return {bars_, barsSize_};
   }
-  int32_t spacer() const { return extras_ ? extras_->spacer : 0; }
+  int32_t spacer() const { return extras_ ? extras_->spacer() : 0; }
   // Whether it holds annotations or comments.
   bool hasMarks() const { return (flags_ & kMarks) != 0; }
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
+  // The shared extras; null when the cell has no marks, long bars text or spacers.
+  const CellExtras* extras() const { return extras_; }
 
   void setChord(std::optional<std::string> chord);
   void setParsed(std::optional<Chord> parsed);
@@ -180,6 +220,9 @@ class IRealCell {
   void addComment(std::string_view comment);
   void setBars(std::string_view bars);
   void setSpacer(int32_t spacer);
+  // Holds `extras` (null for none) along with its other holders, for its marks and
+  // spacers; its bars text, when it has one, becomes the cell's.
+  void setExtras(const CellExtras* extras);
 
   CellDraft draft() const;
   bool operator==(const IRealCell& other) const;
@@ -187,12 +230,6 @@ class IRealCell {
   std::string toString() const;
 
  private:
-  struct Extras {
-    std::vector<std::string> annots;
-    std::vector<std::string> comments;
-    std::string bars;  // when longer than fits inline
-    int32_t spacer = 0;
-  };
   // A parsed cell's bars text is at most an opening and a closing barline.
   static constexpr std::size_t kInlineBars = 6;
   static constexpr uint8_t kOutOfLine = 0xFF;
@@ -204,12 +241,15 @@ class IRealCell {
 
   void setTokenFields(std::optional<std::string> chord, std::optional<Chord> parsed,
                       std::optional<Chord> alternate);
-  Extras& extras();
-  void dropEmptyExtras();
-  void updateMarks();
+  // The bars text kept in the extras, or empty.
+  std::string_view longBars() const;
+  // Holds new extras of these fields, or none when they are all empty.
+  void replaceExtras(std::vector<std::string> annots, std::vector<std::string> comments,
+                     std::string bars, int32_t spacer);
+  void holdExtras(const CellExtras* extras);
 
   const CellToken* token_ = nullptr;
-  Extras* extras_ = nullptr;
+  const CellExtras* extras_ = nullptr;
   char bars_[kInlineBars] = {};
   uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
   uint8_t flags_ = 0;

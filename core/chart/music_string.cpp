@@ -94,9 +94,13 @@ void unwrapMusic(std::string_view music, std::string& out) {
 // Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  // `cellCount` cells at the most, all made at once.
-  CellBuilder(std::size_t cellCount, internal::CellTokens& tokens)
-      : cells_(cellCount), tokens_(tokens) {}
+  // `cellCount` cells at the most, all made at once; their tokens and extras are
+  // those of `reading`.
+  CellBuilder(std::size_t cellCount, internal::MusicReading& reading)
+      : cells_(cellCount), reading_(reading) {
+    reading_.annots.clear();
+    reading_.comments.clear();
+  }
 
   void add(const internal::MusicToken& token) {
     const std::string_view t = token.text;
@@ -104,16 +108,16 @@ class CellBuilder {
     IRealCell& cell = cells_[current];
     switch (token.kind) {
       case TokenKind::Chord:
-        cell.setToken(t.size() == 1 && t[0] == ' ' ? nullptr : tokens_.intern(t));
+        cell.setToken(t.size() == 1 && t[0] == ' ' ? nullptr : reading_.tokens.intern(t));
         break;
       case TokenKind::Symbol:
-        cell.setToken(tokens_.intern(t));
+        cell.setToken(reading_.tokens.intern(t));
         break;
       case TokenKind::Comment:
-        cell.addComment(t.substr(1, t.size() - 2));
+        reading_.comments.emplace_back(t.substr(1, t.size() - 2));
         break;
       case TokenKind::Annotation:
-        cell.addAnnot(t);
+        reading_.annots.emplace_back(t);
         if (t == "s") {
           sizeMark_ = SizeMark::Small;
         } else if (t == "l" && sizeMark_ == SizeMark::None) {
@@ -130,7 +134,7 @@ class CellBuilder {
         previous_ = kNone;
         break;
       case TokenKind::Spacer:
-        cell.setSpacer(cell.spacer() + 1);
+        ++spacer_;
         previous_ = kNone;
         break;
       case TokenKind::Unclosed:
@@ -155,11 +159,19 @@ class CellBuilder {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // Cells are small from one holding an "s" mark up to one holding an "l" mark (an
-  // "s" wins in a cell holding both).
+  // The cell being filled takes its marks and spacers, shared with the cells of the
+  // read that hold the same. Cells are small from one holding an "s" mark up to one
+  // holding an "l" mark (an "s" wins in a cell holding both).
   void closeCell() {
+    IRealCell& cell = cells_[current_];
+    if (!reading_.annots.empty() || !reading_.comments.empty() || spacer_ != 0) {
+      cell.setExtras(reading_.extras.intern(reading_.annots, reading_.comments, spacer_));
+      reading_.annots.clear();
+      reading_.comments.clear();
+      spacer_ = 0;
+    }
     if (sizeMark_ != SizeMark::None) small_ = sizeMark_ == SizeMark::Small;
-    cells_[current_].setSmall(small_);
+    cell.setSmall(small_);
     sizeMark_ = SizeMark::None;
   }
 
@@ -176,8 +188,9 @@ class CellBuilder {
   }
 
   std::vector<IRealCell> cells_;
-  internal::CellTokens& tokens_;
+  internal::MusicReading& reading_;
   std::size_t current_ = 0;  // the cell being filled
+  int32_t spacer_ = 0;       // of the cell being filled
   std::size_t previous_ = kNone;
   enum class SizeMark : uint8_t { None, Small, Large };
   SizeMark sizeMark_ = SizeMark::None;  // of the cell being filled
@@ -186,11 +199,11 @@ class CellBuilder {
 };
 
 std::vector<IRealCell> buildCells(const std::vector<internal::MusicToken>& tokens,
-                                  internal::CellTokens& table) {
+                                  internal::MusicReading& reading) {
   // One cell to start with and one more after every token that completes one.
   std::size_t count = 1;
   for (const internal::MusicToken& t : tokens) count += internal::advances(t.kind) ? 1 : 0;
-  CellBuilder builder(count, table);
+  CellBuilder builder(count, reading);
   for (const internal::MusicToken& t : tokens) builder.add(t);
   return builder.finish();
 }
@@ -283,7 +296,7 @@ std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading&
   replaceSameLength(work, "XyQ", "   ");
   reading.marks.clear();
   internal::tokenise(text::trim(work), reading.marks);
-  return buildCells(reading.marks, reading.tokens);
+  return buildCells(reading.marks, reading);
 }
 
 }  // namespace

@@ -89,6 +89,61 @@ void CellTokens::grow() {
   }
 }
 
+namespace {
+
+uint64_t hashOf(const std::vector<std::string>& annots, const std::vector<std::string>& comments,
+                int32_t spacer) {
+  uint64_t h = 14695981039346656037ull ^ static_cast<uint32_t>(spacer);
+  auto add = [&h](std::string_view text) {
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0x100) * 1099511628211ull;  // the end of a text
+  };
+  for (const std::string& a : annots) add(a);
+  h = (h ^ 0x200) * 1099511628211ull;  // the end of the annotations
+  for (const std::string& c : comments) add(c);
+  return h;
+}
+
+}  // namespace
+
+CellExtrasTable::~CellExtrasTable() {
+  for (const Slot& slot : slots_) {
+    if (slot.extras) slot.extras->release();
+  }
+}
+
+const CellExtras* CellExtrasTable::intern(const std::vector<std::string>& annots,
+                                          const std::vector<std::string>& comments,
+                                          int32_t spacer) {
+  if (slots_.empty()) slots_.resize(kFirstSlots);
+  const uint64_t hash = hashOf(annots, comments, spacer);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = slotOf(hash, mask);
+  for (; slots_[i].extras; i = (i + 1) & mask) {
+    const CellExtras& e = *slots_[i].extras;
+    if (slots_[i].hash == hash && e.spacer() == spacer && e.annots() == annots &&
+        e.comments() == comments) {
+      return slots_[i].extras;
+    }
+  }
+  const CellExtras* extras = CellExtras::make(annots, comments, std::string(), spacer);
+  slots_[i] = Slot{hash, extras};
+  if (++filled_ * 2 > slots_.size()) grow();
+  return extras;
+}
+
+void CellExtrasTable::grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.extras) continue;
+    std::size_t i = slotOf(slot.hash, mask);
+    while (slots_[i].extras) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
 CellTokenScope::CellTokenScope() : outermost_(currentReading == nullptr) {
   if (outermost_) currentReading = &reading_;
 }

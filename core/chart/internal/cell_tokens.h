@@ -38,12 +38,41 @@ class CellTokens {
   std::size_t used_ = 0;
 };
 
-// What the music strings of one read share: their tokens, and the buffers the
-// reading of each works in.
+// The cell extras of one read: the cells that hold the same marks and spacers share
+// one CellExtras.
+class CellExtrasTable {
+ public:
+  CellExtrasTable() = default;
+  CellExtrasTable(const CellExtrasTable&) = delete;
+  CellExtrasTable& operator=(const CellExtrasTable&) = delete;
+  ~CellExtrasTable();
+
+  // The extras of these marks and spacers (no bars text), made on first sight; the
+  // table holds them.
+  const CellExtras* intern(const std::vector<std::string>& annots,
+                           const std::vector<std::string>& comments, int32_t spacer);
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    const CellExtras* extras = nullptr;
+  };
+
+  void grow();
+
+  std::vector<Slot> slots_;  // as in CellTokens
+  std::size_t filled_ = 0;
+};
+
+// What the music strings of one read share: their tokens and extras, and the
+// buffers the reading of each works in.
 struct MusicReading {
   CellTokens tokens;
-  std::string text;                 // the music text being read
-  std::vector<MusicToken> marks;    // its tokens
+  CellExtrasTable extras;
+  std::string text;                    // the music text being read
+  std::vector<MusicToken> marks;       // its tokens
+  std::vector<std::string> annots;     // of the cell being built
+  std::vector<std::string> comments;   // of the cell being built
 };
 
 // Makes the parses on this thread share one reading while it lives (the outermost
