@@ -8,7 +8,6 @@ namespace {
 
 thread_local MusicReading* currentReading = nullptr;
 
-constexpr std::size_t kFirstSlots = 64;
 constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
 
 // A text of up to seven bytes is its own key: its bytes and, in the top byte, its
@@ -26,12 +25,8 @@ uint64_t keyOf(std::string_view text) {
   return h | kLongKey;
 }
 
-bool holdsText(uint64_t key, const CellToken* token, std::string_view text) {
-  return (key & kLongKey) != kLongKey || *token->chord() == text;
-}
-
-std::size_t slotOf(uint64_t key, std::size_t mask) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+bool holdsText(uint64_t key, const CellToken& token, std::string_view text) {
+  return (key & kLongKey) != kLongKey || *token.chord() == text;
 }
 
 bool isCellSymbol(std::string_view t) {
@@ -57,36 +52,11 @@ const CellToken* readToken(std::string_view text) {
 
 }  // namespace
 
-CellTokens::~CellTokens() {
-  for (const Slot& slot : slots_) {
-    if (slot.token) slot.token->release();
-  }
-}
-
 const CellToken* CellTokens::intern(std::string_view text) {
-  if (slots_.empty()) slots_.resize(kFirstSlots);
   const uint64_t key = keyOf(text);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = slotOf(key, mask);
-  for (; slots_[i].token; i = (i + 1) & mask) {
-    if (slots_[i].key == key && holdsText(key, slots_[i].token, text)) return slots_[i].token;
-  }
-  const CellToken* token = readToken(text);
-  slots_[i] = Slot{key, token};
-  if (++used_ * 2 > slots_.size()) grow();
-  return token;
-}
-
-void CellTokens::grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (!slot.token) continue;
-    std::size_t i = slotOf(slot.key, mask);
-    while (slots_[i].token) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
+  return tokens_.find(
+      key, [&](const CellToken& token) { return holdsText(key, token, text); },
+      [&] { return readToken(text); });
 }
 
 namespace {
@@ -106,42 +76,15 @@ uint64_t hashOf(const std::vector<std::string>& annots, const std::vector<std::s
 
 }  // namespace
 
-CellExtrasTable::~CellExtrasTable() {
-  for (const Slot& slot : slots_) {
-    if (slot.extras) slot.extras->release();
-  }
-}
-
 const CellExtras* CellExtrasTable::intern(const std::vector<std::string>& annots,
                                           const std::vector<std::string>& comments,
                                           int32_t spacer) {
-  if (slots_.empty()) slots_.resize(kFirstSlots);
-  const uint64_t hash = hashOf(annots, comments, spacer);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = slotOf(hash, mask);
-  for (; slots_[i].extras; i = (i + 1) & mask) {
-    const CellExtras& e = *slots_[i].extras;
-    if (slots_[i].hash == hash && e.spacer() == spacer && e.annots() == annots &&
-        e.comments() == comments) {
-      return slots_[i].extras;
-    }
-  }
-  const CellExtras* extras = CellExtras::make(annots, comments, std::string(), spacer);
-  slots_[i] = Slot{hash, extras};
-  if (++filled_ * 2 > slots_.size()) grow();
-  return extras;
-}
-
-void CellExtrasTable::grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (!slot.extras) continue;
-    std::size_t i = slotOf(slot.hash, mask);
-    while (slots_[i].extras) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
+  return extras_.find(
+      hashOf(annots, comments, spacer),
+      [&](const CellExtras& e) {
+        return e.spacer() == spacer && e.annots() == annots && e.comments() == comments;
+      },
+      [&] { return CellExtras::make(annots, comments, std::string(), spacer); });
 }
 
 CellTokenScope::CellTokenScope() : outermost_(currentReading == nullptr) {

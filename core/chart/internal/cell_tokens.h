@@ -1,7 +1,8 @@
-// The cell tokens of one read: every distinct token text is made into a CellToken
-// once, its chords read once, and shared by all the cells that hold it. While a
-// CellTokenScope lives, every parse on its thread shares its reading, so the charts
-// of one text share their tokens and the working buffers.
+// The cell tokens and extras of one read: every distinct token text is made into a
+// CellToken once, its chords read once, and shared by all the cells that hold it;
+// likewise every distinct set of marks. While a CellTokenScope lives, every parse on
+// its thread shares its reading, so the charts of one text share their tokens,
+// extras and working buffers.
 #pragma once
 
 #include <cstdint>
@@ -14,54 +15,84 @@
 
 namespace pindrake::core::internal {
 
+// Shared records (CellToken, CellExtras) found by a 64-bit key of what they hold:
+// open addressing over a power-of-two number of slots, at most half of them used.
+// The table holds one count of every record in it.
+template <typename Record>
+class SharedRecords {
+ public:
+  SharedRecords() = default;
+  SharedRecords(const SharedRecords&) = delete;
+  SharedRecords& operator=(const SharedRecords&) = delete;
+  ~SharedRecords() {
+    for (const Slot& slot : slots_) {
+      if (slot.record) slot.record->release();
+    }
+  }
+
+  // The record of key `key` for which `holds(record)` is true, else the one `make()`
+  // gives, which the table keeps.
+  template <typename Holds, typename Make>
+  const Record* find(uint64_t key, Holds holds, Make make) {
+    if (slots_.empty()) slots_.resize(kFirstSlots);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slotOf(key, mask);
+    for (; slots_[i].record; i = (i + 1) & mask) {
+      if (slots_[i].key == key && holds(*slots_[i].record)) return slots_[i].record;
+    }
+    const Record* record = make();
+    slots_[i] = Slot{key, record};
+    if (++filled_ * 2 > slots_.size()) grow();
+    return record;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    const Record* record = nullptr;
+  };
+  static constexpr std::size_t kFirstSlots = 64;
+
+  static std::size_t slotOf(uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (!slot.record) continue;
+      std::size_t i = slotOf(slot.key, mask);
+      while (slots_[i].record) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t filled_ = 0;
+};
+
 class CellTokens {
  public:
-  CellTokens() = default;
-  CellTokens(const CellTokens&) = delete;
-  CellTokens& operator=(const CellTokens&) = delete;
-  ~CellTokens();
-
   // The token for this text, made and read on first sight; the table holds it.
   const CellToken* intern(std::string_view text);
 
  private:
-  // Open addressing over a power-of-two number of slots, at most half of them used;
-  // a slot's text is its token's own, and its key that of the text (see keyOf).
-  struct Slot {
-    uint64_t key = 0;
-    const CellToken* token = nullptr;
-  };
-
-  void grow();
-
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  SharedRecords<CellToken> tokens_;  // by the key of their text (see keyOf)
 };
 
 // The cell extras of one read: the cells that hold the same marks and spacers share
 // one CellExtras.
 class CellExtrasTable {
  public:
-  CellExtrasTable() = default;
-  CellExtrasTable(const CellExtrasTable&) = delete;
-  CellExtrasTable& operator=(const CellExtrasTable&) = delete;
-  ~CellExtrasTable();
-
   // The extras of these marks and spacers (no bars text), made on first sight; the
   // table holds them.
   const CellExtras* intern(const std::vector<std::string>& annots,
                            const std::vector<std::string>& comments, int32_t spacer);
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    const CellExtras* extras = nullptr;
-  };
-
-  void grow();
-
-  std::vector<Slot> slots_;  // as in CellTokens
-  std::size_t filled_ = 0;
+  SharedRecords<CellExtras> extras_;  // by a hash of what they hold
 };
 
 // What the music strings of one read share: their tokens and extras, and the
