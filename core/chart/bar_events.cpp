@@ -143,8 +143,9 @@ void internal::holdTokens(std::span<const IRealCell> cells, TimelineBuilder& out
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
                     const Sounding& sounding) {
-  std::pmr::memory_resource* heap = std::pmr::new_delete_resource();
-  TimelineBuilder builder;
+  internal::StackArena stack;
+  std::pmr::memory_resource* const arena = stack.get();
+  TimelineBuilder builder(nullptr, arena);
   HeldChord held;
   if (sounding.chord || sounding.alternate) {
     // What sounds before the bar is no cell's: a token of its own holds it.
@@ -153,9 +154,9 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
     held.alternate = chordOf(before->alternate());
   }
   held.noChord = sounding.noChord;
-  const std::pmr::vector<internal::CellFacts> facts = internal::cellFacts(source.cells, heap);
-  internal::holdTokens(source.cells, builder, heap);
-  internal::BarEventBuffers buffers(heap);
+  const std::pmr::vector<internal::CellFacts> facts = internal::cellFacts(source.cells, arena);
+  internal::holdTokens(source.cells, builder, arena);
+  internal::BarEventBuffers buffers(arena);
   internal::barEvents({source.cells, facts, builder}, 0, static_cast<int32_t>(source.cells.size()),
                       source.index, played.index, played.cellIndices, meter, held, buffers);
   BarEvents out{{}, Sounding{valueOf(held.chord), valueOf(held.alternate), held.noChord}};

@@ -163,8 +163,28 @@ bool isClosing(std::optional<Barline> b) {
 
 bool allEmpty(const std::vector<IRealCell>& cells) { return internal::allEmpty(cells); }
 
+namespace {
+
+// Whether "." and "$" of a pattern read `c` as one line of plain characters.
+bool isPlainLine(std::string_view c) {
+  for (char ch : c) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80 || (b >= '\n' && b <= '\r')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string stripCommentOffset(std::string_view c) {
   if (c.size() >= 2 && c[0] == '*' && text::isAsciiDigit(c[1])) {
+    if (isPlainLine(c)) {
+      // What the pattern below matches in a text of one plain line.
+      std::size_t rest = 1;
+      while (rest < c.size() && text::isAsciiDigit(c[rest])) ++rest;
+      while (rest < c.size() && text::isAsciiSpace(c[rest])) ++rest;
+      return std::string(text::trim(c.substr(rest)));
+    }
     static const Regex offset(R"(^\*(\d+)\s*(.*)$)");
     if (auto m = offset.search(c)) return std::string(text::trim(m->group(2)));
   }

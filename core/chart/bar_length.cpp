@@ -18,9 +18,17 @@ void addMoved(TimelineBuilder& out, const TimelineEvent& e, double beatInBar,
   out.addEvent(e.cellIndex(), beatInBar, durationBeats, {e.chords()}, carried, e.noChord());
 }
 
+// The events of all the bars of `t`, counted once a bar (bars may share them).
+std::size_t eventsOf(const PlaybackTimeline& t) {
+  std::size_t events = 0;
+  for (const TimelineBar& bar : t.bars) events += bar.events().size();
+  return events;
+}
+
 PlaybackTimeline halfLength(const PlaybackTimeline& in) {
-  TimelineBuilder out(in.store);
-  out.reserve(in.bars.size() / 2 + 1, in.store ? in.store->events.size() : 0);
+  internal::StackArena arena;
+  TimelineBuilder out(in.store, arena.get());
+  out.reserve(in.bars.size() / 2 + 1, eventsOf(in));
   double s = 0.0;
   std::size_t i = 0;
   while (i < in.bars.size()) {
@@ -52,8 +60,9 @@ PlaybackTimeline halfLength(const PlaybackTimeline& in) {
 // Where an event of a doubled bar goes: into the first bar, split across the bar
 // line, or into the second bar.
 PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
-  TimelineBuilder out(in.store);
-  out.reserve(in.bars.size() * 2, in.store ? in.store->events.size() * 2 : 0);
+  internal::StackArena arena;
+  TimelineBuilder out(in.store, arena.get());
+  out.reserve(in.bars.size() * 2, eventsOf(in) * 2);
   std::vector<TimelineEvent> second;
   double s = 0.0;
   for (const TimelineBar& a : in.bars) {

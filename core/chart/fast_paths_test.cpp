@@ -200,6 +200,25 @@ TEST(FastPaths, CommentNormalisingAgreesWithItsPatterns) {
   }
 }
 
+std::string referenceStripCommentOffset(std::string_view c) {
+  static const Regex offset(R"(^\*(\d+)\s*(.*)$)");
+  if (c.size() >= 2 && c[0] == '*' && text::isAsciiDigit(c[1])) {
+    if (auto m = offset.search(c)) return std::string(text::trim(m->group(2)));
+  }
+  return std::string(text::trim(c));
+}
+
+TEST(FastPaths, CommentOffsetsAgreeWithTheirPattern) {
+  const std::vector<std::string> pieces = {"*", "*1", "*12", "1", "0", " ", "\t", "\n", "\r\n",
+                                           "\v", "\f", "Fine", "D.C.", "x", "\u0085", "\u2028",
+                                           "\u00A0", "é", "\xFF", "3x"};
+  Draws d;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string s = (d.below(2) ? "*" : "") + randomText(d, pieces, 8);
+    ASSERT_EQ(stripCommentOffset(s), referenceStripCommentOffset(s)) << "comment: " << s;
+  }
+}
+
 // ---- Reading a plain music string, as first written: each substitution builds a
 // new text, the token patterns are tried one after the other, and the cell list
 // grows as the cells come.

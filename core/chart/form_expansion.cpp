@@ -491,6 +491,7 @@ const std::optional<std::string>* sectionOf(const ChartBar& bar, internal::Timel
   if (!bar.section()) return nullptr;
   const std::string_view mark = bar.sectionMark;
   if (internal::isIntroMark(mark)) return internal::usualSection("in");
+  if (mark.size() == 2 && mark[1] >= 'A' && mark[1] <= 'Z') return internal::usualSection(mark.substr(1));
   if (mark.size() == 2 && mark[1] >= 'a' && mark[1] <= 'z') {
     const char upper = static_cast<char>(mark[1] - 'a' + 'A');
     return internal::usualSection(std::string_view(&upper, 1));
@@ -498,17 +499,43 @@ const std::optional<std::string>* sectionOf(const ChartBar& bar, internal::Timel
   return out.section(internal::sectionName(mark));
 }
 
+// The events a bar was last played with. Played again in the same meter, after the
+// same chord (or after any, when its first onset is a chord or a no-chord mark, so
+// that its events do not depend on what sounded before it), it has the same events,
+// and shares them.
+struct Replay {
+  bool played = false;
+  TimeSignature meter{4, 4};
+  internal::HeldChord before;
+  uint32_t first = 0;
+  uint32_t count = 0;
+  internal::HeldChord after;
+};
+
+bool startsAfresh(const Chart& c, int32_t sourceIndex) {
+  for (const internal::CellFacts& f : c.factsOf(sourceIndex)) {
+    if (f.onset == internal::Onset::None) continue;
+    return f.onset == internal::Onset::Chord || f.onset == internal::Onset::NoChord;
+  }
+  return false;
+}
+
 // The timeline of the walk's visits with their events; the chord held over from
 // bar to bar starts afresh with each chorus.
 PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visits,
                             int32_t choruses, std::vector<std::string> warnings,
                             std::pmr::memory_resource* arena) {
-  internal::TimelineBuilder builder;
-  std::size_t events = 0;
-  for (const Visit& v : visits) {
-    const ChartBar& source = c.bar(c.sourceIndex[static_cast<std::size_t>(v.bar)]);
-    events += static_cast<std::size_t>(std::max(source.onsets, 1));
+  std::pmr::vector<Replay> replays(static_cast<std::size_t>(c.n), arena);  // by played bar
+  std::pmr::vector<bool> afresh(static_cast<std::size_t>(c.n), false, arena);
+  for (int32_t i = 0; i < c.n; ++i) {
+    afresh[static_cast<std::size_t>(i)] = startsAfresh(c, c.sourceIndex[static_cast<std::size_t>(i)]);
   }
+  std::size_t events = 0;  // at the most: bars played alike share theirs
+  for (const Visit& v : visits) {
+    events += static_cast<std::size_t>(
+        std::max(c.bar(c.sourceIndex[static_cast<std::size_t>(v.bar)]).onsets, 1));
+  }
+  internal::TimelineBuilder builder(nullptr, arena);
   builder.reserve(visits.size(), events);
   internal::holdTokens(c.cells, builder, arena);
   const internal::EventSource source{c.cells, c.facts, builder};
@@ -522,41 +549,50 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
       chorus = v.chorus;
     }
     const ChartBar& bar = c.bar(v.bar);
-    const int32_t sourceIndex = c.sourceIndex[static_cast<std::size_t>(v.bar)];
+    const auto at = static_cast<std::size_t>(v.bar);
+    const internal::BarFields fields{v.bar,       bar.first,   v.chorus,
+                                     v.meter,     runningBeat, v.meter.beats,
+                                     sectionOf(bar, builder),  bar.ending,
+                                     bar.endMark, bar.fermata};
+    runningBeat += v.meter.beats;
+    Replay& replay = replays[at];
+    if (replay.played && replay.meter == v.meter && (afresh[at] || replay.before == held)) {
+      builder.addBar(fields, replay.first, replay.count);
+      held = replay.after;
+      continue;
+    }
+    const internal::HeldChord before = held;
+    const uint32_t first = builder.eventCount();
+    const int32_t sourceIndex = c.sourceIndex[at];
     const ChartBar& sourceBar = c.bar(sourceIndex);
     internal::barEvents(source, sourceBar.first, sourceBar.count, sourceIndex, v.bar,
                         c.cellIndicesOf(v.bar), v.meter, held, buffers);
-    builder.addBar(internal::BarFields{v.bar, bar.first, v.chorus, v.meter, runningBeat,
-                                       v.meter.beats, sectionOf(bar, builder), bar.ending,
-                                       bar.endMark, bar.fermata});
-    runningBeat += v.meter.beats;
+    builder.addBar(fields);
+    replay = Replay{true, v.meter, before, first, builder.eventCount() - first, held};
   }
   return builder.finish(runningBeat, choruses, std::move(warnings));
 }
-
-// Room on the stack for the working lists of a chart of a few hundred cells; the
-// lists of a larger one go on to the heap.
-constexpr std::size_t kArenaBytes = 16 * 1024;
 
 }  // namespace
 
 PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruses,
                             TimeSignature fallbackMeter) {
-  alignas(std::max_align_t) std::byte room[kArenaBytes];
-  std::pmr::monotonic_buffer_resource arena(room, sizeof room);
+  // The working lists of a chart of a few hundred cells fit on the stack.
+  internal::StackArena stack;
+  std::pmr::memory_resource* const arena = stack.get();
   const int32_t count = std::max(choruses, 1);
   Warnings warnings;
-  Chart chart(&arena);
-  prepare(chart, cells, fallbackMeter, warnings, &arena);
+  Chart chart(arena);
+  prepare(chart, cells, fallbackMeter, warnings, arena);
   if (chart.n == 0) return PlaybackTimeline{{}, 0.0, count, warnings.take(), nullptr};
-  std::pmr::vector<Visit> visits(&arena);
+  std::pmr::vector<Visit> visits(arena);
   visits.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),
                           kBarCap));
   for (int32_t c = 0; c < count; ++c) {
     ChorusWalk walk(chart, c, c == count - 1, visits, warnings);
     if (!walk.run()) break;
   }
-  return playedBars(chart, visits, count, warnings.take(), &arena);
+  return playedBars(chart, visits, count, warnings.take(), arena);
 }
 
 }  // namespace pindrake::core

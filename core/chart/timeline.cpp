@@ -132,7 +132,8 @@ std::string PlaybackTimeline::toString() const {
 
 PlaybackTimeline PlaybackTimeline::of(const std::vector<BarDraft>& bars, double totalBeats,
                                       int32_t choruses, std::vector<std::string> warnings) {
-  internal::TimelineBuilder b;
+  internal::StackArena arena;
+  internal::TimelineBuilder b(nullptr, arena.get());
   std::size_t events = 0;
   for (const BarDraft& bar : bars) events += bar.events.size();
   b.reserve(bars.size(), events);
@@ -175,14 +176,25 @@ const std::optional<std::string>* usualSection(std::string_view name) {
   return name == "in" ? &names.back() : nullptr;
 }
 
-TimelineBuilder::TimelineBuilder(std::shared_ptr<const TimelineStore> base)
-    : store_(std::make_shared<TimelineStore>()) {
-  store_->base = std::move(base);
+TimelineBuilder::TimelineBuilder(std::shared_ptr<const TimelineStore> base,
+                                 std::pmr::memory_resource* arena)
+    : store_(std::make_shared<TimelineStore>()),
+      events_(arena),
+      firstEvents_(arena),
+      own_(arena),
+      ownUses_(arena) {
+  if (base) rare().base = std::move(base);
+}
+
+TimelineStore::Rare& TimelineBuilder::rare() {
+  if (!store_->rare) store_->rare = std::make_unique<TimelineStore::Rare>();
+  return *store_->rare;
 }
 
 void TimelineBuilder::reserve(std::size_t bars, std::size_t events) {
   bars_.reserve(bars);
-  store_->events.reserve(events);
+  firstEvents_.reserve(bars);
+  events_.reserve(events);
 }
 
 void TimelineBuilder::hold(const CellToken* token) {
@@ -209,16 +221,15 @@ const CellToken* TimelineBuilder::holdNew(std::optional<std::string> rawToken,
 }
 
 TimelineBuilder::Chords TimelineBuilder::addChords(ChordRefs chords) {
-  std::vector<ChordRefs>& own = store_->chords;
-  const auto found = std::find(own.begin(), own.end(), chords);
-  if (found != own.end()) return Chords{nullptr, static_cast<int32_t>(found - own.begin())};
-  own.push_back(chords);
-  return Chords{nullptr, static_cast<int32_t>(own.size() - 1)};
+  const auto found = std::find(own_.begin(), own_.end(), chords);
+  if (found != own_.end()) return Chords{nullptr, static_cast<int32_t>(found - own_.begin())};
+  own_.push_back(chords);
+  return Chords{nullptr, static_cast<int32_t>(own_.size() - 1)};
 }
 
 const std::optional<std::string>* TimelineBuilder::section(std::string_view name) {
   if (const auto* usual = usualSection(name)) return usual;
-  auto& own = store_->sections;
+  auto& own = rare().sections;
   const auto found =
       std::find_if(own.begin(), own.end(), [name](const auto& s) { return *s == name; });
   if (found != own.end()) return &*found;
@@ -228,15 +239,18 @@ const std::optional<std::string>* TimelineBuilder::section(std::string_view name
 
 void TimelineBuilder::addEvent(int32_t cellIndex, double beatInBar, double durationBeats,
                                Chords chords, bool carried, bool noChord) {
-  if (!chords.kept) {
-    ownChords_.emplace_back(static_cast<uint32_t>(store_->events.size()), chords.own);
-  }
-  store_->events.emplace_back(cellIndex, beatInBar, durationBeats,
-                              chords.kept ? chords.kept : &ChordRefs::NONE, carried, noChord);
-  ++open_;
+  if (!chords.kept) ownUses_.emplace_back(eventCount(), chords.own);
+  events_.emplace_back(cellIndex, beatInBar, durationBeats,
+                       chords.kept ? chords.kept : &ChordRefs::NONE, carried, noChord);
 }
 
-void TimelineBuilder::addBar(const BarFields& f) {
+void TimelineBuilder::addBar(const BarFields& fields) {
+  addBar(fields, open_, eventCount() - open_);
+  open_ = eventCount();
+}
+
+void TimelineBuilder::addBar(const BarFields& f, uint32_t first, uint32_t count) {
+  firstEvents_.push_back(first);
   TimelineBar& bar = bars_.emplace_back();
   bar.sourceBarIndex_ = f.sourceBarIndex;
   bar.firstCellIndex_ = f.firstCellIndex;
@@ -249,23 +263,21 @@ void TimelineBuilder::addBar(const BarFields& f) {
   bar.hasEnding_ = f.ending.has_value();
   bar.endMark_ = f.endMark;
   bar.fermata_ = f.fermata;
-  bar.eventCount_ = open_;
-  open_ = 0;
+  bar.eventCount_ = count;
 }
 
 PlaybackTimeline TimelineBuilder::finish(double totalBeats, int32_t choruses,
                                          std::vector<std::string> warnings) {
+  if (!own_.empty()) rare().chords.assign(own_.begin(), own_.end());
   std::vector<TimelineEvent>& events = store_->events;
-  for (const auto& [event, place] : ownChords_) {
+  events.assign(events_.begin(), events_.end());
+  for (const auto& [event, place] : ownUses_) {
     TimelineEvent& e = events[event];
     e = TimelineEvent(e.cellIndex(), e.beatInBar(), e.durationBeats(),
-                      &store_->chords[static_cast<std::size_t>(place)], e.carried(), e.noChord());
+                      &store_->rare->chords[static_cast<std::size_t>(place)], e.carried(),
+                      e.noChord());
   }
-  const TimelineEvent* at = events.data();
-  for (TimelineBar& bar : bars_) {
-    bar.events_ = at;
-    at += bar.eventCount_;
-  }
+  for (std::size_t i = 0; i < bars_.size(); ++i) bars_[i].events_ = events.data() + firstEvents_[i];
   return PlaybackTimeline{std::move(bars_), totalBeats, choruses, std::move(warnings),
                           std::move(store_)};
 }

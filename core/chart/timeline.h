@@ -159,15 +159,20 @@ struct BarDraft {
 EventDraft draftOf(const TimelineEvent& e);
 BarDraft draftOf(const TimelineBar& bar);
 
-// The storage of a timeline: the events of all its bars and what they and the bars
-// point at that is not kept elsewhere. Never changed once made, so that the
-// pointers stay valid.
+// The storage of a timeline: the events of its bars (bars played alike may share
+// theirs) and what they and the bars point at that is not kept elsewhere. Never
+// changed once made, so that the pointers stay valid.
 struct TimelineStore {
+  // What few timelines need.
+  struct Rare {
+    std::vector<ChordRefs> chords;  // chords of events that are no token's own
+    std::forward_list<std::optional<std::string>> sections;  // names other than the usual ones
+    std::shared_ptr<const TimelineStore> base;  // of the timeline this one was scaled from
+  };
+
   std::vector<TimelineEvent> events;
-  std::vector<ChordRefs> chords;         // chords of events that are no token's own
   std::vector<const CellToken*> tokens;  // held for the events, released with the store
-  std::forward_list<std::optional<std::string>> sections;  // names other than the usual ones
-  std::shared_ptr<const TimelineStore> base;  // of the timeline this one was scaled from
+  std::unique_ptr<Rare> rare;            // none until needed
 
   TimelineStore() = default;
   TimelineStore(const TimelineStore&) = delete;

@@ -54,7 +54,9 @@ std::vector<std::pair<double, double>> pulseBars(const PlaybackTimeline& timelin
 
 TimedTimeline toPulses(const PlaybackTimeline& timeline) {
   TimedTimeline out{pulseBars(timeline), {}, 0.0, timeline.store};
-  if (timeline.store) out.events.reserve(timeline.store->events.size());
+  std::size_t events = 0;  // bars may share events: each is measured for each bar
+  for (const TimelineBar& bar : timeline.bars) events += bar.events().size();
+  out.events.reserve(events);
   for (std::size_t i = 0; i < timeline.bars.size(); ++i) {
     const TimelineBar& bar = timeline.bars[i];
     const double f = pulsesPerBeat(bar.timeSignature());

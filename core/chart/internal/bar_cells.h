@@ -71,6 +71,8 @@ struct HeldChord {
   const Chord* chord = nullptr;
   const Chord* alternate = nullptr;
   bool noChord = false;
+
+  bool operator==(const HeldChord&) const = default;
 };
 
 // Working space of barEvents, reused from one bar to the next.

@@ -4,8 +4,10 @@
 // is finished, once nothing moves any more.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,20 @@ BarFields fieldsOf(const TimelineBar& bar);
 // The kept name of a usual section ("A" to "Z", "in"), or null for any other.
 const std::optional<std::string>* usualSection(std::string_view name);
 
+// Room on the stack for what a chart's expansion or a timeline's building needs only
+// while it runs; what does not fit goes on to the heap.
+class StackArena {
+ public:
+  StackArena() = default;
+  StackArena(const StackArena&) = delete;
+  StackArena& operator=(const StackArena&) = delete;
+  std::pmr::memory_resource* get() { return &resource_; }
+
+ private:
+  alignas(std::max_align_t) std::byte room_[16 * 1024];
+  std::pmr::monotonic_buffer_resource resource_{room_, sizeof room_};
+};
+
 class TimelineBuilder {
  public:
   // Where an event's chords are: a place that does not move, or a place in the
@@ -46,8 +62,11 @@ class TimelineBuilder {
   };
 
   // A builder whose events and bars may point into `base` (the storage of the
-  // timeline being scaled), which the new timeline then holds.
-  explicit TimelineBuilder(std::shared_ptr<const TimelineStore> base = nullptr);
+  // timeline being scaled), which the new timeline then holds. What it needs only
+  // while it builds is kept in `arena`, the events too: they are copied into the
+  // timeline, at their final number, once it is finished.
+  explicit TimelineBuilder(std::shared_ptr<const TimelineStore> base = nullptr,
+                           std::pmr::memory_resource* arena = std::pmr::new_delete_resource());
 
   void reserve(std::size_t bars, std::size_t events);
   // Holds `token` while the timeline lives, so that events may point into it.
@@ -64,16 +83,25 @@ class TimelineBuilder {
   // An event of the bar being written.
   void addEvent(int32_t cellIndex, double beatInBar, double durationBeats, Chords chords,
                 bool carried, bool noChord);
+  // How many events have been added.
+  uint32_t eventCount() const { return static_cast<uint32_t>(events_.size()); }
   // Closes the bar being written: it takes the events added since the last one.
   void addBar(const BarFields& fields);
+  // A bar whose events are the `count` events from `first`, added for an earlier bar.
+  void addBar(const BarFields& fields, uint32_t first, uint32_t count);
 
   PlaybackTimeline finish(double totalBeats, int32_t choruses, std::vector<std::string> warnings);
 
  private:
+  TimelineStore::Rare& rare();
+
   std::shared_ptr<TimelineStore> store_;
   std::vector<TimelineBar> bars_;
-  std::vector<std::pair<uint32_t, int32_t>> ownChords_;  // event, place in the own table
-  uint32_t open_ = 0;                                      // events added since the last bar
+  std::pmr::vector<TimelineEvent> events_;
+  std::pmr::vector<uint32_t> firstEvents_;                  // of each bar
+  std::pmr::vector<ChordRefs> own_;                         // the own table
+  std::pmr::vector<std::pair<uint32_t, int32_t>> ownUses_;  // event, place in the own table
+  uint32_t open_ = 0;                                       // the first event of the open bar
 };
 
 }  // namespace pindrake::core::internal
