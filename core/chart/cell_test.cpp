@@ -155,5 +155,48 @@ TEST(IRealCell, OneReadSharesEachTokenAmongItsCells) {
   EXPECT_EQ(cells[0].parsed(), kC7);
 }
 
+TEST(IRealCell, OneReadSharesEachSetOfMarksAmongItsCells) {
+  std::vector<IRealCell> cells = IReal::parseCells("YN1C7,YN1D7,N1E7,<Fine>F7,<Fine>G7");
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[0].extras(), cells[1].extras());
+  EXPECT_NE(cells[0].extras(), cells[2].extras());  // no spacer
+  EXPECT_EQ(cells[3].extras(), cells[4].extras());
+  EXPECT_EQ(cells[0].spacer(), 1);
+  EXPECT_EQ(cells[0].annots(), (std::vector<std::string>{"N1"}));
+  const IRealCell before = cells[1];
+  cells[0].addAnnot("S");
+  cells[3].setSpacer(2);
+  EXPECT_EQ(cells[1], before);
+  EXPECT_EQ(cells[0].annots(), (std::vector<std::string>{"N1", "S"}));
+  EXPECT_EQ(cells[4].spacer(), 0);
+  EXPECT_EQ(cells[4].comments(), (std::vector<std::string>{"Fine"}));
+}
+
+TEST(IRealCell, SaysWhetherItHoldsMarksThroughEveryChange) {
+  IRealCell cell;
+  EXPECT_FALSE(cell.hasMarks());
+  cell.setSpacer(1);
+  cell.setBars("((((((((((((");
+  EXPECT_FALSE(cell.hasMarks());
+  cell.addComment("Fine");
+  EXPECT_TRUE(cell.hasMarks());
+  IRealCell copy(cell);
+  cell.setComments({});
+  EXPECT_FALSE(cell.hasMarks());
+  EXPECT_TRUE(copy.hasMarks());
+  cell.setAnnots({"*A"});
+  EXPECT_TRUE(cell.hasMarks());
+  IRealCell moved(std::move(cell));
+  EXPECT_TRUE(moved.hasMarks());
+  moved.setAnnots({});
+  EXPECT_FALSE(moved.hasMarks());
+  EXPECT_EQ(moved.spacer(), 1);
+  EXPECT_EQ(moved.bars(), "((((((((((((");
+  for (const DraftCase& c : draftCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IRealCell(c.draft).hasMarks(), !c.draft.annots.empty() || !c.draft.comments.empty());
+  }
+}
+
 }  // namespace
 }  // namespace pindrake::core

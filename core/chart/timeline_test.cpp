@@ -56,5 +56,30 @@ TEST(TimelineStorage, EqualityComparesChordsNotTheirPlaces) {
   EXPECT_NE(a, PlaybackTimeline::of({other}, 4, 1, {}));
 }
 
+std::size_t barEvents(const PlaybackTimeline& t) {
+  std::size_t n = 0;
+  for (const TimelineBar& bar : t.bars) n += bar.events().size();
+  return n;
+}
+
+TEST(TimelineStorage, BarsPlayedAgainAlikeShareTheirEvents) {
+  const PlaybackTimeline t = expandedMusic("{C7 |F7 D7 |G7 }", 3);
+  ASSERT_EQ(t.bars.size(), 18u);
+  EXPECT_EQ(barEvents(t), 24u);
+  EXPECT_EQ(t.store->events.size(), 4u);
+  EXPECT_EQ(t.bars[4].events().data(), t.bars[1].events().data());
+  EXPECT_EQ(t.bars[16].events()[1].chord()->symbol, "D7");
+}
+
+TEST(TimelineStorage, AnEmptyBarIsPlayedAgainWithWhatSoundsBeforeIt) {
+  // The empty first bar holds nothing the first time and the G7 the second.
+  const PlaybackTimeline t = expandedMusic("{ |C7 |G7 }", 1);
+  ASSERT_EQ(t.bars.size(), 6u);
+  EXPECT_EQ(t.bars[0].events()[0].chord(), nullptr);
+  ASSERT_NE(t.bars[3].events()[0].chord(), nullptr);
+  EXPECT_EQ(t.bars[3].events()[0].chord()->symbol, "G7");
+  EXPECT_TRUE(t.bars[3].events()[0].carried());
+}
+
 }  // namespace
 }  // namespace pindrake::core
