@@ -57,8 +57,8 @@ PlaybackTimeline halfLength(const PlaybackTimeline& in) {
   return out.finish(s, in.choruses, in.warnings);
 }
 
-// Where an event of a doubled bar goes: into the first bar, split across the bar
-// line, or into the second bar.
+// Every bar over two: each of its events goes into the first, is split across the
+// bar line, or goes into the second.
 PlaybackTimeline doubleLength(const PlaybackTimeline& in) {
   internal::StackArena arena;
   TimelineBuilder out(in.store, arena.get());

@@ -5,9 +5,9 @@
 //   PlaybackTimeline played = t.withBarLength(chart.meta.barLength());
 //   for (const TimelineEvent& e : played.bars[0].events()) use(e.beatInBar(), e.chord());
 //
-// A timeline keeps all its events in one array: a bar's events are a view of that
-// array, and an event points at its chords, which are those of the chart's cell
-// tokens (held by the timeline) wherever they can be. Copies of a timeline, the
+// A timeline keeps its events in one array: a bar's events are a view of that array
+// (bars played again alike share theirs), and an event points at its chords, which
+// are those of the chart's cell tokens (held by the timeline) wherever they can be. Copies of a timeline, the
 // timelines scaled from it and the pulse timeline made from it share that storage,
 // so events and bars stay valid as long as one of them lives.
 #pragma once
