@@ -295,6 +295,7 @@ std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading&
   replaceSameLength(work, "LZ", " |");
   replaceSameLength(work, "XyQ", "   ");
   reading.marks.clear();
+  reading.marks.reserve(work.size() / 2 + 16);  // room for the tokens of most texts
   internal::tokenise(text::trim(work), reading.marks);
   return buildCells(reading.marks, reading);
 }
