@@ -56,15 +56,22 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   // final geometry.
   window.layout()->activate();
   if (sidebar) {
-    // The start-up chart is read first: the whole song list, read for the outline, would
-    // hold up the library's other queries, and so the first drawn chart.
     sidebar->install(window, app::NativeSidebar::Follow::LATER);
+    // The whole song list, read for the outline, would hold up the library's other
+    // queries and the first frame: the outline follows the library once the start-up
+    // chart is loaded and the window has drawn.
+    const auto followWhenStarted = [&window, side = sidebar.get()] {
+      if (window.hasPainted() && window.screen().startupDone()) side->follow();
+    };
+    QObject::connect(&window, &app::AppWindow::firstPainted, sidebar.get(), followWhenStarted);
     QObject::connect(&window.screen(), &app::ChartScreenModel::startupFinished, sidebar.get(),
-                     &app::NativeSidebar::follow);
+                     followWhenStarted);
   }
 
-  // The first frame holds the start-up chart: drawn once, at its final size.
+  // The first frame holds the start-up chart: loaded before the screen is made, so that
+  // the chart view is laid out once, and drawn once, at its final size.
   awaitStartup(window.screen(), START_WAIT_MS);
+  window.makeScreen();
   window.show();
   window.raise();
   window.activateWindow();
