@@ -15,6 +15,7 @@
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
 #include "app/scene_graph_choice.h"
+#include "app/startup_heap.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/resources/bundled_fonts.h"
 
@@ -39,6 +40,8 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   using namespace pindrake;
   ui::player::ChartPlayer player;
   app::AppWindow window(player, store, url, app::systemDark(), startError);
+  // The heap grown for the start settles once the window has drawn.
+  QObject::connect(&window, &app::AppWindow::firstPainted, &app::settleHeap);
 
   // The native chrome lives as long as the window.
   std::unique_ptr<app::NativeSidebar> sidebar;
@@ -83,6 +86,8 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else allocates: the heap the start uses.
+  pindrake::app::prepareStartupHeap();
   using namespace pindrake;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pindrake"));
