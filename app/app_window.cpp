@@ -88,6 +88,11 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
   content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   preload_ = new QQmlComponent(content_->engine(), appQml(), QQmlComponent::Asynchronous, this);
+  // Each bundled font registered (on a thread of its own) would have the Quick window lay
+  // out every text again at its first frame; no text is laid out before they are all
+  // registered (makeScreen waits for them), so the window follows the font database only
+  // from then on.
+  QObject::disconnect(qApp, &QGuiApplication::fontDatabaseChanged, content_->quickWindow(), nullptr);
 
   setWindowTitle(QStringLiteral("Pindrake"));
   resize(WIDTH, HEIGHT);
@@ -124,6 +129,8 @@ void AppWindow::makeScreen() {
   } catch (const std::exception& e) {
     qWarning("%s", e.what());
   }
+  QObject::connect(qApp, SIGNAL(fontDatabaseChanged()), content_->quickWindow(),
+                   SLOT(handleFontDatabaseChanged()));
   // The root takes the content's size as it is made, so the screen is laid out at the
   // size it shows at.
   content_->setSource(appQml());
