@@ -88,6 +88,9 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
   content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   preload_ = new QQmlComponent(content_->engine(), appQml(), QQmlComponent::Asynchronous, this);
+  connect(preload_, &QQmlComponent::statusChanged, this, [this] {
+    if (screenTypesReady()) emit screenTypesLoaded();
+  });
   // Each bundled font registered (on a thread of its own) would have the Quick window lay
   // out every text again at its first frame; no text is laid out before they are all
   // registered (makeScreen waits for them), so the window follows the font database only
@@ -118,6 +121,10 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   content_->setFocusPolicy(Qt::StrongFocus);
   content_->setFocus();
   focusKeeper_ = new FocusKeeper(content_, this);
+}
+
+bool AppWindow::screenTypesReady() const {
+  return !preload_ || preload_->status() != QQmlComponent::Loading;
 }
 
 void AppWindow::makeScreen() {

@@ -39,12 +39,16 @@ class AppWindow : public QMainWindow {
             bool dark, const QString& startError = QString(), QWidget* parent = nullptr);
   ~AppWindow() override;
 
+  // Whether the screen's QML types are loaded (or failed to load), so that makeScreen
+  // waits for nothing; screenTypesLoaded() tells when.
+  bool screenTypesReady() const;
   // Makes the main screen in the content widget at the content's size: call it once the
   // window is laid out with its chrome, so that the screen is laid out once. Later calls
   // do nothing.
   void makeScreen();
 
   ChartScreenModel& screen() { return *screen_; }
+  const ChartScreenModel& screen() const { return *screen_; }
   QQuickWidget& content() { return *content_; }
   // The native sidebar's visible width in points, taken as the content's left inset.
   void setSidebarInset(double width);
@@ -54,6 +58,7 @@ class AppWindow : public QMainWindow {
   bool hasPainted() const { return painted_; }
 
  signals:
+  void screenTypesLoaded();
   // The window has painted itself for the first time (emitted once, just after).
   void firstPainted();
 

@@ -25,13 +25,23 @@ namespace {
 // text shows its progress in the window instead.
 constexpr int START_WAIT_MS = 250;
 
-// Runs the event loop until the screen's start-up work is done, or `ms` have passed.
-// The window is not shown yet, so no input reaches it meanwhile.
-void awaitStartup(const pindrake::app::ChartScreenModel& screen, int ms) {
-  if (screen.startupDone()) return;
+// Runs the event loop until the screen's start-up work is done and its QML types are
+// loaded, or `ms` have passed; what the chrome does once the loop runs is done meanwhile.
+// The window is not shown yet, so no input reaches it.
+void awaitStartup(const pindrake::app::AppWindow& window, int ms) {
+  using pindrake::app::AppWindow;
+  using pindrake::app::ChartScreenModel;
+  const auto ready = [&window] {
+    return window.screen().startupDone() && window.screenTypesReady();
+  };
+  if (ready()) return;
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  QObject::connect(&screen, &pindrake::app::ChartScreenModel::startupFinished, &loop, &QEventLoop::quit);
+  const auto quitWhenReady = [&] {
+    if (ready()) loop.quit();
+  };
+  QObject::connect(&window.screen(), &ChartScreenModel::startupFinished, &loop, quitWhenReady);
+  QObject::connect(&window, &AppWindow::screenTypesLoaded, &loop, quitWhenReady);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -73,7 +83,7 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
 
   // The first frame holds the start-up chart: loaded before the screen is made, so that
   // the chart view is laid out once, and drawn once, at its final size.
-  awaitStartup(window.screen(), START_WAIT_MS);
+  awaitStartup(window, START_WAIT_MS);
   window.makeScreen();
   window.show();
   window.raise();
