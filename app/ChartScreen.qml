@@ -72,25 +72,31 @@ Item {
             anchors.fill: parent
             spacing: 0
 
-            RowLayout {
-                objectName: "toolRow"
-                visible: root.model !== null && !root.model.editing && !root.panelShown
+            // Made only while shown: in the wide layout the player panel carries these tools.
+            Loader {
+                active: root.model !== null && !root.model.editing && !root.panelShown
+                visible: active
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
-                spacing: 0
-                Item { Layout.fillWidth: true }
-                ToolGroup {
-                    model: root.model
+                // qmllint disable unqualified
+                sourceComponent: RowLayout {
+                    objectName: "toolRow"
+                    spacing: 0
+                    Item { Layout.fillWidth: true }
+                    ToolGroup {
+                        model: root.model
+                    }
+                    KitToolbarButton {
+                        objectName: "showPlayerTool"
+                        glyph: KitGlyph.SHOW_PANEL
+                        description: "Show player"
+                        onClick: root.model.showPlayer = 1
+                    }
                 }
-                KitToolbarButton {
-                    objectName: "showPlayerTool"
-                    glyph: KitGlyph.SHOW_PANEL
-                    description: "Show player"
-                    onClick: root.model.showPlayer = 1
-                }
+                // qmllint enable unqualified
             }
 
             Loader {
