@@ -23,12 +23,16 @@ namespace pindrake::app {
 namespace {
 
 constexpr std::uintptr_t HUGE_PAGE = 2 << 20;
-// How much the heap grows at a time during start-up, and the largest block taken from
-// it (the allocator's own ceiling for that threshold).
+// How much the heap grows at a time during start-up.
 constexpr int STARTUP_PAD = 32 << 20;
+// The largest block taken from the heap rather than from a mapping of its own: the
+// allocator's own ceiling for that threshold, which it reaches by itself once it has
+// seen such blocks freed. Setting it turns that adjustment off, so it stays.
 constexpr int LARGE_BLOCK = 32 << 20;
-// The allocator's defaults, for after the start.
-constexpr int DEFAULT_THRESHOLD = 128 * 1024;
+// After the start: the allocator's default top pad, and a trim threshold as it would
+// set it itself after freeing a window-sized image.
+constexpr int DEFAULT_TOP_PAD = 128 * 1024;
+constexpr int SETTLED_TRIM = 8 << 20;
 
 }  // namespace
 
@@ -48,9 +52,10 @@ void prepareStartupHeap() {
 }
 
 void settleHeap() {
-  mallopt(M_MMAP_THRESHOLD, DEFAULT_THRESHOLD);
-  mallopt(M_TOP_PAD, DEFAULT_THRESHOLD);
-  mallopt(M_TRIM_THRESHOLD, DEFAULT_THRESHOLD);
+  // Large blocks keep coming from the heap: the image of each newly shown chart reuses
+  // the memory of the last one instead of touching fresh pages.
+  mallopt(M_TOP_PAD, DEFAULT_TOP_PAD);
+  mallopt(M_TRIM_THRESHOLD, SETTLED_TRIM);
   malloc_trim(0);
 }
 bool startupHeapTunable() { return true; }

@@ -2,8 +2,9 @@
 // memory costs several microseconds, and the first frame touches some 20 MB: the heap
 // is grown once, in huge pages where the system offers them, and large blocks (the
 // window's images among them) are taken from it rather than from fresh mappings. Once
-// the window has drawn, the allocator's usual thresholds return and the heap gives its
-// unused pages back.
+// the window has drawn, the heap gives its unused pages back and grows by little again;
+// large blocks keep coming from it, so that each chart's image reuses the last one's
+// memory.
 //
 //   int main() { prepareStartupHeap(); ... }   // first of all
 //   connect(&window, &AppWindow::firstPainted, settleHeap);

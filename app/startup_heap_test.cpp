@@ -1,5 +1,5 @@
 // The heap during start-up: large blocks from the grown heap, in huge pages where the
-// system offers them, until it settles.
+// system offers them; settled, it gives back what it does not use.
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
@@ -58,7 +58,7 @@ bool systemOffersHugePages() {
 class StartupHeapTest : public QObject {
   Q_OBJECT
  private slots:
-  void largeBlocksComeFromTheHeapUntilItSettles() {
+  void largeBlocksComeFromTheGrownHeapWhichSettlesAfterTheStart() {
     if (!startupHeapTunable()) QSKIP("this build leaves the allocator as it is");
     prepareStartupHeap();
     QVERIFY(fromTheHeap(IMAGE_SIZE));
@@ -70,9 +70,11 @@ class StartupHeapTest : public QObject {
       std::free(block);
       QVERIFY(huge);
     }
+    // Settled, the heap gives back its unused top and still serves large blocks.
+    const char* grown = static_cast<char*>(sbrk(0));
     settleHeap();
-    // Larger than what the settled heap keeps: a mapping of its own again.
-    QVERIFY(!fromTheHeap(24 << 20));
+    QVERIFY(static_cast<char*>(sbrk(0)) < grown);
+    QVERIFY(fromTheHeap(IMAGE_SIZE));
   }
 };
 
