@@ -28,9 +28,13 @@ KitTheme {
             color: root.dark ? "#111114" : "#ffffff"
             contentColor: root.dark ? "#f4f4f5" : "#18181b"
 
+            // Sized by bindings, not anchors: anchors take effect only once the screen is
+            // complete, and the screen would first be made at no width, every binding that
+            // depends on it evaluated twice.
             ChartScreen {
-                anchors.fill: parent
-                anchors.leftMargin: root.sidebarInset
+                x: root.sidebarInset
+                width: parent.width - root.sidebarInset
+                height: parent.height
                 model: root.screenModel
                 dark: root.dark
                 nativeChrome: root.nativeChrome

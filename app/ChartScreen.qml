@@ -2,10 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pindrake.Kit
 import Pindrake.Chart
-import Pindrake.Edit
 import Pindrake.Player
-import Pindrake.Library
-import Pindrake.IReal
 import Pindrake.App
 
 // The main screen: the loaded chart (header, pass badge, grid, form warnings, count-in)
@@ -33,6 +30,24 @@ Item {
 
     // The screen's keys come back whenever a dialog or the editor goes away.
     function takeKeys() { column.forceActiveFocus() }
+
+    // The editor and the dialogs that bring charts in are loaded by address rather than
+    // by type, each made with what it shows: their types load when one first opens, not
+    // at start-up.
+    function typeAddress(path: string): string { return "qrc:/qt/qml/Pindrake/" + path + ".qml" }
+    function loadEditor() {
+        editorLoader.setSource(typeAddress("Edit/ChartEditorView"), { session: root.model.editor, dark: root.dark })
+    }
+    Binding {
+        target: editorLoader.item
+        property: "dark"
+        value: root.dark
+    }
+    Connections {
+        target: editorLoader.item
+        function onSave() { root.model.saveEdits() }
+        function onDone() { root.model.toggleEditor() }
+    }
     Connections {
         target: root.model
         function onDialogShownChanged() { if (!root.model.dialogShown) root.takeKeys() }
@@ -57,25 +72,31 @@ Item {
             anchors.fill: parent
             spacing: 0
 
-            RowLayout {
-                objectName: "toolRow"
-                visible: root.model !== null && !root.model.editing && !root.panelShown
+            // Made only while shown: in the wide layout the player panel carries these tools.
+            Loader {
+                active: root.model !== null && !root.model.editing && !root.panelShown
+                visible: active
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4
-                spacing: 0
-                Item { Layout.fillWidth: true }
-                ToolGroup {
-                    model: root.model
+                // qmllint disable unqualified
+                sourceComponent: RowLayout {
+                    objectName: "toolRow"
+                    spacing: 0
+                    Item { Layout.fillWidth: true }
+                    ToolGroup {
+                        model: root.model
+                    }
+                    KitToolbarButton {
+                        objectName: "showPlayerTool"
+                        glyph: KitGlyph.SHOW_PANEL
+                        description: "Show player"
+                        onClick: root.model.showPlayer = 1
+                    }
                 }
-                KitToolbarButton {
-                    objectName: "showPlayerTool"
-                    glyph: KitGlyph.SHOW_PANEL
-                    description: "Show player"
-                    onClick: root.model.showPlayer = 1
-                }
+                // qmllint enable unqualified
             }
 
             Loader {
@@ -85,17 +106,7 @@ Item {
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                // Qt 6.4's Loader cannot create components bound to their file (pragma
-                // ComponentBehavior: Bound); without it, Qt 6.4's qmllint reports each use of
-                // the file's ids inside a component as unqualified access.
-                // qmllint disable unqualified
-                sourceComponent: ChartEditorView {
-                    session: root.model.editor
-                    dark: root.dark
-                    onSave: root.model.saveEdits()
-                    onDone: root.model.toggleEditor()
-                }
-                // qmllint enable unqualified
+                onActiveChanged: if (active) root.loadEditor()
             }
 
             RowLayout {
@@ -329,30 +340,34 @@ Item {
     }
 
     Loader {
+        id: libraryLoader
         objectName: "libraryDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showLibrary
-        // qmllint disable unqualified
-        sourceComponent: LibraryPanelDialog {
-            store: root.model.store
-            currentUrl: root.model.chartUrl
-            onDismiss: root.model.showLibrary = false
-            onOpened: (url) => root.model.openStored(url)
-        }
-        // qmllint enable unqualified
+        onActiveChanged: if (active) setSource(root.typeAddress("Library/LibraryPanelDialog"), { store: root.model.store, currentUrl: root.model.chartUrl })
+    }
+    Binding {
+        target: libraryLoader.item
+        property: "currentUrl"
+        value: root.model ? root.model.chartUrl : ""
+    }
+    Connections {
+        target: libraryLoader.item
+        function onDismiss() { root.model.showLibrary = false }
+        function onOpened(url: string) { root.model.openStored(url) }
     }
 
     Loader {
+        id: openLinkLoader
         objectName: "openLinkDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showOpenLink
-        // qmllint disable unqualified
-        sourceComponent: OpenLinkDialog {
-            store: root.model.store
-            onDismiss: root.model.showOpenLink = false
-            onOpened: (url, count) => root.model.openLinked(url)
-        }
-        // qmllint enable unqualified
+        onActiveChanged: if (active) setSource(root.typeAddress("App/OpenLinkDialog"), { store: root.model.store })
+    }
+    Connections {
+        target: openLinkLoader.item
+        function onDismiss() { root.model.showOpenLink = false }
+        function onOpened(url: string, count: int) { root.model.openLinked(url) }
     }
 
     // The iReal Pro library browser: opening a chart there stores it and loads it.
@@ -361,13 +376,12 @@ Item {
         objectName: "irealDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showIRealBrowser
-        // qmllint disable unqualified
-        sourceComponent: IRealLibraryBrowser {
-            store: root.model.store
-            onDismiss: root.model.showIRealBrowser = false
-            onOpened: (url) => root.model.openAndStore(url)
-        }
-        // qmllint enable unqualified
+        onActiveChanged: if (active) setSource(root.typeAddress("IReal/IRealLibraryBrowser"), { store: root.model.store })
+    }
+    Connections {
+        target: irealLoader.item
+        function onDismiss() { root.model.showIRealBrowser = false }
+        function onOpened(url: string) { root.model.openAndStore(url) }
     }
 
     Loader {

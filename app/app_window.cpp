@@ -3,11 +3,13 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFileOpenEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtGui/QScreen>
+#include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -20,6 +22,8 @@
 #include "chart-ui/kit/kit_look.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/resources/bundled_fonts.h"
+
+#include <utility>
 
 namespace pindrake::app {
 namespace {
@@ -64,9 +68,35 @@ class FocusKeeper : public QObject {
 
 }  // namespace
 
+namespace {
+
+const QUrl& appQml() {
+  static const QUrl url(QStringLiteral("qrc:/qt/qml/Pindrake/App/App.qml"));
+  return url;
+}
+
+}  // namespace
+
 AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store,
                      const QString& url, bool dark, const QString& startError, QWidget* parent)
-    : QMainWindow(parent), screen_(new ChartScreenModel(this)), content_(new QQuickWidget(this)) {
+    : QMainWindow(parent),
+      screen_(new ChartScreenModel(this)),
+      content_(new QQuickWidget(this)),
+      dark_(dark) {
+  // The screen's QML types load on the QML thread while the window and its chrome are
+  // made; makeScreen then waits only for what is left.
+  content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
+  content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  preload_ = new QQmlComponent(content_->engine(), appQml(), QQmlComponent::Asynchronous, this);
+  connect(preload_, &QQmlComponent::statusChanged, this, [this] {
+    if (screenTypesReady()) emit screenTypesLoaded();
+  });
+  // Each bundled font registered (on a thread of its own) would have the Quick window lay
+  // out every text again at its first frame; no text is laid out before they are all
+  // registered (makeScreen waits for them), so the window follows the font database only
+  // from then on.
+  QObject::disconnect(qApp, &QGuiApplication::fontDatabaseChanged, content_->quickWindow(), nullptr);
+
   setWindowTitle(QStringLiteral("Pindrake"));
   resize(WIDTH, HEIGHT);
   if (const QScreen* s = QGuiApplication::primaryScreen()) {
@@ -84,9 +114,21 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   screen_->setStore(store);
   screen_->setUrl(url);
   if (!startError.isEmpty()) screen_->showError(startError);
+  // The start-up chart is read while the screen is made.
+  screen_->start();
 
-  content_->setResizeMode(QQuickWidget::SizeRootObjectToView);
-  content_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  setCentralWidget(content_);
+  content_->setFocusPolicy(Qt::StrongFocus);
+  content_->setFocus();
+  focusKeeper_ = new FocusKeeper(content_, this);
+}
+
+bool AppWindow::screenTypesReady() const {
+  return !preload_ || preload_->status() != QQmlComponent::Loading;
+}
+
+void AppWindow::makeScreen() {
+  if (content_->rootObject() || !preload_) return;
   // The fonts come first: a text laid out before them would be laid out again.
   QString family = QStringLiteral("Inter");
   try {
@@ -94,21 +136,23 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   } catch (const std::exception& e) {
     qWarning("%s", e.what());
   }
-  content_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pindrake/App/App.qml")));
+  QObject::connect(qApp, SIGNAL(fontDatabaseChanged()), content_->quickWindow(),
+                   SLOT(handleFontDatabaseChanged()));
+  // The root takes the content's size as it is made, so the screen is laid out at the
+  // size it shows at.
+  content_->setSource(appQml());
+  delete std::exchange(preload_, nullptr);
   if (QQuickItem* root = content_->rootObject()) {
     root->setProperty("fontFamily", family);
     root->setProperty("look", QVariant::fromValue(ui::kit::KitLook::MAC));
-    root->setProperty("dark", dark);
+    root->setProperty("dark", dark_);
     root->setProperty("nativeChrome", true);
+    root->setProperty("sidebarInset", sidebarInset_);
     root->setProperty("screenModel", QVariant::fromValue(screen_));
     root->setProperty("ready", true);
   } else {
     for (const QQmlError& e : content_->errors()) qWarning("%s", qPrintable(e.toString()));
   }
-  setCentralWidget(content_);
-  content_->setFocusPolicy(Qt::StrongFocus);
-  content_->setFocus();
-  focusKeeper_ = new FocusKeeper(content_, this);
 }
 
 AppWindow::~AppWindow() {
@@ -120,9 +164,8 @@ AppWindow::~AppWindow() {
 }
 
 void AppWindow::setSidebarInset(double width) {
-  if (QQuickItem* root = content_->rootObject()) {
-    root->setProperty("sidebarInset", static_cast<double>(static_cast<float>(width)));
-  }
+  sidebarInset_ = static_cast<double>(static_cast<float>(width));
+  if (QQuickItem* root = content_->rootObject()) root->setProperty("sidebarInset", sidebarInset_);
 }
 
 void AppWindow::focusScreen() { content_->setFocus(Qt::OtherFocusReason); }
@@ -149,6 +192,14 @@ void AppWindow::closeEvent(QCloseEvent* event) {
       close();
     });
   }
+}
+
+void AppWindow::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (painted_) return;
+  painted_ = true;
+  // After the whole window has painted and been flushed.
+  QMetaObject::invokeMethod(this, &AppWindow::firstPainted, Qt::QueuedConnection);
 }
 
 bool systemDark() {

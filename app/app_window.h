@@ -3,6 +3,7 @@
 // Closing it with unsaved edits in the editor asks first.
 //
 //   AppWindow window(player, &appLibraryStore(), firstArgument, systemDark());
+//   window.makeScreen();  // once the chrome around the content is in place
 //   window.show();
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include <optional>
 
+class QQmlComponent;
 class QQuickWidget;
 
 namespace pindrake::ui::player {
@@ -31,24 +33,46 @@ class AppWindow : public QMainWindow {
 
   // `store` null: the library could not be opened. `url` is the start-up text, empty for
   // none. `startError` (a library that could not be opened, an argument that could not
-  // be read) is shown at once.
+  // be read) is shown at once. The screen's start-up (its chart read from the library or
+  // the start-up text) and the loading of its QML types begin here.
   AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store, const QString& url,
             bool dark, const QString& startError = QString(), QWidget* parent = nullptr);
   ~AppWindow() override;
 
+  // Whether the screen's QML types are loaded (or failed to load), so that makeScreen
+  // waits for nothing; screenTypesLoaded() tells when.
+  bool screenTypesReady() const;
+  // Makes the main screen in the content widget at the content's size: call it once the
+  // window is laid out with its chrome, so that the screen is laid out once. Later calls
+  // do nothing.
+  void makeScreen();
+
   ChartScreenModel& screen() { return *screen_; }
+  const ChartScreenModel& screen() const { return *screen_; }
   QQuickWidget& content() { return *content_; }
   // The native sidebar's visible width in points, taken as the content's left inset.
   void setSidebarInset(double width);
   // Gives the keyboard to the screen (the chart and its keys).
   void focusScreen();
+  // Whether the window has painted itself yet.
+  bool hasPainted() const { return painted_; }
+
+ signals:
+  void screenTypesLoaded();
+  // The window has painted itself for the first time (emitted once, just after).
+  void firstPainted();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   ChartScreenModel* screen_;
   QQuickWidget* content_;
+  QQmlComponent* preload_ = nullptr;  // the screen's QML types, loading; gone once made
+  bool dark_;
+  double sidebarInset_ = 0;
+  bool painted_ = false;
   QObject* focusKeeper_ = nullptr;  // watches content_'s focus; goes before it
   bool closeApproved_ = false;
 };

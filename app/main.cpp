@@ -15,6 +15,7 @@
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
 #include "app/scene_graph_choice.h"
+#include "app/startup_heap.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/resources/bundled_fonts.h"
 
@@ -24,13 +25,23 @@ namespace {
 // text shows its progress in the window instead.
 constexpr int START_WAIT_MS = 250;
 
-// Runs the event loop until the screen's start-up work is done, or `ms` have passed.
-// The window is not shown yet, so no input reaches it meanwhile.
-void awaitStartup(const pindrake::app::ChartScreenModel& screen, int ms) {
-  if (screen.startupDone()) return;
+// Runs the event loop until the screen's start-up work is done and its QML types are
+// loaded, or `ms` have passed; what the chrome does once the loop runs is done meanwhile.
+// The window is not shown yet, so no input reaches it.
+void awaitStartup(const pindrake::app::AppWindow& window, int ms) {
+  using pindrake::app::AppWindow;
+  using pindrake::app::ChartScreenModel;
+  const auto ready = [&window] {
+    return window.screen().startupDone() && window.screenTypesReady();
+  };
+  if (ready()) return;
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  QObject::connect(&screen, &pindrake::app::ChartScreenModel::startupFinished, &loop, &QEventLoop::quit);
+  const auto quitWhenReady = [&] {
+    if (ready()) loop.quit();
+  };
+  QObject::connect(&window.screen(), &ChartScreenModel::startupFinished, &loop, quitWhenReady);
+  QObject::connect(&window, &AppWindow::screenTypesLoaded, &loop, quitWhenReady);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -39,6 +50,8 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   using namespace pindrake;
   ui::player::ChartPlayer player;
   app::AppWindow window(player, store, url, app::systemDark(), startError);
+  // The heap grown for the start settles once the window has drawn.
+  QObject::connect(&window, &app::AppWindow::firstPainted, &app::settleHeap);
 
   // The native chrome lives as long as the window.
   std::unique_ptr<app::NativeSidebar> sidebar;
@@ -56,15 +69,22 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   // final geometry.
   window.layout()->activate();
   if (sidebar) {
-    // The start-up chart is read first: the whole song list, read for the outline, would
-    // hold up the library's other queries, and so the first drawn chart.
     sidebar->install(window, app::NativeSidebar::Follow::LATER);
+    // The whole song list, read for the outline, would hold up the library's other
+    // queries and the first frame: the outline follows the library once the start-up
+    // chart is loaded and the window has drawn.
+    const auto followWhenStarted = [&window, side = sidebar.get()] {
+      if (window.hasPainted() && window.screen().startupDone()) side->follow();
+    };
+    QObject::connect(&window, &app::AppWindow::firstPainted, sidebar.get(), followWhenStarted);
     QObject::connect(&window.screen(), &app::ChartScreenModel::startupFinished, sidebar.get(),
-                     &app::NativeSidebar::follow);
+                     followWhenStarted);
   }
 
-  // The first frame holds the start-up chart: drawn once, at its final size.
-  awaitStartup(window.screen(), START_WAIT_MS);
+  // The first frame holds the start-up chart: loaded before the screen is made, so that
+  // the chart view is laid out once, and drawn once, at its final size.
+  awaitStartup(window, START_WAIT_MS);
+  window.makeScreen();
   window.show();
   window.raise();
   window.activateWindow();
@@ -76,6 +96,8 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else allocates: the heap the start uses.
+  pindrake::app::prepareStartupHeap();
   using namespace pindrake;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pindrake"));

@@ -76,6 +76,7 @@ void startOnce(const Library& lib, benchmark::State* state) {
   auto player = std::make_unique<ui::player::ChartPlayer>();
   auto store = std::make_unique<app::library::SqliteLibraryStore>(lib.path, app::library::SqliteLibraryStore::Options());
   auto window = std::make_unique<app::AppWindow>(*player, store.get(), QString(), false);
+  window->makeScreen();
   window->show();
   waitForDrawnChart(*window);
   if (state) state->PauseTiming();
@@ -98,6 +99,7 @@ void BM_PickedSongToDrawnChart(benchmark::State& state) {
   ui::player::ChartPlayer player;
   app::library::SqliteLibraryStore store(lib.path, {});
   app::AppWindow window(player, &store, QString(), false);
+  window.makeScreen();
   window.show();
   waitForDrawnChart(window);
   size_t i = 0;

@@ -90,7 +90,6 @@ NativeSidebar::NativeSidebar(library::LibraryStore& store, std::function<void(co
   searchField_ = new QLineEdit;
   searchField_->setObjectName(QStringLiteral("searchField"));
   searchField_->setPlaceholderText(QStringLiteral("Search"));
-  searchField_->setClearButtonEnabled(true);
   connect(searchField_, &QLineEdit::textChanged, this, &NativeSidebar::searchChanged);
 
   outline_ = new QTreeView;
@@ -145,6 +144,9 @@ void NativeSidebar::install(QMainWindow& window, Follow follow) {
 
 void NativeSidebar::follow() {
   if (!split_ || feed_) return;
+  // The clear button shows only over text. Its icon is looked up in the icon theme,
+  // which takes several milliseconds: the program follows only once its window has drawn.
+  searchField_->setClearButtonEnabled(true);
   feed_ = std::make_unique<Feed>(store_, [this] { rebuildIfReady(); });
 }
 

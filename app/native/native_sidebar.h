@@ -52,7 +52,8 @@ public:
   // widget.
   void install(QMainWindow& window, Follow follow = Follow::AT_INSTALL);
   // Starts following the store's lists, once installed; until then the outline shows
-  // the two groups and an empty "All Songs". Later calls do nothing.
+  // the two groups and an empty "All Songs", and the search field has no clear button.
+  // Later calls do nothing.
   void follow();
   // Hides a shown sidebar, shows a hidden (or collapsed) one at its last width.
   void toggle();

@@ -109,7 +109,12 @@ NativeToolbar::NativeToolbar(ui::player::ChartPlayer& player, std::function<void
   connect(playItem_, &QAction::triggered, this, [this] { player_.togglePause(); });
 
   stopItem_ = button(STOP, QStringLiteral("Stop"), QStringLiteral("Stop"), this);
-  stopItem_->setIcon(standardIcon(QStyle::SP_MediaStop));
+  // Once the event loop runs, as the mirror gives Play its image: the first lookup in the
+  // icon theme reads the theme's index, several milliseconds that the window spends
+  // waiting for its start-up chart anyway.
+  QMetaObject::invokeMethod(
+      stopItem_, [item = stopItem_] { item->setIcon(standardIcon(QStyle::SP_MediaStop)); },
+      Qt::QueuedConnection);
   connect(stopItem_, &QAction::triggered, this, [this] { player_.stop(); });
 
   auto* tempoView = new QWidget;

@@ -112,11 +112,12 @@ class NativeToolbarTest : public QObject {
     for (const char* other : {"pindrake.main", "flexibleSpace", "Pindrake.play", "pindrake.play ", ""}) {
       QVERIFY2(rig.toolbar.item(QString::fromLatin1(other)) == nullptr, other);
     }
-    // Before the first mirror: "Play" without an image, "120 BPM".
+    // Before the first mirror: "Play" without an image, "120 BPM"; Stop gets its image
+    // once the event loop runs.
     QVERIFY(rig.item("pindrake.play")->icon().isNull());
     QVERIFY(!rig.item("pindrake.sidebar")->icon().isNull());
-    QCOMPARE(rig.iconOf("pindrake.stop"), ToolbarRig::standard(QStyle::SP_MediaStop));
     QCOMPARE(rig.tempoText(), QStringLiteral("120 BPM"));
+    QTRY_COMPARE(rig.iconOf("pindrake.stop"), ToolbarRig::standard(QStyle::SP_MediaStop));
   }
 
   void installAddsTheOneFixedToolbar() {

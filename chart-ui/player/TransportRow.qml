@@ -13,7 +13,10 @@ RowLayout {
 
     spacing: 12
 
-    PlayerControls { id: texts }
+    PlayerControls {
+        id: texts
+        player: root.player
+    }
 
     KitButton {
         objectName: "stopButton"
@@ -66,7 +69,7 @@ RowLayout {
         KitText {
             objectName: "elapsedText"
             Layout.alignment: Qt.AlignRight
-            text: texts.elapsedText(root.player ? root.player.elapsedSec : 0)
+            text: texts.playedText
             style: Kit.type.body
         }
         KitText {

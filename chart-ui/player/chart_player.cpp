@@ -238,8 +238,7 @@ QStringList ChartPlayer::timelineWarningsText() const {
 }
 
 std::optional<std::string> ChartPlayer::resolvedStyle() const {
-  if (styleOverride_) return styleOverride_;
-  return chart_ ? chart_->meta.playbackStyle() : std::nullopt;
+  return styleOverride_ ? styleOverride_ : chartStyle_;
 }
 
 std::optional<std::string> ChartPlayer::effectiveStyle() const {
@@ -315,6 +314,7 @@ void ChartPlayer::load(IRealChart chart) {
   const std::optional<std::string> styleBefore = effectiveStyle();
   const QString keyBefore = keyText();
   chart_ = std::move(chart);
+  chartStyle_ = chart_->meta.playbackStyle();
   emit chartChanged();
   setTempo(tempoOf(chart_->meta));
   if (transpose_ != 0) {

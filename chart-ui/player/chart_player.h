@@ -219,6 +219,9 @@ class ChartPlayer : public QObject {
   SoundFontLoader loader_;
 
   std::optional<core::IRealChart> chart_;
+  // The chart's own playback style, read once per chart: the scheduler asks for the
+  // style in force at every step.
+  std::optional<std::string> chartStyle_;
   int tempo_ = 120;
   int transpose_ = 0;
   int choruses_ = 3;

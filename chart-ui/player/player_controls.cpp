@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/play/arranger.h"
 #include "core/play/style_table.h"
@@ -125,10 +126,19 @@ void PlayerControls::setPlayer(ChartPlayer* player) {
       emit menuChanged();
     });
     connect(player_, &ChartPlayer::effectiveStyleChanged, this, &PlayerControls::menuChanged);
+    connect(player_, &ChartPlayer::elapsedSecChanged, this, &PlayerControls::updatePlayedText);
   }
   setMenu(false, std::nullopt);
+  updatePlayedText();
   emit playerChanged();
   emit changed();
+}
+
+void PlayerControls::updatePlayedText() {
+  QString text = elapsedLabel(player_ ? player_->elapsedSec() : 0);
+  if (text == playedText_) return;
+  playedText_ = std::move(text);
+  emit playedTextChanged();
 }
 
 QString PlayerControls::repeatsText() const {

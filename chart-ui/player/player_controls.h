@@ -50,6 +50,9 @@ class PlayerControls : public QObject {
   // The open menu level's rows, each {text, more}: `more` marks a family row ("›").
   Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY menuChanged)
   Q_PROPERTY(int partsRevision READ partsRevision NOTIFY changed)
+  // The elapsed time as the transport shows it ("0:05"). It changes, and says so, only
+  // when its text does: the playing position itself moves at every step of the player.
+  Q_PROPERTY(QString playedText READ playedText NOTIFY playedTextChanged)
 
  public:
   explicit PlayerControls(QObject* parent = nullptr);
@@ -69,6 +72,7 @@ class PlayerControls : public QObject {
   int openFamily() const { return openFamily_ ? static_cast<int>(*openFamily_) : -1; }
   QVariantList menuRows() const;
   int partsRevision() const { return partsRevision_; }
+  QString playedText() const { return playedText_; }
 
   Q_INVOKABLE static QString elapsedText(double seconds) { return elapsedLabel(seconds); }
   Q_INVOKABLE void stepRepeats(int delta);
@@ -98,14 +102,17 @@ class PlayerControls : public QObject {
   void playerChanged();
   void changed();
   void menuChanged();
+  void playedTextChanged();
 
  private:
   void setMenu(bool open, std::optional<core::play::IRealStyleFamily> family);
+  void updatePlayedText();
 
   QPointer<ChartPlayer> player_;
   bool menuOpen_ = false;
   std::optional<core::play::IRealStyleFamily> openFamily_;
   int partsRevision_ = 0;
+  QString playedText_ = elapsedLabel(0);
 };
 
 }  // namespace pindrake::ui::player

@@ -156,6 +156,32 @@ class PlayerPanelTest : public QObject {
     QVERIFY(!sc.item("totalText")->isVisible());
   }
 
+  // The position moves at every step of the player; the time shown, and the bindings
+  // that read it, only when its text changes.
+  void thePlayedTimeChangesOnlyWithItsText() {
+    Scene sc;
+    sc.player.load(chartOf(PANEL_BARS));
+    sc.click(sc.item("playButton"));
+    QVERIFY(sc.player.isPlaying());
+    sc.s->now = 2.6;
+    sc.player.pass();
+    const QString shown = sc.text(sc.item("elapsedText"));
+    QSignalSpy changes(sc.controls(), &PlayerControls::playedTextChanged);
+    QSignalSpy steps(&sc.player, &ChartPlayer::elapsedSecChanged);
+    for (int i = 0; i < 25; ++i) {
+      sc.s->now += 0.004;
+      sc.player.pass();
+    }
+    QCOMPARE(steps.count(), 25);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(sc.text(sc.item("elapsedText")), shown);
+    sc.s->now += 1.0;
+    sc.player.pass();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(sc.controls()->playedText(), elapsedLabel(sc.player.elapsedSec()));
+    QCOMPARE(sc.text(sc.item("elapsedText")), sc.controls()->playedText());
+  }
+
   void withoutAChartTheKeyIsADashAndThePickersAreAbsent() {
     Scene sc;
     QCOMPARE(sc.stepperValue("keyStepper"), QString("\u2013"));
