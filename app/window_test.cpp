@@ -461,7 +461,13 @@ class WindowTest : public QObject {
     x.click(rows[1].words[rows[1].words.size() - 2].middleX(), rows[1].middle());  // its "Delete"
     rows = columnLines(x, 4);
     QVERIFY2(rows.size() == 4, qPrintable(QStringLiteral("%1 lines after the deletion, not 4").arg(rows.size())));
-    QVERIFY2(rows[0].accent > 0, "\"All songs\" is not selected after deleting the selected playlist");
+    // The row may go a frame before the selection moves.
+    QVERIFY2(within(3000,
+                    [&] {
+                      rows = lines(x.screen().grab(), column_);
+                      return rows.size() == 4 && rows[0].accent > 0;
+                    }),
+             "\"All songs\" is not selected after deleting the selected playlist");
 
     x.click(w_.x + 400, w_.y + w_.height - 30);
     QTest::qWait(700);
