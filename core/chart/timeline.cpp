@@ -251,7 +251,9 @@ void TimelineBuilder::addBar(const BarFields& fields) {
 
 void TimelineBuilder::addBar(const BarFields& f, uint32_t first, uint32_t count) {
   firstEvents_.push_back(first);
-  TimelineBar& bar = bars_.emplace_back();
+  // Made here and copied: written in place, its bit fields are read back from
+  // memory before their stores have landed.
+  TimelineBar bar;
   bar.sourceBarIndex_ = f.sourceBarIndex;
   bar.firstCellIndex_ = f.firstCellIndex;
   bar.chorus_ = f.chorus;
@@ -264,6 +266,7 @@ void TimelineBuilder::addBar(const BarFields& f, uint32_t first, uint32_t count)
   bar.endMark_ = f.endMark;
   bar.fermata_ = f.fermata;
   bar.eventCount_ = count;
+  bars_.push_back(bar);
 }
 
 PlaybackTimeline TimelineBuilder::finish(double totalBeats, int32_t choruses,
