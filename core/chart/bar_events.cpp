@@ -116,29 +116,9 @@ const std::string* textOf(const CellToken* token) {
 
 }  // namespace
 
-void internal::holdTokens(std::span<const IRealCell> cells, TimelineBuilder& out,
-                          std::pmr::memory_resource* arena) {
-  // The distinct tokens, in an open-addressed set of at most half its slots.
-  const auto withToken = static_cast<std::size_t>(
-      std::count_if(cells.begin(), cells.end(), [](const IRealCell& c) { return c.token(); }));
-  std::size_t size = 16;
-  while (size < 2 * withToken) size *= 2;
-  std::pmr::vector<const CellToken*> slots(size, nullptr, arena);
-  std::size_t distinct = 0;
-  for (const IRealCell& c : cells) {
-    const CellToken* token = c.token();
-    if (!token) continue;
-    std::size_t i = (reinterpret_cast<std::uintptr_t>(token) >> 4) * 0x9E3779B97F4A7C15ull >> 40;
-    for (i &= size - 1; slots[i] && slots[i] != token; i = (i + 1) & (size - 1)) {
-    }
-    if (slots[i]) continue;
-    slots[i] = token;
-    ++distinct;
-  }
-  out.reserveTokens(distinct);
-  for (const CellToken* token : slots) {
-    if (token) out.hold(token);
-  }
+void internal::holdTokens(std::span<const CellToken* const> tokens, TimelineBuilder& out) {
+  out.reserveTokens(tokens.size());
+  for (const CellToken* token : tokens) out.hold(token);
 }
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
@@ -154,10 +134,10 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
     held.alternate = chordOf(before->alternate());
   }
   held.noChord = sounding.noChord;
-  const std::pmr::vector<internal::CellFacts> facts = internal::cellFacts(source.cells, arena);
-  internal::holdTokens(source.cells, builder, arena);
+  const internal::ChartCells read = internal::readCells(source.cells, arena);
+  internal::holdTokens(read.tokens, builder);
   internal::BarEventBuffers buffers(arena);
-  internal::barEvents({source.cells, facts, builder}, 0, static_cast<int32_t>(source.cells.size()),
+  internal::barEvents({source.cells, read.facts, builder}, 0, static_cast<int32_t>(source.cells.size()),
                       source.index, played.index, played.cellIndices, meter, held, buffers);
   BarEvents out{{}, Sounding{valueOf(held.chord), valueOf(held.alternate), held.noChord}};
   builder.addBar({});

@@ -49,11 +49,12 @@ using ChartFacts = std::span<const internal::CellFacts>;
 // the call's arena.
 struct Chart {
   explicit Chart(std::pmr::memory_resource* arena)
-      : facts(arena), bars(arena), cellNumbers(arena), sourceIndex(arena), fine(arena),
+      : read(arena), bars(arena), cellNumbers(arena), sourceIndex(arena), fine(arena),
         jumps(arena), laterMaxEnding(arena) {}
 
   std::span<const IRealCell> cells;
-  std::pmr::vector<internal::CellFacts> facts;  // of every cell
+  internal::ChartCells read;  // the facts of every cell and the tokens
+  std::span<const internal::CellFacts> facts;
   std::pmr::vector<ChartBar> bars;
   std::pmr::vector<int32_t> cellNumbers;  // 0, 1, 2, ...: a bar's cell indices are a slice
   int32_t n = 0;
@@ -174,7 +175,8 @@ void placeJumps(Chart& c) {
 void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback, Warnings& w,
              std::pmr::memory_resource* arena) {
   c.cells = cells;
-  c.facts = internal::cellFacts(cells, arena);
+  c.read = internal::readCells(cells, arena);
+  c.facts = c.read.facts;
   c.bars = internal::chartBars(cells, c.facts, arena);
   c.n = static_cast<int32_t>(c.bars.size());
   if (c.n == 0) return;
@@ -537,7 +539,7 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
   }
   internal::TimelineBuilder builder(nullptr, arena);
   builder.reserve(visits.size(), events);
-  internal::holdTokens(c.cells, builder, arena);
+  internal::holdTokens(c.read.tokens, builder);
   const internal::EventSource source{c.cells, c.facts, builder};
   internal::HeldChord held;
   internal::BarEventBuffers buffers(arena);

@@ -93,7 +93,7 @@ bool TimelineBar::operator==(const TimelineBar& o) const {
          chorus_ == o.chorus_ && timeSignature_ == o.timeSignature_ &&
          startBeat_ == o.startBeat_ && lengthBeats_ == o.lengthBeats_ &&
          std::ranges::equal(events(), o.events()) && section() == o.section() &&
-         ending() == o.ending() && endMark_ == o.endMark_ && fermata_ == o.fermata_;
+         ending() == o.ending() && endMark() == o.endMark() && fermata() == o.fermata();
 }
 
 std::string TimelineBar::toString() const {
@@ -251,7 +251,7 @@ void TimelineBuilder::addBar(const BarFields& fields) {
 
 void TimelineBuilder::addBar(const BarFields& f, uint32_t first, uint32_t count) {
   firstEvents_.push_back(first);
-  TimelineBar& bar = bars_.emplace_back();
+  TimelineBar bar;
   bar.sourceBarIndex_ = f.sourceBarIndex;
   bar.firstCellIndex_ = f.firstCellIndex;
   bar.chorus_ = f.chorus;
@@ -260,10 +260,10 @@ void TimelineBuilder::addBar(const BarFields& f, uint32_t first, uint32_t count)
   bar.lengthBeats_ = f.lengthBeats;
   if (f.section) bar.section_ = f.section;
   bar.ending_ = f.ending.value_or(0);
-  bar.hasEnding_ = f.ending.has_value();
-  bar.endMark_ = f.endMark;
-  bar.fermata_ = f.fermata;
-  bar.eventCount_ = count;
+  bar.packed_ = (count & TimelineBar::kEventCount) |
+                (f.ending ? TimelineBar::kHasEnding : 0) | (f.endMark ? TimelineBar::kEndMark : 0) |
+                (f.fermata ? TimelineBar::kFermata : 0);
+  bars_.push_back(bar);
 }
 
 PlaybackTimeline TimelineBuilder::finish(double totalBeats, int32_t choruses,

@@ -91,13 +91,13 @@ class TimelineBar {
   // The meter's numerator.
   int32_t lengthBeats() const { return lengthBeats_; }
   // In time order, covering the bar.
-  std::span<const TimelineEvent> events() const { return {events_, eventCount_}; }
+  std::span<const TimelineEvent> events() const { return {events_, packed_ & kEventCount}; }
   const std::optional<std::string>& section() const { return *section_; }
   std::optional<int32_t> ending() const {
-    return hasEnding_ ? std::optional<int32_t>(ending_) : std::nullopt;
+    return (packed_ & kHasEnding) != 0 ? std::optional<int32_t>(ending_) : std::nullopt;
   }
-  bool endMark() const { return endMark_; }
-  bool fermata() const { return fermata_; }
+  bool endMark() const { return (packed_ & kEndMark) != 0; }
+  bool fermata() const { return (packed_ & kFermata) != 0; }
 
   // Equal fields, events compared by value.
   bool operator==(const TimelineBar& o) const;
@@ -106,6 +106,10 @@ class TimelineBar {
  private:
   friend class internal::TimelineBuilder;
   static const std::optional<std::string> NO_SECTION;
+  static constexpr uint32_t kEventCount = (1u << 29) - 1;
+  static constexpr uint32_t kHasEnding = 1u << 29;
+  static constexpr uint32_t kEndMark = 1u << 30;
+  static constexpr uint32_t kFermata = 1u << 31;
 
   const TimelineEvent* events_ = nullptr;
   const std::optional<std::string>* section_ = &NO_SECTION;
@@ -116,10 +120,9 @@ class TimelineBar {
   int32_t chorus_ = 0;
   int32_t lengthBeats_ = 0;
   int32_t ending_ = 0;
-  uint32_t eventCount_ : 29 = 0;
-  uint32_t hasEnding_ : 1 = 0;
-  uint32_t endMark_ : 1 = 0;
-  uint32_t fermata_ : 1 = 0;
+  // The event count and the flags above, in one word: a bar is written whole, and
+  // bit fields stored one by one stall the copy that reads them back.
+  uint32_t packed_ = 0;
 };
 static_assert(sizeof(void*) != 8 || sizeof(TimelineBar) == 56);
 

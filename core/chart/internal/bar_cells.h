@@ -92,9 +92,8 @@ struct EventSource {
   TimelineBuilder& out;
 };
 
-// Holds every distinct token of `cells` in `out`.
-void holdTokens(std::span<const IRealCell> cells, TimelineBuilder& out,
-                std::pmr::memory_resource* arena);
+// Holds each of `tokens`, all distinct, in `out`.
+void holdTokens(std::span<const CellToken* const> tokens, TimelineBuilder& out);
 
 // Adds the events of the played bar `playedIndex`, shown on its cells `playedCells`,
 // with the chords read from the `count` cells from `firstCell` of source bar

@@ -38,6 +38,14 @@ CellFacts factsOf(const IRealCell& cell);
 std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
                                       std::pmr::memory_resource* arena);
 
+// The facts of every cell and the distinct tokens the cells hold, read in one pass.
+struct ChartCells {
+  explicit ChartCells(std::pmr::memory_resource* arena) : facts(arena), tokens(arena) {}
+  std::pmr::vector<CellFacts> facts;
+  std::pmr::vector<const CellToken*> tokens;  // each once, in the order first held
+};
+ChartCells readCells(std::span<const IRealCell> cells, std::pmr::memory_resource* arena);
+
 // "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
 std::string_view bassChange(const std::optional<std::string>& token);
 
