@@ -172,6 +172,30 @@ TEST(IRealCell, OneReadSharesEachSetOfMarksAmongItsCells) {
   EXPECT_EQ(cells[4].comments(), (std::vector<std::string>{"Fine"}));
 }
 
+// A read hands its cells holds it counted in bulk; the holds must come out even
+// whichever cells outlive the read and in whatever order they go, however many
+// cells share a token or marks (thousands take more than one bulk count).
+TEST(IRealCell, SharedTokensAndMarksOutliveTheReadInAnyOrder) {
+  for (std::size_t count : {1u, 3u, 1023u, 1024u, 1025u, 5000u}) {
+    SCOPED_TRACE(count);
+    std::string music;
+    for (std::size_t i = 0; i < count; ++i) music += "YC7,";
+    std::vector<IRealCell> cells = IReal::parseCells(music);
+    ASSERT_EQ(cells.size(), count);
+    const IRealCell first = cells.front();
+    const IRealCell last = cells.back();
+    cells.erase(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count / 2));
+    std::vector<IRealCell> copies = cells;
+    cells.clear();
+    EXPECT_EQ(first.parsed(), kC7);
+    EXPECT_EQ(first.spacer(), 1);
+    copies.clear();
+    EXPECT_EQ(last.token(), first.token());
+    EXPECT_EQ(last.extras(), first.extras());
+    EXPECT_EQ(last.chord(), std::optional<std::string>("C7"));
+  }
+}
+
 TEST(IRealCell, SaysWhetherItHoldsMarksThroughEveryChange) {
   IRealCell cell;
   EXPECT_FALSE(cell.hasMarks());

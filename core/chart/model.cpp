@@ -51,8 +51,8 @@ CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> pars
   onset_ = internal::onsetOf(chord_, parsed_.has_value());
 }
 
-void CellToken::release() const {
-  if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+void CellToken::release(uint32_t count) const {
+  if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
 }
 
 const CellExtras* CellExtras::make(std::vector<std::string> annots,
@@ -68,8 +68,8 @@ CellExtras::CellExtras(std::vector<std::string> annots, std::vector<std::string>
       comments_(std::move(comments)),
       bars_(std::move(bars)) {}
 
-void CellExtras::release() const {
-  if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+void CellExtras::release(uint32_t count) const {
+  if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
 }
 
 const std::optional<std::string> IRealCell::kNoText;
@@ -147,6 +147,10 @@ void IRealCell::setAlternate(std::optional<Chord> alternate) {
 
 void IRealCell::setToken(const CellToken* token) {
   if (token) token->retain();
+  adoptToken(token);
+}
+
+void IRealCell::adoptToken(const CellToken* token) {
   if (token_) token_->release();
   token_ = token;
 }

@@ -115,9 +115,9 @@ class CellToken {
   const ChordRefs& refs() const { return refs_; }
   TokenOnset onset() const { return onset_; }
 
-  void retain() const { holders_.fetch_add(1, std::memory_order_relaxed); }
-  // Deletes the token when this was its last holder.
-  void release() const;
+  void retain(uint32_t count = 1) const { holders_.fetch_add(count, std::memory_order_relaxed); }
+  // Gives up `count` holds; deletes the token when they were the last.
+  void release(uint32_t count = 1) const;
 
  private:
   CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
@@ -153,9 +153,9 @@ class CellExtras {
   bool holdsMarks() const { return !annots_.empty() || !comments_.empty(); }
   bool isEmpty() const { return !holdsMarks() && bars_.empty() && spacer_ == 0; }
 
-  void retain() const { holders_.fetch_add(1, std::memory_order_relaxed); }
-  // Deletes the extras when this was their last holder.
-  void release() const;
+  void retain(uint32_t count = 1) const { holders_.fetch_add(count, std::memory_order_relaxed); }
+  // Gives up `count` holds; deletes the extras when they were the last.
+  void release(uint32_t count = 1) const;
 
  private:
   CellExtras(std::vector<std::string> annots, std::vector<std::string> comments,
@@ -211,6 +211,8 @@ class IRealCell {
   void setAlternate(std::optional<Chord> alternate);
   // Holds `token` (null for none) along with its other holders.
   void setToken(const CellToken* token);
+  // Holds `token` (null for none) with the hold its caller had taken on it.
+  void adoptToken(const CellToken* token);
   void setSmall(bool small) {
     flags_ = static_cast<uint8_t>(small ? flags_ | kSmall : flags_ & ~kSmall);
   }
@@ -223,6 +225,8 @@ class IRealCell {
   // Holds `extras` (null for none) along with its other holders, for its marks and
   // spacers; its bars text, when it has one, becomes the cell's.
   void setExtras(const CellExtras* extras);
+  // setExtras, with the hold its caller had taken on `extras`.
+  void adoptExtras(const CellExtras* extras) { holdExtras(extras); }
 
   CellDraft draft() const;
   bool operator==(const IRealCell& other) const;

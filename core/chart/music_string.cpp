@@ -108,10 +108,10 @@ class CellBuilder {
     IRealCell& cell = cells_[current];
     switch (token.kind) {
       case TokenKind::Chord:
-        cell.setToken(t.size() == 1 && t[0] == ' ' ? nullptr : reading_.tokens.intern(t));
+        if (t.size() != 1 || t[0] != ' ') cell.adoptToken(reading_.tokens.intern(t));
         break;
       case TokenKind::Symbol:
-        cell.setToken(reading_.tokens.intern(t));
+        cell.adoptToken(reading_.tokens.intern(t));
         break;
       case TokenKind::Comment:
         reading_.comments.emplace_back(t.substr(1, t.size() - 2));
@@ -165,7 +165,7 @@ class CellBuilder {
   void closeCell() {
     IRealCell& cell = cells_[current_];
     if (!reading_.annots.empty() || !reading_.comments.empty() || spacer_ != 0) {
-      cell.setExtras(reading_.extras.intern(reading_.annots, reading_.comments, spacer_));
+      cell.adoptExtras(reading_.extras.intern(reading_.annots, reading_.comments, spacer_));
       reading_.annots.clear();
       reading_.comments.clear();
       spacer_ = 0;

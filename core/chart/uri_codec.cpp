@@ -1,7 +1,9 @@
 #include "core/chart/uri_codec.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/chart/internal/percent_encoding.h"
 #include "core/chart/internal/utf8.h"
@@ -21,8 +23,6 @@ constexpr std::array<int8_t, 256> hexTable() {
 }
 
 constexpr std::array<int8_t, 256> kHexValue = hexTable();
-
-int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
 // Every byte's encoded form: the byte itself for the 71 unreserved characters
 // "A-Za-z0-9-_.!~*'()", else "%" and two upper-case hex digits.
@@ -48,14 +48,6 @@ constexpr std::array<EncodedByte, 256> encodingTable() {
 }
 
 constexpr std::array<EncodedByte, 256> kEncoded = encodingTable();
-
-// The byte a "%XX" escape at `i` stands for, or -1 when none starts there.
-inline int escapeAt(std::string_view in, std::size_t i) {
-  if (in[i] != '%' || i + 2 >= in.size()) return -1;
-  const int hi = hexValue(in[i + 1]);
-  const int lo = hexValue(in[i + 2]);
-  return hi >= 0 && lo >= 0 ? hi * 16 + lo : -1;
-}
 
 // Bytes decoded from one run of escapes, [start, end) of `out`, are UTF-8 or get
 // repaired in place (encoded surrogates are kept, see text.h); the run's new end.
@@ -90,29 +82,79 @@ void internal::appendPercentEncoded(std::string& out, std::string_view in) {
   out.resize(at);
 }
 
+// The byte of the "%XX" escape at `i`, or -1 when none starts there; `i` + 2 is
+// within `s`.
+inline int escapeAt(const unsigned char* s, std::size_t i) {
+  const int hi = kHexValue[s[i + 1]];
+  const int lo = kHexValue[s[i + 2]];
+  return s[i] == '%' && (hi | lo) >= 0 ? hi * 16 + lo : -1;
+}
+
+namespace {
+
+// How many of the eight bytes of `word`, in memory order, come before the first
+// "%" (8 for none).
+std::size_t bytesBeforePercent(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = word ^ 0x2525252525252525ull;  // a "%" byte becomes zero
+  const uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);  // high bit of each zero byte
+  if (zeros == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(zeros)) / 8;
+  }
+}
+
+}  // namespace
+
 std::string UriCodec::decode(std::string_view in) {
   if (in.find('%') == std::string_view::npos) return std::string(in);
   // Decoding never lengthens the text: an escape's three characters give one byte,
   // and repairing a run gives at most three bytes for each of its bytes.
   std::string out(in.size(), '\0');
   char* p = out.data();
+  const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t n = in.size();
   std::size_t o = 0;
   std::size_t i = 0;
-  while (i < in.size()) {
-    int byte = in[i] == '%' ? escapeAt(in, i) : -1;
-    if (byte < 0) {
-      p[o++] = in[i++];
+  std::size_t runStart = 0;  // where the escapes since the last plain character begin
+  while (i < n) {
+    // The plain characters up to the next "%", eight at a time where eight remain
+    // (all eight are copied; those from the "%" on are written over).
+    std::size_t plain = 0;
+    if (n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      std::memcpy(p + o, &word, 8);
+      plain = bytesBeforePercent(word);
+    } else {
+      while (i + plain < n && s[i + plain] != '%') {
+        p[o + plain] = static_cast<char>(s[i + plain]);
+        ++plain;
+      }
+    }
+    i += plain;
+    o += plain;
+    if (plain > 0) runStart = o;
+    if (i == n || s[i] != '%') continue;
+    int byte = i + 2 < n ? escapeAt(s, i) : -1;
+    if (byte < 0) {  // a "%" that starts no escape stays, and ends the run
+      p[o++] = '%';
+      ++i;
+      runStart = o;
       continue;
     }
-    // A run of escapes is decoded as a whole.
-    const std::size_t runStart = o;
-    bool nonAscii = false;
-    do {
-      nonAscii = nonAscii || byte >= 0x80;
+    p[o++] = static_cast<char>(byte);
+    i += 3;
+    if (byte < 0x80) continue;
+    // A run holding bytes outside ASCII is decoded whole and checked as UTF-8.
+    while (i + 2 < n && (byte = escapeAt(s, i)) >= 0) {
       p[o++] = static_cast<char>(byte);
       i += 3;
-    } while (i < in.size() && (byte = escapeAt(in, i)) >= 0);
-    if (nonAscii) o = finishRun(out, runStart, o);
+    }
+    o = finishRun(out, runStart, o);
+    runStart = o;
   }
   out.resize(o);
   return out;

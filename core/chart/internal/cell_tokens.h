@@ -17,7 +17,10 @@ namespace pindrake::core::internal {
 
 // Shared records (CellToken, CellExtras) found by a 64-bit key of what they hold:
 // open addressing over a power-of-two number of slots, at most half of them used.
-// The table holds one count of every record in it.
+// The table holds one count of every record in it, and hands out holds it has
+// counted ahead in bulk: a read makes one cell after another on one thread, and a
+// count for each would be an atomic operation for each. Holds not handed out are
+// given back with the table's own.
 template <typename Record>
 class SharedRecords {
  public:
@@ -26,22 +29,22 @@ class SharedRecords {
   SharedRecords& operator=(const SharedRecords&) = delete;
   ~SharedRecords() {
     for (const Slot& slot : slots_) {
-      if (slot.record) slot.record->release();
+      if (slot.record) slot.record->release(1 + slot.spare);
     }
   }
 
   // The record of key `key` for which `holds(record)` is true, else the one `make()`
-  // gives, which the table keeps.
+  // gives, which the table keeps; with one hold for the caller.
   template <typename Holds, typename Make>
   const Record* find(uint64_t key, Holds holds, Make make) {
     if (slots_.empty()) slots_.resize(kFirstSlots);
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = slotOf(key, mask);
     for (; slots_[i].record; i = (i + 1) & mask) {
-      if (slots_[i].key == key && holds(*slots_[i].record)) return slots_[i].record;
+      if (slots_[i].key == key && holds(*slots_[i].record)) return handOut(slots_[i]);
     }
-    const Record* record = make();
-    slots_[i] = Slot{key, record};
+    slots_[i] = Slot{key, make(), 0};
+    const Record* record = handOut(slots_[i]);
     if (++filled_ * 2 > slots_.size()) grow();
     return record;
   }
@@ -50,8 +53,19 @@ class SharedRecords {
   struct Slot {
     uint64_t key = 0;
     const Record* record = nullptr;
+    uint32_t spare = 0;  // holds counted on the record and not yet handed out
   };
   static constexpr std::size_t kFirstSlots = 64;
+  static constexpr uint32_t kSpareHolds = 1024;
+
+  static const Record* handOut(Slot& slot) {
+    if (slot.spare == 0) {
+      slot.record->retain(kSpareHolds);
+      slot.spare = kSpareHolds;
+    }
+    --slot.spare;
+    return slot.record;
+  }
 
   static std::size_t slotOf(uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -75,7 +89,8 @@ class SharedRecords {
 
 class CellTokens {
  public:
-  // The token for this text, made and read on first sight; the table holds it.
+  // The token for this text, made and read on first sight; the table holds it, and
+  // the caller gets one hold of it.
   const CellToken* intern(std::string_view text);
 
  private:
@@ -87,7 +102,7 @@ class CellTokens {
 class CellExtrasTable {
  public:
   // The extras of these marks and spacers (no bars text), made on first sight; the
-  // table holds them.
+  // table holds them, and the caller gets one hold of them.
   const CellExtras* intern(const std::vector<std::string>& annots,
                            const std::vector<std::string>& comments, int32_t spacer);
 
