@@ -17,6 +17,15 @@ using internal::HeldChord;
 using internal::Onset;
 using internal::TimelineBuilder;
 
+// The start of slot `i` of slotStarts(beats, slots), worked out on its own: the
+// sum of the slots before it, whole numbers added exactly.
+double slotStart(int32_t beats, int32_t slots, int32_t i) {
+  if (slots > beats) return i * (static_cast<double>(beats) / slots);
+  const int32_t q = beats / slots;
+  const int32_t r = beats - q * slots;
+  return static_cast<double>(i * q + std::min(i, r));
+}
+
 // Start of each onset's event within the bar, into `buffers.starts`.
 void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
                  internal::BarEventBuffers& buffers) {
@@ -41,11 +50,11 @@ void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
     return;
   }
 
-  internal::slotStarts(beats, static_cast<int32_t>(facts.size()), buffers.cellStarts);
+  const auto cells = static_cast<int32_t>(facts.size());
   starts.resize(onsets.size());
   bool halfBeats = true;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
-    starts[j] = j == 0 ? 0.0 : buffers.cellStarts[static_cast<std::size_t>(onsets[j])];
+    starts[j] = j == 0 ? 0.0 : slotStart(beats, cells, onsets[j]);
     const double twice = starts[j] * 2;
     if (twice != std::floor(twice)) halfBeats = false;
   }

@@ -78,10 +78,9 @@ struct HeldChord {
 // Working space of barEvents, reused from one bar to the next.
 struct BarEventBuffers {
   explicit BarEventBuffers(std::pmr::memory_resource* arena)
-      : onsets(arena), starts(arena), cellStarts(arena) {}
+      : onsets(arena), starts(arena) {}
   std::pmr::vector<int32_t> onsets;
   std::pmr::vector<double> starts;
-  std::pmr::vector<double> cellStarts;
 };
 
 // The chart being expanded as bar events read it: its cells and their facts, and
