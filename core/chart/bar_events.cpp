@@ -146,8 +146,11 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
   const internal::ChartCells read = internal::readCells(source.cells, arena);
   internal::holdTokens(read.tokens, builder);
   internal::BarEventBuffers buffers(arena);
-  internal::barEvents({source.cells, read.facts, builder}, 0, static_cast<int32_t>(source.cells.size()),
-                      source.index, played.index, played.cellIndices, meter, held, buffers);
+  const internal::CellRange sourceCells{0, static_cast<int32_t>(source.cells.size())};
+  const internal::CellRange playedCells{played.cellIndices.front(),
+                                        static_cast<int32_t>(played.cellIndices.size())};
+  internal::barEvents({source.cells, read.facts, builder}, sourceCells, source.index, played.index,
+                      playedCells, meter, held, buffers);
   BarEvents out{{}, Sounding{valueOf(held.chord), valueOf(held.alternate), held.noChord}};
   builder.addBar({});
   const PlaybackTimeline t = builder.finish(0.0, 1, {});
@@ -155,23 +158,22 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
   return out;
 }
 
-void internal::barEvents(const EventSource& chart, int32_t firstCell, int32_t count,
-                         int32_t sourceIndex, int32_t playedIndex,
-                         std::span<const int32_t> playedCells, TimeSignature meter,
+void internal::barEvents(const EventSource& chart, CellRange source, int32_t sourceIndex,
+                         int32_t playedIndex, CellRange played, TimeSignature meter,
                          HeldChord& held, BarEventBuffers& buffers) {
   const int32_t beats = meter.beats;
   TimelineBuilder& out = chart.out;
-  const auto facts = chart.facts.subspan(static_cast<std::size_t>(firstCell),
-                                         static_cast<std::size_t>(count));
+  const auto firstCell = static_cast<std::size_t>(source.first);
+  const auto facts = chart.facts.subspan(firstCell, static_cast<std::size_t>(source.count));
   std::pmr::vector<int32_t>& onsets = buffers.onsets;
   onsets.clear();
   for (std::size_t i = 0; i < facts.size(); ++i) {
     if (facts[i].onset != Onset::None) onsets.push_back(static_cast<int32_t>(i));
   }
   if (onsets.empty()) {
-    const CellToken* first = chart.cells[static_cast<std::size_t>(firstCell)].token();
+    const CellToken* first = chart.cells[firstCell].token();
     const ChordRefs wanted{held.chord, textOf(first), held.alternate};
-    out.addEvent(playedCells.front(), 0.0, beats, chordsFor(out, wanted, first), true,
+    out.addEvent(played.first, 0.0, beats, chordsFor(out, wanted, first), true,
                  held.noChord);
     return;
   }
@@ -181,9 +183,9 @@ void internal::barEvents(const EventSource& chart, int32_t firstCell, int32_t co
   const bool repeated = sourceIndex != playedIndex;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
     const auto slot = static_cast<std::size_t>(onsets[j]);
-    const IRealCell& cell = chart.cells[static_cast<std::size_t>(firstCell) + slot];
+    const IRealCell& cell = chart.cells[firstCell + slot];
     const CellToken* token = cell.token();  // every onset is a token's
-    const int32_t shownOn = playedCells[std::min(slot, playedCells.size() - 1)];
+    const int32_t shownOn = played.first + std::min(onsets[j], played.count - 1);
     const double start = starts[j];
     const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
     switch (facts[slot].onset) {

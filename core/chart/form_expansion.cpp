@@ -49,14 +49,13 @@ using ChartFacts = std::span<const internal::CellFacts>;
 // the call's arena.
 struct Chart {
   explicit Chart(std::pmr::memory_resource* arena)
-      : read(arena), bars(arena), cellNumbers(arena), sourceIndex(arena), fine(arena),
+      : read(arena), bars(arena), sourceIndex(arena), fine(arena),
         jumps(arena), laterMaxEnding(arena) {}
 
   std::span<const IRealCell> cells;
   internal::ChartCells read;  // the facts of every cell and the tokens
   std::span<const internal::CellFacts> facts;
   std::pmr::vector<ChartBar> bars;
-  std::pmr::vector<int32_t> cellNumbers;  // 0, 1, 2, ...: a bar's cell indices are a slice
   int32_t n = 0;
   std::pmr::vector<int32_t> sourceIndex;
   TimeSignature initialMeter{4, 4};
@@ -77,10 +76,7 @@ struct Chart {
     return ChartFacts(facts).subspan(static_cast<std::size_t>(bar(i).first),
                                      static_cast<std::size_t>(bar(i).count));
   }
-  std::span<const int32_t> cellIndicesOf(int32_t i) const {
-    return std::span<const int32_t>(cellNumbers)
-        .subspan(static_cast<std::size_t>(bar(i).first), static_cast<std::size_t>(bar(i).count));
-  }
+  internal::CellRange cellsOf(int32_t i) const { return {bar(i).first, bar(i).count}; }
   const Jump* jumpAt(int32_t i) const {
     for (const auto& [at, jump] : jumps) {
       if (at == i) return &jump;
@@ -180,8 +176,6 @@ void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback,
   c.bars = internal::chartBars(cells, c.facts, arena);
   c.n = static_cast<int32_t>(c.bars.size());
   if (c.n == 0) return;
-  c.cellNumbers.resize(cells.size());
-  std::iota(c.cellNumbers.begin(), c.cellNumbers.end(), 0);
   resolveRepeatSigns(c);
   c.initialMeter = fallback;
   for (const ChartBar& b : c.bars) {
@@ -566,9 +560,8 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
     const internal::HeldChord before = held;
     const uint32_t first = builder.eventCount();
     const int32_t sourceIndex = c.sourceIndex[at];
-    const ChartBar& sourceBar = c.bar(sourceIndex);
-    internal::barEvents(source, sourceBar.first, sourceBar.count, sourceIndex, v.bar,
-                        c.cellIndicesOf(v.bar), v.meter, held, buffers);
+    internal::barEvents(source, c.cellsOf(sourceIndex), sourceIndex, v.bar, c.cellsOf(v.bar),
+                        v.meter, held, buffers);
     builder.addBar(fields);
     replay = Replay{true, v.meter, before, first, builder.eventCount() - first, held};
   }

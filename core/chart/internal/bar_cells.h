@@ -94,13 +94,19 @@ struct EventSource {
 // Holds each of `tokens`, all distinct, in `out`.
 void holdTokens(std::span<const CellToken* const> tokens, TimelineBuilder& out);
 
-// Adds the events of the played bar `playedIndex`, shown on its cells `playedCells`,
-// with the chords read from the `count` cells from `firstCell` of source bar
-// `sourceIndex`, to the bar being written. `held` holds what sounds before the bar
-// and is updated to what sounds after it.
-void barEvents(const EventSource& chart, int32_t firstCell, int32_t count, int32_t sourceIndex,
-               int32_t playedIndex, std::span<const int32_t> playedCells, TimeSignature meter,
-               HeldChord& held, BarEventBuffers& buffers);
+// Where a bar's cells are in the chart's cell list.
+struct CellRange {
+  int32_t first;
+  int32_t count;
+};
+
+// Adds the events of the played bar `playedIndex`, shown on its cells `played`, with
+// the chords read from the cells `source` of source bar `sourceIndex`, to the bar
+// being written. `held` holds what sounds before the bar and is updated to what
+// sounds after it.
+void barEvents(const EventSource& chart, CellRange source, int32_t sourceIndex,
+               int32_t playedIndex, CellRange played, TimeSignature meter, HeldChord& held,
+               BarEventBuffers& buffers);
 
 // slotStarts into `starts`.
 void slotStarts(int32_t beats, int32_t slots, std::pmr::vector<double>& starts);
