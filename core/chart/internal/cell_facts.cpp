@@ -1,5 +1,6 @@
 #include "core/chart/internal/cell_facts.h"
 
+#include <array>
 #include <cstdint>
 
 namespace pindrake::core::internal {
@@ -7,29 +8,38 @@ namespace {
 
 bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
 
+// The barlines a bars text of one character stands for, by character.
+struct Barlines {
+  std::optional<Barline> open;
+  std::optional<Barline> close;
+};
+
+constexpr std::array<Barlines, 256> kOneCharBarlines = [] {
+  std::array<Barlines, 256> t{};
+  t['{'].open = Barline::RepeatLeft;
+  t['['].open = Barline::Double;
+  t['('].open = Barline::Single;
+  t['}'].close = Barline::RepeatRight;
+  t['Z'].close = Barline::Final;
+  t[']'].close = Barline::Double;
+  t[')'].close = Barline::Single;
+  return t;
+}();
+
 // openBarline and closeBarline of a cell's bars text, which a parsed cell holds as
 // one character more often than not.
-void readBarlines(std::string_view bars, CellFacts& f) {
-  if (bars.size() != 1) {
-    f.open = openBarline(bars);
-    f.close = closeBarline(bars);
-    return;
-  }
-  switch (bars[0]) {
-    case '{': f.open = Barline::RepeatLeft; break;
-    case '[': f.open = Barline::Double; break;
-    case '(': f.open = Barline::Single; break;
-    case '}': f.close = Barline::RepeatRight; break;
-    case 'Z': f.close = Barline::Final; break;
-    case ']': f.close = Barline::Double; break;
-    case ')': f.close = Barline::Single; break;
-    default: break;
-  }
+inline Barlines barlinesOf(std::string_view bars) {
+  if (bars.size() == 1) return kOneCharBarlines[static_cast<unsigned char>(bars[0])];
+  return {openBarline(bars), closeBarline(bars)};
 }
 
 // The facts of `cell` into `f`, which is empty.
 inline void readFacts(const IRealCell& cell, CellFacts& f) {
-  if (!cell.bars().empty()) readBarlines(cell.bars(), f);
+  if (!cell.bars().empty()) {
+    const Barlines b = barlinesOf(cell.bars());
+    f.open = b.open;
+    f.close = b.close;
+  }
   f.marks = cell.hasMarks();
   if (const CellToken* token = cell.token()) {
     f.chord = token->refs().rawToken != nullptr;
