@@ -33,6 +33,21 @@ std::optional<int32_t> digitsValue(std::string_view digits) {
   return value;
 }
 
+// Whether the comment, normalised, cannot start with "d": its first character that
+// normalising neither drops nor trims is a letter or digit other than "d". Most
+// comments are told apart by this alone, without the pattern.
+bool startsOtherThanD(std::string_view comment) {
+  for (char ch : comment) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '.' || c == ',' || c == '!' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)) {
+      continue;
+    }
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return alnum && c != 'd' && c != 'D';
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view toString(JumpTo value) {
@@ -74,6 +89,7 @@ std::string normComment(std::string_view comment) {
 }
 
 std::optional<Jump> parseJump(std::string_view comment) {
+  if (startsOtherThanD(comment)) return std::nullopt;
   const Patterns& p = patterns();
   const std::string norm = normComment(comment);
   auto m = p.jump.search(norm);
