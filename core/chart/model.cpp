@@ -51,9 +51,7 @@ CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> pars
   onset_ = internal::onsetOf(chord_, parsed_.has_value());
 }
 
-void CellToken::release(uint32_t count) const {
-  if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
-}
+void CellToken::destroy() const { delete this; }
 
 const CellExtras* CellExtras::make(std::vector<std::string> annots,
                                    std::vector<std::string> comments, std::string bars,
@@ -68,9 +66,7 @@ CellExtras::CellExtras(std::vector<std::string> annots, std::vector<std::string>
       comments_(std::move(comments)),
       bars_(std::move(bars)) {}
 
-void CellExtras::release(uint32_t count) const {
-  if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
-}
+void CellExtras::destroy() const { delete this; }
 
 const std::optional<std::string> IRealCell::kNoText;
 const std::optional<Chord> IRealCell::kNoChord;
@@ -116,11 +112,6 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
   std::swap(bars_, other.bars_);
   std::swap(flags_, other.flags_);
   return *this;
-}
-
-IRealCell::~IRealCell() {
-  if (token_) token_->release();
-  if (extras_) extras_->release();
 }
 
 void IRealCell::setTokenFields(std::optional<std::string> chord, std::optional<Chord> parsed,
