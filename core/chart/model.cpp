@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/chart/internal/cell_facts.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/record_text.h"
 #include "core/chart/regex.h"
 #include "core/chart/text.h"
@@ -206,7 +207,7 @@ void IRealCell::setBars(std::string_view bars) {
     return;
   }
   if (barsSize_ == kOutOfLine) replaceExtras(annots(), comments(), std::string(), spacer());
-  std::copy(bars.begin(), bars.end(), bars_);
+  internal::copyShort(bars, bars_);
   barsSize_ = static_cast<uint8_t>(bars.size());
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/chart/internal/cell_tokens.h"
 #include "core/chart/internal/music_tokens.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/ireal.h"
 #include "core/chart/text.h"
 #include "core/chart/uri_codec.h"
@@ -182,8 +183,8 @@ class CellBuilder {
       cell.setBars(std::string(bars).append(more));
       return;
     }
-    std::copy(bars.begin(), bars.end(), joined);
-    std::copy(more.begin(), more.end(), joined + bars.size());
+    internal::copyShort(bars, joined);
+    internal::copyShort(more, joined + bars.size());
     cell.setBars(std::string_view(joined, bars.size() + more.size()));
   }
 
