@@ -398,6 +398,23 @@ TEST(FastPaths, CellReadingAgreesWithTheStraightforwardReaderOnChangedTexts) {
   }
 }
 
+TEST(FastPaths, SubstitutionsAgreeWithTheStraightforwardReaderAtEveryOffset) {
+  // Matches that begin at every byte of a word, run across the next one, or end
+  // the text; the commas before them are read as nothing.
+  const std::vector<std::string> bodies = {
+      "LZ",         "XyQ",         "Kcl",         "ZL",          "lcK",        "QyX",
+      "C7LZD7XyQ",  "KclLZXyQKcl", "ZLZL",        "LZLZ",        "lcKcl",      "QyXyQ",
+      "KcKcl",      "XyXyQ",       "LLZZ",        "C ZLlcKQyXD", "T44C^7XyQLZG7Z"};
+  for (const std::string& body : bodies) {
+    for (std::size_t shift = 0; shift < 24; ++shift) {
+      const std::string s = std::string(shift, ',') + body;
+      SCOPED_TRACE(s);
+      ASSERT_EQ(IReal::parseCells(s), referenceParsePlainCells(s));
+      ASSERT_EQ(IReal::parseCells(s + "C"), referenceParsePlainCells(s + "C"));
+    }
+  }
+}
+
 // ---- The facts form expansion keeps of each cell.
 
 TEST(FastPaths, CellFactsSayWhatTheCellsHold) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/chart/internal/cell_facts.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/record_text.h"
 #include "core/chart/regex.h"
 #include "core/chart/text.h"
@@ -51,9 +52,7 @@ CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> pars
   onset_ = internal::onsetOf(chord_, parsed_.has_value());
 }
 
-void CellToken::release(uint32_t count) const {
-  if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
-}
+void CellToken::destroy() const { delete this; }
 
 const CellExtras* CellExtras::make(std::vector<std::string> annots,
                                    std::vector<std::string> comments, std::string bars,
@@ -68,9 +67,7 @@ CellExtras::CellExtras(std::vector<std::string> annots, std::vector<std::string>
       comments_(std::move(comments)),
       bars_(std::move(bars)) {}
 
-void CellExtras::release(uint32_t count) const {
-  if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
-}
+void CellExtras::destroy() const { delete this; }
 
 const std::optional<std::string> IRealCell::kNoText;
 const std::optional<Chord> IRealCell::kNoChord;
@@ -116,11 +113,6 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
   std::swap(bars_, other.bars_);
   std::swap(flags_, other.flags_);
   return *this;
-}
-
-IRealCell::~IRealCell() {
-  if (token_) token_->release();
-  if (extras_) extras_->release();
 }
 
 void IRealCell::setTokenFields(std::optional<std::string> chord, std::optional<Chord> parsed,
@@ -215,7 +207,7 @@ void IRealCell::setBars(std::string_view bars) {
     return;
   }
   if (barsSize_ == kOutOfLine) replaceExtras(annots(), comments(), std::string(), spacer());
-  std::copy(bars.begin(), bars.end(), bars_);
+  internal::copyShort(bars, bars_);
   barsSize_ = static_cast<uint8_t>(bars.size());
 }
 

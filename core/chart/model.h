@@ -117,11 +117,14 @@ class CellToken {
 
   void retain(uint32_t count = 1) const { holders_.fetch_add(count, std::memory_order_relaxed); }
   // Gives up `count` holds; deletes the token when they were the last.
-  void release(uint32_t count = 1) const;
+  void release(uint32_t count = 1) const {
+    if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) destroy();
+  }
 
  private:
   CellToken(std::optional<std::string> chord, std::optional<Chord> parsed,
             std::optional<Chord> alternate);
+  void destroy() const;
 
   // First, with the text after it: what is read and written of every cell's token,
   // on one cache line.
@@ -155,11 +158,14 @@ class CellExtras {
 
   void retain(uint32_t count = 1) const { holders_.fetch_add(count, std::memory_order_relaxed); }
   // Gives up `count` holds; deletes the extras when they were the last.
-  void release(uint32_t count = 1) const;
+  void release(uint32_t count = 1) const {
+    if (holders_.fetch_sub(count, std::memory_order_acq_rel) == count) destroy();
+  }
 
  private:
   CellExtras(std::vector<std::string> annots, std::vector<std::string> comments,
              std::string bars, int32_t spacer);
+  void destroy() const;
 
   mutable std::atomic<uint32_t> holders_{1};
   int32_t spacer_;
@@ -180,7 +186,11 @@ class IRealCell {
   IRealCell(IRealCell&& other) noexcept;
   IRealCell& operator=(const IRealCell& other);
   IRealCell& operator=(IRealCell&& other) noexcept;
-  ~IRealCell();
+  // Inline: a chart's cells are freed one after another, many holding nothing shared.
+  ~IRealCell() {
+    if (token_) token_->release();
+    if (extras_) extras_->release();
+  }
 
   const std::optional<std::string>& chord() const { return token_ ? token_->chord() : kNoText; }
   const std::optional<Chord>& parsed() const { return token_ ? token_->parsed() : kNoChord; }

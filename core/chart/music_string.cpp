@@ -1,12 +1,16 @@
 // Reading the music string: link and record forms, the chunk scramble, the token
 // substitutions, tokenising, building cells and parsing their chords.
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/chart/internal/cell_tokens.h"
 #include "core/chart/internal/music_tokens.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/ireal.h"
 #include "core/chart/text.h"
 #include "core/chart/uri_codec.h"
@@ -20,13 +24,140 @@ using internal::TokenKind;
 constexpr std::array<std::string_view, 17> kRootNames = {
     "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"};
 
-// Replaces every `from` by `to`, left to right and without overlaps. The format's
-// substitutions all keep the length, so the text is changed in place.
-void replaceSameLength(std::string& s, std::string_view from, std::string_view to) {
-  for (std::size_t pos = s.find(from); pos != std::string::npos;
-       pos = s.find(from, pos + from.size())) {
-    to.copy(s.data() + pos, to.size());
+// The format's substitutions, in the order they apply: "ZL" to "LZ", "lcK" to
+// "Kcl", "QyX" to "XyQ", then "Kcl" to "| x", "LZ" to " |", "XyQ" to "   ", each
+// left to right without overlaps, in place (they keep the length). No pattern can
+// overlap itself or another of its half, the three of each half share no letter,
+// and what the second half writes holds none of their letters: each half's matches
+// are those of the text it starts from, found in one pass. They run over the whole
+// of every chart, so the passes look at eight bytes at a time.
+namespace lanes {
+
+// Eight bytes, the first in the low byte: the machines this runs on are little-endian.
+using Word = uint64_t;
+static_assert(std::endian::native == std::endian::little);
+
+constexpr Word kOnes = 0x0101010101010101ull;
+constexpr Word kLow7 = kOnes * 0x7F;
+
+constexpr Word all(char c) { return kOnes * static_cast<unsigned char>(c); }
+
+Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+void store(char* p, Word w) { std::memcpy(p, &w, sizeof w); }
+
+// 0xFF in the bytes of `v` that are zero, 0 in the others.
+Word zeroBytes(Word v) {
+  const Word high = ~(((v & kLow7) + kLow7) | v | kLow7);
+  return (high >> 7) * 0xFF;
+}
+
+// Nonzero when a byte of `v` is zero (which byte it marks may be wrong).
+Word anyZeroByte(Word v) { return (v - kOnes) & ~v & (kOnes * 0x80); }
+
+// Whether "ZL", "lcK" or "QyX" begins in one of the eight bytes at `p`, which has
+// ten readable bytes.
+bool swapBegins(const char* p) {
+  const Word a = load(p);
+  const Word b = load(p + 1);
+  const Word c = load(p + 2);
+  return (anyZeroByte((a ^ all('Z')) | (b ^ all('L'))) |
+          anyZeroByte((a ^ all('l')) | (b ^ all('c')) | (c ^ all('K'))) |
+          anyZeroByte((a ^ all('Q')) | (b ^ all('y')) | (c ^ all('X')))) != 0;
+}
+
+// Where "Kcl", "LZ" and "XyQ" begin in eight bytes: 0xFF in their first bytes.
+struct Begun {
+  Word kcl = 0;
+  Word lz = 0;
+  Word xyq = 0;
+};
+
+// The eight bytes at `p` (which has ten readable bytes) with the matches that begin
+// there or in `before`, the eight bytes in front, replaced; `before` becomes these.
+void replaceAt(char* p, Begun& before) {
+  const Word a = load(p);
+  const Word b = load(p + 1);
+  const Word c = load(p + 2);
+  const Begun now{zeroBytes((a ^ all('K')) | (b ^ all('c')) | (c ^ all('l'))),
+                  zeroBytes((a ^ all('L')) | (b ^ all('Z'))),
+                  zeroBytes((a ^ all('X')) | (b ^ all('y')) | (c ^ all('Q')))};
+  // The second and third bytes of each match, some in the matches begun before.
+  const Word kcl1 = (now.kcl << 8) | (before.kcl >> 56);
+  const Word kcl2 = (now.kcl << 16) | (before.kcl >> 48);
+  const Word lz1 = (now.lz << 8) | (before.lz >> 56);
+  const Word xyq1 = (now.xyq << 8) | (before.xyq >> 56);
+  const Word xyq2 = (now.xyq << 16) | (before.xyq >> 48);
+  const Word space = now.lz | now.xyq | xyq1 | xyq2 | kcl1;
+  const Word bar = now.kcl | lz1;
+  store(p, (a & ~(space | bar | kcl2)) | (all(' ') & space) | (all('|') & bar) |
+               (all('x') & kcl2));
+  before = now;
+}
+
+}  // namespace lanes
+
+// The last bytes of a text, fewer than ten, in a buffer padded with zero bytes so
+// that its words can be read whole; zero bytes begin and continue no match.
+class PaddedTail {
+ public:
+  PaddedTail(std::string& s, std::size_t from) : s_(s), from_(from) {
+    std::memcpy(bytes_, s.data() + from, s.size() - from);
   }
+  char* data() { return bytes_; }
+  void writeBack() { std::memcpy(s_.data() + from_, bytes_, s_.size() - from_); }
+
+ private:
+  std::string& s_;
+  std::size_t from_;
+  char bytes_[24] = {};
+};
+
+// The first half, byte by byte from `from`, where no match begins before it.
+void swapMarksFrom(std::string& s, std::size_t from) {
+  char* p = s.data();
+  const std::size_t n = s.size();
+  for (std::size_t i = from; i + 1 < n; ++i) {
+    if (p[i] == 'Z' && p[i + 1] == 'L') {
+      p[i] = 'L';
+      p[++i] = 'Z';
+    } else if (i + 2 < n && p[i] == 'l' && p[i + 1] == 'c' && p[i + 2] == 'K') {
+      p[i] = 'K';
+      p[i += 2] = 'l';
+    } else if (i + 2 < n && p[i] == 'Q' && p[i + 1] == 'y' && p[i + 2] == 'X') {
+      p[i] = 'X';
+      p[i += 2] = 'Q';
+    }
+  }
+}
+
+// The first half: charts hardly ever hold its patterns, so the bytes are only
+// looked at one by one from the first eight where one begins.
+void swapMarks(std::string& s) {
+  std::size_t i = 0;
+  while (i + 10 <= s.size()) {
+    if (lanes::swapBegins(s.data() + i)) return swapMarksFrom(s, i);
+    i += 8;
+  }
+  // Fewer than ten bytes are left: every match in them begins in the first eight.
+  PaddedTail tail(s, i);
+  if (lanes::swapBegins(tail.data())) swapMarksFrom(s, i);
+}
+
+// The second half, which every chart holds many of.
+void replaceMarks(std::string& s) {
+  lanes::Begun before;
+  std::size_t i = 0;
+  for (; i + 10 <= s.size(); i += 8) lanes::replaceAt(s.data() + i, before);
+  // The second word of the tail holds only the ends of matches the first began.
+  PaddedTail tail(s, i);
+  lanes::replaceAt(tail.data(), before);
+  lanes::replaceAt(tail.data() + 8, before);
+  tail.writeBack();
 }
 
 template <typename Chars>
@@ -182,8 +313,8 @@ class CellBuilder {
       cell.setBars(std::string(bars).append(more));
       return;
     }
-    std::copy(bars.begin(), bars.end(), joined);
-    std::copy(more.begin(), more.end(), joined + bars.size());
+    internal::copyShort(bars, joined);
+    internal::copyShort(more, joined + bars.size());
     cell.setBars(std::string_view(joined, bars.size() + more.size()));
   }
 
@@ -288,12 +419,8 @@ void readChord(std::string_view input, std::optional<Chord>& out) {
 std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading& reading) {
   std::string& work = reading.text;
   unwrapMusic(music, work);
-  replaceSameLength(work, "ZL", "LZ");
-  replaceSameLength(work, "lcK", "Kcl");
-  replaceSameLength(work, "QyX", "XyQ");
-  replaceSameLength(work, "Kcl", "| x");
-  replaceSameLength(work, "LZ", " |");
-  replaceSameLength(work, "XyQ", "   ");
+  swapMarks(work);
+  replaceMarks(work);
   reading.marks.clear();
   reading.marks.reserve(work.size() / 2 + 16);  // room for the tokens of most texts
   internal::tokenise(text::trim(work), reading.marks);
