@@ -34,9 +34,11 @@ Item {
     // The editor and the dialogs that bring charts in are loaded by address rather than
     // by type, each made with what it shows: their types load when one first opens, not
     // at start-up.
-    function typeAddress(path: string): string { return "qrc:/qt/qml/Pindrake/" + path + ".qml" }
-    function loadEditor() {
-        editorLoader.setSource(typeAddress("Edit/ChartEditorView"), { session: root.model.editor, dark: root.dark })
+    // A loader closed forgets its address: opened again it would first make the view
+    // from it, without what it shows.
+    function loadWhenActive(loader: Loader, path: string, properties: var) {
+        if (loader.active) loader.setSource("qrc:/qt/qml/Pindrake/" + path + ".qml", properties())
+        else loader.source = ""
     }
     Binding {
         target: editorLoader.item
@@ -106,7 +108,8 @@ Item {
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                onActiveChanged: if (active) root.loadEditor()
+                onActiveChanged: root.loadWhenActive(this, "Edit/ChartEditorView",
+                                                     () => ({ session: root.model.editor, dark: root.dark }))
             }
 
             RowLayout {
@@ -344,7 +347,7 @@ Item {
         objectName: "libraryDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showLibrary
-        onActiveChanged: if (active) setSource(root.typeAddress("Library/LibraryPanelDialog"), { store: root.model.store, currentUrl: root.model.chartUrl })
+        onActiveChanged: root.loadWhenActive(this, "Library/LibraryPanelDialog", () => ({ store: root.model.store, currentUrl: root.model.chartUrl }))
     }
     Binding {
         target: libraryLoader.item
@@ -362,7 +365,7 @@ Item {
         objectName: "openLinkDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showOpenLink
-        onActiveChanged: if (active) setSource(root.typeAddress("App/OpenLinkDialog"), { store: root.model.store })
+        onActiveChanged: root.loadWhenActive(this, "App/OpenLinkDialog", () => ({ store: root.model.store }))
     }
     Connections {
         target: openLinkLoader.item
@@ -376,7 +379,7 @@ Item {
         objectName: "irealDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.showIRealBrowser
-        onActiveChanged: if (active) setSource(root.typeAddress("IReal/IRealLibraryBrowser"), { store: root.model.store })
+        onActiveChanged: root.loadWhenActive(this, "IReal/IRealLibraryBrowser", () => ({ store: root.model.store }))
     }
     Connections {
         target: irealLoader.item

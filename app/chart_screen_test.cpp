@@ -10,6 +10,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 #include "app/chart_intake.h"
@@ -695,6 +696,46 @@ class ChartScreenLayoutTest : public QObject {
     QCOMPARE(w.window->activeFocusItem(), focused);
     QTest::keyClick(w.window.get(), Qt::Key_Space);
     QVERIFY(w.rig.player.isPlaying());
+  }
+
+  // The editor and the dialogs made when they open are made once each time, with what
+  // they show: opened again, none is first made empty from its last address.
+  void viewsOpenedAgainAreMadeOnceWithWhatTheyShow() {
+    const core::IRealChart again = chart("Again");
+    ScreenWindow w(1000, 700, &again);
+    w.settle();
+    struct Case {
+      const char* loader;
+      std::function<void(bool)> show;
+    } cases[] = {
+        {"editorLoader", [&w](bool) { w.rig.model.toggleEditor(); }},
+        {"libraryDialog", [&w](bool on) { w.rig.model.setShowLibrary(on); }},
+        {"openLinkDialog", [&w](bool on) { w.rig.model.setShowOpenLink(on); }},
+        {"irealDialog", [&w](bool on) { w.rig.model.setShowIRealBrowser(on); }},
+    };
+    for (const Case& c : cases) {
+      QObject* loader = w.root->findChild<QObject*>(QString::fromUtf8(c.loader));
+      QVERIFY(loader);
+      QSignalSpy made(loader, SIGNAL(loaded()));
+      QStringList warnings;
+      const QtMessageHandler before = qInstallMessageHandler(nullptr);
+      static QStringList* seen = nullptr;
+      seen = &warnings;
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg && seen) seen->append(m);
+      });
+      for (int round = 0; round < 2; ++round) {
+        c.show(true);
+        w.settle();
+        c.show(false);
+        w.settle();
+      }
+      qInstallMessageHandler(before);
+      seen = nullptr;
+      QVERIFY2(made.count() == 2,
+               qPrintable(QStringLiteral("%1 made %2 times").arg(QString::fromUtf8(c.loader)).arg(made.count())));
+      QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
   }
 
   void thePlayingRowIsKeptInView() {
