@@ -491,14 +491,22 @@ class WindowTest : public QObject {
     const QString started = startToChart(x, program, {}, dir.filePath(QStringLiteral("program.log")));
     QVERIFY2(started.isEmpty(), qPrintable(started));
     x.press(QStringLiteral("ctrl+e"));
-    QTest::qWait(1500);
 
-    // The symbol grid's first row: 𝄎 𝄏 N.C. 𝄐 ⁄ ↓ ⇊ ⇶; its last: A B C D in V 𝄌 𝄋.
-    QImage shot = x.screen().grab();
+    // The symbol grid's first row: 𝄎 𝄏 N.C. 𝄐 ⁄ ↓ ⇊ ⇶; its last: A B C D in V 𝄌 𝄋. The
+    // editor is made when first opened: the look waits for its keys to be drawn.
+    QImage shot;
     const QRect panel(w_.x + w_.width - 370, w_.y + 60, 360, w_.height - 80);
-    const std::vector<QRect> grid = bezelRows(shot, panel);
+    std::vector<QRect> grid;
+    std::vector<Word> first, last;
+    within(30000, [&] {
+      shot = x.screen().grab();
+      grid = bezelRows(shot, panel);
+      if (grid.size() < 3) return false;
+      first = words(shot, grid.front());
+      last = words(shot, grid.back());
+      return first.size() == 8 && last.size() == 8;
+    });
     QVERIFY2(grid.size() >= 3, qPrintable(QStringLiteral("%1 rows of symbol keys").arg(grid.size())));
-    const std::vector<Word> first = words(shot, grid.front()), last = words(shot, grid.back());
     QCOMPARE(first.size(), std::size_t(8));
     QCOMPARE(last.size(), std::size_t(8));
     QString wrong = sizedLike(first[0], first[2], "repeat bar") + sizedLike(first[1], first[2], "repeat two bars") +
@@ -511,24 +519,42 @@ class WindowTest : public QObject {
             {QStringLiteral("windowsize"), QString::number(x.windowId()), QStringLiteral("950"),
              QString::number(w_.height)},
             x.environment());
-    QTest::qWait(2000);
     const QRect keyboard(w_.x + 250, w_.y + w_.height - 260, 950 - 260, 255);
+    std::vector<QRect> keys;
+    QRect rootRow, markRow;
+    std::vector<Word> roots, marks;
+    within(30000, [&] {
+      shot = x.screen().grab();
+      keys = keyRows(shot, keyboard, 6);
+      if (keys.size() < 4) return false;
+      rootRow = keys[keys.size() - 4];
+      markRow = keys.back();
+      roots = words(shot, rootRow);
+      marks = words(shot, markRow);
+      return roots.size() == 10 && marks.size() == 8;
+    });
+    // What is drawn once the layout has settled.
+    QTest::qWait(500);
     shot = x.screen().grab();
-    const std::vector<QRect> keys = keyRows(shot, keyboard, 6);
+    keys = keyRows(shot, keyboard, 6);
     QVERIFY2(keys.size() >= 4, qPrintable(QStringLiteral("%1 rows of keyboard keys").arg(keys.size())));
-    const QRect rootRow = keys[keys.size() - 4], markRow = keys.back();
-    const std::vector<Word> roots = words(shot, rootRow), marks = words(shot, markRow);
+    rootRow = keys[keys.size() - 4];
+    markRow = keys.back();
+    roots = words(shot, rootRow);
+    marks = words(shot, markRow);
     QVERIFY2(roots.size() == 10 && marks.size() == 8,
              qPrintable(QStringLiteral("%1 and %2 keyboard captions").arg(roots.size()).arg(marks.size())));
     wrong += sizedLike(roots[7], roots[6], "flat") + sizedLike(marks[4], marks[3], "coda key");
     x.click(marks[4].middleX(), markRow.center().y());
-    QTest::qWait(1000);
     // The picker opens above the chord field, over what was the chart's empty paper.
-    shot = x.screen().grab();
     std::vector<Word> picker;
-    for (const QRect& row : keyRows(shot, QRect(keyboard.left(), keyboard.top() - 60, keyboard.width(), 120), 4)) {
-      if (words(shot, row).size() == 4) picker = words(shot, row);
-    }
+    within(30000, [&] {
+      shot = x.screen().grab();
+      for (const QRect& row : keyRows(shot, QRect(keyboard.left(), keyboard.top() - 60, keyboard.width(), 120), 4)) {
+        if (words(shot, row).size() == 4) picker = words(shot, row);
+      }
+      return picker.size() == 4;
+    });
     QVERIFY2(picker.size() == 4, "the coda key opens no picker of four");
     wrong += sizedLike(picker[0], picker[3], "picked coda") + sizedLike(picker[1], picker[3], "picked segno") +
              sizedLike(picker[2], picker[3], "picked fermata");
@@ -697,14 +723,17 @@ class WindowTest : public QObject {
     };
     const bool shown = within(90000, dimmed);
     if (chart) {
-      // The chart's dark ink shows through the scrim.
-      QTest::qWait(1000);
-      const QImage shot = x.screen().grab();
-      int ink = 0;
-      for (int y = w.y + 120; y < w.y + 500; y += 2) {
-        for (int px = w.x + 300; px < w.x + w.width - 300; px += 2) ink += qGray(shot.pixel(px, y)) < 90 ? 1 : 0;
-      }
-      if (ink < 500) return "FAILED: no chart under the error";
+      // The chart's dark ink shows through the scrim; the chart may come after the error.
+      const bool inked = within(30000, [&] {
+        const QImage shot = x.screen().grab();
+        if (shot.isNull()) return false;
+        int ink = 0;
+        for (int y = w.y + 120; y < w.y + 500; y += 2) {
+          for (int px = w.x + 300; px < w.x + w.width - 300; px += 2) ink += qGray(shot.pixel(px, y)) < 90 ? 1 : 0;
+        }
+        return ink >= 500;
+      });
+      if (!inked) return "FAILED: no chart under the error";
     }
     x.focus();
     x.press(QStringLiteral("ctrl+q"));

@@ -108,15 +108,24 @@ int inkPixels(const QImage& shot, const QRect& band) {
   return n;
 }
 
-// A display number no X server uses.
-int freeDisplay() {
-  for (int n = 70 + static_cast<int>(QCoreApplication::applicationPid() % 100); n < 400; ++n) {
+// A display number, from `from` on, that no X server uses.
+int freeDisplay(int from) {
+  for (int n = std::max(from, 70 + static_cast<int>(QCoreApplication::applicationPid() % 100)); n < 400; ++n) {
     if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
         !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
       return n;
     }
   }
   return 0;
+}
+
+// Whether an X server answers a client on `display`.
+bool answers(int display) {
+  if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))) return false;
+  xcb_connection_t* c = xcb_connect(QStringLiteral(":%1").arg(display).toUtf8().constData(), nullptr);
+  const bool up = xcb_connection_has_error(c) == 0;
+  xcb_disconnect(c);
+  return up;
 }
 
 }  // namespace
@@ -156,14 +165,24 @@ bool irealSongsListed(const QImage& shot, const Geometry& w) {
 ProgramScreen::ProgramScreen(const QString& dir)
     : pulse_(dir), screen_(QDir(dir).filePath(QStringLiteral("Xvfb_screen0"))) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  const int display = freeDisplay();
-  if (!xvfb.isEmpty() && display > 0) {
+  // A display found free can be taken by another test's server before this one binds
+  // it, and a socket can be there before its server answers: the server is up once a
+  // client has connected to it, else the next free display is tried.
+  int display = 0;
+  for (int attempt = 0; attempt < 3 && !xUp_ && !xvfb.isEmpty(); ++attempt) {
+    display = freeDisplay(display + 1);
+    if (display <= 0) break;
     endWithThisProcess(x_);
     x_.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(WIDTH).arg(HEIGHT), QStringLiteral("-fbdir"), dir,
                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-    xUp_ = x_.waitForStarted(5000) && within(20000, [&] { return QFileInfo::exists(socket); });
+    if (x_.waitForStarted(5000)) {
+      within(20000, [&] {
+        xUp_ = x_.state() == QProcess::Running && answers(display);
+        return xUp_ || x_.state() != QProcess::Running;
+      });
+    }
+    if (!xUp_) endChild(x_);
   }
   env_ = pulse_.environment();
   env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
