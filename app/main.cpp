@@ -15,6 +15,7 @@
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
 #include "app/scene_graph_choice.h"
+#include "app/session_bus.h"
 #include "app/startup_heap.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/resources/bundled_fonts.h"
@@ -98,19 +99,12 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
 int main(int argc, char** argv) {
   // Before anything else allocates: the heap the start uses.
   pindrake::app::prepareStartupHeap();
+  pindrake::app::keepToTheSessionBus();
   using namespace pindrake;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pindrake"));
   app.installEventFilter(new app::FileOpenFilter(&app));
   app::chooseSceneGraph();
-#ifndef Q_OS_MACOS
-  // Without a session bus there is no global menu to export the menu bar to, and
-  // asking for one would have D-Bus fork a bus of its own while the start-up threads
-  // allocate; the menu bar stays in the window.
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-  }
-#endif
   // The system's fonts are read and the bundled ones registered on a thread of their own
   // while the library opens and the window is made; the screen's first text waits for
   // them. A failure is reported when the window registers them again.
