@@ -658,7 +658,7 @@ class WindowTest : public QObject {
       QVERIFY(program.waitForStarted(10000));
       const auto cleanup = qScopeGuard([&program] { endChild(program); });
       const Geometry w = x.window();
-      QVERIFY2(w.width > 0, "no window");
+      QVERIFY2(w.width > 0, qPrintable(QStringLiteral("no window; ") + x.xState()));
       QVERIFY2(within(90000, [&] { return chartShown(x.screen().grab(), w); }), c.said);
       x.focus();
       x.press(QStringLiteral("ctrl+q"));
@@ -698,7 +698,7 @@ class WindowTest : public QObject {
     x.start(program, QStringLiteral(PINDRAKE_PROGRAM), args, log);
     if (!program.waitForStarted(10000)) return QStringLiteral("the program did not start");
     w_ = x.window();
-    if (w_.width <= 0) return QStringLiteral("no window");
+    if (w_.width <= 0) return QStringLiteral("no window; ") + x.xState();
     if (!within(90000, [&] { return chartShown(x.screen().grab(), w_); })) {
       return QStringLiteral("the window shows no chart");
     }
@@ -740,7 +740,7 @@ class WindowTest : public QObject {
     program.waitForFinished(30000);
     QFile f(log);
     const QByteArray said = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    return shown ? said : "FAILED: no error dialog; " + said;
+    return shown ? said : "FAILED: no error dialog; " + x.xState().toUtf8() + "; the program said: " + said;
   }
 
   // Opens the iReal Pro dialog through "Add charts"; whether it lists songs within a

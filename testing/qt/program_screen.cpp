@@ -173,6 +173,10 @@ ProgramScreen::ProgramScreen(const QString& dir)
     display = freeDisplay(display + 1);
     if (display <= 0) break;
     endWithThisProcess(x_);
+    // Into a file: a pipe nobody reads while the test waits could fill and stop the server.
+    xLog_ = QDir(dir).filePath(QStringLiteral("Xvfb-%1.log").arg(display));
+    x_.setProcessChannelMode(QProcess::MergedChannels);
+    x_.setStandardOutputFile(xLog_);
     x_.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(WIDTH).arg(HEIGHT), QStringLiteral("-fbdir"), dir,
                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -199,6 +203,18 @@ ProgramScreen::ProgramScreen(const QString& dir)
 }
 
 ProgramScreen::~ProgramScreen() { endChild(x_); }
+
+QString ProgramScreen::xState() const {
+  QString said = x_.state() == QProcess::Running
+                     ? QStringLiteral("the X server runs")
+                     : QStringLiteral("the X server has ended (exit %1)").arg(x_.exitCode());
+  QFile log(xLog_);
+  if (log.open(QIODevice::ReadOnly)) {
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    said += QStringLiteral("; it wrote:\n") + QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 8)).join('\n'));
+  }
+  return said;
+}
 
 void ProgramScreen::start(QProcess& program, const QString& path, const QStringList& args,
                           const QString& log) {

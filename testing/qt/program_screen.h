@@ -118,6 +118,8 @@ class ProgramScreen {
   ProgramScreen& operator=(const ProgramScreen&) = delete;
 
   bool xUp() const { return xUp_; }
+  // Whether the X server still runs, and the last lines it wrote, for a report.
+  QString xState() const;
   const PulseServer& pulse() const { return pulse_; }
   // The environment a program needs here: the display, the sound server, a library
   // under `dir`/data, Qt's X11 platform with its software scene graph, and leak checks
@@ -149,6 +151,7 @@ class ProgramScreen {
 
  private:
   QProcess x_;
+  QString xLog_;  // what the X server writes
   bool xUp_ = false;
   PulseServer pulse_;
   QProcessEnvironment env_;
