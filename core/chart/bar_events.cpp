@@ -17,8 +17,8 @@ using internal::HeldChord;
 using internal::Onset;
 using internal::TimelineBuilder;
 
-// The start of slot `i` of slotStarts(beats, slots), worked out on its own: the
-// sum of the slots before it, whole numbers added exactly.
+// The start of slot `i` of `slots` shared out over `beats`: the sum of the slots
+// before it, whole numbers added exactly (a bar's onsets need only their own).
 double slotStart(int32_t beats, int32_t slots, int32_t i) {
   if (slots > beats) return i * (static_cast<double>(beats) / slots);
   const int32_t q = beats / slots;
@@ -87,19 +87,7 @@ std::vector<double> slotStarts(int32_t beats, int32_t slots) {
 
 void internal::slotStarts(int32_t beats, int32_t slots, std::pmr::vector<double>& starts) {
   starts.resize(static_cast<std::size_t>(std::max(slots, 0)));
-  if (slots <= 0) return;
-  if (slots > beats) {
-    const double each = static_cast<double>(beats) / slots;
-    for (int32_t i = 0; i < slots; ++i) starts[static_cast<std::size_t>(i)] = i * each;
-    return;
-  }
-  const int32_t q = beats / slots;
-  const int32_t r = beats - q * slots;
-  double at = 0.0;
-  for (int32_t i = 0; i < slots; ++i) {
-    starts[static_cast<std::size_t>(i)] = at;
-    at += i < r ? q + 1 : q;
-  }
+  for (int32_t i = 0; i < slots; ++i) starts[static_cast<std::size_t>(i)] = slotStart(beats, slots, i);
 }
 
 namespace {
