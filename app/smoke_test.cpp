@@ -5,8 +5,9 @@
 // plays again and pauses, takes a screenshot (kept as screenshot.png in the build
 // folder), quits through the window's menu, and checks the pixels, the sound and when
 // it was heard (the count-in on the beat, the highlight with the bar heard, stop, play
-// and pause answering at once), the library file and the exit. X server, PulseAudio,
-// recorder and program end with the test on every path.
+// and pause answering at once), the library file and the exit. A run in which the sound
+// ran dry, as the sound server tells, is made again for its timing. X server,
+// PulseAudio, recorder and program end with the test on every path.
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -49,6 +50,14 @@ namespace heard = pindrake::testing::heard;
 
 namespace {
 
+// A bar's highlight is drawn after the bar is heard to begin: the frame that shows it
+// takes longer under the sanitizers.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double HIGHLIGHT_LATE_SEC = 0.04;
+#else
+constexpr double HIGHLIGHT_LATE_SEC = 0.03;
+#endif
+
 // When the highlight moved (appeared, went to another bar): each new place counts once
 // it has shown on two looks in a row, at the first of them (the screen may be caught
 // half drawn).
@@ -85,7 +94,24 @@ std::vector<HighlightMove> followHighlight(LiveScreen& screen, const QRect& area
 class SmokeTest : public QObject {
   Q_OBJECT
  private slots:
+  // When the sound ran dry (the sound server played silence for want of sound: the
+  // machine was too busy for the output), what followed was heard that much later than
+  // played, and the timing heard is no longer the program's own: that run is reported
+  // and made again, from a fresh start.
   void theProgramShowsPlaysStoresAndQuits() {
+    constexpr int RUNS = 3;
+    for (int run = 1; run <= RUNS; ++run) {
+      int underruns = 0;
+      showPlayStoreAndQuit(underruns);
+      if (QTest::currentTestFailed() || underruns == 0) return;
+      qInfo("run %d: the sound ran dry %d times while it played; its timing is not checked", run,
+            underruns);
+    }
+    QFAIL("the sound ran dry in every run");
+  }
+
+ private:
+  void showPlayStoreAndQuit(int& underruns) {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = QStringLiteral(PINDRAKE_SMOKE_OUTPUT);
@@ -139,6 +165,7 @@ class SmokeTest : public QObject {
     QTest::qWait(1500);
 
     QVERIFY2(chartShown(shot, w), "no chart in the window while it plays");
+    underruns = x.pulse().underruns();
 
     // "Quit Pindrake" from the window's menu: open "Pindrake" (Alt+P), take its item.
     x.press(QStringLiteral("alt+p"));
@@ -156,13 +183,16 @@ class SmokeTest : public QObject {
     const QByteArray said = log.readAll();
     QVERIFY2(!said.contains("qrc:/"), "the program's QML warned (its output follows)");
 
+    QVERIFY2(!said.contains("ALSA lib") && !said.contains("jack") && !said.contains("Jack"),
+             "the sound device scan printed (the program's output follows)");
+
     const std::vector<float> sound = heardRec.samples();
     checkWhatWasHeard(heardRec, sound, played, stopped);
     if (QTest::currentTestFailed()) return;
-    checkWhenItWasHeard(heardRec, sound, chart, moves, {played, stopped, replayed, paused});
-    if (QTest::currentTestFailed()) return;
-    QVERIFY2(!said.contains("ALSA lib") && !said.contains("jack") && !said.contains("Jack"),
-             "the sound device scan printed (the program's output follows)");
+    if (underruns == 0) {
+      checkWhenItWasHeard(heardRec, sound, chart, moves, {played, stopped, replayed, paused});
+      if (QTest::currentTestFailed()) return;
+    }
 
     SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
                         SQLite::OPEN_READONLY);
@@ -175,7 +205,6 @@ class SmokeTest : public QObject {
     QCOMPARE(demos.getColumn(0).getInt(), 6);  // the five demo charts and the link's chart
   }
 
- private:
   struct Asked {
     double played, stopped, replayed, paused;
   };
@@ -212,7 +241,7 @@ class SmokeTest : public QObject {
         pindrake::core::expandForm(chart.cells, 3, pindrake::core::TimeSignature::DEFAULT));
     QVERIFY2(moves.size() >= 3, qPrintable(QStringLiteral("the highlight moved %1 times").arg(moves.size())));
     QString lags;
-    double worst = 0;
+    double earliest = 0, latest = 0;
     for (const HighlightMove& m : moves) {
       double lag = 1e9;
       for (const auto& [start, length] : pulses.bars) {
@@ -220,10 +249,13 @@ class SmokeTest : public QObject {
         if (std::fabs(d) < std::fabs(lag)) lag = d;
       }
       lags += QString::number(lag, 'f', 3) + QLatin1Char(' ');
-      if (std::fabs(lag) > std::fabs(worst)) worst = lag;
+      earliest = std::min(earliest, lag);
+      latest = std::max(latest, lag);
     }
     qInfo("the highlight moved after the bar was heard to begin by %s s", qPrintable(lags));
-    QVERIFY2(std::fabs(worst) <= 0.03, qPrintable(QStringLiteral("highlight off by %1 s").arg(worst)));
+    QVERIFY2(earliest >= -0.03, qPrintable(QStringLiteral("highlight early by %1 s").arg(-earliest)));
+    QVERIFY2(latest <= HIGHLIGHT_LATE_SEC,
+             qPrintable(QStringLiteral("highlight late by %1 s").arg(latest)));
 
     const std::optional<std::size_t> stopEnd = heard::silentFrom(sound, rec.indexAt(asked.stopped));
     QVERIFY2(stopEnd, "no sound to stop, or it never stopped");

@@ -41,11 +41,13 @@ PulseServer::PulseServer(const QString& home) : home_(home) {
   daemon_.setProcessEnvironment(environment());
   endWithThisProcess(daemon_);
   daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const QString log = QStringLiteral("--log-target=file:") + home_ + QStringLiteral("/pulse.log");
   daemon_.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
                         QStringLiteral("--load=module-null-sink sink_name=out"),
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1"),
-                        QStringLiteral("--load=module-always-sink")});
+                        QStringLiteral("--load=module-always-sink"),
+                        QStringLiteral("--log-level=debug"), log});
   if (!daemon_.waitForStarted(5000)) return;
   const QString socket = runtime() + QStringLiteral("/pulse/native");
   for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
@@ -53,6 +55,13 @@ PulseServer::PulseServer(const QString& home) : home_(home) {
 }
 
 PulseServer::~PulseServer() { endChild(daemon_); }
+
+int PulseServer::underruns() const {
+  QFile log(home_ + QStringLiteral("/pulse.log"));
+  if (!log.open(QIODevice::ReadOnly)) return 0;
+  // The server's words for it: "Implicit underrun of '<stream>'" (or "Actual …").
+  return static_cast<int>(log.readAll().count("underrun of '"));
+}
 
 QProcessEnvironment PulseServer::environment() const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

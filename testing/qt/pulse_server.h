@@ -1,5 +1,7 @@
 // A private PulseAudio server with one null sink "out" for a test, so that PortAudio's
-// ALSA default plays into it and `parec -d out.monitor` records what was played.
+// ALSA default plays into it and `parec -d out.monitor` records what was played. The
+// server writes its log, down to debug lines, into pulse.log under its home: there it
+// says each time a stream ran dry.
 //
 //   PulseServer server(tempDir.path());
 //   if (server.up()) child.setProcessEnvironment(server.environment());
@@ -33,6 +35,10 @@ class PulseServer {
   QString runtime() const { return home_ + QStringLiteral("/run"); }
   // The system environment with XDG_RUNTIME_DIR and HOME pointing at the server.
   QProcessEnvironment environment() const;
+  // How often a stream has run dry so far: each time the server played silence for want
+  // of sound from a client too busy to hand it over in time. What was heard after such
+  // an underrun comes later than it was played.
+  int underruns() const;
 
  private:
   QString home_;
