@@ -488,7 +488,9 @@ class WindowTest : public QObject {
     QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
     QProcess program;
     const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
-    const QString started = startToChart(x, program, {}, dir.filePath(QStringLiteral("program.log")));
+    const QString programLog = dir.filePath(QStringLiteral("program.log"));
+    const auto showLog = qScopeGuard([&programLog] { printFile(programLog); });
+    const QString started = startToChart(x, program, {}, programLog);
     QVERIFY2(started.isEmpty(), qPrintable(started));
     x.press(QStringLiteral("ctrl+e"));
 
@@ -698,7 +700,10 @@ class WindowTest : public QObject {
     x.start(program, QStringLiteral(PINDRAKE_PROGRAM), args, log);
     if (!program.waitForStarted(10000)) return QStringLiteral("the program did not start");
     w_ = x.window();
-    if (w_.width <= 0) return QStringLiteral("no window; ") + x.xState();
+    if (w_.width <= 0) {
+      const bool runs = program.state() == QProcess::Running;
+      return QStringLiteral("no window (the program %1); ").arg(runs ? "runs" : "has ended") + x.xState();
+    }
     if (!within(90000, [&] { return chartShown(x.screen().grab(), w_); })) {
       return QStringLiteral("the window shows no chart");
     }

@@ -213,6 +213,16 @@ QString ProgramScreen::xState() const {
     const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
     said += QStringLiteral("; it wrote:\n") + QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 8)).join('\n'));
   }
+  if (x_.state() == QProcess::Running) {
+    const QByteArray shown = runTool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("."),
+                                      QStringLiteral("getwindowname"), QStringLiteral("%@")},
+                                     env_, 5000)
+                                 .trimmed();
+    said += QStringLiteral("\nwindows shown: ") +
+            (shown.isEmpty() ? QStringLiteral("none") : QString::fromUtf8(shown).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+  }
   return said;
 }
 

@@ -118,7 +118,8 @@ class ProgramScreen {
   ProgramScreen& operator=(const ProgramScreen&) = delete;
 
   bool xUp() const { return xUp_; }
-  // Whether the X server still runs, and the last lines it wrote, for a report.
+  // Whether the X server still runs, the last lines it wrote and the windows it shows,
+  // for a report.
   QString xState() const;
   const PulseServer& pulse() const { return pulse_; }
   // The environment a program needs here: the display, the sound server, a library
