@@ -72,6 +72,17 @@ void printFile(const QString& path) {
   if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
 }
 
+// The share of `area` in per cent lighter than the iReal Pro dialog's list (grey 236):
+// a menu's panel over it.
+int lightPixels(const QImage& shot, const QRect& area) {
+  const QRect r = area.intersected(shot.rect());
+  if (r.isEmpty()) return 0;
+  int light = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) light += qGray(shot.pixel(x, y)) > 241 ? 1 : 0;
+  return 100 * light / (r.width() * r.height());
+}
+
 // How many pixels of `area` differ between two looks at the screen.
 int changed(const QImage& a, const QImage& b, const QRect& area) {
   int n = 0;
@@ -592,35 +603,49 @@ class WindowTest : public QObject {
     const QImage top = x.screen().grab();
     top.save(out + QStringLiteral("/ireal-large.png"));
     x.scroll(w_.x + 640, w_.y + 430, 30);
-    QTest::qWait(700);
-    const QImage scrolled = x.screen().grab();
+    QImage scrolled;
+    within(10000, [&] {
+      scrolled = x.screen().grab();
+      return irealSongsListed(scrolled, w_) && changed(top, scrolled, list) > 2000;
+    });
     QVERIFY2(irealSongsListed(scrolled, w_), "no songs after the scroll");
     QVERIFY2(changed(top, scrolled, list) > 2000, "the wheel did not scroll the list");
+    QTest::qWait(300);
     x.click(w_.x + 720, w_.y + 190);
-    QTest::qWait(1500);
-    QVERIFY2(!irealSongsListed(x.screen().grab(), w_), "the dialog stayed open after a click on a song");
+    QVERIFY2(irealDialogCloses(x), "the dialog stayed open after a click on a song");
 
     // A playlist chosen from the menu, its first song opened.
     QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
     x.click(w_.x + 420, w_.y + 128);  // the playlist menu, "All songs"
-    QTest::qWait(700);
+    // The menu's light panel covers the list below the button.
+    const QRect menuPanel(w_.x + 400, w_.y + 260, 100, 300);
+    QVERIFY2(within(10000, [&] { return lightPixels(x.screen().grab(), menuPanel) > 80; }),
+             "the playlist menu did not open");
+    QTest::qWait(300);
     x.screen().grab().save(out + QStringLiteral("/ireal-large-menu.png"));
     x.click(w_.x + 422, w_.y + 202);  // "Playlist 2"
-    QTest::qWait(700);
-    QVERIFY2(irealSongsListed(x.screen().grab(), w_), "the playlist lists no songs");
+    QVERIFY2(within(10000, [&] {
+               const QImage shot = x.screen().grab();
+               return lightPixels(shot, menuPanel) < 20 && irealSongsListed(shot, w_);
+             }),
+             "the playlist lists no songs");
+    QTest::qWait(300);
     x.screen().grab().save(out + QStringLiteral("/ireal-large-playlist.png"));
     x.click(w_.x + 720, w_.y + 190);
-    QTest::qWait(1500);
+    QVERIFY2(irealDialogCloses(x), "the dialog stayed open after a click on a song of the playlist");
 
     // A search, its one song opened.
     QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
     x.click(w_.x + 766, w_.y + 128);  // the search field
     QTest::qWait(300);
     x.type(QStringLiteral("Song 7000"));
-    QTest::qWait(700);
+    // One song found leaves the list short of the whole screen of titles.
+    QVERIFY2(within(10000, [&] { return !irealSongsListed(x.screen().grab(), w_); }),
+             "the search left the whole list");
+    QTest::qWait(300);
     x.screen().grab().save(out + QStringLiteral("/ireal-large-search.png"));
     x.click(w_.x + 720, w_.y + 190);
-    QTest::qWait(1500);
+    QVERIFY2(irealDialogCloses(x), "the dialog stayed open after a click on the song found");
 
     x.press(QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForFinished(60000), "the program did not quit");
@@ -757,6 +782,13 @@ class WindowTest : public QObject {
     const bool listed = within(60000, [&] { return irealSongsListed(x.screen().grab(), w_); });
     QTest::qWait(300);
     return listed;
+  }
+
+  // Whether the iReal Pro dialog has gone, its list no longer on the screen.
+  bool irealDialogCloses(ProgramScreen& x) {
+    const bool closed = within(30000, [&] { return !irealSongsListed(x.screen().grab(), w_); });
+    QTest::qWait(300);
+    return closed;
   }
 
   // Space starts the band (heard within a second and a half) and Space stops it.

@@ -167,7 +167,10 @@ ProgramScreen::ProgramScreen(const QString& dir)
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   // A display found free can be taken by another test's server before this one binds
   // it, and a socket can be there before its server answers: the server is up once a
-  // client has connected to it, else the next free display is tried.
+  // client has connected to it, else the next free display is tried. Without -noreset
+  // the server starts afresh each time its last client leaves (the look that found it
+  // up, each xdotool call while the program starts), and drops a client that connects
+  // meanwhile: the program then stopped at once, unable to connect.
   int display = 0;
   for (int attempt = 0; attempt < 3 && !xUp_ && !xvfb.isEmpty(); ++attempt) {
     display = freeDisplay(display + 1);
@@ -179,7 +182,7 @@ ProgramScreen::ProgramScreen(const QString& dir)
     x_.setStandardOutputFile(xLog_);
     x_.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(WIDTH).arg(HEIGHT), QStringLiteral("-fbdir"), dir,
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (x_.waitForStarted(5000)) {
       within(20000, [&] {
         xUp_ = x_.state() == QProcess::Running && answers(display);
@@ -188,6 +191,7 @@ ProgramScreen::ProgramScreen(const QString& dir)
     }
     if (!xUp_) endChild(x_);
   }
+  display_ = display;
   env_ = pulse_.environment();
   env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
   env_.insert(QStringLiteral("XDG_DATA_HOME"), QDir(dir).filePath(QStringLiteral("data")));
@@ -214,6 +218,8 @@ QString ProgramScreen::xState() const {
     said += QStringLiteral("; it wrote:\n") + QString::fromUtf8(lines.mid(std::max<qsizetype>(0, lines.size() - 8)).join('\n'));
   }
   if (x_.state() == QProcess::Running) {
+    said += answers(display_) ? QStringLiteral("\na client connects to it now")
+                              : QStringLiteral("\nno client connects to it now");
     const QByteArray shown = runTool(QStringLiteral("xdotool"),
                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                       QStringLiteral("--name"), QStringLiteral("."),

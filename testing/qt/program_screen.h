@@ -153,6 +153,7 @@ class ProgramScreen {
  private:
   QProcess x_;
   QString xLog_;  // what the X server writes
+  int display_ = 0;
   bool xUp_ = false;
   PulseServer pulse_;
   QProcessEnvironment env_;
