@@ -276,8 +276,8 @@ struct ChartMeta {
   std::optional<std::string> composer;  // given name first
   std::optional<std::string> style;
   std::string key;                      // one of the seventeen root names
-  bool minor;
-  TimeSignature timeSignature;
+  bool minor = false;
+  TimeSignature timeSignature = TimeSignature::DEFAULT;
   std::optional<int32_t> tempo;
   std::optional<int32_t> transpose;
   std::optional<std::string> compStyle;  // playback style, may end in " 2x" or " .5x"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <sstream>
 #include <unordered_set>
 
@@ -11,6 +13,17 @@ namespace {
 ChartMeta withCompStyle(std::optional<std::string> comp, std::optional<std::string> style) {
   return ChartMeta{"T", std::nullopt, std::move(style), "C", false, TimeSignature::DEFAULT,
                    std::nullopt, std::nullopt, std::move(comp), std::nullopt};
+}
+
+// A chart made in code that names no mode or metre is major and in 4/4, whatever the
+// memory it is made in held before (the player reads the mode for the key it plays in).
+TEST(ChartMeta, UnnamedModeAndMetreAreMajorAndFourFour) {
+  alignas(ChartMeta) unsigned char memory[sizeof(ChartMeta)];
+  std::memset(memory, 0x20, sizeof memory);
+  auto* meta = new (memory) ChartMeta;
+  EXPECT_FALSE(meta->minor);
+  EXPECT_EQ(meta->timeSignature, TimeSignature::DEFAULT);
+  meta->~ChartMeta();
 }
 
 TEST(ChartMeta, PlaybackStyleAndBarLengthFromTheCompStyle) {
