@@ -171,10 +171,10 @@ ProgramScreen::ProgramScreen(const QString& dir)
   // the server starts afresh each time its last client leaves (the look that found it
   // up, each xdotool call while the program starts), and drops a client that connects
   // meanwhile: the program then stopped at once, unable to connect.
-  int display = 0;
   for (int attempt = 0; attempt < 3 && !xUp_ && !xvfb.isEmpty(); ++attempt) {
-    display = freeDisplay(display + 1);
+    const int display = freeDisplay(display_ + 1);
     if (display <= 0) break;
+    display_ = display;
     endWithThisProcess(x_);
     // Into a file: a pipe nobody reads while the test waits could fill and stop the server.
     xLog_ = QDir(dir).filePath(QStringLiteral("Xvfb-%1.log").arg(display));
@@ -191,9 +191,8 @@ ProgramScreen::ProgramScreen(const QString& dir)
     }
     if (!xUp_) endChild(x_);
   }
-  display_ = display;
   env_ = pulse_.environment();
-  env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+  env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display_));
   env_.insert(QStringLiteral("XDG_DATA_HOME"), QDir(dir).filePath(QStringLiteral("data")));
   env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env_.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
