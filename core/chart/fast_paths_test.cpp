@@ -139,9 +139,11 @@ TEST(FastPaths, PercentEncodingAgreesWithTheByteByByteVersion) {
   Draws d;
   for (int i = 0; i < 5000; ++i) {
     std::string s;
-    const std::size_t n = d.below(40);
+    // Every tenth text is about a kilobyte long: some are encoded on the stack, some
+    // are too long for it.
+    const std::size_t n = i % 10 == 0 ? 950 + d.below(150) : d.below(40);
     for (std::size_t k = 0; k < n; ++k) s.push_back(static_cast<char>(d.below(256)));
-    ASSERT_EQ(UriCodec::encode(s), referenceEncode(s));
+    ASSERT_EQ(UriCodec::encode(s), referenceEncode(s)) << "length " << n;
   }
 }
 

@@ -64,22 +64,39 @@ std::size_t finishRun(std::string& out, std::size_t start, std::size_t end) {
 
 }  // namespace
 
-void internal::appendPercentEncoded(std::string& out, std::string_view in) {
-  std::size_t length = 0;
-  for (char ch : in) length += kEncoded[static_cast<unsigned char>(ch)].length;
-  // Every byte writes three characters and keeps as many as its form has; the
-  // two spare characters at the end take the last byte's extra ones.
-  std::size_t at = out.size();
-  out.resize(at + length + 2);
-  char* p = out.data();
+namespace {
+
+// Writes the encoded form of `in` from `p`, which has room for four characters a
+// byte; returns the end. Each byte writes its whole table entry and keeps as many
+// characters as its form has: the next byte writes over the rest.
+char* writeEncoded(char* p, std::string_view in) {
+  static_assert(sizeof(EncodedByte) == 4);
   for (char ch : in) {
     const EncodedByte& e = kEncoded[static_cast<unsigned char>(ch)];
-    p[at] = e.text[0];
-    p[at + 1] = e.text[1];
-    p[at + 2] = e.text[2];
-    at += e.length;
+    std::memcpy(p, &e, sizeof e);
+    p += e.length;
   }
-  out.resize(at);
+  return p;
+}
+
+}  // namespace
+
+void internal::appendPercentEncoded(std::string& out, std::string_view in) {
+  // A song record fits on the stack at its longest encoding: written there in one
+  // pass, it is appended at its exact length.
+  constexpr std::size_t kRoom = 4096;
+  if (in.size() <= kRoom / sizeof(EncodedByte)) {
+    char room[kRoom];
+    const char* end = writeEncoded(room, in);
+    out.append(room, static_cast<std::size_t>(end - room));
+    return;
+  }
+  std::size_t length = 0;
+  for (char ch : in) length += kEncoded[static_cast<unsigned char>(ch)].length;
+  // The spare characters at the end take the last byte's extra ones.
+  const std::size_t at = out.size();
+  out.resize(at + length + sizeof(EncodedByte));
+  out.resize(static_cast<std::size_t>(writeEncoded(out.data() + at, in) - out.data()));
 }
 
 // The byte of the "%XX" escape at `i`, or -1 when none starts there; `i` + 2 is
