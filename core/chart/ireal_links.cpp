@@ -127,6 +127,7 @@ std::optional<std::string_view> viewOf(const std::optional<std::string>& field) 
 // The meter of the first time-signature mark, else 4/4.
 TimeSignature firstMeter(const std::vector<IRealCell>& cells) {
   for (const IRealCell& cell : cells) {
+    if (!cell.hasMarks()) continue;  // most cells: read without their extras
     for (const std::string& a : cell.annots()) {
       if (auto ts = IReal::decodeTimeSig(a)) return *ts;
     }
@@ -225,14 +226,15 @@ std::optional<IRealChart> readSong(std::string_view record, std::vector<std::str
   return chartOf(f, linkOf(record));
 }
 
+// A well-formed link without its scheme, percent-decoded.
+std::string decodedWellFormed(std::string_view link) {
+  return UriCodec::decode(dropScheme(text::trim(link)));
+}
+
 // The link without its scheme, percent-decoded.
 std::string decodedLink(std::string_view link) {
-  std::string cleaned;
-  if (!text::isValidUtf8(link)) {
-    cleaned = text::sanitize(link);
-    link = cleaned;
-  }
-  return UriCodec::decode(dropScheme(text::trim(link)));
+  if (text::isValidUtf8(link)) return decodedWellFormed(link);
+  return decodedWellFormed(text::sanitize(link));
 }
 
 // The song records of a decoded link, the playlist name dropped.
@@ -252,9 +254,8 @@ std::vector<std::string_view> recordsOf(std::string_view decoded) {
   return songs;
 }
 
-// The readable songs of a link, appended to `charts`.
-void appendPlaylist(std::string_view link, std::vector<IRealChart>& charts) {
-  const std::string decoded = decodedLink(link);
+// The readable songs of a decoded link, appended to `charts`.
+void appendSongs(std::string_view decoded, std::vector<IRealChart>& charts) {
   const std::vector<std::string_view> songs = recordsOf(decoded);
   const internal::CellTokenScope sharedTokens;
   const std::size_t wanted = charts.size() + songs.size();
@@ -263,6 +264,11 @@ void appendPlaylist(std::string_view link, std::vector<IRealChart>& charts) {
   for (std::string_view song : songs) {
     if (auto chart = readSong(song, pieces)) charts.push_back(std::move(*chart));
   }
+}
+
+// The readable songs of a link, appended to `charts`.
+void appendPlaylist(std::string_view link, std::vector<IRealChart>& charts) {
+  appendSongs(decodedLink(link), charts);
 }
 
 }  // namespace
@@ -275,11 +281,13 @@ std::vector<IRealChart> IReal::parse(std::string_view input) {
   }
   const internal::CellTokenScope sharedTokens;
   std::vector<IRealChart> charts;
+  // The links of a well-formed text are well-formed: they begin and end at ASCII
+  // characters.
   const std::string_view trimmed = text::trim(input);
   if (startsWithScheme(trimmed)) {
-    for (std::string_view link : splitLinks(trimmed)) appendPlaylist(link, charts);
+    for (std::string_view link : splitLinks(trimmed)) appendSongs(decodedWellFormed(link), charts);
   } else {
-    for (const std::string& link : links(input)) appendPlaylist(link, charts);
+    for (const std::string& link : links(input)) appendSongs(decodedWellFormed(link), charts);
   }
   if (charts.empty()) throw ChartNotFound();
   return charts;
