@@ -225,10 +225,11 @@ void unwrapMusic(std::string_view music, std::string& out) {
 // Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  // `cellCount` cells at the most, all made at once; their tokens and extras are
-  // those of `reading`.
-  CellBuilder(std::size_t cellCount, internal::MusicReading& reading)
-      : cells_(cellCount), reading_(reading) {
+  // Room for `cellCount` cells, the most there can be; each is made as it is
+  // reached. Their tokens and extras are those of `reading`.
+  CellBuilder(std::size_t cellCount, internal::MusicReading& reading) : reading_(reading) {
+    cells_.reserve(cellCount);
+    cells_.emplace_back();
     reading_.annots.clear();
     reading_.comments.clear();
   }
@@ -277,13 +278,17 @@ class CellBuilder {
       closeCell();
       previous_ = current;
       ++current_;
+      cells_.emplace_back();
     }
   }
 
   std::vector<IRealCell> finish() {
     // A cell opened by the last token's advance holds nothing: the text ended.
-    if (!lastAdvanced_) closeCell();
-    cells_.resize(lastAdvanced_ ? current_ : current_ + 1);
+    if (lastAdvanced_) {
+      cells_.pop_back();
+    } else {
+      closeCell();
+    }
     return std::move(cells_);
   }
 
@@ -329,12 +334,11 @@ class CellBuilder {
   bool lastAdvanced_ = false;
 };
 
+// `advancing` is how many of the tokens complete a cell.
 std::vector<IRealCell> buildCells(const std::vector<internal::MusicToken>& tokens,
-                                  internal::MusicReading& reading) {
+                                  std::size_t advancing, internal::MusicReading& reading) {
   // One cell to start with and one more after every token that completes one.
-  std::size_t count = 1;
-  for (const internal::MusicToken& t : tokens) count += internal::advances(t.kind) ? 1 : 0;
-  CellBuilder builder(count, reading);
+  CellBuilder builder(advancing + 1, reading);
   for (const internal::MusicToken& t : tokens) builder.add(t);
   return builder.finish();
 }
@@ -423,8 +427,8 @@ std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading&
   replaceMarks(work);
   reading.marks.clear();
   reading.marks.reserve(work.size() / 2 + 16);  // room for the tokens of most texts
-  internal::tokenise(text::trim(work), reading.marks);
-  return buildCells(reading.marks, reading);
+  const std::size_t advancing = internal::tokenise(text::trim(work), reading.marks);
+  return buildCells(reading.marks, advancing, reading);
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TokenKind markKind(std::string_view t) {
 
 // Each token pattern has its own first characters, so the first character picks
 // the one to try.
-void tokenise(std::string_view s, std::vector<MusicToken>& out) {
+std::size_t tokenise(std::string_view s, std::vector<MusicToken>& out) {
+  std::size_t advancing = 0;
   std::size_t pos = 0;
   while (pos < s.size()) {
     const std::string_view rest = s.substr(pos);
@@ -170,9 +171,12 @@ void tokenise(std::string_view s, std::vector<MusicToken>& out) {
     }
     if (len == 0) len = charLength(s, pos);
     const std::string_view t = rest.substr(0, len);
-    out.push_back(MusicToken{t, chord ? TokenKind::Chord : markKind(t)});
+    const TokenKind kind = chord ? TokenKind::Chord : markKind(t);
+    out.push_back(MusicToken{t, kind});
+    advancing += advances(kind) ? 1 : 0;
     pos += len;
   }
+  return advancing;
 }
 
 std::optional<AlternateSplit> splitAlternate(std::string_view chord) {

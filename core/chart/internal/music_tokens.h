@@ -65,8 +65,9 @@ inline bool advances(TokenKind kind) {
   return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
 }
 
-// The tokens of `s` in order, appended to `out`; "," separators are dropped.
-void tokenise(std::string_view s, std::vector<MusicToken>& out);
+// The tokens of `s` in order, appended to `out`; "," separators are dropped. Returns
+// how many of them complete a cell.
+std::size_t tokenise(std::string_view s, std::vector<MusicToken>& out);
 
 // "^(.*?)\(([^)]*)\)\s*$": the main text and the alternate text of a chord token.
 struct AlternateSplit {
