@@ -401,18 +401,20 @@ TEST(FastPaths, CellReadingAgreesWithTheStraightforwardReaderOnChangedTexts) {
 }
 
 TEST(FastPaths, SubstitutionsAgreeWithTheStraightforwardReaderAtEveryOffset) {
-  // Matches that begin at every byte of a word, run across the next one, or end
-  // the text; the commas before them are read as nothing.
+  // Matches that begin at every byte of a word or a block of sixteen, run across
+  // the next one, or end the text; the commas before them are read as nothing.
   const std::vector<std::string> bodies = {
       "LZ",         "XyQ",         "Kcl",         "ZL",          "lcK",        "QyX",
       "C7LZD7XyQ",  "KclLZXyQKcl", "ZLZL",        "LZLZ",        "lcKcl",      "QyXyQ",
       "KcKcl",      "XyXyQ",       "LLZZ",        "C ZLlcKQyXD", "T44C^7XyQLZG7Z"};
   for (const std::string& body : bodies) {
-    for (std::size_t shift = 0; shift < 24; ++shift) {
+    for (std::size_t shift = 0; shift < 48; ++shift) {
       const std::string s = std::string(shift, ',') + body;
       SCOPED_TRACE(s);
-      ASSERT_EQ(IReal::parseCells(s), referenceParsePlainCells(s));
-      ASSERT_EQ(IReal::parseCells(s + "C"), referenceParsePlainCells(s + "C"));
+      // Read whole, followed by a chord, and with a block more of text after it.
+      for (const std::string& t : {s, s + "C", s + std::string(20, ',') + "C"}) {
+        ASSERT_EQ(IReal::parseCells(t), referenceParsePlainCells(t)) << "music: " << t;
+      }
     }
   }
 }

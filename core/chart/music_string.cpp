@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/chart/internal/cell_tokens.h"
 #include "core/chart/internal/music_tokens.h"
 #include "core/chart/internal/short_copy.h"
@@ -101,6 +105,75 @@ void replaceAt(char* p, Begun& before) {
 
 }  // namespace lanes
 
+#if defined(__SSE2__)
+// The same passes sixteen bytes at a time, where SSE2 is there (on every x86-64
+// machine); the text's last bytes are left to the eight-byte words.
+namespace blocks {
+
+using Block = __m128i;
+
+Block load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Block*>(p)); }
+
+// 0xFF in the bytes of `v` that are `c`, 0 in the others.
+Block is(Block v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+Block both(Block a, Block b) { return _mm_and_si128(a, b); }
+Block either(Block a, Block b) { return _mm_or_si128(a, b); }
+
+// Whether "ZL", "lcK" or "QyX" begins in one of the sixteen bytes at `p`, which has
+// eighteen readable bytes.
+bool swapBegins(const char* p) {
+  const Block a = load(p);
+  const Block b = load(p + 1);
+  const Block c = load(p + 2);
+  const Block zl = both(is(a, 'Z'), is(b, 'L'));
+  const Block lck = both(both(is(a, 'l'), is(b, 'c')), is(c, 'K'));
+  const Block qyx = both(both(is(a, 'Q'), is(b, 'y')), is(c, 'X'));
+  return _mm_movemask_epi8(either(either(zl, lck), qyx)) != 0;
+}
+
+// Where "Kcl", "LZ" and "XyQ" begin in sixteen bytes: 0xFF in their first bytes.
+struct Begun {
+  Block kcl = _mm_setzero_si128();
+  Block lz = _mm_setzero_si128();
+  Block xyq = _mm_setzero_si128();
+};
+
+// `now` moved `places` bytes on, with the last bytes of `before` in front of it.
+template <int places>
+Block movedOn(Block now, Block before) {
+  return either(_mm_slli_si128(now, places), _mm_srli_si128(before, 16 - places));
+}
+
+// lanes::replaceAt for the sixteen bytes at `p`, which has eighteen readable bytes.
+void replaceAt(char* p, Begun& before) {
+  const Block a = load(p);
+  const Block b = load(p + 1);
+  const Block c = load(p + 2);
+  const Begun now{both(both(is(a, 'K'), is(b, 'c')), is(c, 'l')), both(is(a, 'L'), is(b, 'Z')),
+                  both(both(is(a, 'X'), is(b, 'y')), is(c, 'Q'))};
+  const Block kcl2 = movedOn<2>(now.kcl, before.kcl);
+  const Block space = either(either(either(now.lz, now.xyq), movedOn<1>(now.xyq, before.xyq)),
+                             either(movedOn<2>(now.xyq, before.xyq), movedOn<1>(now.kcl, before.kcl)));
+  const Block bar = either(now.kcl, movedOn<1>(now.lz, before.lz));
+  const Block kept = _mm_andnot_si128(either(either(space, bar), kcl2), a);
+  const Block written = either(either(both(space, _mm_set1_epi8(' ')), both(bar, _mm_set1_epi8('|'))),
+                               both(kcl2, _mm_set1_epi8('x')));
+  _mm_storeu_si128(reinterpret_cast<Block*>(p), either(kept, written));
+  before = now;
+}
+
+// The last eight bytes of each, as the eight-byte words carry them on.
+lanes::Begun lastWords(const Begun& b) {
+  auto high = [](Block v) {
+    return static_cast<lanes::Word>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+  };
+  return {high(b.kcl), high(b.lz), high(b.xyq)};
+}
+
+}  // namespace blocks
+#endif
+
 // The last bytes of a text, fewer than ten, in a buffer padded with zero bytes so
 // that its words can be read whole; zero bytes begin and continue no match.
 class PaddedTail {
@@ -139,6 +212,11 @@ void swapMarksFrom(std::string& s, std::size_t from) {
 // looked at one by one from the first eight where one begins.
 void swapMarks(std::string& s) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 18 <= s.size(); i += 16) {
+    if (blocks::swapBegins(s.data() + i)) return swapMarksFrom(s, i);
+  }
+#endif
   while (i + 10 <= s.size()) {
     if (lanes::swapBegins(s.data() + i)) return swapMarksFrom(s, i);
     i += 8;
@@ -152,6 +230,11 @@ void swapMarks(std::string& s) {
 void replaceMarks(std::string& s) {
   lanes::Begun before;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  blocks::Begun begun;
+  for (; i + 18 <= s.size(); i += 16) blocks::replaceAt(s.data() + i, begun);
+  before = blocks::lastWords(begun);
+#endif
   for (; i + 10 <= s.size(); i += 8) lanes::replaceAt(s.data() + i, before);
   // The second word of the tail holds only the ends of matches the first began.
   PaddedTail tail(s, i);
