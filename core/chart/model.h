@@ -180,7 +180,9 @@ class CellExtras {
 // gives it extras of its own.
 class IRealCell {
  public:
-  IRealCell() = default;
+  // Written out, not defaulted: a cell made as a vector grows is then its fields'
+  // own few stores, without the whole record zeroed before them.
+  IRealCell() noexcept {}  // NOLINT(modernize-use-equals-default)
   IRealCell(const CellDraft& draft);  // NOLINT(google-explicit-constructor): reads as a cell
   IRealCell(const IRealCell& other);
   IRealCell(IRealCell&& other) noexcept;

@@ -308,11 +308,10 @@ void unwrapMusic(std::string_view music, std::string& out) {
 // Builds the cells from the tokens one after the other.
 class CellBuilder {
  public:
-  // Room for `cellCount` cells, the most there can be; each is made as it is
-  // reached. Their tokens and extras are those of `reading`.
-  CellBuilder(std::size_t cellCount, internal::MusicReading& reading) : reading_(reading) {
-    cells_.reserve(cellCount);
-    cells_.emplace_back();
+  // `cellCount` cells at the most, all made at once; their tokens and extras are
+  // those of `reading`.
+  CellBuilder(std::size_t cellCount, internal::MusicReading& reading)
+      : cells_(cellCount), reading_(reading) {
     reading_.annots.clear();
     reading_.comments.clear();
   }
@@ -361,17 +360,13 @@ class CellBuilder {
       closeCell();
       previous_ = current;
       ++current_;
-      cells_.emplace_back();
     }
   }
 
   std::vector<IRealCell> finish() {
     // A cell opened by the last token's advance holds nothing: the text ended.
-    if (lastAdvanced_) {
-      cells_.pop_back();
-    } else {
-      closeCell();
-    }
+    if (!lastAdvanced_) closeCell();
+    cells_.resize(lastAdvanced_ ? current_ : current_ + 1);
     return std::move(cells_);
   }
 
