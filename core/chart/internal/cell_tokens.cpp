@@ -1,6 +1,10 @@
 #include "core/chart/internal/cell_tokens.h"
 
+#include <bit>
+#include <cstring>
+
 #include "core/chart/internal/music_tokens.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/ireal.h"
 
 namespace pindrake::core::internal {
@@ -9,16 +13,17 @@ namespace {
 thread_local MusicReading* currentReading = nullptr;
 
 constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
+static_assert(std::endian::native == std::endian::little);
 
 // A text of up to seven bytes is its own key: its bytes and, in the top byte, its
 // length. A longer one's key is a hash of it, with every bit of the top byte set.
 uint64_t keyOf(std::string_view text) {
   if (text.size() < 8) {
-    uint64_t key = uint64_t{text.size()} << 56;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      key |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-    }
-    return key;
+    char bytes[8] = {};
+    copyShort(text, bytes);
+    uint64_t key;
+    std::memcpy(&key, bytes, sizeof key);  // the first byte lowest: the machines are little-endian
+    return key | uint64_t{text.size()} << 56;
   }
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
