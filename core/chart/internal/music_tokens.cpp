@@ -147,7 +147,7 @@ std::size_t tokenise(std::string_view s, std::vector<MusicToken>& out) {
   std::size_t advancing = 0;
   std::size_t pos = 0;
   while (pos < s.size()) {
-    const std::string_view rest = s.substr(pos);
+    const std::string_view rest(s.data() + pos, s.size() - pos);
     std::size_t len = 0;
     bool chord = false;
     switch (rest[0]) {
@@ -170,7 +170,7 @@ std::size_t tokenise(std::string_view s, std::vector<MusicToken>& out) {
         break;
     }
     if (len == 0) len = charLength(s, pos);
-    const std::string_view t = rest.substr(0, len);
+    const std::string_view t(rest.data(), len);  // every match lies within the rest
     const TokenKind kind = chord ? TokenKind::Chord : markKind(t);
     out.push_back(MusicToken{t, kind});
     advancing += advances(kind) ? 1 : 0;
