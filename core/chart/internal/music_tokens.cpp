@@ -1,5 +1,7 @@
 #include "core/chart/internal/music_tokens.h"
 
+#include <array>
+
 #include "core/chart/text.h"
 
 namespace pindrake::core::internal {
@@ -47,10 +49,20 @@ std::size_t matchBassAndAlternate(std::string_view s, std::size_t pos) {
   return pos;
 }
 
-bool isQualityChar(char c) {
-  return c == '+' || c == '-' || c == '^' || text::isAsciiDigit(c) || c == 'h' || c == 'o' ||
-         c == 'b' || c == '#';
-}
+// What a byte is to the quality of a chord: one of "+-^0-9hob#", the first letter
+// of "sus", "alt" or "add", or neither. Looked up: every chord's quality is read
+// this way, a byte at a time.
+enum class QualityByte : uint8_t { None, Char, WordStart };
+
+constexpr std::array<QualityByte, 256> kQualityBytes = [] {
+  std::array<QualityByte, 256> t{};
+  for (char c : std::string_view("+-^0123456789hob#")) {
+    t[static_cast<unsigned char>(c)] = QualityByte::Char;
+  }
+  t['s'] = QualityByte::WordStart;
+  t['a'] = QualityByte::WordStart;
+  return t;
+}();
 
 }  // namespace
 
@@ -93,10 +105,11 @@ std::size_t matchChord(std::string_view s) {
   std::size_t pos = 1;
   if (pos < s.size() && (s[pos] == 'b' || s[pos] == '#')) ++pos;
   while (pos < s.size()) {
-    if (isQualityWordAt(s, pos)) {
-      pos += 3;
-    } else if (isQualityChar(s[pos])) {
+    const QualityByte kind = kQualityBytes[static_cast<unsigned char>(s[pos])];
+    if (kind == QualityByte::Char) {
       ++pos;
+    } else if (kind == QualityByte::WordStart && isQualityWordAt(s, pos)) {
+      pos += 3;
     } else {
       break;
     }
