@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/chart/internal/percent_encoding.h"
 #include "core/chart/internal/utf8.h"
 #include "core/chart/text.h"
@@ -137,9 +141,20 @@ std::string UriCodec::decode(std::string_view in) {
   std::size_t i = 0;
   std::size_t runStart = 0;  // where the escapes since the last plain character begin
   while (i < n) {
-    // The plain characters up to the next "%", eight at a time where eight remain
-    // (all eight are copied; those from the "%" on are written over).
+    // The plain characters up to the next "%", sixteen or eight at a time where as
+    // many remain (all are copied; those from the "%" on are written over). Most
+    // runs are short: sixteen bytes hold a "%" far more often than eight, which
+    // makes the test foreseeable.
     std::size_t plain = 0;
+#if defined(__SSE2__)
+    if (n - i >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + o), block);
+      const auto percents = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('%'))));
+      plain = percents == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(percents));
+    } else
+#endif
     if (n - i >= 8) {
       uint64_t word;
       std::memcpy(&word, s + i, 8);
