@@ -253,13 +253,20 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
   while (kept > 0 && isTrailingEmpty(facts[kept - 1])) --kept;
   std::pmr::vector<ChartBar> bars(arena);
   if (kept == 0) return bars;
-  std::size_t count = 1;
-  for (std::size_t i = 1; i < kept; ++i) count += startsBar(facts, i) ? 1 : 0;
+  // Where each bar starts, then the end: written at every cell and kept where one
+  // starts, without a branch on where bars start, which nothing foresees.
+  std::pmr::vector<uint32_t> starts(kept + 1, arena);
+  std::size_t count = 1;  // the first bar starts at cell 0
+  for (std::size_t i = 1; i < kept; ++i) {
+    starts[count] = static_cast<uint32_t>(i);
+    count += startsBar(facts, i) ? 1 : 0;
+  }
+  starts[count] = static_cast<uint32_t>(kept);
   bars.reserve(count);
   bool carriedCoda = false;  // a coda sign on row filler marks the bar after it
-  std::size_t first = 0;
-  for (std::size_t end = 1; end <= kept; ++end) {
-    if (end < kept && !startsBar(facts, end)) continue;
+  for (std::size_t b = 0; b < count; ++b) {
+    const std::size_t first = starts[b];
+    const std::size_t end = starts[b + 1];
     const ChartBar* previous = bars.empty() ? nullptr : &bars.back();
     ChartBar& bar = bars.emplace_back();
     makeBar(bar, cells.subspan(first, end - first), facts.subspan(first, end - first),
@@ -267,7 +274,6 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
     if (carriedCoda) bar.coda = true;
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;
-    first = end;
   }
   return bars;
 }
