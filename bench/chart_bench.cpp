@@ -89,8 +89,8 @@ std::size_t cellCount(const std::vector<IRealChart>& charts) {
   return cells;
 }
 
-// Bytes and blocks of one parse, and the bytes its charts keep per cell (the
-// charts' own records included).
+// Bytes and blocks of one parse, the bytes it asks for beyond what it keeps, and
+// the bytes its charts keep per cell (the charts' own records included).
 void BM_ParseJazz1460(benchmark::State& state) {
   const std::string& text = corpusFile("jazz-1460-standards.txt").text;
   std::size_t songs = 0;
@@ -106,6 +106,8 @@ void BM_ParseJazz1460(benchmark::State& state) {
   state.counters["bytes"] = heap.bytes();
   state.counters["blocks"] = heap.blocks();
   state.counters["bytes/input"] = heap.bytes() / static_cast<double>(text.size());
+  // What the parse asks for beyond what its charts keep: its working room.
+  state.counters["working/input"] = (heap.bytes() - heap.kept()) / static_cast<double>(text.size());
   state.counters["kept/cell"] = heap.kept() / static_cast<double>(cellCount(charts));
 }
 BENCHMARK(BM_ParseJazz1460)->Unit(benchmark::kMillisecond);
