@@ -157,10 +157,6 @@ std::optional<Barline> closeBarline(std::string_view bars) {
   return std::nullopt;
 }
 
-bool isClosing(std::optional<Barline> b) {
-  return b == Barline::RepeatRight || b == Barline::Double || b == Barline::Final;
-}
-
 bool allEmpty(const std::vector<IRealCell>& cells) { return internal::allEmpty(cells); }
 
 namespace {

@@ -44,8 +44,11 @@ struct SourceBar {
 std::optional<Barline> openBarline(std::string_view bars);
 // The closing barline: "}" RepeatRight, "Z" Final, "]" Double, ")" Single.
 std::optional<Barline> closeBarline(std::string_view bars);
-// True for the barlines that end a section: RepeatRight, Double, Final.
-bool isClosing(std::optional<Barline> barline);
+// True for the barlines that end a section: RepeatRight, Double, Final. Inline:
+// form expansion asks it of bar after bar.
+inline bool isClosing(std::optional<Barline> b) {
+  return b == Barline::RepeatRight || b == Barline::Double || b == Barline::Final;
+}
 // True when no cell holds a chord token, an alternate, an annotation or a comment.
 bool allEmpty(const std::vector<IRealCell>& cells);
 

@@ -122,9 +122,11 @@ void resolveRepeatSigns(Chart& c) {
         c.cells[static_cast<std::size_t>(c.bar(j).first + (withChord - facts.begin()))];
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
-    if (*first.chord() == "x" && j >= 1) {
+    const std::string& token = *first.chord();
+    const char symbol = token.size() == 1 ? token[0] : '\0';  // "x" and "r" are one letter
+    if (symbol == 'x' && j >= 1) {
       si[uj] = si[uj - 1];
-    } else if (*first.chord() == "r" && j >= 2) {
+    } else if (symbol == 'r' && j >= 2) {
       si[uj] = si[uj - 2];
       // The second bar of the pair is repeated only where nothing is written in it.
       if (j + 1 < c.n && !hasChordToken(c.factsOf(j + 1))) si[uj + 1] = si[uj - 1];
