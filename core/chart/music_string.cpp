@@ -209,7 +209,7 @@ void swapMarksFrom(std::string& s, std::size_t from) {
 }
 
 // The first half: charts hardly ever hold its patterns, so the bytes are only
-// looked at one by one from the first eight where one begins.
+// looked at one by one from the first block of sixteen or eight where one begins.
 void swapMarks(std::string& s) {
   std::size_t i = 0;
 #if defined(__SSE2__)

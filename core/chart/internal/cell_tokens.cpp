@@ -1,9 +1,9 @@
 #include "core/chart/internal/cell_tokens.h"
 
 #include <bit>
-#include <cstring>
 
 #include "core/chart/internal/music_tokens.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/ireal.h"
 
 namespace pindrake::core::internal {
@@ -14,32 +14,10 @@ thread_local MusicReading* currentReading = nullptr;
 constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
 static_assert(std::endian::native == std::endian::little);
 
-template <typename Int>
-Int load(const char* p) {
-  Int v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // A text of up to seven bytes is its own key: its bytes and, in the top byte, its
 // length. A longer one's key is a hash of it, with every bit of the top byte set.
 uint64_t keyOf(std::string_view text) {
-  if (text.size() < 8) {
-    // Its bytes read in two loads that overlap where the size is between theirs,
-    // the first byte lowest (the machines are little-endian). Kept in registers: a
-    // load of bytes stored one by one waits for the stores.
-    const std::size_t n = text.size();
-    const char* p = text.data();
-    uint64_t bytes = 0;
-    if (n >= 4) {
-      bytes = uint64_t{load<uint32_t>(p)} | uint64_t{load<uint32_t>(p + n - 4)} << (8 * (n - 4));
-    } else if (n >= 2) {
-      bytes = uint64_t{load<uint16_t>(p)} | uint64_t{load<uint16_t>(p + n - 2)} << (8 * (n - 2));
-    } else if (n == 1) {
-      bytes = static_cast<unsigned char>(p[0]);
-    }
-    return bytes | uint64_t{n} << 56;
-  }
+  if (text.size() < 8) return readShort(text) | uint64_t{text.size()} << 56;
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
   return h | kLongKey;
