@@ -27,7 +27,7 @@ double slotStart(int32_t beats, int32_t slots, int32_t i) {
 }
 
 // Start of each onset's event within the bar, into `buffers.starts`.
-void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
+void onsetStarts(std::span<const IRealCell> cells, int32_t beats,
                  internal::BarEventBuffers& buffers) {
   const std::pmr::vector<int32_t>& onsets = buffers.onsets;
   std::pmr::vector<double>& starts = buffers.starts;
@@ -39,8 +39,8 @@ void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
   }
   bool anyBlank = false;
   bool blankBetween = false;
-  for (std::size_t i = 0; i < facts.size(); ++i) {
-    if (!facts[i].blank()) continue;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (!internal::blank(cells[i])) continue;
     anyBlank = true;
     const auto pos = static_cast<int32_t>(i);
     if (pos > onsets.front() && pos < onsets.back()) blankBetween = true;
@@ -50,11 +50,11 @@ void onsetStarts(std::span<const internal::CellFacts> facts, int32_t beats,
     return;
   }
 
-  const auto cells = static_cast<int32_t>(facts.size());
+  const auto slots = static_cast<int32_t>(cells.size());
   starts.resize(onsets.size());
   bool halfBeats = true;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
-    starts[j] = j == 0 ? 0.0 : slotStart(beats, cells, onsets[j]);
+    starts[j] = j == 0 ? 0.0 : slotStart(beats, slots, onsets[j]);
     const double twice = starts[j] * 2;
     if (twice != std::floor(twice)) halfBeats = false;
   }
@@ -131,13 +131,12 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
     held.alternate = chordOf(before->alternate());
   }
   held.noChord = sounding.noChord;
-  const internal::ChartCells read = internal::readCells(source.cells, arena);
-  internal::holdTokens(read.tokens, builder);
+  internal::holdTokens(internal::heldTokens(source.cells, arena), builder);
   internal::BarEventBuffers buffers(arena);
   const internal::CellRange sourceCells{0, static_cast<int32_t>(source.cells.size())};
   const internal::CellRange playedCells{played.cellIndices.front(),
                                         static_cast<int32_t>(played.cellIndices.size())};
-  internal::barEvents({source.cells, read.facts, builder}, sourceCells, source.index, played.index,
+  internal::barEvents({source.cells, builder}, sourceCells, source.index, played.index,
                       playedCells, meter, held, buffers);
   BarEvents out{{}, Sounding{valueOf(held.chord), valueOf(held.alternate), held.noChord}};
   builder.addBar({});
@@ -152,11 +151,11 @@ void internal::barEvents(const EventSource& chart, CellRange source, int32_t sou
   const int32_t beats = meter.beats;
   TimelineBuilder& out = chart.out;
   const auto firstCell = static_cast<std::size_t>(source.first);
-  const auto facts = chart.facts.subspan(firstCell, static_cast<std::size_t>(source.count));
+  const auto cells = chart.cells.subspan(firstCell, static_cast<std::size_t>(source.count));
   std::pmr::vector<int32_t>& onsets = buffers.onsets;
   onsets.clear();
-  for (std::size_t i = 0; i < facts.size(); ++i) {
-    if (facts[i].onset != Onset::None) onsets.push_back(static_cast<int32_t>(i));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].onset() != Onset::None) onsets.push_back(static_cast<int32_t>(i));
   }
   if (onsets.empty()) {
     const CellToken* first = chart.cells[firstCell].token();
@@ -166,17 +165,17 @@ void internal::barEvents(const EventSource& chart, CellRange source, int32_t sou
     return;
   }
 
-  onsetStarts(facts, beats, buffers);
+  onsetStarts(cells, beats, buffers);
   const std::pmr::vector<double>& starts = buffers.starts;
   const bool repeated = sourceIndex != playedIndex;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
     const auto slot = static_cast<std::size_t>(onsets[j]);
-    const IRealCell& cell = chart.cells[firstCell + slot];
+    const IRealCell& cell = cells[slot];
     const CellToken* token = cell.token();  // every onset is a token's
     const int32_t shownOn = played.first + std::min(onsets[j], played.count - 1);
     const double start = starts[j];
     const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
-    switch (facts[slot].onset) {
+    switch (cell.onset()) {
       case Onset::BassChange:
         // The held chord, if any, over the new bass: now a chord of its own.
         if (held.chord) {

@@ -25,18 +25,18 @@ std::optional<int32_t> endingNumber(std::string_view a) {
   return value;
 }
 
-bool isTrailingEmpty(const internal::CellFacts& f) { return !f.chord && !f.marks && !f.close; }
+bool isTrailingEmpty(const IRealCell& c) { return !c.hasChord() && !c.hasMarks() && !c.closing(); }
 
 // A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
-bool startsBar(std::span<const internal::CellFacts> facts, std::size_t i) {
-  return facts[i].open || facts[i - 1].close;
+bool startsBar(std::span<const IRealCell> cells, std::size_t i) {
+  return cells[i].opening() || cells[i - 1].closing();
 }
 
 // Row filler that holds nothing but coda marks: the cells that fill a row before the
 // coda's own row, with the coda sign written on them.
-bool onlyCodaMarks(std::span<const IRealCell> cells, std::span<const internal::CellFacts> facts) {
-  for (const internal::CellFacts& f : facts) {
-    if (!f.blank()) return false;
+bool onlyCodaMarks(std::span<const IRealCell> cells) {
+  for (const IRealCell& c : cells) {
+    if (!internal::blank(c)) return false;
   }
   bool coda = false;
   for (const IRealCell& c : cells) {
@@ -76,23 +76,22 @@ void readMarks(internal::ChartBar& bar, MarksSeen& seen, const IRealCell& cell) 
   bar.comments = bar.comments || !cell.comments().empty();
 }
 
-// `bar`, made empty, becomes the bar over `cells`, whose facts are `facts`, from
-// cell `first`. It is written where it is kept: written field by field and then
-// copied, it would be read back before its last bytes are stored.
-void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells,
-             std::span<const internal::CellFacts> facts, int32_t first,
+// `bar`, made empty, becomes the bar over `cells` from cell `first`. It is written
+// where it is kept: written field by field and then copied, it would be read back
+// before its last bytes are stored.
+void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t first,
              const internal::ChartBar* previous) {
   bar.first = first;
   bar.count = static_cast<int32_t>(cells.size());
   MarksSeen seen;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (facts[i].marks) readMarks(bar, seen, cells[i]);
-    if (facts[i].onset != internal::Onset::None) ++bar.onsets;
+  for (const IRealCell& cell : cells) {
+    if (cell.hasMarks()) readMarks(bar, seen, cell);
+    if (cell.onset() != internal::Onset::None) ++bar.onsets;
   }
-  bar.open = facts.front().open;
-  bar.close = facts.back().close;
+  bar.open = cells.front().opening();
+  bar.close = cells.back().closing();
   bar.padding = !bar.open && (!previous || isClosing(previous->close)) &&
-                (internal::allEmpty(facts) || onlyCodaMarks(cells, facts));
+                (internal::allEmpty(cells) || onlyCodaMarks(cells));
 }
 
 }  // namespace
@@ -188,10 +187,8 @@ std::string stripCommentOffset(std::string_view c) {
 }
 
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
-  const std::pmr::vector<internal::CellFacts> facts =
-      internal::cellFacts(cells, std::pmr::get_default_resource());
   const std::pmr::vector<internal::ChartBar> found =
-      internal::chartBars(cells, facts, std::pmr::get_default_resource());
+      internal::chartBars(cells, std::pmr::get_default_resource());
   std::vector<SourceBar> bars;
   bars.reserve(found.size());
   for (const internal::ChartBar& b : found) {
@@ -230,23 +227,15 @@ bool internal::isIntroMark(std::string_view mark) {
 
 bool internal::allEmpty(std::span<const IRealCell> cells) {
   for (const IRealCell& c : cells) {
-    if (c.chord() || c.alternate() || !c.annots().empty() || !c.comments().empty()) return false;
-  }
-  return true;
-}
-
-bool internal::allEmpty(std::span<const CellFacts> facts) {
-  for (const CellFacts& f : facts) {
-    if (!f.empty()) return false;
+    if (!empty(c)) return false;
   }
   return true;
 }
 
 std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCell> cells,
-                                                         std::span<const CellFacts> facts,
                                                          std::pmr::memory_resource* arena) {
   std::size_t kept = cells.size();
-  while (kept > 0 && isTrailingEmpty(facts[kept - 1])) --kept;
+  while (kept > 0 && isTrailingEmpty(cells[kept - 1])) --kept;
   std::pmr::vector<ChartBar> bars(arena);
   if (kept == 0) return bars;
   // Where each bar starts, then the end: written at every cell and kept where one
@@ -255,7 +244,7 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
   std::size_t count = 1;  // the first bar starts at cell 0
   for (std::size_t i = 1; i < kept; ++i) {
     starts[count] = static_cast<uint32_t>(i);
-    count += startsBar(facts, i) ? 1 : 0;
+    count += startsBar(cells, i) ? 1 : 0;
   }
   starts[count] = static_cast<uint32_t>(kept);
   bars.reserve(count);
@@ -265,8 +254,7 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
     const std::size_t end = starts[b + 1];
     const ChartBar* previous = bars.empty() ? nullptr : &bars.back();
     ChartBar& bar = bars.emplace_back();
-    makeBar(bar, cells.subspan(first, end - first), facts.subspan(first, end - first),
-            static_cast<int32_t>(first), previous);
+    makeBar(bar, cells.subspan(first, end - first), static_cast<int32_t>(first), previous);
     if (carriedCoda) bar.coda = true;
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;

@@ -15,7 +15,6 @@
 
 namespace pindrake::core {
 
-enum class Barline : uint8_t { Single, Double, Final, RepeatLeft, RepeatRight };
 std::string_view toString(Barline value);
 std::ostream& operator<<(std::ostream& os, Barline value);
 

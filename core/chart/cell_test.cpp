@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/chart/bar_grouping.h"
+#include "core/chart/internal/cell_facts.h"
 #include "core/chart/ireal.h"
 #include "core/chart/model.h"
 #include "core/chart/record_text.h"
@@ -219,6 +221,58 @@ TEST(IRealCell, SaysWhetherItHoldsMarksThroughEveryChange) {
   for (const DraftCase& c : draftCases()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IRealCell(c.draft).hasMarks(), !c.draft.annots.empty() || !c.draft.comments.empty());
+  }
+}
+
+// The facts a cell notes as it changes, against the same read from its bars text
+// and its token.
+void expectNotedFacts(const IRealCell& cell) {
+  EXPECT_EQ(cell.opening(), openBarline(cell.bars()));
+  EXPECT_EQ(cell.closing(), closeBarline(cell.bars()));
+  EXPECT_EQ(cell.hasChord(), cell.chord().has_value());
+  EXPECT_EQ(cell.hasAlternate(), cell.alternate().has_value());
+  EXPECT_EQ(cell.onset(), internal::onsetOf(cell.chord(), cell.parsed().has_value()));
+}
+
+TEST(IRealCell, NotesTheFactsOfItsBarsAndTokenThroughEveryChange) {
+  for (const DraftCase& c : draftCases()) {
+    SCOPED_TRACE(c.name);
+    IRealCell cell(c.draft);
+    expectNotedFacts(cell);
+    const std::vector<std::string> bars = {"{", "[Z", "(", "}", "]", "Z", ")", "{)", "|", "",
+                                           "([{)]})]}Z)]}", "[", "]]]]]]]]]]", "{}"};
+    for (const std::string& b : bars) {
+      SCOPED_TRACE(b);
+      cell.setBars(b);
+      expectNotedFacts(cell);
+      cell.setAnnots({"*A"});  // keeps the bars text, in line or not
+      expectNotedFacts(cell);
+    }
+    for (const char* chord : {"W/F", "n", "x", "C7", "p"}) {
+      SCOPED_TRACE(chord);
+      cell.setChord(chord);
+      expectNotedFacts(cell);
+      cell.setParsed(kC7);
+      expectNotedFacts(cell);
+      cell.setAlternate(kDb7);
+      expectNotedFacts(cell);
+      cell.setAlternate(std::nullopt);
+      cell.setParsed(std::nullopt);
+      expectNotedFacts(cell);
+    }
+    IRealCell source(c.draft);
+    cell.setToken(source.token());
+    cell.setExtras(source.extras());
+    expectNotedFacts(cell);
+    IRealCell moved(std::move(source));
+    expectNotedFacts(moved);
+    expectNotedFacts(source);  // NOLINT(bugprone-use-after-move): emptied
+    IRealCell assigned;
+    assigned = moved;
+    expectNotedFacts(assigned);
+  }
+  for (const IRealCell& cell : IReal::parseCells("{C7(Db7)W/F,n|x r|p ]N1[Z")) {
+    expectNotedFacts(cell);
   }
 }
 

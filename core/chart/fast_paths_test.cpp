@@ -419,19 +419,21 @@ TEST(FastPaths, SubstitutionsAgreeWithTheStraightforwardReaderAtEveryOffset) {
   }
 }
 
-// ---- The facts form expansion keeps of each cell.
+// ---- What a cell notes of its bars text and its token, as form expansion reads it.
 
-TEST(FastPaths, CellFactsSayWhatTheCellsHold) {
+TEST(FastPaths, NotedFactsSayWhatTheCellsHold) {
   Draws d;
   const std::vector<std::string> music = corpusMusicStrings();
   for (int i = 0; i < 500; ++i) {
     const std::string s = mutate(d, music[d.below(music.size())], kMusicPieces);
     for (const IRealCell& cell : IReal::parseCells(s)) {
-      const internal::CellFacts f = internal::factsOf(cell);
-      ASSERT_EQ(f.open, openBarline(cell.bars()));
-      ASSERT_EQ(f.close, closeBarline(cell.bars()));
-      ASSERT_EQ(f.empty(), allEmpty(std::vector<IRealCell>{cell}));
-      ASSERT_EQ(f.blank(), !cell.chord() && !cell.alternate());
+      ASSERT_EQ(cell.opening(), openBarline(cell.bars()));
+      ASSERT_EQ(cell.closing(), closeBarline(cell.bars()));
+      ASSERT_EQ(cell.hasChord(), cell.chord().has_value());
+      ASSERT_EQ(cell.hasAlternate(), cell.alternate().has_value());
+      ASSERT_EQ(cell.onset(), internal::onsetOf(cell.chord(), cell.parsed().has_value()));
+      ASSERT_EQ(internal::empty(cell),
+                !cell.chord() && !cell.alternate() && cell.annots().empty() && cell.comments().empty());
     }
   }
 }

@@ -43,18 +43,15 @@ class Warnings {
 };
 
 using internal::ChartBar;
-using ChartFacts = std::span<const internal::CellFacts>;
+using Cells = std::span<const IRealCell>;
 
 // What the walk needs to know of the chart, worked out once per call and kept in
 // the call's arena.
 struct Chart {
   explicit Chart(std::pmr::memory_resource* arena)
-      : read(arena), bars(arena), sourceIndex(arena), fine(arena),
-        jumps(arena), laterMaxEnding(arena) {}
+      : bars(arena), sourceIndex(arena), fine(arena), jumps(arena), laterMaxEnding(arena) {}
 
-  std::span<const IRealCell> cells;
-  internal::ChartCells read;  // the facts of every cell and the tokens
-  std::span<const internal::CellFacts> facts;
+  Cells cells;
   std::pmr::vector<ChartBar> bars;
   int32_t n = 0;
   std::pmr::vector<int32_t> sourceIndex;
@@ -72,9 +69,9 @@ struct Chart {
   std::pmr::vector<int32_t> laterMaxEnding;  // largest ending of bar i and all after it
 
   const ChartBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
-  ChartFacts factsOf(int32_t i) const {
-    return ChartFacts(facts).subspan(static_cast<std::size_t>(bar(i).first),
-                                     static_cast<std::size_t>(bar(i).count));
+  Cells cellsOfBar(int32_t i) const {
+    return cells.subspan(static_cast<std::size_t>(bar(i).first),
+                         static_cast<std::size_t>(bar(i).count));
   }
   internal::CellRange cellsOf(int32_t i) const { return {bar(i).first, bar(i).count}; }
   const Jump* jumpAt(int32_t i) const {
@@ -106,30 +103,28 @@ struct Chart {
   }
 };
 
-bool hasChordToken(ChartFacts facts) {
-  return std::any_of(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
+bool hasChordToken(Cells cells) {
+  return std::any_of(cells.begin(), cells.end(), [](const IRealCell& c) { return c.hasChord(); });
 }
 
 void resolveRepeatSigns(Chart& c) {
   c.sourceIndex.resize(static_cast<std::size_t>(c.n));
   std::iota(c.sourceIndex.begin(), c.sourceIndex.end(), 0);
   for (int32_t j = 0; j < c.n; ++j) {
-    const auto facts = c.factsOf(j);
-    auto withChord =
-        std::find_if(facts.begin(), facts.end(), [](const internal::CellFacts& f) { return f.chord; });
-    if (withChord == facts.end()) continue;
-    const IRealCell& first =
-        c.cells[static_cast<std::size_t>(c.bar(j).first + (withChord - facts.begin()))];
+    const Cells cells = c.cellsOfBar(j);
+    auto first =
+        std::find_if(cells.begin(), cells.end(), [](const IRealCell& cell) { return cell.hasChord(); });
+    if (first == cells.end()) continue;
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
-    const std::string& token = *first.chord();
+    const std::string& token = *first->chord();
     const char symbol = token.size() == 1 ? token[0] : '\0';  // "x" and "r" are one letter
     if (symbol == 'x' && j >= 1) {
       si[uj] = si[uj - 1];
     } else if (symbol == 'r' && j >= 2) {
       si[uj] = si[uj - 2];
       // The second bar of the pair is repeated only where nothing is written in it.
-      if (j + 1 < c.n && !hasChordToken(c.factsOf(j + 1))) si[uj + 1] = si[uj - 1];
+      if (j + 1 < c.n && !hasChordToken(c.cellsOfBar(j + 1))) si[uj + 1] = si[uj - 1];
     }
   }
 }
@@ -173,9 +168,7 @@ void placeJumps(Chart& c) {
 void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback, Warnings& w,
              std::pmr::memory_resource* arena) {
   c.cells = cells;
-  c.read = internal::readCells(cells, arena);
-  c.facts = c.read.facts;
-  c.bars = internal::chartBars(cells, c.facts, arena);
+  c.bars = internal::chartBars(cells, arena);
   c.n = static_cast<int32_t>(c.bars.size());
   if (c.n == 0) return;
   resolveRepeatSigns(c);
@@ -207,7 +200,8 @@ void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback,
   placeJumps(c);
   for (int32_t i = 1; i < c.n; ++i) {
     const ChartBar& b = c.bar(i);
-    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) && internal::allEmpty(c.factsOf(i))) {
+    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) &&
+        internal::allEmpty(c.cellsOfBar(i))) {
       w.warn(kEmptyBarAfterClose);
     }
   }
@@ -511,9 +505,10 @@ struct Replay {
 };
 
 bool startsAfresh(const Chart& c, int32_t sourceIndex) {
-  for (const internal::CellFacts& f : c.factsOf(sourceIndex)) {
-    if (f.onset == internal::Onset::None) continue;
-    return f.onset == internal::Onset::Chord || f.onset == internal::Onset::NoChord;
+  for (const IRealCell& cell : c.cellsOfBar(sourceIndex)) {
+    const internal::Onset onset = cell.onset();
+    if (onset == internal::Onset::None) continue;
+    return onset == internal::Onset::Chord || onset == internal::Onset::NoChord;
   }
   return false;
 }
@@ -535,8 +530,8 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
   }
   internal::TimelineBuilder builder(nullptr, arena);
   builder.reserve(visits.size(), events);
-  internal::holdTokens(c.read.tokens, builder);
-  const internal::EventSource source{c.cells, c.facts, builder};
+  internal::holdTokens(internal::heldTokens(c.cells, arena), builder);
+  const internal::EventSource source{c.cells, builder};
   internal::HeldChord held;
   internal::BarEventBuffers buffers(arena);
   double runningBeat = 0.0;

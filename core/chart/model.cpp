@@ -1,6 +1,7 @@
 #include "core/chart/model.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -49,7 +50,10 @@ CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> pars
     : chord_(std::move(chord)), parsed_(std::move(parsed)), alternate_(std::move(alternate)) {
   refs_ = ChordRefs{parsed_ ? &*parsed_ : nullptr, chord_ ? &*chord_ : nullptr,
                     alternate_ ? &*alternate_ : nullptr};
-  onset_ = internal::onsetOf(chord_, parsed_.has_value());
+  const TokenOnset onset = internal::onsetOf(chord_, parsed_.has_value());
+  facts_ = static_cast<uint8_t>((refs_.rawToken ? kHasText : 0) |
+                                (refs_.alternate ? kHasAlternate : 0) |
+                                static_cast<unsigned>(onset) << kOnsetShift);
 }
 
 void CellToken::destroy() const { delete this; }
@@ -84,6 +88,7 @@ IRealCell::IRealCell(const CellDraft& d) {
 IRealCell::IRealCell(const IRealCell& other)
     : token_(other.token_),
       extras_(other.extras_),
+      barlines_(other.barlines_),
       barsSize_(other.barsSize_),
       flags_(other.flags_) {
   if (token_) token_->retain();
@@ -94,9 +99,10 @@ IRealCell::IRealCell(const IRealCell& other)
 IRealCell::IRealCell(IRealCell&& other) noexcept
     : token_(std::exchange(other.token_, nullptr)),
       extras_(std::exchange(other.extras_, nullptr)),
+      barlines_(std::exchange(other.barlines_, 0)),
       barsSize_(std::exchange(other.barsSize_, 0)),
       flags_(other.flags_) {
-  other.flags_ &= static_cast<uint8_t>(~kMarks);
+  other.flags_ &= kSmall;
   std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
 
@@ -110,6 +116,7 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
   std::swap(token_, other.token_);
   std::swap(extras_, other.extras_);
   std::swap(barsSize_, other.barsSize_);
+  std::swap(barlines_, other.barlines_);
   std::swap(bars_, other.bars_);
   std::swap(flags_, other.flags_);
   return *this;
@@ -123,6 +130,7 @@ void IRealCell::setTokenFields(std::optional<std::string> chord, std::optional<C
   }
   if (token_) token_->release();
   token_ = made;
+  noteToken();
 }
 
 void IRealCell::setChord(std::optional<std::string> chord) {
@@ -145,7 +153,50 @@ void IRealCell::setToken(const CellToken* token) {
 void IRealCell::adoptToken(const CellToken* token) {
   if (token_) token_->release();
   token_ = token;
+  noteToken();
 }
+
+void IRealCell::noteToken() {
+  static_assert(kChord == CellToken::kHasText << kTokenShift &&
+                kAlternate == CellToken::kHasAlternate << kTokenShift &&
+                kOnsetShift == CellToken::kOnsetShift + kTokenShift);
+  const unsigned facts = token_ ? unsigned{token_->facts()} << kTokenShift : 0u;
+  flags_ = static_cast<uint8_t>((flags_ & ~kTokenFacts) | facts);
+}
+
+// The opening's code in the low two bits (0 none, 1 Single, 2 Double, 3 RepeatLeft),
+// the closing's above them (0 none, else the barline's value + 1). Both codes rise
+// with the barline's rank where a text holds several ("{" over "[" over "("; "}"
+// over "Z" over "]" over ")"), so that a text's code is the highest of its
+// characters'.
+uint8_t IRealCell::barlineCodes(std::string_view bars) {
+  constexpr auto closing = [](Barline b) {
+    return static_cast<uint8_t>((static_cast<unsigned>(b) + 1) << kClosingShift);
+  };
+  static constexpr std::array<uint8_t, 256> kCodes = [&] {
+    std::array<uint8_t, 256> t{};
+    t['('] = 1;
+    t['['] = 2;
+    t['{'] = 3;
+    t[')'] = closing(Barline::Single);
+    t[']'] = closing(Barline::Double);
+    t['Z'] = closing(Barline::Final);
+    t['}'] = closing(Barline::RepeatRight);
+    return t;
+  }();
+  // A parsed cell's bars text is one character more often than not.
+  if (bars.size() == 1) return kCodes[static_cast<unsigned char>(bars[0])];
+  unsigned open = 0;
+  unsigned close = 0;
+  for (char c : bars) {
+    const uint8_t code = kCodes[static_cast<unsigned char>(c)];
+    open = std::max(open, unsigned{code} & kOpeningBits);
+    close = std::max(close, unsigned{code} & ~unsigned{kOpeningBits});
+  }
+  return static_cast<uint8_t>(open | close);
+}
+
+void IRealCell::noteBarlines() { barlines_ = barlineCodes(bars()); }
 
 std::string_view IRealCell::longBars() const {
   return barsSize_ == kOutOfLine ? std::string_view(extras_->bars()) : std::string_view();
@@ -158,8 +209,10 @@ void IRealCell::holdExtras(const CellExtras* extras) {
   flags_ = static_cast<uint8_t>(marks ? flags_ | kMarks : flags_ & ~kMarks);
   if (extras_ && !extras_->bars().empty()) {
     barsSize_ = kOutOfLine;
+    noteBarlines();
   } else if (barsSize_ == kOutOfLine) {
     barsSize_ = 0;
+    noteBarlines();
   }
 }
 
@@ -209,6 +262,7 @@ void IRealCell::setBars(std::string_view bars) {
   if (barsSize_ == kOutOfLine) replaceExtras(annots(), comments(), std::string(), spacer());
   internal::copyShort(bars, bars_);
   barsSize_ = static_cast<uint8_t>(bars.size());
+  barlines_ = barlineCodes(bars);
 }
 
 CellDraft IRealCell::draft() const {

@@ -98,6 +98,9 @@ inline constexpr ChordRefs ChordRefs::NONE{};
 // no-chord stretch ("n"), or a new chord.
 enum class TokenOnset : uint8_t { None, BassChange, NoChord, Chord };
 
+// A barline of a cell's bars text.
+enum class Barline : uint8_t { Single, Double, Final, RepeatLeft, RepeatRight };
+
 // A cell's token with the chords read from it. Immutable once made and shared by
 // the cells that hold it (from any thread), so it counts its holders.
 class CellToken {
@@ -113,7 +116,13 @@ class CellToken {
   const std::optional<Chord>& alternate() const { return alternate_; }
   // Its parsed chord, text and alternate, as the events that sound it refer to them.
   const ChordRefs& refs() const { return refs_; }
-  TokenOnset onset() const { return onset_; }
+  TokenOnset onset() const { return static_cast<TokenOnset>(facts_ >> kOnsetShift); }
+  // Whether it has a text (kHasText) and an alternate chord (kHasAlternate), and its
+  // onset above them, in one byte, as a cell notes them.
+  uint8_t facts() const { return facts_; }
+  static constexpr uint8_t kHasText = 1;
+  static constexpr uint8_t kHasAlternate = 2;
+  static constexpr int kOnsetShift = 2;
 
   void retain(uint32_t count = 1) const { holders_.fetch_add(count, std::memory_order_relaxed); }
   // Gives up `count` holds; deletes the token when they were the last.
@@ -129,7 +138,7 @@ class CellToken {
   // First, with the text after it: what is read and written of every cell's token,
   // on one cache line.
   mutable std::atomic<uint32_t> holders_{1};
-  TokenOnset onset_ = TokenOnset::None;
+  uint8_t facts_ = 0;
   ChordRefs refs_;
   std::optional<std::string> chord_;
   std::optional<Chord> parsed_;
@@ -213,6 +222,17 @@ class IRealCell {
   int32_t spacer() const { return extras_ ? extras_->spacer() : 0; }
   // Whether it holds annotations or comments.
   bool hasMarks() const { return (flags_ & kMarks) != 0; }
+  // What its bars text and its token stand for, noted when they are set, so that a
+  // reader of many cells needs neither the text nor the token.
+  // The opening barline of its bars text: "{" RepeatLeft, "[" Double, "(" Single.
+  std::optional<Barline> opening() const { return kOpenings[barlines_ & kOpeningBits]; }
+  // The closing barline: "}" RepeatRight, "Z" Final, "]" Double, ")" Single.
+  std::optional<Barline> closing() const { return kClosings[barlines_ >> kClosingShift]; }
+  // Whether its token has a text, and an alternate chord.
+  bool hasChord() const { return (flags_ & kChord) != 0; }
+  bool hasAlternate() const { return (flags_ & kAlternate) != 0; }
+  // What its token starts where its bar is played; None without a token.
+  TokenOnset onset() const { return static_cast<TokenOnset>(flags_ >> kOnsetShift); }
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
   // The shared extras; null when the cell has no marks, long bars text or spacers.
@@ -247,10 +267,24 @@ class IRealCell {
 
  private:
   // A parsed cell's bars text is at most an opening and a closing barline.
-  static constexpr std::size_t kInlineBars = 6;
+  static constexpr std::size_t kInlineBars = 5;
   static constexpr uint8_t kOutOfLine = 0xFF;
+  // flags_: small, marks, the token's facts in the top bits.
   static constexpr uint8_t kSmall = 1;
   static constexpr uint8_t kMarks = 2;  // annotations or comments, read without the extras
+  static constexpr int kTokenShift = 2;  // where the token's facts() are
+  static constexpr uint8_t kChord = 4;
+  static constexpr uint8_t kAlternate = 8;
+  static constexpr int kOnsetShift = 4;
+  static constexpr uint8_t kTokenFacts = 0xFC;
+  // barlines_: the opening's code in the low bits, the closing's above them.
+  static constexpr uint8_t kOpeningBits = 3;
+  static constexpr int kClosingShift = 2;
+  static constexpr std::optional<Barline> kOpenings[4] = {
+      std::nullopt, Barline::Single, Barline::Double, Barline::RepeatLeft};
+  static constexpr std::optional<Barline> kClosings[8] = {
+      std::nullopt, Barline::Single,      Barline::Double, Barline::Final,
+      std::nullopt, Barline::RepeatRight, std::nullopt,    std::nullopt};
   static const std::optional<std::string> kNoText;
   static const std::optional<Chord> kNoChord;
   static const std::vector<std::string> kNoTexts;
@@ -263,10 +297,16 @@ class IRealCell {
   void replaceExtras(std::vector<std::string> annots, std::vector<std::string> comments,
                      std::string bars, int32_t spacer);
   void holdExtras(const CellExtras* extras);
+  // The barlines_ of a bars text.
+  static uint8_t barlineCodes(std::string_view bars);
+  // Notes the facts of its bars text, and of its token.
+  void noteBarlines();
+  void noteToken();
 
   const CellToken* token_ = nullptr;
   const CellExtras* extras_ = nullptr;
   char bars_[kInlineBars] = {};
+  uint8_t barlines_ = 0;
   uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
   uint8_t flags_ = 0;
 };

@@ -38,9 +38,8 @@ struct ChartBar {
   bool section() const { return !sectionMark.empty(); }
 };
 
-// The bars of `cells`, whose facts are `facts`, as groupBars cuts them.
+// The bars of `cells` as groupBars cuts them.
 std::pmr::vector<ChartBar> chartBars(std::span<const IRealCell> cells,
-                                     std::span<const CellFacts> facts,
                                      std::pmr::memory_resource* arena);
 
 // The section a mark names: "in" for "*i", else its text after the "*" in upper case.
@@ -64,7 +63,6 @@ bool anyComment(std::span<const IRealCell> cells, const ChartBar& bar, Use use) 
 }
 
 bool allEmpty(std::span<const IRealCell> cells);
-bool allEmpty(std::span<const CellFacts> facts);
 
 // What sounds, as Sounding, pointing into the tokens the timeline being built holds.
 struct HeldChord {
@@ -83,15 +81,14 @@ struct BarEventBuffers {
   std::pmr::vector<double> starts;
 };
 
-// The chart being expanded as bar events read it: its cells and their facts, and
-// the builder of the timeline, which holds every token of the cells.
+// The chart being expanded as bar events read it: its cells, and the builder of the
+// timeline, which holds every token of the cells.
 struct EventSource {
   std::span<const IRealCell> cells;
-  std::span<const CellFacts> facts;
   TimelineBuilder& out;
 };
 
-// Holds each of `tokens`, all distinct, in `out`.
+// Holds each of `tokens` in `out`.
 void holdTokens(std::span<const CellToken* const> tokens, TimelineBuilder& out);
 
 // Where a bar's cells are in the chart's cell list.

@@ -8,82 +8,6 @@ namespace {
 
 bool isHoldSymbol(std::string_view t) { return t == "x" || t == "r" || t == "p" || t == "W"; }
 
-// The barlines a bars text of one character stands for, by character.
-struct Barlines {
-  std::optional<Barline> open;
-  std::optional<Barline> close;
-};
-
-constexpr std::array<Barlines, 256> kOneCharBarlines = [] {
-  std::array<Barlines, 256> t{};
-  t['{'].open = Barline::RepeatLeft;
-  t['['].open = Barline::Double;
-  t['('].open = Barline::Single;
-  t['}'].close = Barline::RepeatRight;
-  t['Z'].close = Barline::Final;
-  t[']'].close = Barline::Double;
-  t[')'].close = Barline::Single;
-  return t;
-}();
-
-// openBarline and closeBarline of a cell's bars text, which a parsed cell holds as
-// one character more often than not.
-inline Barlines barlinesOf(std::string_view bars) {
-  if (bars.size() == 1) return kOneCharBarlines[static_cast<unsigned char>(bars[0])];
-  return {openBarline(bars), closeBarline(bars)};
-}
-
-// The facts of `cell` into `f`, which is empty.
-inline void readFacts(const IRealCell& cell, CellFacts& f) {
-  if (!cell.bars().empty()) {
-    const Barlines b = barlinesOf(cell.bars());
-    f.open = b.open;
-    f.close = b.close;
-  }
-  f.marks = cell.hasMarks();
-  if (const CellToken* token = cell.token()) {
-    f.chord = token->refs().rawToken != nullptr;
-    f.alternate = token->refs().alternate != nullptr;
-    f.onset = token->onset();
-  }
-}
-
-// A set of tokens, open-addressed in an arena and at most half full.
-class TokenSet {
- public:
-  TokenSet(std::pmr::vector<const CellToken*>& list, std::pmr::memory_resource* arena)
-      : list_(list), slots_(32, nullptr, arena) {}
-
-  // Adds `token` to the list unless it is in it.
-  void add(const CellToken* token) {
-    if (token == last_) return;  // a chord written again in the next cell
-    last_ = token;
-    std::size_t i = slotOf(token);
-    if (slots_[i]) return;
-    slots_[i] = token;
-    list_.push_back(token);
-    if (2 * list_.size() > slots_.size()) grow();
-  }
-
- private:
-  std::size_t slotOf(const CellToken* token) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = (reinterpret_cast<std::uintptr_t>(token) >> 4) * 0x9E3779B97F4A7C15ull >> 40;
-    for (i &= mask; slots_[i] && slots_[i] != token; i = (i + 1) & mask) {
-    }
-    return i;
-  }
-
-  void grow() {
-    slots_.assign(2 * slots_.size(), nullptr);
-    for (const CellToken* token : list_) slots_[slotOf(token)] = token;
-  }
-
-  std::pmr::vector<const CellToken*>& list_;
-  std::pmr::vector<const CellToken*> slots_;
-  const CellToken* last_ = nullptr;
-};
-
 }  // namespace
 
 std::string_view bassChange(const std::optional<std::string>& token) {
@@ -105,33 +29,26 @@ Onset onsetOf(const std::optional<std::string>& text, bool parsed) {
   return Onset::None;
 }
 
-CellFacts factsOf(const IRealCell& cell) {
-  CellFacts f{};
-  readFacts(cell, f);
-  return f;
-}
-
-std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
-                                      std::pmr::memory_resource* arena) {
-  // Each written where it is kept (see makeBar in bar_grouping.cpp).
-  std::pmr::vector<CellFacts> facts(cells.size(), CellFacts{}, arena);
-  for (std::size_t i = 0; i < cells.size(); ++i) readFacts(cells[i], facts[i]);
-  return facts;
-}
-
-}  // namespace pindrake::core::internal
-
-namespace pindrake::core::internal {
-
-ChartCells readCells(std::span<const IRealCell> cells, std::pmr::memory_resource* arena) {
-  ChartCells read(arena);
-  read.facts.assign(cells.size(), CellFacts{});
-  TokenSet tokens(read.tokens, arena);
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    readFacts(cells[i], read.facts[i]);
-    if (const CellToken* token = cells[i].token()) tokens.add(token);
+std::pmr::vector<const CellToken*> heldTokens(std::span<const IRealCell> cells,
+                                              std::pmr::memory_resource* arena) {
+  // Each token seen is noted in a small table at a place its address picks. A token
+  // is listed when its place holds another, so that a token sharing its place with
+  // another may be listed more than once; no branch depends on it, which matters
+  // more than the few holds taken twice.
+  std::array<const CellToken*, 256> seen{};
+  std::pmr::vector<const CellToken*> list(cells.size(), arena);
+  std::size_t count = 0;
+  for (const IRealCell& cell : cells) {
+    const CellToken* token = cell.token();
+    const auto place = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(token) >> 4) * 0x9E3779B97F4A7C15ull >> 56);
+    const bool fresh = token != nullptr && seen[place] != token;
+    seen[place] = token;
+    list[count] = token;
+    count += fresh ? 1 : 0;
   }
-  return read;
+  list.resize(count);
+  return list;
 }
 
 }  // namespace pindrake::core::internal

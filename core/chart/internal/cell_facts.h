@@ -1,7 +1,7 @@
-// What bar grouping and bar events look at in a cell, read once for a whole chart.
-// A chart's cells fill many cache lines and each reads its token: one pass over
-// them in order, keeping a few bytes per cell, is much cheaper than going back to
-// every cell for each question, and again each time a bar is played.
+// What bar grouping and bar events ask of a cell, answered from what the cell noted
+// as it was made (see IRealCell::opening and the accessors after it), without its
+// bars text or its token: a chart's cells fill many cache lines and their tokens
+// many more.
 #pragma once
 
 #include <cstdint>
@@ -12,39 +12,21 @@
 #include <string_view>
 #include <vector>
 
-#include "core/chart/bar_grouping.h"
 #include "core/chart/model.h"
 
 namespace pindrake::core::internal {
 
 using Onset = TokenOnset;
 
-struct CellFacts {
-  std::optional<Barline> open;   // openBarline of its bars text
-  std::optional<Barline> close;  // closeBarline of its bars text
-  bool chord;                    // holds a chord token
-  bool alternate;                // holds an alternate chord
-  bool marks;                    // holds annotations or comments
-  Onset onset;
+// No chord token and no alternate.
+inline bool blank(const IRealCell& cell) { return !cell.hasChord() && !cell.hasAlternate(); }
+// Nothing that allEmpty looks for.
+inline bool empty(const IRealCell& cell) { return blank(cell) && !cell.hasMarks(); }
 
-  // No chord token and no alternate.
-  bool blank() const { return !chord && !alternate; }
-  // Nothing that allEmpty looks for.
-  bool empty() const { return blank() && !marks; }
-};
-
-CellFacts factsOf(const IRealCell& cell);
-// The facts of every cell, kept in `arena`.
-std::pmr::vector<CellFacts> cellFacts(std::span<const IRealCell> cells,
-                                      std::pmr::memory_resource* arena);
-
-// The facts of every cell and the distinct tokens the cells hold, read in one pass.
-struct ChartCells {
-  explicit ChartCells(std::pmr::memory_resource* arena) : facts(arena), tokens(arena) {}
-  std::pmr::vector<CellFacts> facts;
-  std::pmr::vector<const CellToken*> tokens;  // each once, in the order first held
-};
-ChartCells readCells(std::span<const IRealCell> cells, std::pmr::memory_resource* arena);
+// Every token the cells hold, in the order first held, few of them more than once;
+// kept in `arena`.
+std::pmr::vector<const CellToken*> heldTokens(std::span<const IRealCell> cells,
+                                              std::pmr::memory_resource* arena);
 
 // "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
 std::string_view bassChange(const std::optional<std::string>& token);
