@@ -86,24 +86,9 @@ IRealCell::IRealCell(const CellDraft& d) {
 }
 
 IRealCell::IRealCell(const IRealCell& other)
-    : token_(other.token_),
-      extras_(other.extras_),
-      barlines_(other.barlines_),
-      barsSize_(other.barsSize_),
-      flags_(other.flags_) {
+    : token_(other.token_), extras_(other.extras_), own_(other.own_) {
   if (token_) token_->retain();
   if (extras_) extras_->retain();
-  std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
-}
-
-IRealCell::IRealCell(IRealCell&& other) noexcept
-    : token_(std::exchange(other.token_, nullptr)),
-      extras_(std::exchange(other.extras_, nullptr)),
-      barlines_(std::exchange(other.barlines_, 0)),
-      barsSize_(std::exchange(other.barsSize_, 0)),
-      flags_(other.flags_) {
-  other.flags_ &= kSmall;
-  std::copy(std::begin(other.bars_), std::end(other.bars_), bars_);
 }
 
 IRealCell& IRealCell::operator=(const IRealCell& other) {
@@ -115,10 +100,7 @@ IRealCell& IRealCell::operator=(IRealCell&& other) noexcept {
   if (this == &other) return *this;
   std::swap(token_, other.token_);
   std::swap(extras_, other.extras_);
-  std::swap(barsSize_, other.barsSize_);
-  std::swap(barlines_, other.barlines_);
-  std::swap(bars_, other.bars_);
-  std::swap(flags_, other.flags_);
+  std::swap(own_, other.own_);
   return *this;
 }
 
@@ -161,7 +143,7 @@ void IRealCell::noteToken() {
                 kAlternate == CellToken::kHasAlternate << kTokenShift &&
                 kOnsetShift == CellToken::kOnsetShift + kTokenShift);
   const unsigned facts = token_ ? unsigned{token_->facts()} << kTokenShift : 0u;
-  flags_ = static_cast<uint8_t>((flags_ & ~kTokenFacts) | facts);
+  own_.flags = static_cast<uint8_t>((own_.flags & ~kTokenFacts) | facts);
 }
 
 // The opening's code in the low two bits (0 none, 1 Single, 2 Double, 3 RepeatLeft),
@@ -196,22 +178,22 @@ uint8_t IRealCell::barlineCodes(std::string_view bars) {
   return static_cast<uint8_t>(open | close);
 }
 
-void IRealCell::noteBarlines() { barlines_ = barlineCodes(bars()); }
+void IRealCell::noteBarlines() { own_.barlines = barlineCodes(bars()); }
 
 std::string_view IRealCell::longBars() const {
-  return barsSize_ == kOutOfLine ? std::string_view(extras_->bars()) : std::string_view();
+  return own_.barsSize == kOutOfLine ? std::string_view(extras_->bars()) : std::string_view();
 }
 
 void IRealCell::holdExtras(const CellExtras* extras) {
   if (extras_) extras_->release();
   extras_ = extras;
   const bool marks = extras_ && extras_->holdsMarks();
-  flags_ = static_cast<uint8_t>(marks ? flags_ | kMarks : flags_ & ~kMarks);
+  own_.flags = static_cast<uint8_t>(marks ? own_.flags | kMarks : own_.flags & ~kMarks);
   if (extras_ && !extras_->bars().empty()) {
-    barsSize_ = kOutOfLine;
+    own_.barsSize = kOutOfLine;
     noteBarlines();
-  } else if (barsSize_ == kOutOfLine) {
-    barsSize_ = 0;
+  } else if (own_.barsSize == kOutOfLine) {
+    own_.barsSize = 0;
     noteBarlines();
   }
 }
@@ -259,10 +241,10 @@ void IRealCell::setBars(std::string_view bars) {
     replaceExtras(annots(), comments(), std::string(bars), spacer());
     return;
   }
-  if (barsSize_ == kOutOfLine) replaceExtras(annots(), comments(), std::string(), spacer());
-  internal::copyShort(bars, bars_);
-  barsSize_ = static_cast<uint8_t>(bars.size());
-  barlines_ = barlineCodes(bars);
+  if (own_.barsSize == kOutOfLine) replaceExtras(annots(), comments(), std::string(), spacer());
+  internal::copyShort(bars, own_.bars);
+  own_.barsSize = static_cast<uint8_t>(bars.size());
+  own_.barlines = barlineCodes(bars);
 }
 
 CellDraft IRealCell::draft() const {

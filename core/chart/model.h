@@ -194,7 +194,14 @@ class IRealCell {
   IRealCell() noexcept {}  // NOLINT(modernize-use-equals-default)
   IRealCell(const CellDraft& draft);  // NOLINT(google-explicit-constructor): reads as a cell
   IRealCell(const IRealCell& other);
-  IRealCell(IRealCell&& other) noexcept;
+  // Inline: a read moves every cell it makes into the chart's list.
+  IRealCell(IRealCell&& other) noexcept
+      : token_(other.token_), extras_(other.extras_), own_(other.own_) {
+    other.token_ = nullptr;
+    other.extras_ = nullptr;
+    other.own_ = Own{};
+    other.own_.flags = own_.flags & kSmall;
+  }
   IRealCell& operator=(const IRealCell& other);
   IRealCell& operator=(IRealCell&& other) noexcept;
   // Inline: a chart's cells are freed one after another, many holding nothing shared.
@@ -208,7 +215,7 @@ class IRealCell {
   const std::optional<Chord>& alternate() const {
     return token_ ? token_->alternate() : kNoChord;
   }
-  bool small() const { return (flags_ & kSmall) != 0; }
+  bool small() const { return (own_.flags & kSmall) != 0; }
   const std::vector<std::string>& annots() const {
     return extras_ ? extras_->annots() : kNoTexts;
   }
@@ -216,23 +223,23 @@ class IRealCell {
     return extras_ ? extras_->comments() : kNoTexts;
   }
   std::string_view bars() const {
-    if (barsSize_ == kOutOfLine) return extras_->bars();
-    return {bars_, barsSize_};
+    if (own_.barsSize == kOutOfLine) return extras_->bars();
+    return {own_.bars, own_.barsSize};
   }
   int32_t spacer() const { return extras_ ? extras_->spacer() : 0; }
   // Whether it holds annotations or comments.
-  bool hasMarks() const { return (flags_ & kMarks) != 0; }
+  bool hasMarks() const { return (own_.flags & kMarks) != 0; }
   // What its bars text and its token stand for, noted when they are set, so that a
   // reader of many cells needs neither the text nor the token.
   // The opening barline of its bars text: "{" RepeatLeft, "[" Double, "(" Single.
-  std::optional<Barline> opening() const { return kOpenings[barlines_ & kOpeningBits]; }
+  std::optional<Barline> opening() const { return kOpenings[own_.barlines & kOpeningBits]; }
   // The closing barline: "}" RepeatRight, "Z" Final, "]" Double, ")" Single.
-  std::optional<Barline> closing() const { return kClosings[barlines_ >> kClosingShift]; }
+  std::optional<Barline> closing() const { return kClosings[own_.barlines >> kClosingShift]; }
   // Whether its token has a text, and an alternate chord.
-  bool hasChord() const { return (flags_ & kChord) != 0; }
-  bool hasAlternate() const { return (flags_ & kAlternate) != 0; }
+  bool hasChord() const { return (own_.flags & kChord) != 0; }
+  bool hasAlternate() const { return (own_.flags & kAlternate) != 0; }
   // What its token starts where its bar is played; None without a token.
-  TokenOnset onset() const { return static_cast<TokenOnset>(flags_ >> kOnsetShift); }
+  TokenOnset onset() const { return static_cast<TokenOnset>(own_.flags >> kOnsetShift); }
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
   // The shared extras; null when the cell has no marks, long bars text or spacers.
@@ -246,7 +253,7 @@ class IRealCell {
   // Holds `token` (null for none) with the hold its caller had taken on it.
   void adoptToken(const CellToken* token);
   void setSmall(bool small) {
-    flags_ = static_cast<uint8_t>(small ? flags_ | kSmall : flags_ & ~kSmall);
+    own_.flags = static_cast<uint8_t>(small ? own_.flags | kSmall : own_.flags & ~kSmall);
   }
   void setAnnots(std::vector<std::string> annots);
   void addAnnot(std::string_view annot);
@@ -269,7 +276,7 @@ class IRealCell {
   // A parsed cell's bars text is at most an opening and a closing barline.
   static constexpr std::size_t kInlineBars = 5;
   static constexpr uint8_t kOutOfLine = 0xFF;
-  // flags_: small, marks, the token's facts in the top bits.
+  // Own::flags: small, marks, the token's facts in the top bits.
   static constexpr uint8_t kSmall = 1;
   static constexpr uint8_t kMarks = 2;  // annotations or comments, read without the extras
   static constexpr int kTokenShift = 2;  // where the token's facts() are
@@ -277,7 +284,7 @@ class IRealCell {
   static constexpr uint8_t kAlternate = 8;
   static constexpr int kOnsetShift = 4;
   static constexpr uint8_t kTokenFacts = 0xFC;
-  // barlines_: the opening's code in the low bits, the closing's above them.
+  // Own::barlines: the opening's code in the low bits, the closing's above them.
   static constexpr uint8_t kOpeningBits = 3;
   static constexpr int kClosingShift = 2;
   static constexpr std::optional<Barline> kOpenings[4] = {
@@ -297,18 +304,23 @@ class IRealCell {
   void replaceExtras(std::vector<std::string> annots, std::vector<std::string> comments,
                      std::string bars, int32_t spacer);
   void holdExtras(const CellExtras* extras);
-  // The barlines_ of a bars text.
+  // The barlines of a bars text as a cell keeps them.
   static uint8_t barlineCodes(std::string_view bars);
   // Notes the facts of its bars text, and of its token.
   void noteBarlines();
   void noteToken();
 
+  // What the cell holds in itself: eight bytes, copied as one.
+  struct Own {
+    char bars[kInlineBars] = {};
+    uint8_t barlines = 0;  // see barlineCodes
+    uint8_t barsSize = 0;  // kOutOfLine: the text is in the extras
+    uint8_t flags = 0;
+  };
+
   const CellToken* token_ = nullptr;
   const CellExtras* extras_ = nullptr;
-  char bars_[kInlineBars] = {};
-  uint8_t barlines_ = 0;
-  uint8_t barsSize_ = 0;  // kOutOfLine: the text is in the extras
-  uint8_t flags_ = 0;
+  Own own_;
 };
 static_assert(sizeof(void*) != 8 || sizeof(IRealCell) == 24);
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -305,69 +306,68 @@ void unwrapMusic(std::string_view music, std::string& out) {
   assignWellFormed(IReal::scrambleChunks(work), out);
 }
 
-// Builds the cells from the tokens one after the other.
+// Builds the cells from the tokens one after the other, in the reading's own list,
+// whose room is kept from one music string to the next.
 class CellBuilder {
  public:
-  // `cellCount` cells at the most, all made at once; their tokens and extras are
-  // those of `reading`.
-  CellBuilder(std::size_t cellCount, internal::MusicReading& reading)
-      : cells_(cellCount), reading_(reading) {
+  // `textSize` bytes of music make at most one cell more than that: every token that
+  // completes a cell takes at least one byte.
+  CellBuilder(std::size_t textSize, internal::MusicReading& reading)
+      : cells_(reading.cells), reading_(reading) {
     reading_.annots.clear();
     reading_.comments.clear();
+    cells_.clear();
+    cells_.reserve(textSize + 1);
+    cells_.emplace_back();
   }
 
-  void add(const internal::MusicToken& token) {
-    const std::string_view t = token.text;
-    const std::size_t current = current_;
-    IRealCell& cell = cells_[current];
-    switch (token.kind) {
-      case TokenKind::Chord:
-        if (t.size() != 1 || t[0] != ' ') cell.adoptToken(reading_.tokens.intern(t));
-        break;
-      case TokenKind::Symbol:
-        cell.adoptToken(reading_.tokens.intern(t));
-        break;
-      case TokenKind::Comment:
-        reading_.comments.emplace_back(t.substr(1, t.size() - 2));
-        break;
-      case TokenKind::Annotation:
-        reading_.annots.emplace_back(t);
-        if (t == "s") {
-          sizeMark_ = SizeMark::Small;
-        } else if (t == "l" && sizeMark_ == SizeMark::None) {
-          sizeMark_ = SizeMark::Large;
-        }
-        break;
-      case TokenKind::Open:
-        if (previous_ != kNone) appendBars(cells_[previous_], ")");
-        cell.setBars(t[0] == '|' ? std::string_view("(") : t);
-        previous_ = kNone;
-        break;
-      case TokenKind::Close:
-        if (previous_ != kNone) appendBars(cells_[previous_], t);
-        previous_ = kNone;
-        break;
-      case TokenKind::Spacer:
-        ++spacer_;
-        previous_ = kNone;
-        break;
-      case TokenKind::Unclosed:
-      case TokenKind::Other:
-        break;
+  template <TokenKind kind>
+  void take(std::string_view t) {
+    IRealCell& cell = cells_.back();
+    if constexpr (kind == TokenKind::Chord) {
+      if (t.size() != 1 || t[0] != ' ') cell.adoptToken(reading_.tokens.intern(t));
+    } else if constexpr (kind == TokenKind::Symbol) {
+      cell.adoptToken(reading_.tokens.intern(t));
+    } else if constexpr (kind == TokenKind::Comment) {
+      reading_.comments.emplace_back(t.substr(1, t.size() - 2));
+    } else if constexpr (kind == TokenKind::Annotation) {
+      reading_.annots.emplace_back(t);
+      if (t == "s") {
+        sizeMark_ = SizeMark::Small;
+      } else if (t == "l" && sizeMark_ == SizeMark::None) {
+        sizeMark_ = SizeMark::Large;
+      }
+    } else if constexpr (kind == TokenKind::Open) {
+      if (previous_ != kNone) appendBars(cells_[previous_], ")");
+      cell.setBars(t[0] == '|' ? std::string_view("(") : t);
+      previous_ = kNone;
+    } else if constexpr (kind == TokenKind::Close) {
+      if (previous_ != kNone) appendBars(cells_[previous_], t);
+      previous_ = kNone;
+    } else if constexpr (kind == TokenKind::Spacer) {
+      ++spacer_;
+      previous_ = kNone;
     }
-    lastAdvanced_ = internal::advances(token.kind);
-    if (lastAdvanced_) {
+    lastAdvanced_ = internal::advances(kind);
+    if constexpr (internal::advances(kind)) {
       closeCell();
-      previous_ = current;
-      ++current_;
+      previous_ = cells_.size() - 1;
+      cells_.emplace_back();
     }
   }
 
+  // The cells, moved into a list of their own size.
   std::vector<IRealCell> finish() {
     // A cell opened by the last token's advance holds nothing: the text ended.
-    if (!lastAdvanced_) closeCell();
-    cells_.resize(lastAdvanced_ ? current_ : current_ + 1);
-    return std::move(cells_);
+    if (lastAdvanced_) {
+      cells_.pop_back();
+    } else {
+      closeCell();
+    }
+    std::vector<IRealCell> cells(std::make_move_iterator(cells_.begin()),
+                                 std::make_move_iterator(cells_.end()));
+    cells_.clear();
+    return cells;
   }
 
  private:
@@ -377,7 +377,7 @@ class CellBuilder {
   // read that hold the same. Cells are small from one holding an "s" mark up to one
   // holding an "l" mark (an "s" wins in a cell holding both).
   void closeCell() {
-    IRealCell& cell = cells_[current_];
+    IRealCell& cell = cells_.back();
     if (!reading_.annots.empty() || !reading_.comments.empty() || spacer_ != 0) {
       cell.adoptExtras(reading_.extras.intern(reading_.annots, reading_.comments, spacer_));
       reading_.annots.clear();
@@ -401,25 +401,15 @@ class CellBuilder {
     cell.setBars(std::string_view(joined, bars.size() + more.size()));
   }
 
-  std::vector<IRealCell> cells_;
+  std::vector<IRealCell>& cells_;  // the last is being filled
   internal::MusicReading& reading_;
-  std::size_t current_ = 0;  // the cell being filled
-  int32_t spacer_ = 0;       // of the cell being filled
+  int32_t spacer_ = 0;  // of the cell being filled
   std::size_t previous_ = kNone;
   enum class SizeMark : uint8_t { None, Small, Large };
   SizeMark sizeMark_ = SizeMark::None;  // of the cell being filled
   bool small_ = false;
   bool lastAdvanced_ = false;
 };
-
-// `advancing` is how many of the tokens complete a cell.
-std::vector<IRealCell> buildCells(const std::vector<internal::MusicToken>& tokens,
-                                  std::size_t advancing, internal::MusicReading& reading) {
-  // One cell to start with and one more after every token that completes one.
-  CellBuilder builder(advancing + 1, reading);
-  for (const internal::MusicToken& t : tokens) builder.add(t);
-  return builder.finish();
-}
 
 // "$" of the chord patterns: the end, or just before one final line terminator.
 std::size_t endBeforeFinalTerminator(std::string_view s) {
@@ -503,10 +493,10 @@ std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading&
   unwrapMusic(music, work);
   swapMarks(work);
   replaceMarks(work);
-  reading.marks.clear();
-  reading.marks.reserve(work.size() / 2 + 16);  // room for the tokens of most texts
-  const std::size_t advancing = internal::tokenise(text::trim(work), reading.marks);
-  return buildCells(reading.marks, advancing, reading);
+  const std::string_view trimmed = text::trim(work);
+  CellBuilder builder(trimmed.size(), reading);
+  internal::tokenise(trimmed, builder);
+  return builder.finish();
 }
 
 }  // namespace

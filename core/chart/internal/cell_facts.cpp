@@ -42,10 +42,12 @@ std::pmr::vector<const CellToken*> heldTokens(std::span<const IRealCell> cells,
     const CellToken* token = cell.token();
     const auto place = static_cast<std::size_t>(
         (reinterpret_cast<std::uintptr_t>(token) >> 4) * 0x9E3779B97F4A7C15ull >> 56);
-    const bool fresh = token != nullptr && seen[place] != token;
+    // Both tests are made, without a branch between them.
+    const auto fresh = static_cast<std::size_t>(token != nullptr) &
+                       static_cast<std::size_t>(seen[place] != token);
     seen[place] = token;
     list[count] = token;
-    count += fresh ? 1 : 0;
+    count += fresh;
   }
   list.resize(count);
   return list;

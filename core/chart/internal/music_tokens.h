@@ -55,19 +55,86 @@ enum class TokenKind : uint8_t {
   Other,       // any other character: the cell is done, empty
 };
 
-struct MusicToken {
-  std::string_view text;
-  TokenKind kind;
-};
-
 // Whether a token of this kind completes its cell.
-inline bool advances(TokenKind kind) {
+constexpr bool advances(TokenKind kind) {
   return kind == TokenKind::Chord || kind == TokenKind::Symbol || kind == TokenKind::Other;
 }
 
-// The tokens of `s` in order, appended to `out`; "," separators are dropped. Returns
-// how many of them complete a cell.
-std::size_t tokenise(std::string_view s, std::vector<MusicToken>& out);
+// Reads the tokens of `s` in order, "," separators dropped, and hands each to
+// `sink.template take<kind>(text)`. Each token pattern has its own first characters,
+// and the kind of a token follows from its first character too (a "<" that starts
+// no comment aside), so one dispatch on it picks both the pattern and the handler.
+template <typename Sink>
+void tokenise(std::string_view s, Sink& sink) {
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::string_view rest(s.data() + pos, s.size() - pos);
+    // The match at the start of the rest, or the first character where none is;
+    // every match lies within the rest.
+    auto token = [&rest](std::size_t len) {
+      return std::string_view(rest.data(), len == 0 ? 1 : len);
+    };
+    std::string_view t;
+    switch (rest[0]) {
+      case '*':
+        t = token(matchSection(rest));
+        sink.template take<TokenKind::Annotation>(t);
+        break;
+      case 'T':
+        t = token(matchTimeSigMark(rest));
+        sink.template take<TokenKind::Annotation>(t);
+        break;
+      case 'N':
+        t = token(matchEnding(rest));
+        sink.template take<TokenKind::Annotation>(t);
+        break;
+      case 'Q': case 'S': case 'U': case 'f': case 'l': case 's':
+        t = token(1);
+        sink.template take<TokenKind::Annotation>(t);
+        break;
+      case '<':
+        t = token(matchComment(rest));
+        if (t.size() == 1) {
+          sink.template take<TokenKind::Unclosed>(t);
+        } else {
+          sink.template take<TokenKind::Comment>(t);
+        }
+        break;
+      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+        t = token(matchChord(rest));
+        sink.template take<TokenKind::Chord>(t);
+        break;
+      case ' ': case 'W': case 'p':
+        t = token(matchBlankChord(rest));
+        sink.template take<TokenKind::Chord>(t);
+        break;
+      case 'x': case 'r': case 'n':
+        t = token(1);
+        sink.template take<TokenKind::Symbol>(t);
+        break;
+      case '|': case '[': case '{':
+        t = token(1);
+        sink.template take<TokenKind::Open>(t);
+        break;
+      case ']': case '}': case 'Z':
+        t = token(1);
+        sink.template take<TokenKind::Close>(t);
+        break;
+      case 'Y':
+        t = token(1);
+        sink.template take<TokenKind::Spacer>(t);
+        break;
+      case ',':
+        t = token(1);
+        break;
+      default:
+        t = token(charLength(s, pos));
+        sink.template take<TokenKind::Other>(t);
+        break;
+    }
+    pos += t.size();
+  }
+}
 
 // "^(.*?)\(([^)]*)\)\s*$": the main text and the alternate text of a chord token.
 struct AlternateSplit {
