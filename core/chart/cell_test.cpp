@@ -232,6 +232,8 @@ void expectNotedFacts(const IRealCell& cell) {
   EXPECT_EQ(cell.hasChord(), cell.chord().has_value());
   EXPECT_EQ(cell.hasAlternate(), cell.alternate().has_value());
   EXPECT_EQ(cell.onset(), internal::onsetOf(cell.chord(), cell.parsed().has_value()));
+  const char sign = cell.chord() == "x" ? 'x' : cell.chord() == "r" ? 'r' : '\0';
+  EXPECT_EQ(cell.repeatSign(), sign);
 }
 
 TEST(IRealCell, NotesTheFactsOfItsBarsAndTokenThroughEveryChange) {
@@ -248,7 +250,7 @@ TEST(IRealCell, NotesTheFactsOfItsBarsAndTokenThroughEveryChange) {
       cell.setAnnots({"*A"});  // keeps the bars text, in line or not
       expectNotedFacts(cell);
     }
-    for (const char* chord : {"W/F", "n", "x", "C7", "p"}) {
+    for (const char* chord : {"W/F", "n", "x", "C7", "r", "p", "xr"}) {
       SCOPED_TRACE(chord);
       cell.setChord(chord);
       expectNotedFacts(cell);

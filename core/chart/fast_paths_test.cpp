@@ -432,6 +432,7 @@ TEST(FastPaths, NotedFactsSayWhatTheCellsHold) {
       ASSERT_EQ(cell.hasChord(), cell.chord().has_value());
       ASSERT_EQ(cell.hasAlternate(), cell.alternate().has_value());
       ASSERT_EQ(cell.onset(), internal::onsetOf(cell.chord(), cell.parsed().has_value()));
+      ASSERT_EQ(cell.repeatSign(), cell.chord() == "x" ? 'x' : cell.chord() == "r" ? 'r' : '\0');
       ASSERT_EQ(internal::empty(cell),
                 !cell.chord() && !cell.alternate() && cell.annots().empty() && cell.comments().empty());
     }

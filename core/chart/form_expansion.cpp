@@ -117,8 +117,7 @@ void resolveRepeatSigns(Chart& c) {
     if (first == cells.end()) continue;
     auto& si = c.sourceIndex;
     const auto uj = static_cast<std::size_t>(j);
-    const std::string& token = *first->chord();
-    const char symbol = token.size() == 1 ? token[0] : '\0';  // "x" and "r" are one letter
+    const char symbol = first->repeatSign();
     if (symbol == 'x' && j >= 1) {
       si[uj] = si[uj - 1];
     } else if (symbol == 'r' && j >= 2) {

@@ -51,9 +51,10 @@ CellToken::CellToken(std::optional<std::string> chord, std::optional<Chord> pars
   refs_ = ChordRefs{parsed_ ? &*parsed_ : nullptr, chord_ ? &*chord_ : nullptr,
                     alternate_ ? &*alternate_ : nullptr};
   const TokenOnset onset = internal::onsetOf(chord_, parsed_.has_value());
+  const unsigned sign = chord_ == "x" ? 1 : chord_ == "r" ? 2 : 0;
   facts_ = static_cast<uint8_t>((refs_.rawToken ? kHasText : 0) |
                                 (refs_.alternate ? kHasAlternate : 0) |
-                                static_cast<unsigned>(onset) << kOnsetShift);
+                                static_cast<unsigned>(onset) << kOnsetShift | sign << kSignShift);
 }
 
 void CellToken::destroy() const { delete this; }
@@ -141,7 +142,8 @@ void IRealCell::adoptToken(const CellToken* token) {
 void IRealCell::noteToken() {
   static_assert(kChord == CellToken::kHasText << kTokenShift &&
                 kAlternate == CellToken::kHasAlternate << kTokenShift &&
-                kOnsetShift == CellToken::kOnsetShift + kTokenShift);
+                kOnsetShift == CellToken::kOnsetShift + kTokenShift &&
+                kSignShift == CellToken::kSignShift + kTokenShift);
   const unsigned facts = token_ ? unsigned{token_->facts()} << kTokenShift : 0u;
   own_.flags = static_cast<uint8_t>((own_.flags & ~kTokenFacts) | facts);
 }

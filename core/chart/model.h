@@ -116,13 +116,15 @@ class CellToken {
   const std::optional<Chord>& alternate() const { return alternate_; }
   // Its parsed chord, text and alternate, as the events that sound it refer to them.
   const ChordRefs& refs() const { return refs_; }
-  TokenOnset onset() const { return static_cast<TokenOnset>(facts_ >> kOnsetShift); }
-  // Whether it has a text (kHasText) and an alternate chord (kHasAlternate), and its
-  // onset above them, in one byte, as a cell notes them.
+  TokenOnset onset() const { return static_cast<TokenOnset>((facts_ >> kOnsetShift) & 3); }
+  // Whether it has a text (kHasText) and an alternate chord (kHasAlternate), its
+  // onset above them and the repeat sign it is above that (0 none, 1 "x", 2 "r"), in
+  // one byte, as a cell notes them.
   uint8_t facts() const { return facts_; }
   static constexpr uint8_t kHasText = 1;
   static constexpr uint8_t kHasAlternate = 2;
   static constexpr int kOnsetShift = 2;
+  static constexpr int kSignShift = 4;
 
   void retain(uint32_t count = 1) const { holders_.fetch_add(count, std::memory_order_relaxed); }
   // Gives up `count` holds; deletes the token when they were the last.
@@ -239,7 +241,10 @@ class IRealCell {
   bool hasChord() const { return (own_.flags & kChord) != 0; }
   bool hasAlternate() const { return (own_.flags & kAlternate) != 0; }
   // What its token starts where its bar is played; None without a token.
-  TokenOnset onset() const { return static_cast<TokenOnset>(own_.flags >> kOnsetShift); }
+  TokenOnset onset() const { return static_cast<TokenOnset>((own_.flags >> kOnsetShift) & 3); }
+  // 'x' for a token "x" (the bar before again), 'r' for "r" (the two bars before),
+  // else '\0'.
+  char repeatSign() const { return kRepeatSigns[own_.flags >> kSignShift]; }
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
   // The shared extras; null when the cell has no marks, long bars text or spacers.
@@ -283,6 +288,8 @@ class IRealCell {
   static constexpr uint8_t kChord = 4;
   static constexpr uint8_t kAlternate = 8;
   static constexpr int kOnsetShift = 4;
+  static constexpr int kSignShift = 6;
+  static constexpr char kRepeatSigns[4] = {'\0', 'x', 'r', '\0'};
   static constexpr uint8_t kTokenFacts = 0xFC;
   // Own::barlines: the opening's code in the low bits, the closing's above them.
   static constexpr uint8_t kOpeningBits = 3;
