@@ -128,34 +128,6 @@ std::string SourceBar::toString() const {
       .str();
 }
 
-std::optional<Barline> openBarline(std::string_view bars) {
-  bool repeat = false, doubleBar = false, single = false;
-  for (char c : bars) {
-    repeat = repeat || c == '{';
-    doubleBar = doubleBar || c == '[';
-    single = single || c == '(';
-  }
-  if (repeat) return Barline::RepeatLeft;
-  if (doubleBar) return Barline::Double;
-  if (single) return Barline::Single;
-  return std::nullopt;
-}
-
-std::optional<Barline> closeBarline(std::string_view bars) {
-  bool repeat = false, finalBar = false, doubleBar = false, single = false;
-  for (char c : bars) {
-    repeat = repeat || c == '}';
-    finalBar = finalBar || c == 'Z';
-    doubleBar = doubleBar || c == ']';
-    single = single || c == ')';
-  }
-  if (repeat) return Barline::RepeatRight;
-  if (finalBar) return Barline::Final;
-  if (doubleBar) return Barline::Double;
-  if (single) return Barline::Single;
-  return std::nullopt;
-}
-
 bool allEmpty(const std::vector<IRealCell>& cells) { return internal::allEmpty(cells); }
 
 namespace {

@@ -40,9 +40,34 @@ struct SourceBar {
 };
 
 // The opening barline of a cell's `bars` text: "{" RepeatLeft, "[" Double, "(" Single.
-std::optional<Barline> openBarline(std::string_view bars);
+// Inline and constexpr: a cell works out its barlines each time its text is set.
+constexpr std::optional<Barline> openBarline(std::string_view bars) {
+  bool repeat = false, doubleBar = false, single = false;
+  for (char c : bars) {
+    repeat = repeat || c == '{';
+    doubleBar = doubleBar || c == '[';
+    single = single || c == '(';
+  }
+  if (repeat) return Barline::RepeatLeft;
+  if (doubleBar) return Barline::Double;
+  if (single) return Barline::Single;
+  return std::nullopt;
+}
 // The closing barline: "}" RepeatRight, "Z" Final, "]" Double, ")" Single.
-std::optional<Barline> closeBarline(std::string_view bars);
+constexpr std::optional<Barline> closeBarline(std::string_view bars) {
+  bool repeat = false, finalBar = false, doubleBar = false, single = false;
+  for (char c : bars) {
+    repeat = repeat || c == '}';
+    finalBar = finalBar || c == 'Z';
+    doubleBar = doubleBar || c == ']';
+    single = single || c == ')';
+  }
+  if (repeat) return Barline::RepeatRight;
+  if (finalBar) return Barline::Final;
+  if (doubleBar) return Barline::Double;
+  if (single) return Barline::Single;
+  return std::nullopt;
+}
 // True for the barlines that end a section: RepeatRight, Double, Final. Inline:
 // form expansion asks it of bar after bar.
 inline bool isClosing(std::optional<Barline> b) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/chart/bar_grouping.h"
 #include "core/chart/internal/cell_facts.h"
 #include "core/chart/internal/short_copy.h"
 #include "core/chart/record_text.h"
@@ -149,35 +150,28 @@ void IRealCell::noteToken() {
 }
 
 // The opening's code in the low two bits (0 none, 1 Single, 2 Double, 3 RepeatLeft),
-// the closing's above them (0 none, else the barline's value + 1). Both codes rise
-// with the barline's rank where a text holds several ("{" over "[" over "("; "}"
-// over "Z" over "]" over ")"), so that a text's code is the highest of its
-// characters'.
+// the closing's above them (0 none, else the barline's value + 1): openBarline and
+// closeBarline, the one place that says which barline a text stands for.
 uint8_t IRealCell::barlineCodes(std::string_view bars) {
-  constexpr auto closing = [](Barline b) {
-    return static_cast<uint8_t>((static_cast<unsigned>(b) + 1) << kClosingShift);
+  constexpr auto codes = [](std::optional<Barline> open, std::optional<Barline> close) {
+    const unsigned opening =
+        !open ? 0 : *open == Barline::RepeatLeft ? 3 : static_cast<unsigned>(*open) + 1;
+    const unsigned closing = close ? static_cast<unsigned>(*close) + 1 : 0;
+    return static_cast<uint8_t>(opening | closing << kClosingShift);
   };
-  static constexpr std::array<uint8_t, 256> kCodes = [&] {
+  // A parsed cell's bars text is one character more often than not: those are
+  // looked up.
+  static constexpr std::array<uint8_t, 256> kOneChar = [&] {
     std::array<uint8_t, 256> t{};
-    t['('] = 1;
-    t['['] = 2;
-    t['{'] = 3;
-    t[')'] = closing(Barline::Single);
-    t[']'] = closing(Barline::Double);
-    t['Z'] = closing(Barline::Final);
-    t['}'] = closing(Barline::RepeatRight);
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      const std::string_view one(&ch, 1);
+      t[static_cast<std::size_t>(c)] = codes(openBarline(one), closeBarline(one));
+    }
     return t;
   }();
-  // A parsed cell's bars text is one character more often than not.
-  if (bars.size() == 1) return kCodes[static_cast<unsigned char>(bars[0])];
-  unsigned open = 0;
-  unsigned close = 0;
-  for (char c : bars) {
-    const uint8_t code = kCodes[static_cast<unsigned char>(c)];
-    open = std::max(open, unsigned{code} & kOpeningBits);
-    close = std::max(close, unsigned{code} & ~unsigned{kOpeningBits});
-  }
-  return static_cast<uint8_t>(open | close);
+  if (bars.size() == 1) return kOneChar[static_cast<unsigned char>(bars[0])];
+  return codes(openBarline(bars), closeBarline(bars));
 }
 
 void IRealCell::noteBarlines() { own_.barlines = barlineCodes(bars()); }
