@@ -27,9 +27,10 @@ std::optional<int32_t> endingNumber(std::string_view a) {
 
 bool isTrailingEmpty(const IRealCell& c) { return !c.hasChord() && !c.hasMarks() && !c.closing(); }
 
-// A new bar starts at cell i (i > 0) when it opens one or the cell before closes one.
+// A new bar starts at cell i (i > 0) when it opens one or the cell before closes one
+// (both read, without a branch between them).
 bool startsBar(std::span<const IRealCell> cells, std::size_t i) {
-  return cells[i].opening() || cells[i - 1].closing();
+  return cells[i].opens() | cells[i - 1].closes();
 }
 
 // Row filler that holds nothing but coda marks: the cells that fill a row before the
@@ -213,9 +214,10 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
   // Where each bar starts, then the end: written at every cell and kept where one
   // starts, without a branch on where bars start, which nothing foresees.
   std::pmr::vector<uint32_t> starts(kept + 1, arena);
+  uint32_t* const start = starts.data();  // read once: the cells might alias it
   std::size_t count = 1;  // the first bar starts at cell 0
   for (std::size_t i = 1; i < kept; ++i) {
-    starts[count] = static_cast<uint32_t>(i);
+    start[count] = static_cast<uint32_t>(i);
     count += startsBar(cells, i) ? 1 : 0;
   }
   starts[count] = static_cast<uint32_t>(kept);

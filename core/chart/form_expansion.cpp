@@ -164,8 +164,18 @@ void placeJumps(Chart& c) {
   }
 }
 
+// Asks for every cache line of the cells at once. A chart's cells are seldom in
+// cache when it is expanded, and grouping them into bars reads them from both ends,
+// which the processor's own prefetching follows only after a few misses.
+void prefetch(std::span<const IRealCell> cells) {
+  const auto* bytes = reinterpret_cast<const char*>(cells.data());
+  const std::size_t size = cells.size_bytes();
+  for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
 void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback, Warnings& w,
              std::pmr::memory_resource* arena) {
+  prefetch(cells);
   c.cells = cells;
   c.bars = internal::chartBars(cells, arena);
   c.n = static_cast<int32_t>(c.bars.size());
@@ -248,12 +258,15 @@ class ChorusWalk {
         case Next::STEP: continue;
         case Next::END_CHORUS: return true;
         case Next::STOP_ALL: return false;
+        case Next::NO_JUMP: continue;  // not returned by step
       }
     }
   }
 
  private:
-  enum class Next { STEP, END_CHORUS, STOP_ALL };
+  // What the walk does after a step. NO_JUMP only comes from takeJump: no jump is
+  // taken at the bar, whose own handling goes on.
+  enum class Next { STEP, END_CHORUS, STOP_ALL, NO_JUMP };
 
   void enterWalk() {
     codaExitArmed_ = codaArmed_ && c_.codaCount >= 2;
@@ -372,7 +385,7 @@ class ChorusWalk {
       toCoda();
       return Next::STEP;
     }
-    if (auto next = takeJump(bar)) return *next;
+    if (const Next next = takeJump(bar); next != Next::NO_JUMP) return next;
     if (cur_ == voltaEnd_) {
       forcedEnding_.reset();
       if (c_.codaCount < 2) return Next::END_CHORUS;
@@ -398,20 +411,22 @@ class ChorusWalk {
   }
 
   // The jump placed at this bar, when it is taken now: what the walk does next.
-  std::optional<Next> takeJump(const ChartBar& bar) {
+  // A plain enum comes back in a register; an optional one comes back through
+  // memory, its flag byte stored and read back within a wider word, which stalls.
+  Next takeJump(const ChartBar& bar) {
     if (inRepeat_ && repeatsActive_ && bar.close == Barline::RepeatRight &&
         pass_ < passes()) {
-      return std::nullopt;
+      return Next::NO_JUMP;
     }
     const Jump* placed = c_.jumpAt(cur_);
     if (!placed || std::find(usedJumps_.begin(), usedJumps_.end(), cur_) != usedJumps_.end()) {
-      return std::nullopt;
+      return Next::NO_JUMP;
     }
     usedJumps_.push_back(cur_);
     const Jump& j = *placed;
     if (j.ds && c_.segnoIndex < 0) {
       w_.warn(quoted(j) + " found but no segno (S) in the chart — played straight through.");
-      return std::nullopt;
+      return Next::NO_JUMP;
     }
     const int32_t target = j.ds ? c_.segnoIndex : 0;
     switch (j.to) {

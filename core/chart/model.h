@@ -237,6 +237,10 @@ class IRealCell {
   std::optional<Barline> opening() const { return kOpenings[own_.barlines & kOpeningBits]; }
   // The closing barline: "}" RepeatRight, "Z" Final, "]" Double, ")" Single.
   std::optional<Barline> closing() const { return kClosings[own_.barlines >> kClosingShift]; }
+  // Whether it has an opening and a closing barline, as plain bits that a reader of
+  // many cells can combine without a branch.
+  bool opens() const { return (own_.barlines & kOpeningBits) != 0; }
+  bool closes() const { return ((kClosingCodes >> (own_.barlines >> kClosingShift)) & 1) != 0; }
   // Whether its token has a text, and an alternate chord.
   bool hasChord() const { return (own_.flags & kChord) != 0; }
   bool hasAlternate() const { return (own_.flags & kAlternate) != 0; }
@@ -299,6 +303,12 @@ class IRealCell {
   static constexpr std::optional<Barline> kClosings[8] = {
       std::nullopt, Barline::Single,      Barline::Double, Barline::Final,
       std::nullopt, Barline::RepeatRight, std::nullopt,    std::nullopt};
+  // Bit c is set where kClosings[c] is a barline.
+  static constexpr uint8_t kClosingCodes = [] {
+    uint8_t bits = 0;
+    for (int c = 0; c < 8; ++c) bits = static_cast<uint8_t>(bits | (kClosings[c] ? 1 << c : 0));
+    return bits;
+  }();
   static const std::optional<std::string> kNoText;
   static const std::optional<Chord> kNoChord;
   static const std::vector<std::string> kNoTexts;
