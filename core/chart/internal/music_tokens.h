@@ -104,7 +104,14 @@ void tokenise(std::string_view s, Sink& sink) {
         t = token(matchChord(rest));
         sink.template take<TokenKind::Chord>(t);
         break;
-      case ' ': case 'W': case 'p':
+      case ' ':
+        // Most spaces are a blank chord of one character: only a slash bass or an
+        // alternate, each with its own first character, makes one longer.
+        t = token(rest.size() > 1 && (rest[1] == '/' || rest[1] == '(') ? matchBlankChord(rest)
+                                                                          : 1);
+        sink.template take<TokenKind::Chord>(t);
+        break;
+      case 'W': case 'p':
         t = token(matchBlankChord(rest));
         sink.template take<TokenKind::Chord>(t);
         break;
