@@ -229,6 +229,8 @@ TEST(IRealCell, SaysWhetherItHoldsMarksThroughEveryChange) {
 void expectNotedFacts(const IRealCell& cell) {
   EXPECT_EQ(cell.opening(), openBarline(cell.bars()));
   EXPECT_EQ(cell.closing(), closeBarline(cell.bars()));
+  EXPECT_EQ(cell.opens(), openBarline(cell.bars()).has_value());
+  EXPECT_EQ(cell.closes(), closeBarline(cell.bars()).has_value());
   EXPECT_EQ(cell.hasChord(), cell.chord().has_value());
   EXPECT_EQ(cell.hasAlternate(), cell.alternate().has_value());
   EXPECT_EQ(cell.onset(), internal::onsetOf(cell.chord(), cell.parsed().has_value()));
