@@ -11,6 +11,7 @@
 
 #include "core/chart/internal/percent_encoding.h"
 #include "core/chart/internal/utf8.h"
+#include "core/chart/internal/wide_percent.h"
 #include "core/chart/text.h"
 
 namespace pindrake::core {
@@ -85,13 +86,25 @@ char* writeEncoded(char* p, std::string_view in) {
 
 }  // namespace
 
-void internal::appendPercentEncoded(std::string& out, std::string_view in) {
+namespace {
+
+// Writes the encoded form of `in` from `p` as writeEncoded does, the wide way as far
+// as it goes when `wide`; `end` leaves room for four characters a byte after `p`.
+char* writeEncoded(char* p, const char* end, std::string_view in, bool wide) {
+  std::size_t pos = 0;
+  if (wide) p = internal::wide::encodeGroups(in, pos, p, end);
+  return writeEncoded(p, in.substr(pos));
+}
+
+}  // namespace
+
+void internal::appendPercentEncoded(std::string& out, std::string_view in, bool wide) {
   // A song record fits on the stack at its longest encoding: written there in one
   // pass, it is appended at its exact length.
   constexpr std::size_t kRoom = 4096;
   if (in.size() <= kRoom / sizeof(EncodedByte)) {
     char room[kRoom];
-    const char* end = writeEncoded(room, in);
+    const char* end = writeEncoded(room, room + kRoom, in, wide);
     out.append(room, static_cast<std::size_t>(end - room));
     return;
   }
@@ -100,7 +113,13 @@ void internal::appendPercentEncoded(std::string& out, std::string_view in) {
   // The spare characters at the end take the last byte's extra ones.
   const std::size_t at = out.size();
   out.resize(at + length + sizeof(EncodedByte));
-  out.resize(static_cast<std::size_t>(writeEncoded(out.data() + at, in) - out.data()));
+  char* const from = out.data() + at;
+  const char* const end = out.data() + out.size();
+  out.resize(static_cast<std::size_t>(writeEncoded(from, end, in, wide) - out.data()));
+}
+
+void internal::appendPercentEncoded(std::string& out, std::string_view in) {
+  appendPercentEncoded(out, in, wide::available());
 }
 
 // The byte of the "%XX" escape at `i`, or -1 when none starts there; `i` + 2 is
@@ -130,6 +149,10 @@ std::size_t bytesBeforePercent(uint64_t word) {
 }  // namespace
 
 std::string UriCodec::decode(std::string_view in) {
+  return internal::percentDecode(in, internal::wide::available());
+}
+
+std::string internal::percentDecode(std::string_view in, bool wide) {
   if (in.find('%') == std::string_view::npos) return std::string(in);
   // Decoding never lengthens the text: an escape's three characters give one byte,
   // and repairing a run gives at most three bytes for each of its bytes.
@@ -141,6 +164,13 @@ std::string UriCodec::decode(std::string_view in) {
   std::size_t i = 0;
   std::size_t runStart = 0;  // where the escapes since the last plain character begin
   while (i < n) {
+    if (wide) {
+      // Plain characters and escapes of ASCII bytes, as far as they go; the rest
+      // of an escape's run, which this starts, is not made of them.
+      internal::wide::decodeBlocks(s, n, p, i, o);
+      runStart = o;
+      if (i == n) break;
+    }
     // The plain characters up to the next "%", sixteen or eight at a time where as
     // many remain (all are copied; those from the "%" on are written over). Most
     // runs are short: sixteen bytes hold a "%" far more often than eight, which
