@@ -238,6 +238,33 @@ void expectNotedFacts(const IRealCell& cell) {
   EXPECT_EQ(cell.repeatSign(), sign);
 }
 
+TEST(IRealCell, SetsAndAppendsOneBarlineAsItsWholeBarsTextWould) {
+  // From no text, texts in line (the last one full), and one kept in the extras.
+  const std::vector<std::string> texts = {"", "(", "{", "[", ")", "}(", "((((", "{[(((",
+                                          "]]]]]]]]]]"};
+  for (const std::string& text : texts) {
+    for (const std::string marks : {"", "*A"}) {
+      for (char c : std::string_view("()[]{}Zx|")) {
+        SCOPED_TRACE(text + " + " + c + (marks.empty() ? "" : " with marks"));
+        IRealCell base;
+        if (!marks.empty()) base.setAnnots({marks});
+        base.setBars(text);
+        IRealCell appended = base;
+        appended.appendBar(c);
+        IRealCell expected = base;
+        expected.setBars(text + c);
+        EXPECT_EQ(appended, expected);
+        expectNotedFacts(appended);
+        IRealCell set = base;
+        set.setBar(c);
+        expected.setBars(std::string(1, c));
+        EXPECT_EQ(set, expected);
+        expectNotedFacts(set);
+      }
+    }
+  }
+}
+
 TEST(IRealCell, NotesTheFactsOfItsBarsAndTokenThroughEveryChange) {
   for (const DraftCase& c : draftCases()) {
     SCOPED_TRACE(c.name);

@@ -151,27 +151,38 @@ void IRealCell::noteToken() {
 
 // The opening's code in the low two bits (0 none, 1 Single, 2 Double, 3 RepeatLeft),
 // the closing's above them (0 none, else the barline's value + 1): openBarline and
-// closeBarline, the one place that says which barline a text stands for.
-uint8_t IRealCell::barlineCodes(std::string_view bars) {
-  constexpr auto codes = [](std::optional<Barline> open, std::optional<Barline> close) {
-    const unsigned opening =
-        !open ? 0 : *open == Barline::RepeatLeft ? 3 : static_cast<unsigned>(*open) + 1;
-    const unsigned closing = close ? static_cast<unsigned>(*close) + 1 : 0;
-    return static_cast<uint8_t>(opening | closing << kClosingShift);
-  };
+// closeBarline, the one place that says which barline a text stands for. Each code
+// is the higher the more a barline counts where a text holds two of its kind.
+namespace {
+
+constexpr uint8_t codesOf(std::optional<Barline> open, std::optional<Barline> close,
+                          int closingShift) {
+  const unsigned opening =
+      !open ? 0 : *open == Barline::RepeatLeft ? 3 : static_cast<unsigned>(*open) + 1;
+  const unsigned closing = close ? static_cast<unsigned>(*close) + 1 : 0;
+  return static_cast<uint8_t>(opening | closing << closingShift);
+}
+
+}  // namespace
+
+uint8_t IRealCell::barlineCodes(char c) {
   // A parsed cell's bars text is one character more often than not: those are
   // looked up.
-  static constexpr std::array<uint8_t, 256> kOneChar = [&] {
+  static constexpr std::array<uint8_t, 256> kOneChar = [] {
     std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-      const char ch = static_cast<char>(c);
+    for (int b = 0; b < 256; ++b) {
+      const char ch = static_cast<char>(b);
       const std::string_view one(&ch, 1);
-      t[static_cast<std::size_t>(c)] = codes(openBarline(one), closeBarline(one));
+      t[static_cast<std::size_t>(b)] = codesOf(openBarline(one), closeBarline(one), kClosingShift);
     }
     return t;
   }();
-  if (bars.size() == 1) return kOneChar[static_cast<unsigned char>(bars[0])];
-  return codes(openBarline(bars), closeBarline(bars));
+  return kOneChar[static_cast<unsigned char>(c)];
+}
+
+uint8_t IRealCell::barlineCodes(std::string_view bars) {
+  if (bars.size() == 1) return barlineCodes(bars[0]);
+  return codesOf(openBarline(bars), closeBarline(bars), kClosingShift);
 }
 
 void IRealCell::noteBarlines() { own_.barlines = barlineCodes(bars()); }
@@ -241,6 +252,25 @@ void IRealCell::setBars(std::string_view bars) {
   internal::copyShort(bars, own_.bars);
   own_.barsSize = static_cast<uint8_t>(bars.size());
   own_.barlines = barlineCodes(bars);
+}
+
+void IRealCell::setBar(char c) {
+  if (own_.barsSize == kOutOfLine) return setBars(std::string_view(&c, 1));
+  own_.bars[0] = c;
+  own_.barsSize = 1;
+  own_.barlines = barlineCodes(c);
+}
+
+void IRealCell::appendBar(char c) {
+  if (own_.barsSize >= kInlineBars) return setBars(std::string(bars()) + c);
+  own_.bars[own_.barsSize++] = c;
+  // A barline the character adds counts only where it counts more than the one the
+  // text has (see barlineCodes).
+  const unsigned had = own_.barlines;
+  const unsigned added = barlineCodes(c);
+  const unsigned opening = std::max(had & kOpeningBits, added & kOpeningBits);
+  const unsigned closing = std::max(had >> kClosingShift, added >> kClosingShift);
+  own_.barlines = static_cast<uint8_t>(opening | closing << kClosingShift);
 }
 
 CellDraft IRealCell::draft() const {

@@ -269,6 +269,10 @@ class IRealCell {
   void setComments(std::vector<std::string> comments);
   void addComment(std::string_view comment);
   void setBars(std::string_view bars);
+  // setBars of the one character `c`, and of its bars text with `c` after it: the
+  // barlines a read sets one by one.
+  void setBar(char c);
+  void appendBar(char c);
   void setSpacer(int32_t spacer);
   // Holds `extras` (null for none) along with its other holders, for its marks and
   // spacers; its bars text, when it has one, becomes the cell's.
@@ -321,8 +325,9 @@ class IRealCell {
   void replaceExtras(std::vector<std::string> annots, std::vector<std::string> comments,
                      std::string bars, int32_t spacer);
   void holdExtras(const CellExtras* extras);
-  // The barlines of a bars text as a cell keeps them.
+  // The barlines of a bars text as a cell keeps them, and of a text of one character.
   static uint8_t barlineCodes(std::string_view bars);
+  static uint8_t barlineCodes(char c);
   // Notes the facts of its bars text, and of its token.
   void noteBarlines();
   void noteToken();

@@ -15,7 +15,6 @@
 
 #include "core/chart/internal/cell_tokens.h"
 #include "core/chart/internal/music_tokens.h"
-#include "core/chart/internal/short_copy.h"
 #include "core/chart/ireal.h"
 #include "core/chart/text.h"
 #include "core/chart/uri_codec.h"
@@ -338,11 +337,12 @@ class CellBuilder {
         sizeMark_ = SizeMark::Large;
       }
     } else if constexpr (kind == TokenKind::Open) {
-      if (previous_ != kNone) appendBars(cells_[previous_], ")");
-      cell.setBars(t[0] == '|' ? std::string_view("(") : t);
+      // Barline tokens are one character.
+      if (previous_ != kNone) cells_[previous_].appendBar(')');
+      cell.setBar(t[0] == '|' ? '(' : t[0]);
       previous_ = kNone;
     } else if constexpr (kind == TokenKind::Close) {
-      if (previous_ != kNone) appendBars(cells_[previous_], t);
+      if (previous_ != kNone) cells_[previous_].appendBar(t[0]);
       previous_ = kNone;
     } else if constexpr (kind == TokenKind::Spacer) {
       ++spacer_;
@@ -387,18 +387,6 @@ class CellBuilder {
     if (sizeMark_ != SizeMark::None) small_ = sizeMark_ == SizeMark::Small;
     cell.setSmall(small_);
     sizeMark_ = SizeMark::None;
-  }
-
-  static void appendBars(IRealCell& cell, std::string_view more) {
-    const std::string_view bars = cell.bars();
-    char joined[8];
-    if (bars.size() + more.size() > sizeof joined) {
-      cell.setBars(std::string(bars).append(more));
-      return;
-    }
-    internal::copyShort(bars, joined);
-    internal::copyShort(more, joined + bars.size());
-    cell.setBars(std::string_view(joined, bars.size() + more.size()));
   }
 
   std::vector<IRealCell>& cells_;  // the last is being filled
