@@ -306,7 +306,9 @@ void unwrapMusic(std::string_view music, std::string& out) {
 }
 
 // Builds the cells from the tokens one after the other, in the reading's own list,
-// whose room is kept from one music string to the next.
+// whose room is kept from one music string to the next. So are its cells: those
+// moved out of it are empty, and the next music string fills them again instead of
+// making new ones.
 class CellBuilder {
  public:
   // `textSize` bytes of music make at most one cell more than that: every token that
@@ -315,14 +317,19 @@ class CellBuilder {
       : cells_(reading.cells), reading_(reading) {
     reading_.annots.clear();
     reading_.comments.clear();
-    cells_.clear();
     cells_.reserve(textSize + 1);
-    cells_.emplace_back();
+    openCell();
+  }
+  CellBuilder(const CellBuilder&) = delete;
+  CellBuilder& operator=(const CellBuilder&) = delete;
+  // Left unfinished by an exception, the list's cells are emptied for the next read.
+  ~CellBuilder() {
+    for (std::size_t i = 0; i < used_; ++i) cells_[i] = IRealCell();
   }
 
   template <TokenKind kind>
   void take(std::string_view t) {
-    IRealCell& cell = cells_.back();
+    IRealCell& cell = current();
     if constexpr (kind == TokenKind::Chord) {
       if (t.size() != 1 || t[0] != ' ') cell.adoptToken(reading_.tokens.intern(t));
     } else if constexpr (kind == TokenKind::Symbol) {
@@ -351,8 +358,8 @@ class CellBuilder {
     lastAdvanced_ = internal::advances(kind);
     if constexpr (internal::advances(kind)) {
       closeCell();
-      previous_ = cells_.size() - 1;
-      cells_.emplace_back();
+      previous_ = used_ - 1;
+      openCell();
     }
   }
 
@@ -360,24 +367,33 @@ class CellBuilder {
   std::vector<IRealCell> finish() {
     // A cell opened by the last token's advance holds nothing: the text ended.
     if (lastAdvanced_) {
-      cells_.pop_back();
+      --used_;
     } else {
       closeCell();
     }
-    std::vector<IRealCell> cells(std::make_move_iterator(cells_.begin()),
-                                 std::make_move_iterator(cells_.end()));
-    cells_.clear();
+    const auto begin = cells_.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(used_);
+    std::vector<IRealCell> cells(std::make_move_iterator(begin), std::make_move_iterator(end));
+    used_ = 0;
     return cells;
   }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // The next cell of the list, made when the list has none left. An empty cell may
+  // still be small: closeCell sets that.
+  void openCell() {
+    if (used_ == cells_.size()) cells_.emplace_back();
+    ++used_;
+  }
+  IRealCell& current() { return cells_[used_ - 1]; }
+
   // The cell being filled takes its marks and spacers, shared with the cells of the
   // read that hold the same. Cells are small from one holding an "s" mark up to one
   // holding an "l" mark (an "s" wins in a cell holding both).
   void closeCell() {
-    IRealCell& cell = cells_.back();
+    IRealCell& cell = current();
     if (!reading_.annots.empty() || !reading_.comments.empty() || spacer_ != 0) {
       cell.adoptExtras(reading_.extras.intern(reading_.annots, reading_.comments, spacer_));
       reading_.annots.clear();
@@ -389,7 +405,8 @@ class CellBuilder {
     sizeMark_ = SizeMark::None;
   }
 
-  std::vector<IRealCell>& cells_;  // the last is being filled
+  std::vector<IRealCell>& cells_;  // those before used_ are this read's, the last of them open
+  std::size_t used_ = 0;
   internal::MusicReading& reading_;
   int32_t spacer_ = 0;  // of the cell being filled
   std::size_t previous_ = kNone;

@@ -116,7 +116,7 @@ struct MusicReading {
   CellTokens tokens;
   CellExtrasTable extras;
   std::string text;                    // the music text being read
-  std::vector<IRealCell> cells;        // its cells as they are built
+  std::vector<IRealCell> cells;        // its cells as they are built, and empty ones
   std::vector<std::string> annots;     // of the cell being built
   std::vector<std::string> comments;   // of the cell being built
 };
