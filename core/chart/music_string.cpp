@@ -336,8 +336,10 @@ class CellBuilder {
       cell.adoptToken(reading_.tokens.intern(t));
     } else if constexpr (kind == TokenKind::Comment) {
       reading_.comments.emplace_back(t.substr(1, t.size() - 2));
+      marked_ = true;
     } else if constexpr (kind == TokenKind::Annotation) {
       reading_.annots.emplace_back(t);
+      marked_ = true;
       if (t == "s") {
         sizeMark_ = SizeMark::Small;
       } else if (t == "l" && sizeMark_ == SizeMark::None) {
@@ -353,6 +355,7 @@ class CellBuilder {
       previous_ = kNone;
     } else if constexpr (kind == TokenKind::Spacer) {
       ++spacer_;
+      marked_ = true;
       previous_ = kNone;
     }
     lastAdvanced_ = internal::advances(kind);
@@ -394,11 +397,12 @@ class CellBuilder {
   // holding an "l" mark (an "s" wins in a cell holding both).
   void closeCell() {
     IRealCell& cell = current();
-    if (!reading_.annots.empty() || !reading_.comments.empty() || spacer_ != 0) {
+    if (marked_) {
       cell.adoptExtras(reading_.extras.intern(reading_.annots, reading_.comments, spacer_));
       reading_.annots.clear();
       reading_.comments.clear();
       spacer_ = 0;
+      marked_ = false;
     }
     if (sizeMark_ != SizeMark::None) small_ = sizeMark_ == SizeMark::Small;
     cell.setSmall(small_);
@@ -409,6 +413,7 @@ class CellBuilder {
   std::size_t used_ = 0;
   internal::MusicReading& reading_;
   int32_t spacer_ = 0;  // of the cell being filled
+  bool marked_ = false;  // the cell being filled has marks or spacers
   std::size_t previous_ = kNone;
   enum class SizeMark : uint8_t { None, Small, Large };
   SizeMark sizeMark_ = SizeMark::None;  // of the cell being filled
