@@ -262,7 +262,7 @@ class IRealCell {
   // Holds `token` (null for none) with the hold its caller had taken on it.
   void adoptToken(const CellToken* token);
   void setSmall(bool small) {
-    own_.flags = static_cast<uint8_t>(small ? own_.flags | kSmall : own_.flags & ~kSmall);
+    own_.flags = static_cast<uint8_t>((own_.flags & ~kSmall) | (small ? kSmall : 0));
   }
   void setAnnots(std::vector<std::string> annots);
   void addAnnot(std::string_view annot);

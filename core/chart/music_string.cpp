@@ -311,13 +311,9 @@ void unwrapMusic(std::string_view music, std::string& out) {
 // making new ones.
 class CellBuilder {
  public:
-  // `textSize` bytes of music make at most one cell more than that: every token that
-  // completes a cell takes at least one byte.
-  CellBuilder(std::size_t textSize, internal::MusicReading& reading)
-      : cells_(reading.cells), reading_(reading) {
+  explicit CellBuilder(internal::MusicReading& reading) : cells_(reading.cells), reading_(reading) {
     reading_.annots.clear();
     reading_.comments.clear();
-    cells_.reserve(textSize + 1);
     openCell();
   }
   CellBuilder(const CellBuilder&) = delete;
@@ -388,9 +384,9 @@ class CellBuilder {
   // still be small: closeCell sets that.
   void openCell() {
     if (used_ == cells_.size()) cells_.emplace_back();
-    ++used_;
+    current_ = &cells_[used_++];
   }
-  IRealCell& current() { return cells_[used_ - 1]; }
+  IRealCell& current() { return *current_; }
 
   // The cell being filled takes its marks and spacers, shared with the cells of the
   // read that hold the same. Cells are small from one holding an "s" mark up to one
@@ -411,6 +407,7 @@ class CellBuilder {
 
   std::vector<IRealCell>& cells_;  // those before used_ are this read's, the last of them open
   std::size_t used_ = 0;
+  IRealCell* current_ = nullptr;  // the open one, kept at hand
   internal::MusicReading& reading_;
   int32_t spacer_ = 0;  // of the cell being filled
   bool marked_ = false;  // the cell being filled has marks or spacers
@@ -504,7 +501,7 @@ std::vector<IRealCell> readCells(std::string_view music, internal::MusicReading&
   swapMarks(work);
   replaceMarks(work);
   const std::string_view trimmed = text::trim(work);
-  CellBuilder builder(trimmed.size(), reading);
+  CellBuilder builder(reading);
   internal::tokenise(trimmed, builder);
   return builder.finish();
 }
