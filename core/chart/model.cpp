@@ -134,21 +134,6 @@ void IRealCell::setToken(const CellToken* token) {
   adoptToken(token);
 }
 
-void IRealCell::adoptToken(const CellToken* token) {
-  if (token_) token_->release();
-  token_ = token;
-  noteToken();
-}
-
-void IRealCell::noteToken() {
-  static_assert(kChord == CellToken::kHasText << kTokenShift &&
-                kAlternate == CellToken::kHasAlternate << kTokenShift &&
-                kOnsetShift == CellToken::kOnsetShift + kTokenShift &&
-                kSignShift == CellToken::kSignShift + kTokenShift);
-  const unsigned facts = token_ ? unsigned{token_->facts()} << kTokenShift : 0u;
-  own_.flags = static_cast<uint8_t>((own_.flags & ~kTokenFacts) | facts);
-}
-
 // The opening's code in the low two bits (0 none, 1 Single, 2 Double, 3 RepeatLeft),
 // the closing's above them (0 none, else the barline's value + 1): openBarline and
 // closeBarline, the one place that says which barline a text stands for. Each code

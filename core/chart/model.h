@@ -259,8 +259,13 @@ class IRealCell {
   void setAlternate(std::optional<Chord> alternate);
   // Holds `token` (null for none) along with its other holders.
   void setToken(const CellToken* token);
-  // Holds `token` (null for none) with the hold its caller had taken on it.
-  void adoptToken(const CellToken* token);
+  // Holds `token` (null for none) with the hold its caller had taken on it. Inline: a
+  // read gives most cells their token this way.
+  void adoptToken(const CellToken* token) {
+    if (token_) token_->release();
+    token_ = token;
+    noteToken();
+  }
   void setSmall(bool small) {
     own_.flags = static_cast<uint8_t>((own_.flags & ~kSmall) | (small ? kSmall : 0));
   }
@@ -299,6 +304,11 @@ class IRealCell {
   static constexpr int kSignShift = 6;
   static constexpr char kRepeatSigns[4] = {'\0', 'x', 'r', '\0'};
   static constexpr uint8_t kTokenFacts = 0xFC;
+  // The flags hold the token's facts as they are, shifted.
+  static_assert(kChord == CellToken::kHasText << kTokenShift &&
+                kAlternate == CellToken::kHasAlternate << kTokenShift &&
+                kOnsetShift == CellToken::kOnsetShift + kTokenShift &&
+                kSignShift == CellToken::kSignShift + kTokenShift);
   // Own::barlines: the opening's code in the low bits, the closing's above them.
   static constexpr uint8_t kOpeningBits = 3;
   static constexpr int kClosingShift = 2;
@@ -330,7 +340,10 @@ class IRealCell {
   static uint8_t barlineCodes(char c);
   // Notes the facts of its bars text, and of its token.
   void noteBarlines();
-  void noteToken();
+  void noteToken() {
+    const unsigned facts = token_ ? unsigned{token_->facts()} << kTokenShift : 0u;
+    own_.flags = static_cast<uint8_t>((own_.flags & ~kTokenFacts) | facts);
+  }
 
   // What the cell holds in itself: eight bytes, copied as one.
   struct Own {

@@ -1,9 +1,6 @@
 #include "core/chart/internal/cell_tokens.h"
 
-#include <bit>
-
 #include "core/chart/internal/music_tokens.h"
-#include "core/chart/internal/short_copy.h"
 #include "core/chart/ireal.h"
 
 namespace pindrake::core::internal {
@@ -11,29 +8,19 @@ namespace {
 
 thread_local MusicReading* currentReading = nullptr;
 
-constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
-static_assert(std::endian::native == std::endian::little);
-
-// A text of up to seven bytes is its own key: its bytes and, in the top byte, its
-// length. A longer one's key is a hash of it, with every bit of the top byte set.
-uint64_t keyOf(std::string_view text) {
-  if (text.size() < 8) return readShort(text) | uint64_t{text.size()} << 56;
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-  return h | kLongKey;
-}
-
-bool holdsText(uint64_t key, const CellToken& token, std::string_view text) {
-  return (key & kLongKey) != kLongKey || *token.chord() == text;
-}
-
 bool isCellSymbol(std::string_view t) {
   return t.size() == 1 && std::string_view("xrnWp").find(t[0]) != std::string_view::npos;
 }
 
-// The token with the chord read from its main text (custom text left out) and the
-// chord of its parenthesised alternate.
-const CellToken* readToken(std::string_view text) {
+}  // namespace
+
+uint64_t CellTokens::hashOf(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+const CellToken* CellTokens::readToken(std::string_view text) {
   std::optional<Chord> parsed;
   std::optional<Chord> alternate;
   if (!isCellSymbol(text)) {
@@ -46,15 +33,6 @@ const CellToken* readToken(std::string_view text) {
                                                        : IReal::parseChord(removeCustomText(main));
   }
   return CellToken::make(std::string(text), std::move(parsed), std::move(alternate));
-}
-
-}  // namespace
-
-const CellToken* CellTokens::intern(std::string_view text) {
-  const uint64_t key = keyOf(text);
-  return tokens_.find(
-      key, [&](const CellToken& token) { return holdsText(key, token, text); },
-      [&] { return readToken(text); });
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/chart/internal/music_tokens.h"
+#include "core/chart/internal/short_copy.h"
 #include "core/chart/model.h"
 
 namespace pindrake::core::internal {
@@ -90,10 +91,31 @@ class SharedRecords {
 class CellTokens {
  public:
   // The token for this text, made and read on first sight; the table holds it, and
-  // the caller gets one hold of it.
-  const CellToken* intern(std::string_view text);
+  // the caller gets one hold of it. Inline: a read asks it of most of its cells.
+  const CellToken* intern(std::string_view text) {
+    const uint64_t key = keyOf(text);
+    return tokens_.find(
+        key, [&](const CellToken& token) { return holdsText(key, token, text); },
+        [&] { return readToken(text); });
+  }
 
  private:
+  static constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
+
+  // A text of up to seven bytes is its own key: its bytes and, in the top byte, its
+  // length. A longer one's key is a hash of it, with every bit of the top byte set.
+  static uint64_t keyOf(std::string_view text) {
+    if (text.size() < 8) return readShort(text) | uint64_t{text.size()} << 56;
+    return hashOf(text) | kLongKey;
+  }
+  static uint64_t hashOf(std::string_view text);
+  static bool holdsText(uint64_t key, const CellToken& token, std::string_view text) {
+    return (key & kLongKey) != kLongKey || *token.chord() == text;
+  }
+  // The token with the chord read from its main text (custom text left out) and the
+  // chord of its parenthesised alternate.
+  static const CellToken* readToken(std::string_view text);
+
   SharedRecords<CellToken> tokens_;  // by the key of their text (see keyOf)
 };
 
