@@ -13,8 +13,15 @@
 namespace pindrake::core::internal {
 
 std::size_t skipAscii(std::string_view s, std::size_t pos) {
-  // Eight bytes at a time while none has its high bit set.
+  // Thirty-two bytes at a time, then eight, while none has its high bit set: a whole
+  // playlist's link is checked this way.
   constexpr uint64_t kHighBits = 0x8080808080808080u;
+  while (s.size() - pos >= 32) {
+    uint64_t words[4];
+    std::memcpy(words, s.data() + pos, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) break;
+    pos += 32;
+  }
   while (s.size() - pos >= 8) {
     uint64_t word;
     std::memcpy(&word, s.data() + pos, 8);

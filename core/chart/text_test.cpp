@@ -45,6 +45,23 @@ TEST(Text, SanitizeReplacesIllFormedBytesAndJoinsSurrogatePairs) {
   EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));
 }
 
+// Long texts are read many bytes at a time: one byte that is not ASCII, anywhere in
+// them, counts.
+TEST(Text, FindsABadOrNonAsciiByteAtAnyPlaceOfALongText) {
+  for (std::size_t length : {31u, 32u, 33u, 70u}) {
+    const std::string plain(length, 'a');
+    EXPECT_TRUE(isAscii(plain));
+    EXPECT_TRUE(isValidUtf8(plain));
+    for (std::size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE(std::to_string(length) + " bytes, at " + std::to_string(at));
+      std::string bad = plain;
+      bad[at] = '\xFF';
+      EXPECT_FALSE(isAscii(bad));
+      EXPECT_FALSE(isValidUtf8(bad));
+    }
+  }
+}
+
 TEST(Text, Utf16RoundTripKeepsLoneSurrogates) {
   const std::u16string units = {u'a', 0xD83C, u'b', 0xDFB5};
   EXPECT_EQ(toUtf16(fromUtf16(units)), units);
