@@ -533,10 +533,6 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
                             int32_t choruses, std::vector<std::string> warnings,
                             std::pmr::memory_resource* arena) {
   std::pmr::vector<Replay> replays(static_cast<std::size_t>(c.n), arena);  // by played bar
-  std::pmr::vector<bool> afresh(static_cast<std::size_t>(c.n), false, arena);
-  for (int32_t i = 0; i < c.n; ++i) {
-    afresh[static_cast<std::size_t>(i)] = startsAfresh(c, c.sourceIndex[static_cast<std::size_t>(i)]);
-  }
   std::size_t events = 0;  // at the most: bars played alike share theirs
   for (const Visit& v : visits) {
     events += static_cast<std::size_t>(
@@ -563,7 +559,9 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
                                      bar.endMark, bar.fermata};
     runningBeat += v.meter.beats;
     Replay& replay = replays[at];
-    if (replay.played && replay.meter == v.meter && (afresh[at] || replay.before == held)) {
+    // Whether a bar starts afresh is asked only of the bars played again.
+    if (replay.played && replay.meter == v.meter &&
+        (replay.before == held || startsAfresh(c, c.sourceIndex[at]))) {
       builder.addBar(fields, replay.first, replay.count);
       held = replay.after;
       continue;
