@@ -84,10 +84,6 @@ char* writeEncoded(char* p, std::string_view in) {
   return p;
 }
 
-}  // namespace
-
-namespace {
-
 // Writes the encoded form of `in` from `p` as writeEncoded does, the wide way as far
 // as it goes when `wide`; `end` leaves room for four characters a byte after `p`.
 char* writeEncoded(char* p, const char* end, std::string_view in, bool wide) {
@@ -165,8 +161,8 @@ std::string internal::percentDecode(std::string_view in, bool wide) {
   std::size_t runStart = 0;  // where the escapes since the last plain character begin
   while (i < n) {
     if (wide) {
-      // Plain characters and escapes of ASCII bytes, as far as they go; the rest
-      // of an escape's run, which this starts, is not made of them.
+      // Plain characters and escapes of ASCII bytes, as far as they go. A run of
+      // escapes is counted from here on: its ASCII bytes before need no UTF-8 check.
       internal::wide::decodeBlocks(s, n, p, i, o);
       runStart = o;
       if (i == n) break;

@@ -5,6 +5,7 @@
 // extras and working buffers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -101,6 +102,7 @@ class CellTokens {
 
  private:
   static constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
+  static_assert(std::endian::native == std::endian::little);  // the key's bytes (readShort)
 
   // A text of up to seven bytes is its own key: its bytes and, in the top byte, its
   // length. A longer one's key is a hash of it, with every bit of the top byte set.

@@ -147,6 +147,8 @@ bool available() {
   return yes;
 }
 
+// The header's functions call the compiled ones: declared there without the target
+// attribute, a definition with it would be another version of the function in C++.
 void decodeBlocks(const unsigned char* s, std::size_t n, char* p, std::size_t& i,
                   std::size_t& o) {
   decodeWide(s, n, p, i, o);
