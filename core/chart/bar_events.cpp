@@ -1,6 +1,7 @@
 #include "core/chart/bar_events.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory_resource>
@@ -26,36 +27,24 @@ double slotStart(int32_t beats, int32_t slots, int32_t i) {
   return static_cast<double>(i * q + std::min(i, r));
 }
 
-// Start of each onset's event within the bar, into `buffers.starts`.
-void onsetStarts(std::span<const IRealCell> cells, int32_t beats,
-                 internal::BarEventBuffers& buffers) {
-  const std::pmr::vector<int32_t>& onsets = buffers.onsets;
-  std::pmr::vector<double>& starts = buffers.starts;
+// Start of each onset's event within the bar `bar` of `beats`, into `starts`.
+void onsetStarts(const internal::ChartBar& bar, std::span<const internal::OnsetCell> onsets,
+                 int32_t beats, double* starts) {
   const auto k = static_cast<int32_t>(onsets.size());
   if (k == 1 && beats >= 1) {
     // One chord takes the whole bar from its start, wherever it is written.
-    starts.assign(1, 0.0);
+    starts[0] = 0.0;
     return;
   }
-  bool anyBlank = false;
-  bool blankBetween = false;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (!internal::blank(cells[i])) continue;
-    anyBlank = true;
-    const auto pos = static_cast<int32_t>(i);
-    if (pos > onsets.front() && pos < onsets.back()) blankBetween = true;
-  }
-  if (beats <= k || (k >= 2 && anyBlank && !blankBetween)) {
-    internal::slotStarts(beats, k, starts);
+  if (beats <= k || (k >= 2 && bar.anyBlank && !bar.blankBetween)) {
+    for (int32_t i = 0; i < k; ++i) starts[i] = slotStart(beats, k, i);
     return;
   }
-
-  const auto slots = static_cast<int32_t>(cells.size());
-  starts.resize(onsets.size());
   bool halfBeats = true;
-  for (std::size_t j = 0; j < onsets.size(); ++j) {
-    starts[j] = j == 0 ? 0.0 : slotStart(beats, slots, onsets[j]);
-    const double twice = starts[j] * 2;
+  for (int32_t j = 0; j < k; ++j) {
+    const auto u = static_cast<std::size_t>(j);
+    starts[u] = j == 0 ? 0.0 : slotStart(beats, bar.count, onsets[u].slot);
+    const double twice = starts[u] * 2;
     if (twice != std::floor(twice)) halfBeats = false;
   }
   if (halfBeats) return;
@@ -113,9 +102,31 @@ const std::string* textOf(const CellToken* token) {
 
 }  // namespace
 
-void internal::holdTokens(std::span<const CellToken* const> tokens, TimelineBuilder& out) {
-  out.reserveTokens(tokens.size());
-  for (const CellToken* token : tokens) out.hold(token);
+void internal::holdBarTokens(std::span<const IRealCell> cells, const ChartBars& bars,
+                             TimelineBuilder& out) {
+  // Each token seen is noted in a small table at a place its address picks. A token
+  // is held when its place holds another, so that a token sharing its place with
+  // another may be held more than once; no branch depends on it, which matters more
+  // than the few holds taken twice.
+  std::array<const CellToken*, 64> seen{};
+  const std::span<const OnsetCell> onsets = bars.onsets();
+  const CellToken** const list = out.listRoom(onsets.size() + bars.bars.size());
+  std::size_t count = 0;
+  auto note = [&](const CellToken* token) {
+    const auto place = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(token) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+    const auto fresh = static_cast<std::size_t>(token != nullptr) &
+                       static_cast<std::size_t>(seen[place] != token);
+    seen[place] = token;
+    list[count] = token;
+    count += fresh;
+  };
+  for (const OnsetCell& onset : onsets) note(onset.token);
+  // A bar without onsets shows its first cell's token text.
+  for (const ChartBar& bar : bars.bars) {
+    if (bar.onsets == 0) note(cells[static_cast<std::size_t>(bar.first)].token());
+  }
+  out.holdListed(count);
 }
 
 BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignature meter,
@@ -131,13 +142,16 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
     held.alternate = chordOf(before->alternate());
   }
   held.noChord = sounding.noChord;
-  internal::holdTokens(internal::heldTokens(source.cells, arena), builder);
-  internal::BarEventBuffers buffers(arena);
-  const internal::CellRange sourceCells{0, static_cast<int32_t>(source.cells.size())};
+  internal::ChartBars bars(arena);
+  if (!source.cells.empty()) internal::readBar(source.cells, 0, bars);
+  internal::holdBarTokens(source.cells, bars, builder);
+  std::pmr::vector<double> starts(static_cast<std::size_t>(bars.mostOnsets), arena);
   const internal::CellRange playedCells{played.cellIndices.front(),
                                         static_cast<int32_t>(played.cellIndices.size())};
-  internal::barEvents({source.cells, builder}, sourceCells, source.index, played.index,
-                      playedCells, meter, held, buffers);
+  if (!bars.bars.empty()) {
+    internal::barEvents({source.cells, bars, builder, starts.data()}, bars.bars.front(),
+                        source.index, played.index, playedCells, meter, held);
+  }
   BarEvents out{{}, Sounding{valueOf(held.chord), valueOf(held.alternate), held.noChord}};
   builder.addBar({});
   const PlaybackTimeline t = builder.finish(0.0, 1, {});
@@ -145,42 +159,35 @@ BarEvents barEvents(const SourceBar& source, const SourceBar& played, TimeSignat
   return out;
 }
 
-void internal::barEvents(const EventSource& chart, CellRange source, int32_t sourceIndex,
+void internal::barEvents(const EventSource& chart, const ChartBar& source, int32_t sourceIndex,
                          int32_t playedIndex, CellRange played, TimeSignature meter,
-                         HeldChord& held, BarEventBuffers& buffers) {
+                         HeldChord& held) {
   const int32_t beats = meter.beats;
   TimelineBuilder& out = chart.out;
-  const auto firstCell = static_cast<std::size_t>(source.first);
-  const auto cells = chart.cells.subspan(firstCell, static_cast<std::size_t>(source.count));
-  std::pmr::vector<int32_t>& onsets = buffers.onsets;
-  onsets.clear();
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].onset() != Onset::None) onsets.push_back(static_cast<int32_t>(i));
-  }
+  const std::span<const OnsetCell> onsets = chart.bars.onsetsOf(source);
   if (onsets.empty()) {
-    const CellToken* first = chart.cells[firstCell].token();
+    const CellToken* first = chart.cells[static_cast<std::size_t>(source.first)].token();
     const ChordRefs wanted{held.chord, textOf(first), held.alternate};
     out.addEvent(played.first, 0.0, beats, chordsFor(out, wanted, first), true,
                  held.noChord);
     return;
   }
 
-  onsetStarts(cells, beats, buffers);
-  const std::pmr::vector<double>& starts = buffers.starts;
+  double* const starts = chart.starts;
+  onsetStarts(source, onsets, beats, starts);
   const bool repeated = sourceIndex != playedIndex;
   for (std::size_t j = 0; j < onsets.size(); ++j) {
-    const auto slot = static_cast<std::size_t>(onsets[j]);
-    const IRealCell& cell = cells[slot];
-    const CellToken* token = cell.token();  // every onset is a token's
-    const int32_t shownOn = played.first + std::min(onsets[j], played.count - 1);
+    const OnsetCell& onset = onsets[j];
+    const CellToken* token = onset.token;
+    const int32_t shownOn = played.first + std::min(onset.slot, played.count - 1);
     const double start = starts[j];
     const double duration = (j + 1 < onsets.size() ? starts[j + 1] : beats) - start;
-    switch (cell.onset()) {
+    switch (onset.onset) {
       case Onset::BassChange:
         // The held chord, if any, over the new bass: now a chord of its own.
         if (held.chord) {
           Chord moved = *held.chord;
-          moved.bass = std::string(bassChange(cell.chord()));
+          moved.bass = std::string(bassChange(token->chord()));
           held.chord = chordOf(out.holdNew(std::nullopt, std::move(moved), std::nullopt)->parsed());
         }
         out.addEvent(shownOn, start, duration,

@@ -1,6 +1,8 @@
 #include "core/chart/bar_grouping.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <numeric>
 
 #include "core/chart/internal/bar_cells.h"
@@ -77,22 +79,69 @@ void readMarks(internal::ChartBar& bar, MarksSeen& seen, const IRealCell& cell) 
   bar.comments = bar.comments || !cell.comments().empty();
 }
 
-// `bar`, made empty, becomes the bar over `cells` from cell `first`. It is written
-// where it is kept: written field by field and then copied, it would be read back
-// before its last bytes are stored.
+// `bar`, made empty, becomes the bar over `cells` from cell `first`, and its onsets
+// follow those of `out`. `afterClose`: it is the first bar, or the bar before it
+// ends a section. It is written where it is kept: written field by field and then
+// copied, it would be read back before its last bytes are stored.
 void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t first,
-             const internal::ChartBar* previous) {
+             bool afterClose, internal::ChartBars& out) {
+  using internal::Onset;
+  internal::OnsetCell* const firstOnset = out.onsetEnd();
+  internal::OnsetCell* onsets = firstOnset;
+  bool anyMarks = false;
+  bool anyBlank = false;
+  bool allBlank = true;
+  // Every cell is written as an onset, and the list moves on past onsets only: no
+  // branch on what the cells hold.
+  for (std::size_t slot = 0; slot < cells.size(); ++slot) {
+    const IRealCell& cell = cells[slot];
+    const Onset onset = cell.onset();
+    const bool blank = internal::blank(cell);
+    anyMarks = anyMarks | cell.hasMarks();
+    anyBlank = anyBlank | blank;
+    allBlank = allBlank & blank;
+    *onsets = {cell.token(), static_cast<int32_t>(slot), onset};
+    onsets += onset != Onset::None ? 1 : 0;
+  }
+  const auto count = static_cast<std::size_t>(onsets - firstOnset);
+  out.keepOnsets(count);
   bar.first = first;
   bar.count = static_cast<int32_t>(cells.size());
-  MarksSeen seen;
-  for (const IRealCell& cell : cells) {
-    if (cell.hasMarks()) readMarks(bar, seen, cell);
-    if (cell.onset() != internal::Onset::None) ++bar.onsets;
+  bar.onsets = static_cast<int32_t>(count);
+  bar.firstOnset = static_cast<int32_t>(firstOnset - out.onsets().data());
+  if (anyMarks) {
+    MarksSeen seen;
+    for (const IRealCell& cell : cells) {
+      if (cell.hasMarks()) readMarks(bar, seen, cell);
+    }
+  }
+  const bool empty = allBlank && !anyMarks;
+  bar.empty = empty;
+  bar.anyBlank = anyBlank;
+  bar.repeatSign = internal::ChartBar::kNoText;
+  if (!allBlank) {
+    for (const IRealCell& cell : cells) {
+      if (cell.hasChord()) {
+        bar.repeatSign = cell.repeatSign();
+        break;
+      }
+    }
+  }
+  if (count > 0) {
+    bar.afresh = firstOnset->onset == Onset::Chord || firstOnset->onset == Onset::NoChord;
+  }
+  if (count >= 2 && anyBlank) {
+    const auto last = static_cast<std::size_t>(onsets[-1].slot);
+    for (auto slot = static_cast<std::size_t>(firstOnset->slot) + 1; slot < last; ++slot) {
+      if (internal::blank(cells[slot])) {
+        bar.blankBetween = true;
+        break;
+      }
+    }
   }
   bar.open = cells.front().opening();
   bar.close = cells.back().closing();
-  bar.padding = !bar.open && (!previous || isClosing(previous->close)) &&
-                (internal::allEmpty(cells) || onlyCodaMarks(cells));
+  bar.padding = !bar.open && afterClose && (empty || onlyCodaMarks(cells));
 }
 
 }  // namespace
@@ -160,11 +209,11 @@ std::string stripCommentOffset(std::string_view c) {
 }
 
 std::vector<SourceBar> groupBars(const std::vector<IRealCell>& cells) {
-  const std::pmr::vector<internal::ChartBar> found =
-      internal::chartBars(cells, std::pmr::get_default_resource());
+  internal::ChartBars found(std::pmr::get_default_resource());
+  internal::readBars(cells, found);
   std::vector<SourceBar> bars;
-  bars.reserve(found.size());
-  for (const internal::ChartBar& b : found) {
+  bars.reserve(found.bars.size());
+  for (const internal::ChartBar& b : found.bars) {
     SourceBar& bar = bars.emplace_back();
     bar.index = static_cast<int32_t>(bars.size() - 1);
     bar.cellIndices.resize(static_cast<std::size_t>(b.count));
@@ -205,15 +254,39 @@ bool internal::allEmpty(std::span<const IRealCell> cells) {
   return true;
 }
 
-std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCell> cells,
-                                                         std::pmr::memory_resource* arena) {
+void internal::readBar(std::span<const IRealCell> cells, int32_t first, ChartBars& out) {
+  const bool afterClose = out.bars.empty() || isClosing(out.bars.back().close);
+  out.reserveOnsets(cells.size());
+  ChartBar& bar = out.bars.emplace_back();
+  makeBar(bar, cells, first, afterClose, out);
+  out.mostOnsets = std::max(out.mostOnsets, bar.onsets);
+}
+
+void internal::ChartBars::reserveOnsets(std::size_t cells) {
+  const std::size_t wanted = size_ + cells + 1;
+  if (wanted <= capacity_) return;
+  const std::size_t capacity = std::max(wanted, 2 * capacity_);
+  auto* room = static_cast<OnsetCell*>(
+      arena_->allocate(capacity * sizeof(OnsetCell), alignof(OnsetCell)));
+  if (size_ > 0) std::memcpy(room, onsets_, size_ * sizeof(OnsetCell));
+  release();
+  onsets_ = room;
+  capacity_ = capacity;
+}
+
+void internal::ChartBars::release() {
+  if (onsets_) arena_->deallocate(onsets_, capacity_ * sizeof(OnsetCell), alignof(OnsetCell));
+  onsets_ = nullptr;
+  capacity_ = 0;
+}
+
+void internal::readBars(std::span<const IRealCell> cells, ChartBars& out) {
   std::size_t kept = cells.size();
   while (kept > 0 && isTrailingEmpty(cells[kept - 1])) --kept;
-  std::pmr::vector<ChartBar> bars(arena);
-  if (kept == 0) return bars;
+  if (kept == 0) return;
   // Where each bar starts, then the end: written at every cell and kept where one
   // starts, without a branch on where bars start, which nothing foresees.
-  std::pmr::vector<uint32_t> starts(kept + 1, arena);
+  std::pmr::vector<uint32_t> starts(kept + 1, out.bars.get_allocator());
   uint32_t* const start = starts.data();  // read once: the cells might alias it
   std::size_t count = 1;  // the first bar starts at cell 0
   for (std::size_t i = 1; i < kept; ++i) {
@@ -221,19 +294,21 @@ std::pmr::vector<internal::ChartBar> internal::chartBars(std::span<const IRealCe
     count += startsBar(cells, i) ? 1 : 0;
   }
   starts[count] = static_cast<uint32_t>(kept);
+  std::pmr::vector<ChartBar>& bars = out.bars;
   bars.reserve(count);
+  out.reserveOnsets(kept);
   bool carriedCoda = false;  // a coda sign on row filler marks the bar after it
   for (std::size_t b = 0; b < count; ++b) {
     const std::size_t first = starts[b];
     const std::size_t end = starts[b + 1];
-    const ChartBar* previous = bars.empty() ? nullptr : &bars.back();
+    const bool afterClose = bars.empty() || isClosing(bars.back().close);
     ChartBar& bar = bars.emplace_back();
-    makeBar(bar, cells.subspan(first, end - first), static_cast<int32_t>(first), previous);
+    makeBar(bar, cells.subspan(first, end - first), static_cast<int32_t>(first), afterClose, out);
+    out.mostOnsets = std::max(out.mostOnsets, bar.onsets);
     if (carriedCoda) bar.coda = true;
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;
   }
-  return bars;
 }
 
 }  // namespace pindrake::core

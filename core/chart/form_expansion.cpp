@@ -49,10 +49,12 @@ using Cells = std::span<const IRealCell>;
 // the call's arena.
 struct Chart {
   explicit Chart(std::pmr::memory_resource* arena)
-      : bars(arena), sourceIndex(arena), fine(arena), jumps(arena), laterMaxEnding(arena) {}
+      : read(arena), bars(read.bars), sourceIndex(arena), fine(arena), jumps(arena),
+        laterMaxEnding(arena) {}
 
   Cells cells;
-  std::pmr::vector<ChartBar> bars;
+  internal::ChartBars read;
+  const std::pmr::vector<ChartBar>& bars;
   int32_t n = 0;
   std::pmr::vector<int32_t> sourceIndex;
   TimeSignature initialMeter{4, 4};
@@ -60,7 +62,7 @@ struct Chart {
   int32_t codaCount = 0;
   int32_t firstCoda = -1;
   int32_t lastCoda = -1;
-  std::pmr::vector<bool> fine;  // per bar: a comment reads "fine"
+  std::pmr::vector<uint8_t> fine;  // per bar: a comment reads "fine"
   bool hasFine = false;
   int32_t codaLimit = 0;
   bool alCodaWritten = false;
@@ -69,6 +71,7 @@ struct Chart {
   std::pmr::vector<int32_t> laterMaxEnding;  // largest ending of bar i and all after it
 
   const ChartBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
+  bool isFine(int32_t i) const { return fine[static_cast<std::size_t>(i)] != 0; }
   Cells cellsOfBar(int32_t i) const {
     return cells.subspan(static_cast<std::size_t>(bar(i).first),
                          static_cast<std::size_t>(bar(i).count));
@@ -103,27 +106,19 @@ struct Chart {
   }
 };
 
-bool hasChordToken(Cells cells) {
-  return std::any_of(cells.begin(), cells.end(), [](const IRealCell& c) { return c.hasChord(); });
-}
-
 void resolveRepeatSigns(Chart& c) {
   c.sourceIndex.resize(static_cast<std::size_t>(c.n));
   std::iota(c.sourceIndex.begin(), c.sourceIndex.end(), 0);
+  auto& si = c.sourceIndex;
   for (int32_t j = 0; j < c.n; ++j) {
-    const Cells cells = c.cellsOfBar(j);
-    auto first =
-        std::find_if(cells.begin(), cells.end(), [](const IRealCell& cell) { return cell.hasChord(); });
-    if (first == cells.end()) continue;
-    auto& si = c.sourceIndex;
+    const char symbol = c.bar(j).repeatSign;
     const auto uj = static_cast<std::size_t>(j);
-    const char symbol = first->repeatSign();
     if (symbol == 'x' && j >= 1) {
       si[uj] = si[uj - 1];
     } else if (symbol == 'r' && j >= 2) {
       si[uj] = si[uj - 2];
       // The second bar of the pair is repeated only where nothing is written in it.
-      if (j + 1 < c.n && !hasChordToken(c.cellsOfBar(j + 1))) si[uj + 1] = si[uj - 1];
+      if (j + 1 < c.n && !c.bar(j + 1).hasChord()) si[uj + 1] = si[uj - 1];
     }
   }
 }
@@ -173,47 +168,44 @@ void prefetch(std::span<const IRealCell> cells) {
   for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
 }
 
-void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback, Warnings& w,
-             std::pmr::memory_resource* arena) {
+void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback, Warnings& w) {
   prefetch(cells);
   c.cells = cells;
-  c.bars = internal::chartBars(cells, arena);
+  internal::readBars(cells, c.read);
   c.n = static_cast<int32_t>(c.bars.size());
   if (c.n == 0) return;
   resolveRepeatSigns(c);
   c.initialMeter = fallback;
-  for (const ChartBar& b : c.bars) {
-    if (b.timeSignature) {
-      c.initialMeter = *b.timeSignature;
-      break;
-    }
-  }
+  bool meterFound = false;
+  bool emptyAfterClose = false;
+  c.fine.assign(static_cast<std::size_t>(c.n), 0);
   for (int32_t i = 0; i < c.n; ++i) {
-    if (c.bar(i).segno && c.segnoIndex < 0) c.segnoIndex = i;
-    if (!c.bar(i).coda) continue;
-    if (c.firstCoda < 0) c.firstCoda = i;
-    c.lastCoda = i;
-    ++c.codaCount;
+    const ChartBar& b = c.bar(i);
+    if (b.timeSignature && !meterFound) {
+      c.initialMeter = *b.timeSignature;
+      meterFound = true;
+    }
+    if (b.segno && c.segnoIndex < 0) c.segnoIndex = i;
+    if (b.coda) {
+      if (c.firstCoda < 0) c.firstCoda = i;
+      c.lastCoda = i;
+      ++c.codaCount;
+    }
+    if (b.comments && anyFine(c, b)) {
+      c.fine[static_cast<std::size_t>(i)] = 1;
+      c.hasFine = true;
+    }
+    emptyAfterClose = emptyAfterClose || (i > 0 && !b.padding && b.open &&
+                                          isClosing(c.bar(i - 1).close) && b.empty);
   }
   if (c.codaCount < 2) {
     c.firstCoda = -1;
     c.lastCoda = -1;
   }
   if (c.codaCount == 1) w.warn(kSingleCoda);
-  c.fine.resize(static_cast<std::size_t>(c.n));
-  for (int32_t i = 0; i < c.n; ++i) {
-    c.fine[static_cast<std::size_t>(i)] = anyFine(c, c.bar(i));
-    c.hasFine = c.hasFine || c.fine[static_cast<std::size_t>(i)];
-  }
   c.codaLimit = c.lastCoda >= 0 ? c.lastCoda : c.n;
   placeJumps(c);
-  for (int32_t i = 1; i < c.n; ++i) {
-    const ChartBar& b = c.bar(i);
-    if (!b.padding && b.open && isClosing(c.bar(i - 1).close) &&
-        internal::allEmpty(c.cellsOfBar(i))) {
-      w.warn(kEmptyBarAfterClose);
-    }
-  }
+  if (emptyAfterClose) w.warn(kEmptyBarAfterClose);
   if (internal::isIntroMark(c.bar(0).sectionMark)) {
     for (int32_t i = 1; i < c.n; ++i) {
       if (c.bar(i).section() && !internal::isIntroMark(c.bar(i).sectionMark)) {
@@ -339,6 +331,15 @@ class ChorusWalk {
     voltaEnd_ = c_.n - 1;
   }
 
+  // Plays the bar it stands at; false when that reaches the bar cap.
+  bool visit() {
+    out_.push_back(Visit{cur_, chorus_, meter_});
+    if (out_.size() < kBarCap) return true;
+    w_.warn("Bar cap of " + std::to_string(kBarCap) +
+            " reached — expansion stopped (possible unterminated repeat).");
+    return false;
+  }
+
   Next step() {
     if (++steps_ == kStepLimit) {
       w_.warn("Form expansion exceeded its step limit at chart bar " + std::to_string(cur_) +
@@ -373,13 +374,8 @@ class ChorusWalk {
     if (bar.close == Barline::RepeatRight && !inRepeat_) openRepeat(implicitStart_);
     if (bar.timeSignature) meter_ = *bar.timeSignature;
 
-    out_.push_back(Visit{cur_, chorus_, meter_});
-    if (out_.size() == kBarCap) {
-      w_.warn("Bar cap of " + std::to_string(kBarCap) +
-              " reached — expansion stopped (possible unterminated repeat).");
-      return Next::STOP_ALL;
-    }
-    if (fineArmed_ && c_.fine[static_cast<std::size_t>(cur_)]) return Next::END_CHORUS;
+    if (!visit()) return Next::STOP_ALL;
+    if (fineArmed_ && c_.isFine(cur_)) return Next::END_CHORUS;
     if (cur_ == c_.firstCoda && codaExitArmed_) {
       codaArmed_ = false;
       toCoda();
@@ -518,15 +514,6 @@ struct Replay {
   internal::HeldChord after;
 };
 
-bool startsAfresh(const Chart& c, int32_t sourceIndex) {
-  for (const IRealCell& cell : c.cellsOfBar(sourceIndex)) {
-    const internal::Onset onset = cell.onset();
-    if (onset == internal::Onset::None) continue;
-    return onset == internal::Onset::Chord || onset == internal::Onset::NoChord;
-  }
-  return false;
-}
-
 // The timeline of the walk's visits with their events; the chord held over from
 // bar to bar starts afresh with each chorus.
 PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visits,
@@ -540,10 +527,10 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
   }
   internal::TimelineBuilder builder(nullptr, arena);
   builder.reserve(visits.size(), events);
-  internal::holdTokens(internal::heldTokens(c.cells, arena), builder);
-  const internal::EventSource source{c.cells, builder};
+  internal::holdBarTokens(c.cells, c.read, builder);
+  std::pmr::vector<double> starts(static_cast<std::size_t>(c.read.mostOnsets), arena);
+  const internal::EventSource source{c.cells, c.read, builder, starts.data()};
   internal::HeldChord held;
-  internal::BarEventBuffers buffers(arena);
   double runningBeat = 0.0;
   int32_t chorus = 0;
   for (const Visit& v : visits) {
@@ -561,7 +548,7 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
     Replay& replay = replays[at];
     // Whether a bar starts afresh is asked only of the bars played again.
     if (replay.played && replay.meter == v.meter &&
-        (replay.before == held || startsAfresh(c, c.sourceIndex[at]))) {
+        (replay.before == held || c.bar(c.sourceIndex[at]).afresh)) {
       builder.addBar(fields, replay.first, replay.count);
       held = replay.after;
       continue;
@@ -569,8 +556,8 @@ PlaybackTimeline playedBars(const Chart& c, const std::pmr::vector<Visit>& visit
     const internal::HeldChord before = held;
     const uint32_t first = builder.eventCount();
     const int32_t sourceIndex = c.sourceIndex[at];
-    internal::barEvents(source, c.cellsOf(sourceIndex), sourceIndex, v.bar, c.cellsOf(v.bar),
-                        v.meter, held, buffers);
+    internal::barEvents(source, c.bar(sourceIndex), sourceIndex, v.bar, c.cellsOf(v.bar), v.meter,
+                        held);
     builder.addBar(fields);
     replay = Replay{true, v.meter, before, first, builder.eventCount() - first, held};
   }
@@ -587,7 +574,7 @@ PlaybackTimeline expandForm(const std::vector<IRealCell>& cells, int32_t choruse
   const int32_t count = std::max(choruses, 1);
   Warnings warnings;
   Chart chart(arena);
-  prepare(chart, cells, fallbackMeter, warnings, arena);
+  prepare(chart, cells, fallbackMeter, warnings);
   if (chart.n == 0) return PlaybackTimeline{{}, 0.0, count, warnings.take(), nullptr};
   std::pmr::vector<Visit> visits(arena);
   visits.reserve(std::min(static_cast<std::size_t>(chart.n) * static_cast<std::size_t>(count),

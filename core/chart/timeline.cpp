@@ -197,13 +197,21 @@ void TimelineBuilder::reserve(std::size_t bars, std::size_t events) {
   events_.reserve(events);
 }
 
-void TimelineBuilder::hold(const CellToken* token) {
-  store_->tokens.push_back(token);
-  token->retain();
-}
-
 void TimelineBuilder::reserveTokens(std::size_t tokens) {
   store_->tokens.reserve(store_->tokens.size() + tokens);
+}
+
+const CellToken** TimelineBuilder::listRoom(std::size_t count) {
+  std::vector<const CellToken*>& tokens = store_->tokens;
+  listed_ = tokens.size();
+  tokens.resize(listed_ + count);
+  return tokens.data() + listed_;
+}
+
+void TimelineBuilder::holdListed(std::size_t n) {
+  std::vector<const CellToken*>& tokens = store_->tokens;
+  tokens.resize(listed_ + n);
+  for (std::size_t i = listed_; i < tokens.size(); ++i) tokens[i]->retain();
 }
 
 const CellToken* TimelineBuilder::holdNew(std::optional<std::string> rawToken,
@@ -220,6 +228,8 @@ const CellToken* TimelineBuilder::holdNew(std::optional<std::string> rawToken,
   return token;
 }
 
+void TimelineBuilder::noteOwnUse(int32_t place) { ownUses_.emplace_back(eventCount(), place); }
+
 TimelineBuilder::Chords TimelineBuilder::addChords(ChordRefs chords) {
   const auto found = std::find(own_.begin(), own_.end(), chords);
   if (found != own_.end()) return Chords{nullptr, static_cast<int32_t>(found - own_.begin())};
@@ -235,35 +245,6 @@ const std::optional<std::string>* TimelineBuilder::section(std::string_view name
   if (found != own.end()) return &*found;
   own.emplace_front(std::string(name));
   return &own.front();
-}
-
-void TimelineBuilder::addEvent(int32_t cellIndex, double beatInBar, double durationBeats,
-                               Chords chords, bool carried, bool noChord) {
-  if (!chords.kept) ownUses_.emplace_back(eventCount(), chords.own);
-  events_.emplace_back(cellIndex, beatInBar, durationBeats,
-                       chords.kept ? chords.kept : &ChordRefs::NONE, carried, noChord);
-}
-
-void TimelineBuilder::addBar(const BarFields& fields) {
-  addBar(fields, open_, eventCount() - open_);
-  open_ = eventCount();
-}
-
-void TimelineBuilder::addBar(const BarFields& f, uint32_t first, uint32_t count) {
-  firstEvents_.push_back(first);
-  TimelineBar bar;
-  bar.sourceBarIndex_ = f.sourceBarIndex;
-  bar.firstCellIndex_ = f.firstCellIndex;
-  bar.chorus_ = f.chorus;
-  bar.timeSignature_ = f.timeSignature;
-  bar.startBeat_ = f.startBeat;
-  bar.lengthBeats_ = f.lengthBeats;
-  if (f.section) bar.section_ = f.section;
-  bar.ending_ = f.ending.value_or(0);
-  bar.packed_ = (count & TimelineBar::kEventCount) |
-                (f.ending ? TimelineBar::kHasEnding : 0) | (f.endMark ? TimelineBar::kEndMark : 0) |
-                (f.fermata ? TimelineBar::kFermata : 0);
-  bars_.push_back(bar);
 }
 
 PlaybackTimeline TimelineBuilder::finish(double totalBeats, int32_t choruses,

@@ -23,11 +23,6 @@ inline bool blank(const IRealCell& cell) { return !cell.hasChord() && !cell.hasA
 // Nothing that allEmpty looks for.
 inline bool empty(const IRealCell& cell) { return blank(cell) && !cell.hasMarks(); }
 
-// Every token the cells hold, in the order first held, few of them more than once;
-// kept in `arena`.
-std::pmr::vector<const CellToken*> heldTokens(std::span<const IRealCell> cells,
-                                              std::pmr::memory_resource* arena);
-
 // "^W/([A-G][#b]?)$": a bass change of the held chord; the note name, or empty.
 std::string_view bassChange(const std::optional<std::string>& token);
 

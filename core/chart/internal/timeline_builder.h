@@ -70,8 +70,15 @@ class TimelineBuilder {
 
   void reserve(std::size_t bars, std::size_t events);
   // Holds `token` while the timeline lives, so that events may point into it.
-  void hold(const CellToken* token);
+  void hold(const CellToken* token) {
+    store_->tokens.push_back(token);
+    token->retain();
+  }
   void reserveTokens(std::size_t tokens);
+  // Room for `count` tokens after those held, for a caller to list tokens in;
+  // holdListed(n) then holds the first n of them and gives the rest of the room back.
+  const CellToken** listRoom(std::size_t count);
+  void holdListed(std::size_t n);
   // A new token of these chords, held; for chords that are no cell's.
   const CellToken* holdNew(std::optional<std::string> rawToken, std::optional<Chord> chord,
                            std::optional<Chord> alternate);
@@ -80,20 +87,43 @@ class TimelineBuilder {
   // The section name kept for `name`: a usual one, else one of the timeline's own.
   const std::optional<std::string>* section(std::string_view name);
 
-  // An event of the bar being written.
+  // An event of the bar being written. Inline, as is addBar: a timeline is written
+  // event by event and bar by bar.
   void addEvent(int32_t cellIndex, double beatInBar, double durationBeats, Chords chords,
-                bool carried, bool noChord);
+                bool carried, bool noChord) {
+    if (!chords.kept) noteOwnUse(chords.own);
+    events_.emplace_back(cellIndex, beatInBar, durationBeats,
+                         chords.kept ? chords.kept : &ChordRefs::NONE, carried, noChord);
+  }
   // How many events have been added.
   uint32_t eventCount() const { return static_cast<uint32_t>(events_.size()); }
   // Closes the bar being written: it takes the events added since the last one.
-  void addBar(const BarFields& fields);
+  void addBar(const BarFields& fields) {
+    addBar(fields, open_, eventCount() - open_);
+    open_ = eventCount();
+  }
   // A bar whose events are the `count` events from `first`, added for an earlier bar.
-  void addBar(const BarFields& fields, uint32_t first, uint32_t count);
+  void addBar(const BarFields& f, uint32_t first, uint32_t count) {
+    firstEvents_.push_back(first);
+    TimelineBar& bar = bars_.emplace_back();
+    bar.sourceBarIndex_ = f.sourceBarIndex;
+    bar.firstCellIndex_ = f.firstCellIndex;
+    bar.chorus_ = f.chorus;
+    bar.timeSignature_ = f.timeSignature;
+    bar.startBeat_ = f.startBeat;
+    bar.lengthBeats_ = f.lengthBeats;
+    if (f.section) bar.section_ = f.section;
+    bar.ending_ = f.ending.value_or(0);
+    bar.packed_ = (count & TimelineBar::kEventCount) | (f.ending ? TimelineBar::kHasEnding : 0) |
+                  (f.endMark ? TimelineBar::kEndMark : 0) | (f.fermata ? TimelineBar::kFermata : 0);
+  }
 
   PlaybackTimeline finish(double totalBeats, int32_t choruses, std::vector<std::string> warnings);
 
  private:
   TimelineStore::Rare& rare();
+  // The next event's chords are at `place` in the own table.
+  void noteOwnUse(int32_t place);
 
   std::shared_ptr<TimelineStore> store_;
   std::vector<TimelineBar> bars_;
@@ -102,6 +132,7 @@ class TimelineBuilder {
   std::pmr::vector<ChordRefs> own_;                         // the own table
   std::pmr::vector<std::pair<uint32_t, int32_t>> ownUses_;  // event, place in the own table
   uint32_t open_ = 0;                                       // the first event of the open bar
+  std::size_t listed_ = 0;  // where the room listRoom gave begins
 };
 
 }  // namespace pindrake::core::internal
