@@ -88,18 +88,14 @@ void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t 
   using internal::Onset;
   internal::OnsetCell* const firstOnset = out.onsetEnd();
   internal::OnsetCell* onsets = firstOnset;
-  bool anyMarks = false;
-  bool anyBlank = false;
-  bool allBlank = true;
+  unsigned facts = 0;  // of all the cells
   // Every cell is written as an onset, and the list moves on past onsets only: no
   // branch on what the cells hold.
   for (std::size_t slot = 0; slot < cells.size(); ++slot) {
     const IRealCell& cell = cells[slot];
-    const Onset onset = cell.onset();
-    const bool blank = internal::blank(cell);
-    anyMarks = anyMarks | cell.hasMarks();
-    anyBlank = anyBlank | blank;
-    allBlank = allBlank & blank;
+    const unsigned fact = cell.facts();
+    facts |= fact;
+    const auto onset = static_cast<Onset>((fact >> IRealCell::kOnsetFact) & 3);
     *onsets = {cell.token(), static_cast<int32_t>(slot), onset};
     onsets += onset != Onset::None ? 1 : 0;
   }
@@ -109,17 +105,18 @@ void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t 
   bar.count = static_cast<int32_t>(cells.size());
   bar.onsets = static_cast<int32_t>(count);
   bar.firstOnset = static_cast<int32_t>(firstOnset - out.onsets().data());
+  const bool anyMarks = (facts & IRealCell::kHoldsMarks) != 0;
   if (anyMarks) {
     MarksSeen seen;
     for (const IRealCell& cell : cells) {
       if (cell.hasMarks()) readMarks(bar, seen, cell);
     }
   }
+  const bool allBlank = (facts & (IRealCell::kHoldsText | IRealCell::kHoldsAlternate)) == 0;
   const bool empty = allBlank && !anyMarks;
   bar.empty = empty;
-  bar.anyBlank = anyBlank;
   bar.repeatSign = internal::ChartBar::kNoText;
-  if (!allBlank) {
+  if ((facts & IRealCell::kHoldsText) != 0) {
     for (const IRealCell& cell : cells) {
       if (cell.hasChord()) {
         bar.repeatSign = cell.repeatSign();
@@ -130,13 +127,14 @@ void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t 
   if (count > 0) {
     bar.afresh = firstOnset->onset == Onset::Chord || firstOnset->onset == Onset::NoChord;
   }
-  if (count >= 2 && anyBlank) {
-    const auto last = static_cast<std::size_t>(onsets[-1].slot);
-    for (auto slot = static_cast<std::size_t>(firstOnset->slot) + 1; slot < last; ++slot) {
-      if (internal::blank(cells[slot])) {
-        bar.blankBetween = true;
-        break;
-      }
+  // Where blank cells are counts only where there are onsets to share the bar out.
+  if (count >= 2) {
+    const auto from = static_cast<std::size_t>(firstOnset->slot);
+    const auto to = static_cast<std::size_t>(onsets[-1].slot);
+    for (std::size_t slot = 0; slot < cells.size(); ++slot) {
+      if (!internal::blank(cells[slot])) continue;
+      bar.anyBlank = true;
+      bar.blankBetween = bar.blankBetween || (slot > from && slot < to);
     }
   }
   bar.open = cells.front().opening();

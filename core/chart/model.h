@@ -249,6 +249,14 @@ class IRealCell {
   // 'x' for a token "x" (the bar before again), 'r' for "r" (the two bars before),
   // else '\0'.
   char repeatSign() const { return kRepeatSigns[own_.flags >> kSignShift]; }
+  // Whether it holds marks (kHoldsMarks), a token text (kHoldsText) and an alternate
+  // (kHoldsAlternate), with its onset above them (see onset()), in one byte: what a
+  // reader of many cells combines without asking each accessor.
+  uint8_t facts() const { return own_.flags; }
+  static constexpr uint8_t kHoldsMarks = 2;
+  static constexpr uint8_t kHoldsText = 4;
+  static constexpr uint8_t kHoldsAlternate = 8;
+  static constexpr int kOnsetFact = 4;  // where the onset is in facts()
   // The shared token; null when the cell has no token, chord or alternate.
   const CellToken* token() const { return token_; }
   // The shared extras; null when the cell has no marks, long bars text or spacers.
@@ -305,6 +313,8 @@ class IRealCell {
   static constexpr char kRepeatSigns[4] = {'\0', 'x', 'r', '\0'};
   static constexpr uint8_t kTokenFacts = 0xFC;
   // The flags hold the token's facts as they are, shifted.
+  static_assert(kMarks == kHoldsMarks && kChord == kHoldsText && kAlternate == kHoldsAlternate &&
+                kOnsetShift == kOnsetFact);
   static_assert(kChord == CellToken::kHasText << kTokenShift &&
                 kAlternate == CellToken::kHasAlternate << kTokenShift &&
                 kOnsetShift == CellToken::kOnsetShift + kTokenShift &&

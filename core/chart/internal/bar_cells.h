@@ -45,7 +45,7 @@ struct ChartBar {
   bool padding;
   bool comments;      // a cell of it holds a comment
   bool empty;         // allEmpty of its cells
-  bool anyBlank;      // a cell of it is blank
+  bool anyBlank;      // a cell of it is blank; noted only where it has two onsets or more
   bool blankBetween;  // a blank cell lies between its first and its last onset
   bool afresh;        // its first onset starts a chord or a no-chord stretch
   char repeatSign;    // that of its first cell with a token text (see IRealCell::repeatSign)
