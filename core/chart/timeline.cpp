@@ -182,7 +182,8 @@ TimelineBuilder::TimelineBuilder(std::shared_ptr<const TimelineStore> base,
       events_(arena),
       firstEvents_(arena),
       own_(arena),
-      ownUses_(arena) {
+      ownUses_(arena),
+      listed_(arena) {
   if (base) rare().base = std::move(base);
 }
 
@@ -202,16 +203,14 @@ void TimelineBuilder::reserveTokens(std::size_t tokens) {
 }
 
 const CellToken** TimelineBuilder::listRoom(std::size_t count) {
-  std::vector<const CellToken*>& tokens = store_->tokens;
-  listed_ = tokens.size();
-  tokens.resize(listed_ + count);
-  return tokens.data() + listed_;
+  listed_.resize(count);
+  return listed_.data();
 }
 
 void TimelineBuilder::holdListed(std::size_t n) {
   std::vector<const CellToken*>& tokens = store_->tokens;
-  tokens.resize(listed_ + n);
-  for (std::size_t i = listed_; i < tokens.size(); ++i) tokens[i]->retain();
+  tokens.insert(tokens.end(), listed_.begin(), listed_.begin() + static_cast<std::ptrdiff_t>(n));
+  for (std::size_t i = 0; i < n; ++i) listed_[i]->retain();
 }
 
 const CellToken* TimelineBuilder::holdNew(std::optional<std::string> rawToken,

@@ -75,8 +75,9 @@ class TimelineBuilder {
     token->retain();
   }
   void reserveTokens(std::size_t tokens);
-  // Room for `count` tokens after those held, for a caller to list tokens in;
-  // holdListed(n) then holds the first n of them and gives the rest of the room back.
+  // Room for `count` tokens, for a caller to list tokens in; holdListed(n) then holds
+  // the first n of them. The room is the builder's own while it builds, so that the
+  // timeline keeps room for the tokens held only.
   const CellToken** listRoom(std::size_t count);
   void holdListed(std::size_t n);
   // A new token of these chords, held; for chords that are no cell's.
@@ -132,7 +133,7 @@ class TimelineBuilder {
   std::pmr::vector<ChordRefs> own_;                         // the own table
   std::pmr::vector<std::pair<uint32_t, int32_t>> ownUses_;  // event, place in the own table
   uint32_t open_ = 0;                                       // the first event of the open bar
-  std::size_t listed_ = 0;  // where the room listRoom gave begins
+  std::pmr::vector<const CellToken*> listed_;  // the room listRoom gave
 };
 
 }  // namespace pindrake::core::internal
