@@ -69,14 +69,9 @@ std::string Sounding::toString() const {
 }
 
 std::vector<double> slotStarts(int32_t beats, int32_t slots) {
-  std::pmr::vector<double> starts(std::pmr::new_delete_resource());
-  internal::slotStarts(beats, slots, starts);
-  return {starts.begin(), starts.end()};
-}
-
-void internal::slotStarts(int32_t beats, int32_t slots, std::pmr::vector<double>& starts) {
-  starts.resize(static_cast<std::size_t>(std::max(slots, 0)));
+  std::vector<double> starts(static_cast<std::size_t>(std::max(slots, 0)));
   for (int32_t i = 0; i < slots; ++i) starts[static_cast<std::size_t>(i)] = slotStart(beats, slots, i);
+  return starts;
 }
 
 namespace {

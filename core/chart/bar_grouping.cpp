@@ -105,6 +105,7 @@ void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t 
   bar.count = static_cast<int32_t>(cells.size());
   bar.onsets = static_cast<int32_t>(count);
   bar.firstOnset = static_cast<int32_t>(firstOnset - out.onsets().data());
+  out.mostOnsets = std::max(out.mostOnsets, bar.onsets);
   const bool anyMarks = (facts & IRealCell::kHoldsMarks) != 0;
   if (anyMarks) {
     MarksSeen seen;
@@ -176,7 +177,9 @@ std::string SourceBar::toString() const {
       .str();
 }
 
-bool allEmpty(const std::vector<IRealCell>& cells) { return internal::allEmpty(cells); }
+bool allEmpty(const std::vector<IRealCell>& cells) {
+  return std::all_of(cells.begin(), cells.end(), [](const IRealCell& c) { return internal::empty(c); });
+}
 
 namespace {
 
@@ -245,19 +248,11 @@ bool internal::isIntroMark(std::string_view mark) {
   return mark.size() == 2 && (mark[1] == 'i' || mark[1] == 'I');
 }
 
-bool internal::allEmpty(std::span<const IRealCell> cells) {
-  for (const IRealCell& c : cells) {
-    if (!empty(c)) return false;
-  }
-  return true;
-}
-
 void internal::readBar(std::span<const IRealCell> cells, int32_t first, ChartBars& out) {
   const bool afterClose = out.bars.empty() || isClosing(out.bars.back().close);
   out.reserveOnsets(cells.size());
   ChartBar& bar = out.bars.emplace_back();
   makeBar(bar, cells, first, afterClose, out);
-  out.mostOnsets = std::max(out.mostOnsets, bar.onsets);
 }
 
 void internal::ChartBars::reserveOnsets(std::size_t cells) {
@@ -302,7 +297,6 @@ void internal::readBars(std::span<const IRealCell> cells, ChartBars& out) {
     const bool afterClose = bars.empty() || isClosing(bars.back().close);
     ChartBar& bar = bars.emplace_back();
     makeBar(bar, cells.subspan(first, end - first), static_cast<int32_t>(first), afterClose, out);
-    out.mostOnsets = std::max(out.mostOnsets, bar.onsets);
     if (carriedCoda) bar.coda = true;
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;

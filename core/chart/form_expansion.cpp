@@ -72,10 +72,6 @@ struct Chart {
 
   const ChartBar& bar(int32_t i) const { return bars[static_cast<std::size_t>(i)]; }
   bool isFine(int32_t i) const { return fine[static_cast<std::size_t>(i)] != 0; }
-  Cells cellsOfBar(int32_t i) const {
-    return cells.subspan(static_cast<std::size_t>(bar(i).first),
-                         static_cast<std::size_t>(bar(i).count));
-  }
   internal::CellRange cellsOf(int32_t i) const { return {bar(i).first, bar(i).count}; }
   const Jump* jumpAt(int32_t i) const {
     for (const auto& [at, jump] : jumps) {

@@ -113,7 +113,6 @@ bool anyComment(std::span<const IRealCell> cells, const ChartBar& bar, Use use) 
   return false;
 }
 
-bool allEmpty(std::span<const IRealCell> cells);
 
 // What sounds, as Sounding, pointing into the tokens the timeline being built holds.
 struct HeldChord {
@@ -150,8 +149,5 @@ struct CellRange {
 // sounds after it.
 void barEvents(const EventSource& chart, const ChartBar& source, int32_t sourceIndex,
                int32_t playedIndex, CellRange played, TimeSignature meter, HeldChord& held);
-
-// slotStarts into `starts`.
-void slotStarts(int32_t beats, int32_t slots, std::pmr::vector<double>& starts);
 
 }  // namespace pindrake::core::internal

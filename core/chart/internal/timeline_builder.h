@@ -69,11 +69,6 @@ class TimelineBuilder {
                            std::pmr::memory_resource* arena = std::pmr::new_delete_resource());
 
   void reserve(std::size_t bars, std::size_t events);
-  // Holds `token` while the timeline lives, so that events may point into it.
-  void hold(const CellToken* token) {
-    store_->tokens.push_back(token);
-    token->retain();
-  }
   void reserveTokens(std::size_t tokens);
   // Room for `count` tokens, for a caller to list tokens in; holdListed(n) then holds
   // the first n of them. The room is the builder's own while it builds, so that the
