@@ -281,9 +281,12 @@ class PlayerSoundTest : public QObject {
       for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.05, what);
       if (run != 2) continue;
       // A device that ran dry (the machine too busy to mix in time) plays a click late;
-      // the next start asks for more latency. The grid holds where it kept up.
-      if (t.starved) {
-        qInfo("the device ran dry during the long take: its grid is not checked");
+      // the next start asks for more latency. The grid holds where it kept up. The
+      // server may be the only one to see it: its underrun delays every later click.
+      if (t.starved || t.longTakeUnderruns > 0) {
+        qInfo("the output ran dry during the long take (device: %s, server underruns: %d): "
+              "its grid is not checked",
+              t.starved ? "yes" : "no", t.longTakeUnderruns);
         continue;
       }
       QVERIFY2(t.longGridSec >= 0 && t.longGridSec <= 0.005, what);

@@ -145,10 +145,12 @@ PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) 
     player->updateChoruses(20);
     player->setMetronome(Metronome::CLICK);
     muteBand(*player, true);
+    const int underrunsBefore = server.underruns();
     longFrom = steadySeconds();
     player->play();
     runFor(static_cast<int>(longTakeSec * 1000));
     longTo = steadySeconds();
+    t.longTakeUnderruns = server.underruns() - underrunsBefore;
     player->stop();
     runFor(500);
   }

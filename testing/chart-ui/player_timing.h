@@ -33,6 +33,9 @@ struct PlayerTiming {
   double longGridSec = -1;     // a metronome take of `longTakeSec`: largest grid distance
   double latencySec = -1;      // the output latency the synth reports
   bool starved = false;       // the device ran dry (an underrun) by the end
+  // How often the server ran out of the synth's sound during the long take. PortAudio
+  // does not hear of these through ALSA's pulse plugin; what plays after one is late.
+  int longTakeUnderruns = 0;
 };
 
 PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec = 0);
