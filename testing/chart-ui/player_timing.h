@@ -34,7 +34,7 @@ struct PlayerTiming {
   double latencySec = -1;      // the output latency the synth reports
   bool starved = false;       // the device ran dry (an underrun) by the end
   // How often the server ran out of the synth's sound during the long take. PortAudio
-  // does not hear of these through ALSA's pulse plugin; what plays after one is late.
+  // does not always hear of these through ALSA's pulse plugin; what plays after one is late.
   int longTakeUnderruns = 0;
 };
 
