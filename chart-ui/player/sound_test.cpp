@@ -270,15 +270,22 @@ class PlayerSoundTest : public QObject {
       QVERIFY2(t.failure.isEmpty(), qPrintable(t.failure));
       qInfo("run %d: %s", run, qPrintable(describe(t)));
       const QByteArray what = describe(t).toUtf8();
-      QVERIFY2(t.freshGridSec >= 0 && t.freshGridSec <= 0.005, what);
-      QVERIFY2(t.warmClickSec > 0 && t.warmClickSec <= 0.15, what);
-      QVERIFY2(t.tempoChangeSec > 0 && t.tempoChangeSec <= 0.15, what);
-      QVERIFY2(t.stopSec > 0 && t.stopSec <= 0.1, what);
-      QVERIFY2(t.pauseSec > 0 && t.pauseSec <= 0.1, what);
-      QVERIFY2(t.cellLagSec.size() >= 2, what);
-      // The current cell follows the heard downbeat by up to some 25 ms in a sanitizer
-      // build (the main thread polls the clock); the bound leaves room for a loaded machine.
-      for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.05, what);
+      // An underrun delays all that is heard after it (see the long take below).
+      if (t.underruns > 0) {
+        qInfo("the output ran dry %d time(s) before the pause: those figures are not checked",
+              t.underruns);
+      } else {
+        QVERIFY2(t.freshGridSec >= 0 && t.freshGridSec <= 0.005, what);
+        QVERIFY2(t.warmClickSec > 0 && t.warmClickSec <= 0.15, what);
+        QVERIFY2(t.tempoChangeSec > 0 && t.tempoChangeSec <= 0.15, what);
+        QVERIFY2(t.stopSec > 0 && t.stopSec <= 0.1, what);
+        QVERIFY2(t.pauseSec > 0 && t.pauseSec <= 0.1, what);
+        QVERIFY2(t.cellLagSec.size() >= 2, what);
+        // The current cell follows the heard downbeat by up to some 25 ms in a sanitizer
+        // build (the main thread polls the clock); the bound leaves room for a loaded
+        // machine.
+        for (double lag : t.cellLagSec) QVERIFY2(std::fabs(lag) <= 0.05, what);
+      }
       if (run != 2) continue;
       // A device that ran dry (the machine too busy to mix in time) plays a click late;
       // the next start asks for more latency. The grid holds where it kept up. The

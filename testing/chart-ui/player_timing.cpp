@@ -118,6 +118,7 @@ PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) 
   });
 
   // First play: clicks only (the metronome silences the drums, the rest is muted).
+  const int underrunsAtStart = server.underruns();
   const double played = steadySeconds();
   player->play();
   runFor(7000);  // the count-in and three bars
@@ -138,6 +139,7 @@ PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) 
   const double pauseAsked = steadySeconds();
   player->togglePause();
   runFor(1200);
+  t.underruns = server.underruns() - underrunsAtStart;
   double longFrom = 0, longTo = 0;
   if (longTakeSec > 0) {
     player->stop();

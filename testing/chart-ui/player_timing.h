@@ -33,8 +33,10 @@ struct PlayerTiming {
   double longGridSec = -1;     // a metronome take of `longTakeSec`: largest grid distance
   double latencySec = -1;      // the output latency the synth reports
   bool starved = false;       // the device ran dry (an underrun) by the end
-  // How often the server ran out of the synth's sound during the long take. PortAudio
-  // does not always hear of these through ALSA's pulse plugin; what plays after one is late.
+  // How often the server ran out of the synth's sound from the first play to the pause,
+  // and during the long take. PortAudio does not always hear of these through ALSA's
+  // pulse plugin; what plays after one is late.
+  int underruns = 0;
   int longTakeUnderruns = 0;
 };
 
