@@ -170,6 +170,13 @@ void AppWindow::setSidebarInset(double width) {
 
 void AppWindow::focusScreen() { content_->setFocus(Qt::OtherFocusReason); }
 
+void AppWindow::present() {
+  if (!isVisible()) return;
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
 void AppWindow::closeEvent(QCloseEvent* event) {
   if (closeApproved_ || !screen_->editorDirty()) {
     event->accept();
@@ -207,6 +214,10 @@ bool systemDark() {
 }
 
 StartupText startupText(const QString& argument) {
+  // A file manager hands a local file over as a file:// URL.
+  if (argument.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
+    if (const QUrl url(argument); url.isLocalFile()) return startupText(url.toLocalFile());
+  }
   const QFileInfo info(argument);
   static const QRegularExpression link(QStringLiteral("irealb(ook)?://"),
                                        QRegularExpression::CaseInsensitiveOption);

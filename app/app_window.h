@@ -54,6 +54,9 @@ class AppWindow : public QMainWindow {
   void setSidebarInset(double width);
   // Gives the keyboard to the screen (the chart and its keys).
   void focusScreen();
+  // Brings the shown window to the front (out of the dock or task bar) and asks for the
+  // keyboard, as when the desktop opens a file with the program.
+  void present();
   // Whether the window has painted itself yet.
   bool hasPainted() const { return painted_; }
 
@@ -80,9 +83,9 @@ class AppWindow : public QMainWindow {
 // Whether the system's palette is dark (its window colour's lightness below half).
 bool systemDark();
 
-// The start-up text of a command-line argument: the file's text when it names a file,
-// the argument itself when it holds a link; otherwise `error` says why the argument
-// could not be read ("… could not be read: no such file").
+// The start-up text of a command-line argument: the file's text when it names a file
+// (as a path or a file:// URL), the argument itself when it holds a link; otherwise
+// `error` says why the argument could not be read ("… could not be read: no such file").
 struct StartupText {
   QString text;
   QString error;  // empty when `text` holds the text

@@ -45,6 +45,10 @@ class IncomingContent : public QObject {
   std::deque<QString> queue_;
 };
 
+// The largest text the program takes, from a file or from another start: far above the
+// largest real library export (a few MB), far below what would strain memory.
+constexpr qint64 MAX_TEXT_BYTES = 128LL * 1024 * 1024;
+
 // A file's text, or why it could not be read.
 struct TextFile {
   std::optional<QString> text;

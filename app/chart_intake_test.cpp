@@ -1,6 +1,7 @@
 // Chart text intake: the link finding as the library sees it, the demo charts, the
 // queue of opened texts, reading opened files and the start-up argument.
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtCore/QFutureWatcher>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -213,6 +214,19 @@ class ChartIntakeTest : public QObject {
              QStringLiteral("irealb://Inside"));
     QCOMPARE(startupText(link).text, link);
     QVERIFY(startupText(link).error.isEmpty());
+    // A file manager names a file by its file:// URL, escapes and all.
+    for (const char* name : {"My Set.txt", "100%.txt"}) {
+      QFile f(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("irealb://Spaced");
+    }
+    QCOMPARE(startupText(QUrl::fromLocalFile(dir.filePath(QStringLiteral("My Set.txt"))).toString(QUrl::FullyEncoded)).text,
+             QStringLiteral("irealb://Spaced"));
+    QCOMPARE(startupText(QUrl::fromLocalFile(dir.filePath(QStringLiteral("100%.txt"))).toString(QUrl::FullyEncoded)).text,
+             QStringLiteral("irealb://Spaced"));
+    const QString gone = QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.txt"))).toString();
+    QCOMPARE(startupText(gone).error, dir.filePath(QStringLiteral("gone.txt")) +
+                                          QStringLiteral(" could not be read: no such file"));
     // What is neither a file nor a link names its reason.
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
     QCOMPARE(startupText(missing).error, missing + QStringLiteral(" could not be read: no such file"));

@@ -288,7 +288,10 @@ void ChartScreenModel::start() {
              [this](const Intake& in) {
                finishStartup(in.first ? std::vector{*in.first} : std::vector<core::IRealChart>());
              },
-             [this](const QString&) { finishStartup({}); });
+             [this](const QString& m) {
+               showIntakeFailure(m);
+               finishStartup({});
+             });
   };
   whenDone(scope_.get(), store_->isEmpty(),
            [this, openUrl, libraryFailed](bool empty) {
@@ -337,7 +340,7 @@ void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
       });
 }
 
-// One text at a time, in the order opened; a text without a chart is passed over.
+// One text at a time, in the order opened; a text without a chart says so.
 void ChartScreenModel::takeIncoming() {
   if (collecting_ || !store_) return;
   std::optional<QString> text = IncomingContent::instance().take();
@@ -352,7 +355,15 @@ void ChartScreenModel::takeIncoming() {
              if (in.first) load(*in.first);
              next();
            },
-           [next](const QString&) { next(); });
+           [this, next](const QString& m) {
+             showIntakeFailure(m);
+             next();
+           });
+}
+
+void ChartScreenModel::showIntakeFailure(const QString& message) {
+  // What is already shown (the library could not be opened) says more.
+  if (errorText_.isEmpty()) setError(message);
 }
 
 bool ChartScreenModel::panelShownAt(double width) const {

@@ -186,6 +186,8 @@ class ChartScreenModel : public QObject {
   void finishStartup(std::vector<core::IRealChart> opened);
   void endStartup();
   void takeIncoming();
+  // Tells why an opened text gave no chart ("No iReal Pro chart found in that text").
+  void showIntakeFailure(const QString& message);
   // Shows the intake's progress in importText until it ends; the screen going cancels it.
   QFuture<Intake> followIntake(QFuture<Intake> intake);
   void setImportText(const QString& text);

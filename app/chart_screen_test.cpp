@@ -97,17 +97,19 @@ class ChartScreenModelTest : public QObject {
       std::string url;
       std::string loaded;
       std::size_t songs;
+      QString error;
     } cases[] = {
-        {"several charts: all stored, the first loaded", joined(a, b), "Zulu", 7},
-        {"no chart: nothing said, first by title", "just words", "Blues in F", 5},
-        {"upper-case scheme", "IREALB://" + a.url.substr(9), "Zulu", 6},
+        {"several charts: all stored, the first loaded", joined(a, b), "Zulu", 7, {}},
+        {"no chart: said, first by title", "just words", "Blues in F", 5,
+         QStringLiteral("No iReal Pro chart found in that text")},
+        {"upper-case scheme", "IREALB://" + a.url.substr(9), "Zulu", 6, {}},
     };
     for (const Case& c : cases) {
       Rig rig;
       QVERIFY(rig.start(QString::fromStdString(c.url)));
       QVERIFY2(rig.loadedTitle() == c.loaded, c.name);
       QVERIFY2(rig.songTitles().size() == c.songs, c.name);
-      QVERIFY2(rig.model.errorText().isEmpty(), c.name);
+      QVERIFY2(rig.model.errorText() == c.error, c.name);
     }
   }
 
@@ -150,7 +152,7 @@ class ChartScreenModelTest : public QObject {
   }
 
   // Texts opened before the screen took them are kept and opened in order; one without
-  // a chart is passed over.
+  // a chart says so, and the next still opens.
   void openedTextsAreTakenInOrder() {
     Rig rig;
     IncomingContent::instance().push(QString::fromStdString(chart("One").url));
@@ -158,6 +160,7 @@ class ChartScreenModelTest : public QObject {
     IncomingContent::instance().push(QString::fromStdString(chart("Two").url));
     QVERIFY(rig.start());
     QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Two"; }));
+    QCOMPARE(rig.model.errorText(), QStringLiteral("No iReal Pro chart found in that text"));
     const auto songs = rig.songTitles();
     QVERIFY(std::find(songs.begin(), songs.end(), "One") != songs.end());
     // While playing, an opened file replaces the chart.

@@ -1,5 +1,6 @@
 // Pindrake: the window with the chart screen, the player and the song library. The first
-// argument, a chart link, a text holding one or a file of such text, is opened at start.
+// argument, a chart link, a text holding one or a file of such text, is opened at start;
+// while the program runs, a second start hands its argument to it and ends.
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -7,11 +8,13 @@
 
 #include <cstdio>
 #include <future>
+#include <optional>
 
 #include "app/app_library_store.h"
 #include "app/chart_intake.h"
 #include "app/app_window.h"
 #include "app/chart_screen_model.h"
+#include "app/instance_channel.h"
 #include "app/native/native_sidebar.h"
 #include "app/native/native_toolbar.h"
 #include "app/scene_graph_choice.h"
@@ -46,11 +49,64 @@ void awaitStartup(const pindrake::app::AppWindow& window, int ms) {
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// What this start hands to a program already running: its argument's text, why the
+// argument could not be read, or (with no argument) only to show the window.
+pindrake::app::Handover handoverOf(const pindrake::app::StartupText& start, bool hasArgument) {
+  using pindrake::app::Handover;
+  if (!start.error.isEmpty()) return {Handover::Kind::ERROR, start.error.toUtf8()};
+  if (hasArgument) return {Handover::Kind::TEXT, start.text.toUtf8()};
+  return {};
+}
+
+// Hands `message` to the program already running for this user and display, and
+// returns this start's exit code; none when this start is the program, `server` then
+// listening for the starts that follow (where the desktop has a place for it).
+std::optional<int> handToRunningProgram(const pindrake::app::Handover& message,
+                                        pindrake::app::InstanceServer& server) {
+  using namespace pindrake::app;
+  std::optional<InstanceChannel> channel =
+      InstanceChannel::find(QProcessEnvironment::systemEnvironment(), QGuiApplication::platformName());
+  if (!channel) return std::nullopt;
+  if (!channel->lock()) {
+    std::fprintf(stderr, "pindrake: another start of Pindrake did not finish; this one runs on its own\n");
+    return std::nullopt;
+  }
+  switch (channel->handOver(message)) {
+    case HandoverResult::TAKEN:
+      return 0;
+    case HandoverResult::REFUSED:
+      std::fprintf(stderr, "pindrake: the running Pindrake did not take the text: it is larger than %lld MB\n",
+                   static_cast<long long>(MAX_TEXT_BYTES >> 20));
+      return 1;
+    case HandoverResult::NO_ANSWER:
+      std::fprintf(stderr, "pindrake: the running Pindrake did not answer\n");
+      return 1;
+    case HandoverResult::NO_PROGRAM:
+      break;
+  }
+  if (!server.listen(channel->socketPath())) {
+    std::fprintf(stderr, "pindrake: cannot listen at %s: later starts run on their own\n",
+                 qPrintable(channel->socketPath()));
+  }
+  channel->unlock();
+  return std::nullopt;
+}
+
 // The window with its native chrome, until the user quits; returns exec()'s code.
-int runWindow(pindrake::app::library::LibraryStore* store, const QString& startError, const QString& url) {
+int runWindow(pindrake::app::library::LibraryStore* store, const QString& startError, const QString& url,
+              pindrake::app::InstanceServer& server) {
   using namespace pindrake;
   ui::player::ChartPlayer player;
   app::AppWindow window(player, store, url, app::systemDark(), startError);
+  // What later starts hand over is taken as a file opened from the desktop.
+  QObject::connect(&server, &app::InstanceServer::received, &window, [&window](const app::Handover& m) {
+    if (m.kind == app::Handover::Kind::TEXT) {
+      app::IncomingContent::instance().push(QString::fromUtf8(m.payload));
+    } else if (m.kind == app::Handover::Kind::ERROR) {
+      window.screen().showError(QString::fromUtf8(m.payload));
+    }
+    window.present();
+  });
   // The heap grown for the start settles once the window has drawn.
   QObject::connect(&window, &app::AppWindow::firstPainted, &app::settleHeap);
 
@@ -91,7 +147,10 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   window.activateWindow();
   // The chrome built around the screen may have taken the keyboard: the chart has it.
   window.focusScreen();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // A start from now on runs a program of its own: this one is going.
+  server.close();
+  return code;
 }
 
 }  // namespace
@@ -103,6 +162,17 @@ int main(int argc, char** argv) {
   using namespace pindrake;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pindrake"));
+  // The desktop entry's name: desktops match the window to the entry (and its icon) by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.pindrake.Pindrake"));
+
+  const QStringList args = QApplication::arguments();
+  const app::StartupText start = args.size() > 1 ? app::startupText(args.at(1)) : app::StartupText();
+  if (!start.error.isEmpty()) std::fprintf(stderr, "pindrake: %s\n", qPrintable(start.error));
+  app::InstanceServer server;
+  if (const std::optional<int> code = handToRunningProgram(handoverOf(start, args.size() > 1), server)) {
+    return *code;
+  }
+
   app.installEventFilter(new app::FileOpenFilter(&app));
   app::chooseSceneGraph();
   // The system's fonts are read and the bundled ones registered on a thread of their own
@@ -115,24 +185,17 @@ int main(int argc, char** argv) {
     }
   });
 
-  QString url;
   QStringList errors;
-  const QStringList args = QApplication::arguments();
-  if (args.size() > 1) {
-    const app::StartupText start = app::startupText(args.at(1));
-    url = start.text;
-    if (!start.error.isEmpty()) errors << start.error;
-  }
-
+  if (!start.error.isEmpty()) errors << start.error;
   app::library::LibraryStore* store = nullptr;
   try {
     store = &app::appLibraryStore();
   } catch (const std::exception& e) {
     errors << QStringLiteral("The song library could not be opened: %1").arg(QString::fromUtf8(e.what()));
+    std::fprintf(stderr, "pindrake: %s\n", qPrintable(errors.back()));
   }
-  for (const QString& e : errors) std::fprintf(stderr, "pindrake: %s\n", qPrintable(e));
 
-  const int code = runWindow(store, errors.join(QStringLiteral("\n\n")), url);
+  const int code = runWindow(store, errors.join(QStringLiteral("\n\n")), start.text, server);
   // The window and its views are gone, and with them the intakes they ran (cancelled);
   // work still running would otherwise use statics that exit() destroys.
   app::drainIntakeWork();

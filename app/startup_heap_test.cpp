@@ -4,6 +4,9 @@
 #include <QtTest/QTest>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 
@@ -60,6 +63,11 @@ class StartupHeapTest : public QObject {
  private slots:
   void largeBlocksComeFromTheGrownHeapWhichSettlesAfterTheStart() {
     if (!startupHeapTunable()) QSKIP("this build leaves the allocator as it is");
+    // The program prepares a heap that has barely begun; the tests before this one
+    // may have left a large free top, from which the blocks below would come instead.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     prepareStartupHeap();
     QVERIFY(fromTheHeap(IMAGE_SIZE));
     if (systemOffersHugePages()) {

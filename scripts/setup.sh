@@ -16,6 +16,8 @@ packages=(
   fonts-inter fonts-liberation fonts-noto-core
   portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins pulseaudio pulseaudio-utils
   xvfb xauth imagemagick xdotool xclip libxcb1-dev libxcb-xtest0-dev libxcb-glx0-dev
+  librsvg2-bin dpkg-dev file fluid-soundfont-gm
+  desktop-file-utils appstream lintian xdg-utils x11-utils
 )
 
 missing=()
