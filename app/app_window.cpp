@@ -1,8 +1,6 @@
 #include "app/app_window.h"
 
-#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFileOpenEvent>
@@ -78,7 +76,7 @@ const QUrl& appQml() {
 }  // namespace
 
 AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store,
-                     const QString& url, bool dark, const QString& startError, QWidget* parent)
+                     const StartupText& start, bool dark, const QString& startError, QWidget* parent)
     : QMainWindow(parent),
       screen_(new ChartScreenModel(this)),
       content_(new QQuickWidget(this)),
@@ -112,7 +110,8 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
 
   screen_->setPlayer(&player);
   screen_->setStore(store);
-  screen_->setUrl(url);
+  screen_->setUrl(start.text);
+  screen_->setStartupFile(start.file);
   if (!startError.isEmpty()) screen_->showError(startError);
   // The start-up chart is read while the screen is made.
   screen_->start();
@@ -213,26 +212,11 @@ bool systemDark() {
   return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
-StartupText startupText(const QString& argument) {
-  // A file manager hands a local file over as a file:// URL.
-  if (argument.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
-    if (const QUrl url(argument); url.isLocalFile()) return startupText(url.toLocalFile());
-  }
-  const QFileInfo info(argument);
-  static const QRegularExpression link(QStringLiteral("irealb(ook)?://"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  // A file is read even when its name starts like a link ("irealb-set.txt").
-  if (!info.isFile() && !info.isDir() && argument.contains(link)) return {argument, QString()};
-  const TextFile file = readTextFile(argument);
-  if (file.text) return {*file.text, QString()};
-  return {QString(), QStringLiteral("%1 could not be read: %2").arg(argument, file.reason)};
-}
-
 bool FileOpenFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FileOpen) {
     const QString path = static_cast<QFileOpenEvent*>(event)->file();
-    if (std::optional<QString> text = readTextFile(path).text) {
-      IncomingContent::instance().push(*text);
+    if (std::optional<std::string> text = readTextFile(path).text) {
+      IncomingContent::instance().push(std::move(*text));
       return true;
     }
     return false;

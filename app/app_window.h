@@ -2,7 +2,7 @@
 // Quick widget as the window's content, themed and inset by the sidebar's width.
 // Closing it with unsaved edits in the editor asks first.
 //
-//   AppWindow window(player, &appLibraryStore(), firstArgument, systemDark());
+//   AppWindow window(player, &appLibraryStore(), startupText(firstArgument), systemDark());
 //   window.makeScreen();  // once the chrome around the content is in place
 //   window.show();
 #pragma once
@@ -11,6 +11,8 @@
 #include <QtWidgets/QMainWindow>
 
 #include <optional>
+
+#include "app/chart_intake.h"
 
 class QQmlComponent;
 class QQuickWidget;
@@ -31,11 +33,12 @@ class AppWindow : public QMainWindow {
  public:
   static constexpr int WIDTH = 1200, HEIGHT = 860;
 
-  // `store` null: the library could not be opened. `url` is the start-up text, empty for
-  // none. `startError` (a library that could not be opened, an argument that could not
-  // be read) is shown at once. The screen's start-up (its chart read from the library or
-  // the start-up text) and the loading of its QML types begin here.
-  AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store, const QString& url,
+  // `store` null: the library could not be opened. `start` is what the first argument
+  // gives to open (nothing for none). `startError` (a library that could not be opened,
+  // an argument that could not be read) is shown at once. The screen's start-up (its
+  // chart read from the library or the start-up text) and the loading of its QML types
+  // begin here.
+  AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* store, const StartupText& start,
             bool dark, const QString& startError = QString(), QWidget* parent = nullptr);
   ~AppWindow() override;
 
@@ -82,15 +85,6 @@ class AppWindow : public QMainWindow {
 
 // Whether the system's palette is dark (its window colour's lightness below half).
 bool systemDark();
-
-// The start-up text of a command-line argument: the file's text when it names a file
-// (as a path or a file:// URL), the argument itself when it holds a link; otherwise
-// `error` says why the argument could not be read ("… could not be read: no such file").
-struct StartupText {
-  QString text;
-  QString error;  // empty when `text` holds the text
-};
-StartupText startupText(const QString& argument);
 
 // Passes the texts of files the desktop asks the program to open (macOS) to the
 // incoming queue. Install on the application.

@@ -1,19 +1,29 @@
 #include "app/chart_intake.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QPromise>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QStringDecoder>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThreadPool>
+#include <QtCore/QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app/library/library_store.h"
 #include "core/chart/ireal.h"
+#include "core/chart/text.h"
 
 namespace pindrake::app {
 
@@ -22,49 +32,122 @@ IncomingContent& IncomingContent::instance() {
   return *content;
 }
 
-bool IncomingContent::push(const QString& text) {
-  queue_.push_back(text);
+bool IncomingContent::push(std::string utf8) {
+  queue_.push_back(std::move(utf8));
   emit arrived();
   return true;
 }
 
-std::optional<QString> IncomingContent::take() {
+std::optional<std::string> IncomingContent::take() {
   if (queue_.empty()) return std::nullopt;
-  QString text = std::move(queue_.front());
+  std::string text = std::move(queue_.front());
   queue_.pop_front();
   return text;
 }
 
+namespace {
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The reason of a failed stat or open.
+QString reasonOf(int error) {
+  // A name longer than a path can be names no file either (a whole text of links).
+  if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return QStringLiteral("no such file");
+  if (error == EACCES || error == EPERM) return QStringLiteral("permission denied");
+  return systemReason(error);
+}
+
+// The reason a file of this kind and size is not read; empty for a text file.
+QString reasonOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("it is a folder");
+  if (!S_ISREG(st.st_mode)) return QStringLiteral("it is not a file");
+  if (st.st_size > MAX_TEXT_BYTES) return QStringLiteral("larger than %1 MB").arg(MAX_TEXT_BYTES >> 20);
+  return {};
+}
+
+}  // namespace
+
+QString unreadableReason(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return reasonOf(errno);
+  if (QString why = reasonOf(st); !why.isEmpty()) return why;
+  if (::access(QFile::encodeName(path).constData(), R_OK) != 0) return reasonOf(errno);
+  return {};
+}
+
+QString unreadableMessage(const QString& path, const QString& reason) {
+  return QStringLiteral("%1 could not be read: %2").arg(path, reason);
+}
+
 TextFile readTextFile(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) return {std::nullopt, QStringLiteral("it is a folder")};
-  if (!info.exists()) return {std::nullopt, QStringLiteral("no such file")};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (file.error() == QFileDevice::PermissionsError || !info.isReadable()) {
-      return {std::nullopt, QStringLiteral("permission denied")};
+  if (QString why = unreadableReason(path); !why.isEmpty()) return {std::nullopt, why};
+  // Without waiting: if a FIFO took the file's place since, the open does not hang.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {std::nullopt, reasonOf(errno)};
+  const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+  // What was opened is checked again: the path may name something else by now.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {std::nullopt, reasonOf(errno)};
+  if (QString why = reasonOf(st); !why.isEmpty()) return {std::nullopt, why};
+  // Read to its end, never past the limit, should the file grow while it is read.
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (static_cast<qint64>(got) > MAX_TEXT_BYTES) {
+        return {std::nullopt, QStringLiteral("larger than %1 MB").arg(MAX_TEXT_BYTES >> 20)};
+      }
+      bytes.resize(std::min<std::size_t>(got + (1 << 16), static_cast<std::size_t>(MAX_TEXT_BYTES) + 1));
     }
-    return {std::nullopt, file.errorString()};
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {std::nullopt, systemReason(errno)};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return {std::nullopt, file.errorString()};
-  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decode(bytes);
-  if (decode.hasError()) return {std::nullopt, QStringLiteral("not UTF-8 text")};
-  return {std::move(text), QString()};
+  bytes.resize(got);
+  if (!core::text::isValidUtf8(bytes)) return {std::nullopt, QStringLiteral("not UTF-8 text")};
+  // A byte order mark says only that the text is UTF-8.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return {std::move(bytes), QString()};
+}
+
+StartupText startupText(const QString& argument) {
+  // A file manager hands a local file over as a file:// URL.
+  if (argument.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
+    if (const QUrl url(argument); url.isLocalFile()) return startupText(url.toLocalFile());
+  }
+  static const QRegularExpression link(QStringLiteral("irealb(ook)?://"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  // A file is read even when its name starts like a link ("irealb-set.txt").
+  const QString why = unreadableReason(argument);
+  if (why == QLatin1String("no such file") && argument.contains(link)) return {argument, {}, {}};
+  if (!why.isEmpty()) return {{}, {}, unreadableMessage(argument, why)};
+  return {{}, argument, {}};
+}
+
+void lowerLinkSchemes(std::string& utf8) {
+  // At each "://", the letters before it, when they spell either scheme.
+  static constexpr std::string_view SCHEMES[] = {"irealbook", "irealb"};
+  for (std::size_t at = utf8.find("://"); at != std::string::npos; at = utf8.find("://", at + 3)) {
+    for (std::string_view scheme : SCHEMES) {
+      if (at < scheme.size()) continue;
+      const std::size_t from = at - scheme.size();
+      bool same = true;
+      for (std::size_t i = 0; i < scheme.size() && same; ++i) {
+        same = (utf8[from + i] | 0x20) == scheme[i];
+      }
+      if (!same) continue;
+      for (std::size_t i = 0; i < scheme.size(); ++i) utf8[from + i] = scheme[i];
+      break;
+    }
+  }
 }
 
 std::string linkText(const QString& text) {
-  // The reader strips only a lower-case scheme; written otherwise ("IREALB://", as some
-  // pages and mail programs do), it would end up in the first song's title.
-  static const QRegularExpression scheme(QStringLiteral("irealb(ook)?://"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  QString lowered = text;
-  for (auto it = scheme.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    lowered.replace(m.capturedStart(), m.capturedLength(), m.captured().toLower());
-  }
-  return lowered.toStdString();
+  std::string utf8 = text.toStdString();
+  lowerLinkSchemes(utf8);
+  return utf8;
 }
 
 namespace {
@@ -133,20 +216,59 @@ void runIntake(QPromise<Intake>& promise, std::string text, library::LibraryStor
 
 }  // namespace
 
-QFuture<Intake> openIRealContent(const QString& text, library::LibraryStore& store) {
+namespace {
+
+// Runs the intake of the text `source` gives, on the intake pool: the text is read
+// there too, since it may run to megabytes.
+QFuture<Intake> startIntake(std::function<std::string()> source, library::LibraryStore& store) {
   auto promise = std::make_shared<QPromise<Intake>>();
   QFuture<Intake> future = promise->future();
   promise->start();
-  // The text is made ready for the reader on the worker too: it may run to megabytes.
-  intakePool().start([promise, text = QString(text), &store]() mutable {
+  intakePool().start([promise, source = std::move(source), &store]() mutable {
     try {
-      if (!promise->isCanceled()) runIntake(*promise, linkText(std::exchange(text, QString())), store);
+      if (!promise->isCanceled()) {
+        std::string text = std::exchange(source, {})();
+        lowerLinkSchemes(text);
+        runIntake(*promise, std::move(text), store);
+      }
     } catch (...) {
       promise->setException(std::current_exception());
     }
     promise->finish();
   });
   return future;
+}
+
+}  // namespace
+
+QFuture<Intake> openIRealContent(const QString& text, library::LibraryStore& store) {
+  return startIntake([text] { return text.toStdString(); }, store);
+}
+
+QFuture<Intake> openIRealContent(std::string utf8, library::LibraryStore& store) {
+  return startIntake([text = std::make_shared<std::string>(std::move(utf8))] { return std::move(*text); },
+                     store);
+}
+
+QFuture<Intake> openIRealFile(const QString& path, library::LibraryStore& store) {
+  return startIntake(
+      [path] {
+        TextFile file = readTextFile(path);
+        if (!file.text) throw TextNotReadable(unreadableMessage(path, file.reason).toStdString());
+        return std::move(*file.text);
+      },
+      store);
+}
+
+QString storeFailureText(const Intake& intake) {
+  if (intake.storeError.isEmpty()) return {};
+  if (intake.stored == 0) {
+    return QStringLiteral("The songs could not be added to the song library: %1").arg(intake.storeError);
+  }
+  return QStringLiteral("Only %1 of the %2 songs could be added to the song library: %3")
+      .arg(intake.stored)
+      .arg(intake.charts)
+      .arg(intake.storeError);
 }
 
 QString intakeProgressText(int done, int total) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/app_window.h"
@@ -157,12 +158,12 @@ class ChartIntakeTest : public QObject {
     IncomingContent& in = IncomingContent::instance();
     while (in.take()) {
     }
-    QVERIFY(in.push(QStringLiteral("first")));
-    QVERIFY(in.push(QStringLiteral("second")));
+    QVERIFY(in.push("first"));
+    QVERIFY(in.push("second"));
     QCOMPARE(in.waiting(), std::size_t(2));
-    QCOMPARE(in.take(), std::optional<QString>(QStringLiteral("first")));
-    QCOMPARE(in.take(), std::optional<QString>(QStringLiteral("second")));
-    QCOMPARE(in.take(), std::nullopt);
+    QVERIFY(in.take() == std::optional<std::string>("first"));
+    QVERIFY(in.take() == std::optional<std::string>("second"));
+    QVERIFY(in.take() == std::nullopt);
   }
 
   // A file is its UTF-8 text; anything else says why it is not.
@@ -174,22 +175,38 @@ class ChartIntakeTest : public QObject {
       f.write(bytes);
     };
     write("good.txt", "irealb://Caf\xc3\xa9");
+    write("marked.txt", "\xef\xbb\xbfirealb://Marked");
     write("bad.txt", "irealb://\xff\xfe");
+    write("surrogate.txt", "irealb://\xed\xa0\x80");
     write("empty.txt", "");
     write("locked.txt", "irealb://x");
     QFile::setPermissions(dir.filePath(QStringLiteral("locked.txt")), QFileDevice::WriteOwner);
     QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    // A FIFO nobody writes to, a device that never ends, and a sparse file past the limit:
+    // each told apart without reading (the FIFO would hold up an open).
+    QVERIFY(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    {
+      QFile sparse(dir.filePath(QStringLiteral("sparse.txt")));
+      QVERIFY(sparse.open(QIODevice::WriteOnly));
+      QVERIFY(sparse.resize(MAX_TEXT_BYTES + 1));
+    }
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero"))));
     const struct {
       const char* name;
-      std::optional<QString> text;
+      std::optional<std::string> text;
       const char* reason;
     } cases[] = {
-        {"good.txt", QString::fromUtf8("irealb://Café"), ""},
-        {"empty.txt", QString(), ""},
+        {"good.txt", "irealb://Caf\xc3\xa9", ""},
+        {"marked.txt", "irealb://Marked", ""},
+        {"empty.txt", "", ""},
         {"bad.txt", std::nullopt, "not UTF-8 text"},
+        {"surrogate.txt", std::nullopt, "not UTF-8 text"},
         {"missing.txt", std::nullopt, "no such file"},
         {"folder", std::nullopt, "it is a folder"},
         {"locked.txt", std::nullopt, "permission denied"},
+        {"fifo", std::nullopt, "it is not a file"},
+        {"zero", std::nullopt, "it is not a file"},
+        {"sparse.txt", std::nullopt, "larger than 128 MB"},
     };
     for (const auto& c : cases) {
       // The super-user reads any file.
@@ -198,6 +215,7 @@ class ChartIntakeTest : public QObject {
       QVERIFY2(f.text == c.text, c.name);
       QVERIFY2(f.reason == QString::fromUtf8(c.reason), qPrintable(f.reason));
     }
+    QVERIFY(readTextFile(QStringLiteral("/dev/urandom")).reason == QStringLiteral("it is not a file"));
   }
 
   void aStartUpArgumentIsAFilesTextOrItself() {
@@ -208,30 +226,36 @@ class ChartIntakeTest : public QObject {
       f.write("irealb://Inside");
     }
     const QString link = QStringLiteral("irealb://A%20Song=Ann==Swing=C==1r34LbKcu7");
-    QCOMPARE(startupText(dir.filePath(QStringLiteral("set.txt"))).text, QStringLiteral("irealb://Inside"));
+    const QString set = dir.filePath(QStringLiteral("set.txt"));
+    QCOMPARE(startupText(set).file, set);
+    QVERIFY(startupText(set).text.isEmpty());
     // A file whose name starts like a link is still a file.
-    QCOMPARE(startupText(dir.filePath(QStringLiteral("irealb-set.txt"))).text,
-             QStringLiteral("irealb://Inside"));
+    QCOMPARE(startupText(dir.filePath(QStringLiteral("irealb-set.txt"))).file, dir.filePath(QStringLiteral("irealb-set.txt")));
     QCOMPARE(startupText(link).text, link);
-    QVERIFY(startupText(link).error.isEmpty());
+    QVERIFY(startupText(link).error.isEmpty() && startupText(link).file.isEmpty());
+    // A whole playlist of links is longer than any path.
+    const QString longLink = link + QStringLiteral("===") + QString(5000, QLatin1Char('x'));
+    QCOMPARE(startupText(longLink).text, longLink);
     // A file manager names a file by its file:// URL, escapes and all.
     for (const char* name : {"My Set.txt", "100%.txt"}) {
       QFile f(dir.filePath(QString::fromUtf8(name)));
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write("irealb://Spaced");
     }
-    QCOMPARE(startupText(QUrl::fromLocalFile(dir.filePath(QStringLiteral("My Set.txt"))).toString(QUrl::FullyEncoded)).text,
-             QStringLiteral("irealb://Spaced"));
-    QCOMPARE(startupText(QUrl::fromLocalFile(dir.filePath(QStringLiteral("100%.txt"))).toString(QUrl::FullyEncoded)).text,
-             QStringLiteral("irealb://Spaced"));
+    for (const char* name : {"My Set.txt", "100%.txt"}) {
+      const QString path = dir.filePath(QString::fromUtf8(name));
+      QCOMPARE(startupText(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)).file, path);
+    }
     const QString gone = QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.txt"))).toString();
     QCOMPARE(startupText(gone).error, dir.filePath(QStringLiteral("gone.txt")) +
                                           QStringLiteral(" could not be read: no such file"));
-    // What is neither a file nor a link names its reason.
+    // What is neither a file nor a link names its reason, found without reading.
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
     QCOMPARE(startupText(missing).error, missing + QStringLiteral(" could not be read: no such file"));
     QCOMPARE(startupText(dir.path()).error, dir.path() + QStringLiteral(" could not be read: it is a folder"));
-    QVERIFY(startupText(missing).text.isEmpty());
+    QCOMPARE(startupText(QStringLiteral("/dev/zero")).error,
+             QStringLiteral("/dev/zero could not be read: it is not a file"));
+    QVERIFY(startupText(missing).text.isEmpty() && startupText(missing).file.isEmpty());
   }
 };
 

@@ -262,7 +262,12 @@ void ChartScreenModel::start() {
     // The reason, when the window has already shown it, stays.
     if (errorText_.isEmpty()) setError(QStringLiteral("The song library could not be opened."));
     // The start-up text's chart still opens; it is not stored.
-    if (const std::vector<core::IRealChart> charts = chartsOf(url_); !charts.empty()) {
+    QString text = url_;
+    if (!startupFile_.isEmpty()) {
+      TextFile file = readTextFile(startupFile_);
+      if (file.text) text = QString::fromStdString(*file.text);
+    }
+    if (const std::vector<core::IRealChart> charts = chartsOf(text); !charts.empty()) {
       load(charts.front());
     }
     endStartup();
@@ -276,16 +281,14 @@ void ChartScreenModel::start() {
     setError(QStringLiteral("The song library could not be opened: %1").arg(message));
   };
   const auto openUrl = [this] {
-    if (url_.isEmpty()) {
+    if (url_.isEmpty() && startupFile_.isEmpty()) {
       finishStartup({});
       return;
     }
-    // A library that cannot store the text's charts still lets the first show. The
-    // text may run to megabytes: once handed over it is not kept here.
-    const QString text = std::exchange(url_, QString());
-    emit urlChanged();
-    whenDone(scope_.get(), followIntake(openIRealContent(text, *store_)),
+    // A library that cannot store the text's charts still lets the first show.
+    whenDone(scope_.get(), followIntake(openStartupText()),
              [this](const Intake& in) {
+               showIntakeFailure(storeFailureText(in));
                finishStartup(in.first ? std::vector{*in.first} : std::vector<core::IRealChart>());
              },
              [this](const QString& m) {
@@ -309,6 +312,14 @@ void ChartScreenModel::start() {
              libraryFailed(m);
              openUrl();
            });
+}
+
+QFuture<Intake> ChartScreenModel::openStartupText() {
+  if (!startupFile_.isEmpty()) return openIRealFile(std::exchange(startupFile_, QString()), *store_);
+  // The text may run to megabytes: once handed over it is not kept here.
+  const QString text = std::exchange(url_, QString());
+  emit urlChanged();
+  return openIRealContent(text, *store_);
 }
 
 void ChartScreenModel::endStartup() {
@@ -343,15 +354,16 @@ void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
 // One text at a time, in the order opened; a text without a chart says so.
 void ChartScreenModel::takeIncoming() {
   if (collecting_ || !store_) return;
-  std::optional<QString> text = IncomingContent::instance().take();
+  std::optional<std::string> text = IncomingContent::instance().take();
   if (!text) return;
   collecting_ = true;
   const auto next = [this] {
     collecting_ = false;
     takeIncoming();
   };
-  whenDone(scope_.get(), followIntake(openIRealContent(*text, *store_)),
+  whenDone(scope_.get(), followIntake(openIRealContent(std::move(*text), *store_)),
            [this, next](const Intake& in) {
+             showIntakeFailure(storeFailureText(in));
              if (in.first) load(*in.first);
              next();
            },
@@ -362,6 +374,8 @@ void ChartScreenModel::takeIncoming() {
 }
 
 void ChartScreenModel::showIntakeFailure(const QString& message) {
+  if (message.isEmpty()) return;
+  emit intakeFailed(message);
   // What is already shown (the library could not be opened) says more.
   if (errorText_.isEmpty()) setError(message);
 }

@@ -77,6 +77,8 @@ class ChartScreenModel : public QObject {
   void setStore(library::LibraryStore* store);
   QString url() const { return url_; }
   void setUrl(const QString& url);
+  // A file whose text is opened once at start-up in place of `url` (read on a worker).
+  void setStartupFile(const QString& path) { startupFile_ = path; }
   bool started() const { return started_; }
   // The start-up work is done: startupFinished has been emitted.
   bool startupDone() const { return startupDone_; }
@@ -178,6 +180,9 @@ class ChartScreenModel : public QObject {
   void startupFinished();
   // A save was written and marked.
   void saved();
+  // An opened text (at start-up or later) gave no chart or was not all stored; the
+  // message is shown in errorText.
+  void intakeFailed(const QString& message);
 
  private:
   void setConfirmDiscard(bool v);
@@ -186,8 +191,11 @@ class ChartScreenModel : public QObject {
   void finishStartup(std::vector<core::IRealChart> opened);
   void endStartup();
   void takeIncoming();
-  // Tells why an opened text gave no chart ("No iReal Pro chart found in that text").
+  // Tells why an opened text gave no chart ("No iReal Pro chart found in that text"), or
+  // why its charts were not all stored.
   void showIntakeFailure(const QString& message);
+  // What the start-up text gives to open: its file's or its own text.
+  QFuture<Intake> openStartupText();
   // Shows the intake's progress in importText until it ends; the screen going cancels it.
   QFuture<Intake> followIntake(QFuture<Intake> intake);
   void setImportText(const QString& text);
@@ -202,6 +210,7 @@ class ChartScreenModel : public QObject {
   std::unique_ptr<ui::player::ChartPlayer> ownPlayer_;
   QPointer<library::LibraryStore> store_;
   QString url_;
+  QString startupFile_;
   bool started_ = false;
   bool startupDone_ = false;
   bool collecting_ = false;

@@ -3,6 +3,7 @@
 // wide (panel docked or behind "Show player", the side sheet), with clicks on cells,
 // auto-scroll and the texts of an empty screen and of form warnings.
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -113,6 +114,53 @@ class ChartScreenModelTest : public QObject {
     }
   }
 
+  // A start-up file is read on a worker; one that is not text says why, and the first
+  // song opens instead.
+  void aStartUpFileIsOpenedOrWhyNotSaid() {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const std::string& bytes) {
+      QFile f(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    };
+    write("set.txt", "My set:\n" + chart("From A File").url + "\n");
+    write("bad.bin", "irealb://\xff\xfe");
+    struct Case {
+      const char* file;
+      std::string loaded;
+      QString error;
+    } cases[] = {
+        {"set.txt", "From A File", {}},
+        {"bad.bin", "Blues in F", dir.filePath(QStringLiteral("bad.bin")) + QStringLiteral(" could not be read: not UTF-8 text")},
+    };
+    for (const Case& c : cases) {
+      Rig rig;
+      QSignalSpy failed(&rig.model, &ChartScreenModel::intakeFailed);
+      rig.model.setStartupFile(dir.filePath(QString::fromUtf8(c.file)));
+      QVERIFY(rig.start());
+      QVERIFY2(rig.loadedTitle() == c.loaded, c.file);
+      QCOMPARE(rig.model.errorText(), c.error);
+      QCOMPARE(failed.count(), c.error.isEmpty() ? 0 : 1);
+    }
+  }
+
+  // Charts the library could not store still open, and the failure is said: at start-up
+  // and for a text opened later.
+  void chartsTheLibraryCouldNotStoreAreSaid() {
+    Rig rig;
+    await(rig.store->upsert({chart("Already")}));
+    rig.lib.exec("CREATE TRIGGER refuse BEFORE INSERT ON song BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    QVERIFY(rig.start(QString::fromStdString(chart("Not Stored").url)));
+    QCOMPARE(rig.loadedTitle(), std::string("Not Stored"));
+    const QString refused = QStringLiteral("The songs could not be added to the song library: database or disk is full");
+    QCOMPARE(rig.model.errorText(), refused);
+    rig.model.clearError();
+    IncomingContent::instance().push(chart("Later").url);
+    QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Later"; }));
+    QCOMPARE(rig.model.errorText(), refused);
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Already"});
+  }
+
   void aLibraryOfDeletedSongsIsNotSeededAgain() {
     Rig rig;
     await(rig.store->upsert({chart("Gone")}));
@@ -155,9 +203,9 @@ class ChartScreenModelTest : public QObject {
   // a chart says so, and the next still opens.
   void openedTextsAreTakenInOrder() {
     Rig rig;
-    IncomingContent::instance().push(QString::fromStdString(chart("One").url));
-    IncomingContent::instance().push(QStringLiteral("nothing here"));
-    IncomingContent::instance().push(QString::fromStdString(chart("Two").url));
+    IncomingContent::instance().push(chart("One").url);
+    IncomingContent::instance().push("nothing here");
+    IncomingContent::instance().push(chart("Two").url);
     QVERIFY(rig.start());
     QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Two"; }));
     QCOMPARE(rig.model.errorText(), QStringLiteral("No iReal Pro chart found in that text"));
@@ -165,7 +213,7 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(std::find(songs.begin(), songs.end(), "One") != songs.end());
     // While playing, an opened file replaces the chart.
     rig.player.play();
-    IncomingContent::instance().push(QString::fromStdString(chart("Three").url));
+    IncomingContent::instance().push(chart("Three").url);
     QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Three"; }));
     QCOMPARE(IncomingContent::instance().waiting(), std::size_t(0));
   }

@@ -37,6 +37,8 @@ using pindrake::testing::chartShown;
 using pindrake::testing::endChild;
 using pindrake::testing::Geometry;
 using pindrake::testing::HeardRecording;
+using pindrake::testing::messageShown;
+using pindrake::testing::printFile;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::within;
 
@@ -116,16 +118,6 @@ int changed(const QImage& a, const QImage& b, const QRect& area) {
   return all == 0 ? 0 : 1000 * n / all;
 }
 
-// Whether a message lies over the screen: it dims the chart's white paper.
-bool messageShown(const QImage& shot, const Geometry& w) {
-  const QRect r = chartArea(w).intersected(shot.rect());
-  int white = 0, all = 0;
-  for (int y = r.top(); y <= r.bottom(); y += 3) {
-    for (int x = r.left(); x <= r.right(); x += 3, ++all) white += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
-  }
-  return all > 0 && white < all / 100;
-}
-
 // The lines of text in the sidebar's outline, below its search field.
 int sidebarLines(const QImage& shot, const Geometry& w) {
   const QRect r = QRect(w.x + 8, w.y + 100, 210, w.height - 110).intersected(shot.rect());
@@ -138,16 +130,6 @@ int sidebarLines(const QImage& shot, const Geometry& w) {
     inLine = ink >= 2;
   }
   return lines;
-}
-
-// The loudest sample heard between the two moments.
-float peakBetween(const HeardRecording& rec, double from, double to) {
-  const std::vector<float> x = rec.samples();
-  float peak = 0;
-  for (std::size_t i = rec.indexAt(from); i < std::min(x.size(), rec.indexAt(to)); ++i) {
-    peak = std::max(peak, std::fabs(x[i]));
-  }
-  return peak;
 }
 
 int songsTitled(const QString& library, const char* title) {
@@ -165,11 +147,6 @@ QString entryValue(const QString& path, const QString& key) {
     if (line.startsWith(key.toUtf8() + '=')) return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
   }
   return {};
-}
-
-void printFile(const QString& path) {
-  QFile log(path);
-  if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
 }
 
 }  // namespace
@@ -358,7 +335,7 @@ class DesktopTest : public QObject {
     x.press(QStringLiteral("space"));
     QVERIFY2(within(20000, [&] {
       const double now = pindrake::testing::steadySeconds();
-      return peakBetween(rec, now - 0.5, now) > 0.01f;
+      return rec.peakBetween(now - 0.5, now) > 0.01f;
     }), "the band did not start");
 
     const QString binary = dir.filePath(QStringLiteral("not-text.bin"));
@@ -392,7 +369,7 @@ class DesktopTest : public QObject {
       QVERIFY2(within(60000, [&] { return messageShown(x.screen().grab(), w); }), c.name);
       const double now = pindrake::testing::steadySeconds();
       QTest::qWait(1000);
-      QVERIFY2(peakBetween(rec, now, now + 1.0) > 0.01f, c.name);
+      QVERIFY2(rec.peakBetween(now, now + 1.0) > 0.01f, c.name);
       QCOMPARE(running(exe_).size(), std::size_t(1));
       // The message's Close.
       x.click(w.x + 910, w.y + 86);

@@ -212,7 +212,7 @@ void InstanceChannel::unlock() {
   if (lock_) lock_->unlock();
 }
 
-HandoverResult InstanceChannel::handOver(const Handover& message, int quietMs) const {
+HandoverResult InstanceChannel::handOver(const std::function<Handover()>& make, int quietMs) const {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return HandoverResult::NO_PROGRAM;
   sockaddr_un address{};
@@ -226,6 +226,7 @@ HandoverResult InstanceChannel::handOver(const Handover& message, int quietMs) c
     return busy ? HandoverResult::NO_ANSWER : HandoverResult::NO_PROGRAM;
   }
   HandoverResult result = HandoverResult::NO_ANSWER;
+  const Handover message = make();
   const QByteArray h = header(message);
   char reply = 0;
   if (peerIsUs(fd) && sendAll(fd, h.constData(), h.size(), quietMs) &&

@@ -16,6 +16,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,9 +59,13 @@ class InstanceChannel {
   bool lock(int ms = 30000);
   void unlock();
 
-  // Hands `message` to the program listening on the channel. Waits at most `quietMs`
-  // for each step of the running program (taking the bytes, answering).
-  HandoverResult handOver(const Handover& message, int quietMs = 60000) const;
+  // Hands the message `make` gives (asked only once a program answers) to the program
+  // listening on the channel. Waits at most `quietMs` for each step of the running
+  // program (taking the bytes, answering).
+  HandoverResult handOver(const std::function<Handover()>& make, int quietMs = 60000) const;
+  HandoverResult handOver(const Handover& message, int quietMs = 60000) const {
+    return handOver([&message] { return message; }, quietMs);
+  }
 
  private:
   explicit InstanceChannel(QString path);

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLayout>
 
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -49,19 +50,27 @@ void awaitStartup(const pindrake::app::AppWindow& window, int ms) {
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// What this start hands to a program already running: its argument's text, why the
-// argument could not be read, or (with no argument) only to show the window.
+// What this start hands to a program already running: its argument's text (a file's
+// read now), why the argument could not be read (also said here), or, with no
+// argument, only to show the window.
 pindrake::app::Handover handoverOf(const pindrake::app::StartupText& start, bool hasArgument) {
-  using pindrake::app::Handover;
-  if (!start.error.isEmpty()) return {Handover::Kind::ERROR, start.error.toUtf8()};
+  using namespace pindrake::app;
+  QString error = start.error;
+  if (!start.file.isEmpty()) {
+    TextFile file = readTextFile(start.file);
+    if (file.text) return {Handover::Kind::TEXT, QByteArray::fromStdString(*file.text)};
+    error = unreadableMessage(start.file, file.reason);
+    std::fprintf(stderr, "pindrake: %s\n", qPrintable(error));
+  }
+  if (!error.isEmpty()) return {Handover::Kind::ERROR, error.toUtf8()};
   if (hasArgument) return {Handover::Kind::TEXT, start.text.toUtf8()};
   return {};
 }
 
-// Hands `message` to the program already running for this user and display, and
-// returns this start's exit code; none when this start is the program, `server` then
-// listening for the starts that follow (where the desktop has a place for it).
-std::optional<int> handToRunningProgram(const pindrake::app::Handover& message,
+// Hands the message `make` gives to the program already running for this user and
+// display, and returns this start's exit code; none when this start is the program,
+// `server` then listening for the starts that follow (where the desktop has a place).
+std::optional<int> handToRunningProgram(const std::function<pindrake::app::Handover()>& make,
                                         pindrake::app::InstanceServer& server) {
   using namespace pindrake::app;
   std::optional<InstanceChannel> channel =
@@ -71,7 +80,7 @@ std::optional<int> handToRunningProgram(const pindrake::app::Handover& message,
     std::fprintf(stderr, "pindrake: another start of Pindrake did not finish; this one runs on its own\n");
     return std::nullopt;
   }
-  switch (channel->handOver(message)) {
+  switch (channel->handOver(make)) {
     case HandoverResult::TAKEN:
       return 0;
     case HandoverResult::REFUSED:
@@ -93,15 +102,19 @@ std::optional<int> handToRunningProgram(const pindrake::app::Handover& message,
 }
 
 // The window with its native chrome, until the user quits; returns exec()'s code.
-int runWindow(pindrake::app::library::LibraryStore* store, const QString& startError, const QString& url,
-              pindrake::app::InstanceServer& server) {
+int runWindow(pindrake::app::library::LibraryStore* store, const QString& startError,
+              const pindrake::app::StartupText& start, pindrake::app::InstanceServer& server) {
   using namespace pindrake;
   ui::player::ChartPlayer player;
-  app::AppWindow window(player, store, url, app::systemDark(), startError);
+  app::AppWindow window(player, store, start, app::systemDark(), startError);
+  // What the opened texts could not give is said here too, as the argument's errors are.
+  QObject::connect(&window.screen(), &app::ChartScreenModel::intakeFailed, [](const QString& message) {
+    std::fprintf(stderr, "pindrake: %s\n", qPrintable(message));
+  });
   // What later starts hand over is taken as a file opened from the desktop.
   QObject::connect(&server, &app::InstanceServer::received, &window, [&window](const app::Handover& m) {
     if (m.kind == app::Handover::Kind::TEXT) {
-      app::IncomingContent::instance().push(QString::fromUtf8(m.payload));
+      app::IncomingContent::instance().push(m.payload.toStdString());
     } else if (m.kind == app::Handover::Kind::ERROR) {
       window.screen().showError(QString::fromUtf8(m.payload));
     }
@@ -169,7 +182,9 @@ int main(int argc, char** argv) {
   const app::StartupText start = args.size() > 1 ? app::startupText(args.at(1)) : app::StartupText();
   if (!start.error.isEmpty()) std::fprintf(stderr, "pindrake: %s\n", qPrintable(start.error));
   app::InstanceServer server;
-  if (const std::optional<int> code = handToRunningProgram(handoverOf(start, args.size() > 1), server)) {
+  const bool hasArgument = args.size() > 1;
+  if (const std::optional<int> code =
+          handToRunningProgram([&] { return handoverOf(start, hasArgument); }, server)) {
     return *code;
   }
 
@@ -195,7 +210,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pindrake: %s\n", qPrintable(errors.back()));
   }
 
-  const int code = runWindow(store, errors.join(QStringLiteral("\n\n")), start.text, server);
+  const int code = runWindow(store, errors.join(QStringLiteral("\n\n")), start, server);
   // The window and its views are gone, and with them the intakes they ran (cancelled);
   // work still running would otherwise use statics that exit() destroys.
   app::drainIntakeWork();

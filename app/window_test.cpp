@@ -37,6 +37,7 @@ using pindrake::testing::endChild;
 using pindrake::testing::Geometry;
 using pindrake::testing::HeardRecording;
 using pindrake::testing::irealSongsListed;
+using pindrake::testing::printFile;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::runTool;
 using pindrake::testing::steadySeconds;
@@ -54,22 +55,6 @@ std::string typedLink() {
   meta.tempo = 160;
   return pindrake::core::IRealExport::url(
       meta, pindrake::core::IReal::parseCells("[T44F7 |Bb7 |F7 |C7 Z"));
-}
-
-// The loudest sample heard between the two moments.
-float peakBetween(const HeardRecording& rec, double from, double to) {
-  const std::vector<float> x = rec.samples();
-  float peak = 0;
-  for (std::size_t i = rec.indexAt(from); i < std::min(x.size(), rec.indexAt(to)); ++i) {
-    peak = std::max(peak, std::fabs(x[i]));
-  }
-  return peak;
-}
-
-// Copies a file, the program's log, to stderr.
-void printFile(const QString& path) {
-  QFile log(path);
-  if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
 }
 
 // The share of `area` in per cent lighter than the iReal Pro dialog's list (grey 236):
@@ -797,8 +782,8 @@ class WindowTest : public QObject {
     QTest::qWait(1800);
     const double stopped = x.press(QStringLiteral("space"));
     QTest::qWait(800);
-    const float playing = peakBetween(rec, played, stopped);
-    const float after = peakBetween(rec, stopped + 0.4, stopped + 0.8);
+    const float playing = rec.peakBetween(played, stopped);
+    const float after = rec.peakBetween(stopped + 0.4, stopped + 0.8);
     QVERIFY2(playing > 0.01f, qPrintable(QStringLiteral("Space did not play %1").arg(QString::fromUtf8(when))));
     QVERIFY2(after < 0.01f, qPrintable(QStringLiteral("Space did not stop %1").arg(QString::fromUtf8(when))));
   }

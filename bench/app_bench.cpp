@@ -75,7 +75,7 @@ void waitForDrawnChart(app::AppWindow& window, const QString& title = QString())
 void startOnce(const Library& lib, benchmark::State* state) {
   auto player = std::make_unique<ui::player::ChartPlayer>();
   auto store = std::make_unique<app::library::SqliteLibraryStore>(lib.path, app::library::SqliteLibraryStore::Options());
-  auto window = std::make_unique<app::AppWindow>(*player, store.get(), QString(), false);
+  auto window = std::make_unique<app::AppWindow>(*player, store.get(), app::StartupText(), false);
   window->makeScreen();
   window->show();
   waitForDrawnChart(*window);
@@ -98,7 +98,7 @@ void BM_PickedSongToDrawnChart(benchmark::State& state) {
   Library& lib = library();
   ui::player::ChartPlayer player;
   app::library::SqliteLibraryStore store(lib.path, {});
-  app::AppWindow window(player, &store, QString(), false);
+  app::AppWindow window(player, &store, app::StartupText(), false);
   window.makeScreen();
   window.show();
   waitForDrawnChart(window);

@@ -8,7 +8,10 @@
 // chart and resident memory; and a quit in the middle of an import. For a library:
 // the time to the first drawn chart and resident memory, and what each song adds.
 //
-//   build/bench/large_intake [links|playlist|library]...
+//   unusual   a FIFO nobody writes, /dev/zero, /dev/urandom, a sparse 4 GB file, a 1 GB
+//             text and a 120 MB one: when the window shows, and the peak resident memory
+//
+//   build/bench/large_intake [links|playlist|library|unusual]...
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -20,6 +23,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,6 +43,7 @@ namespace {
 
 using pindrake::testing::EventLoopProbe;
 using pindrake::testing::ProgramScreen;
+using pindrake::testing::residentMb;
 using pindrake::testing::steadySeconds;
 using pindrake::testing::within;
 
@@ -95,20 +100,6 @@ int64_t songsIn(const QString& dataDir) {
   } catch (const std::exception&) {
     return 0;
   }
-}
-
-// The program's resident memory now and at its peak, in MB.
-std::pair<double, double> residentMb(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  double now = 0, peak = 0;
-  if (!status.open(QIODevice::ReadOnly)) return {0, 0};
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() < 2) continue;
-    if (parts[0] == "VmRSS:") now = parts[1].toDouble() / 1024;
-    if (parts[0] == "VmHWM:") peak = parts[1].toDouble() / 1024;
-  }
-  return {now, peak};
 }
 
 // The CPU seconds the program has used.
@@ -234,6 +225,53 @@ void measureLibraries() {
   }
 }
 
+// Starts the program on `argument` and watches it for `seconds`: when its window shows
+// (-1 for never) and its peak resident memory.
+std::pair<double, double> startOn(const QString& argument, int seconds) {
+  QTemporaryDir dir;
+  ProgramScreen x(dir.path());
+  QProcess program;
+  const double started = steadySeconds();
+  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {argument}, dir.filePath(QStringLiteral("log")));
+  double shown = -1, peak = 0;
+  while (steadySeconds() - started < seconds && program.state() != QProcess::NotRunning) {
+    if (shown < 0 && x.window(0).width > 0) shown = steadySeconds() - started;
+    peak = std::max(peak, residentMb(program.processId()).second);
+    QThread::msleep(100);
+  }
+  pindrake::testing::endChild(program);
+  return {shown, peak};
+}
+
+void measureUnusual() {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo"));
+  mkfifo(QFile::encodeName(fifo).constData(), 0600);
+  const QString sparse = dir.filePath(QStringLiteral("sparse.txt"));
+  QFile(sparse).open(QIODevice::WriteOnly);
+  QFile(sparse).resize(qint64(4) << 30);
+  // Texts of links: the corpus once, then prose, to the size given.
+  const auto text = [&](const char* name, qint64 size) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << pindrake::testing::corpusFile("jazz-1460-standards.txt").text << "\n";
+    const std::string prose(1 << 20, 'x');
+    for (qint64 written = 0; written < size; written += static_cast<qint64>(prose.size())) out << prose;
+    return path;
+  };
+  const QString huge = text("huge.txt", qint64(1) << 30), large = text("large.txt", qint64(120) << 20);
+  const struct {
+    const char* name;
+    QString argument;
+  } inputs[] = {{"FIFO", fifo}, {"/dev/zero", QStringLiteral("/dev/zero")},
+                {"/dev/urandom", QStringLiteral("/dev/urandom")}, {"sparse 4 GB file", sparse},
+                {"1 GB text", huge}, {"120 MB text", large}};
+  for (const auto& in : inputs) {
+    const auto [shown, peak] = startOn(in.argument, 20);
+    std::printf("unusual: %s: window after %.2f s, peak %.0f MB\n", in.name, shown, peak);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +283,7 @@ int main(int argc, char** argv) {
     if (w == QStringLiteral("links")) measure("links", &linksFile);
     if (w == QStringLiteral("playlist")) measure("playlist", &playlistFile);
     if (w == QStringLiteral("library")) measureLibraries();
+    if (w == QStringLiteral("unusual")) measureUnusual();
   }
   return 0;
 }

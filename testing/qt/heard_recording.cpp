@@ -133,6 +133,15 @@ std::size_t HeardRecording::indexAt(double seconds) const {
   return i <= 0 ? 0 : static_cast<std::size_t>(i);
 }
 
+float HeardRecording::peakBetween(double from, double to) const {
+  const std::vector<float> x = samples();
+  float peak = 0;
+  for (std::size_t i = indexAt(from); i < std::min(x.size(), indexAt(to)); ++i) {
+    peak = std::max(peak, std::fabs(x[i]));
+  }
+  return peak;
+}
+
 namespace heard {
 
 std::vector<std::size_t> onsets(const std::vector<float>& x, std::size_t from, float threshold,

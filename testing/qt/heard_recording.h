@@ -49,6 +49,8 @@ class HeardRecording {
   // The steady-clock second at which sample `index` was heard, and the reverse.
   double secondsOf(std::size_t index) const;
   std::size_t indexAt(double seconds) const;
+  // The loudest sample heard between the two steady-clock seconds.
+  float peakBetween(double from, double to) const;
 
  private:
   void read(int fd);

@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -72,6 +74,11 @@ QRect LiveScreen::highlight(const QRect& area) {
     }
   }
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void printFile(const QString& path) {
+  QFile log(path);
+  if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
 }
 
 QByteArray runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env,
@@ -160,6 +167,29 @@ bool irealSongsListed(const QImage& shot, const Geometry& w) {
     inTitle = ink >= 3;
   }
   return white < list.width() * list.height() / 20 && titles >= 8;
+}
+
+bool messageShown(const QImage& shot, const Geometry& w) {
+  // Right of the sidebar, left of the player panel.
+  const QRect chart = QRect(w.x + 260, w.y + 70, w.width - 550, w.height - 80).intersected(shot.rect());
+  int white = 0, all = 0;
+  for (int y = chart.top(); y <= chart.bottom(); y += 3) {
+    for (int x = chart.left(); x <= chart.right(); x += 3, ++all) white += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+  }
+  return all > 0 && white < all / 100;
+}
+
+std::pair<double, double> residentMb(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  double now = 0, peak = 0;
+  if (!status.open(QIODevice::ReadOnly)) return {0, 0};
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() < 2) continue;
+    if (parts[0] == "VmRSS:") now = parts[1].toDouble() / 1024;
+    if (parts[0] == "VmHWM:") peak = parts[1].toDouble() / 1024;
+  }
+  return {now, peak};
 }
 
 ProgramScreen::ProgramScreen(const QString& dir)

@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <utility>
 
 #include "testing/qt/pulse_server.h"
 
@@ -52,6 +53,9 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Copies a file (a program's log) to stderr.
+void printFile(const QString& path);
+
 // Runs a tool to its end with `env` and returns its standard output.
 QByteArray runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env,
                    int timeoutMs = 20000);
@@ -73,6 +77,13 @@ bool within(int ms, F&& seen) {
 // the grid's barlines and chords on many rows below it (the native sidebar takes the
 // left, the player panel the right 280).
 bool chartShown(const QImage& shot, const Geometry& w);
+
+// Whether a message ("Something went wrong") lies over the window `w`'s screen: it dims
+// the chart's white paper.
+bool messageShown(const QImage& shot, const Geometry& w);
+
+// The resident memory of the process `pid` now and at its peak, in MB.
+std::pair<double, double> residentMb(qint64 pid);
 
 // Whether the window `w` shows the "iReal Pro library" dialog listing songs: the dialog's
 // grey where the chart's white paper was, and the dark titles of at least eight rows.

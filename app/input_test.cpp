@@ -1,0 +1,138 @@
+// What a person's machine hands the real program at start, in its own X server: a FIFO
+// nobody writes, a device without end and a sparse file far past the limit are refused
+// at once, with the reason in the window and on stderr, and memory stays low; a link
+// opened at start on a full disk opens its chart and says why none of its songs were
+// stored.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/library/library_store.h"
+#include "core/chart/ireal.h"
+#include "testing/corpus.h"
+#include "testing/qt/program_screen.h"
+
+using pindrake::testing::chartShown;
+using pindrake::testing::endChild;
+using pindrake::testing::Geometry;
+using pindrake::testing::messageShown;
+using pindrake::testing::printFile;
+using pindrake::testing::ProgramScreen;
+using pindrake::testing::residentMb;
+using pindrake::testing::within;
+
+namespace {
+
+QString fileText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool run(const QStringList& command) {
+  QProcess p;
+  p.start(command.front(), command.mid(1));
+  return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+class InputTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void inputThatIsNoTextFileIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("nobody-writes"));
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString sparse = dir.filePath(QStringLiteral("sparse.txt"));
+    {
+      QFile f(sparse);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.resize(qint64(4) << 30));
+    }
+    const struct {
+      QString argument;
+      QString reason;
+    } cases[] = {
+        {fifo, QStringLiteral("it is not a file")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("it is not a file")},
+        {QStringLiteral("/dev/urandom"), QStringLiteral("it is not a file")},
+        {sparse, QStringLiteral("larger than 128 MB")},
+    };
+    for (const auto& c : cases) {
+      QTemporaryDir run;
+      ProgramScreen x(run.path());
+      QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+      QProcess program;
+      const QString log = run.filePath(QStringLiteral("program.log"));
+      const auto cleanup = qScopeGuard([&] { endChild(program); });
+      x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {c.argument}, log);
+      const Geometry w = x.window();
+      QVERIFY2(w.width > 0, qPrintable(c.argument + QStringLiteral(": no window; ") + x.xState()));
+      const QString said = c.argument + QStringLiteral(" could not be read: ") + c.reason;
+      QVERIFY2(within(20000, [&] { return fileText(log).contains(said); }), qPrintable(fileText(log)));
+      QVERIFY2(within(20000, [&] { return messageShown(x.screen().grab(), w); }), qPrintable(c.argument));
+      const double peak = residentMb(program.processId()).second;
+      QVERIFY2(peak > 0 && peak < 1024, qPrintable(QStringLiteral("%1: %2 MB").arg(c.argument).arg(peak)));
+    }
+  }
+
+  // The disk is full before the start: the link's chart shows, and the window and stderr
+  // say that its songs could not be stored.
+  void aLinkOpenedOnAFullDiskSaysWhyItWasNotStored() {
+    if (geteuid() != 0) QSKIP("needs root to mount a small file system");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY2(run({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                  QStringLiteral("size=2m"), QStringLiteral("tmpfs"), data}),
+             "could not mount a tmpfs");
+    const auto unmount = qScopeGuard([&] { run({QStringLiteral("umount"), QStringLiteral("-l"), data}); });
+    {
+      // A library of one song, then the disk filled to its last byte.
+      QVERIFY(QDir().mkpath(data + QStringLiteral("/Pindrake")));
+      pindrake::app::library::SqliteLibraryStore store((data + QStringLiteral("/Pindrake/library.db")).toStdString(),
+                                                       pindrake::app::library::SqliteLibraryStore::Options());
+      store.upsert(pindrake::core::IReal::parse(pindrake::testing::corpusFile("irealbook-volare-single.txt").text))
+          .waitForFinished();
+    }
+    {
+      QFile filler(data + QStringLiteral("/filler"));
+      QVERIFY(filler.open(QIODevice::WriteOnly));
+      const QByteArray block(4096, 'x');
+      while (filler.write(block) == block.size() && filler.flush()) {
+      }
+    }
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QProcess program;
+    const QString log = dir.filePath(QStringLiteral("program.log"));
+    const auto cleanup = qScopeGuard([&] { endChild(program); });
+    const auto showLog = qScopeGuard([&log] { printFile(log); });
+    const std::string blues = pindrake::testing::corpusFile("blues-50.txt").text;
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {QString::fromStdString(blues)}, log);
+    const Geometry w = x.window();
+    QVERIFY2(w.width > 0, qPrintable(x.xState()));
+    const QString said = QStringLiteral("The songs could not be added to the song library: database or disk is full");
+    QVERIFY2(within(30000, [&] { return fileText(log).contains(said); }), qPrintable(fileText(log)));
+    QVERIFY(within(20000, [&] { return messageShown(x.screen().grab(), w); }));
+    endChild(program);
+    SQLite::Database db((data + QStringLiteral("/Pindrake/library.db")).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement count(db, "SELECT count(*) FROM song");
+    QVERIFY(count.executeStep());
+    QCOMPARE(count.getColumn(0).getInt(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(InputTest)
+#include "input_test.moc"
