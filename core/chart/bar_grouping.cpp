@@ -143,6 +143,29 @@ void makeBar(internal::ChartBar& bar, std::span<const IRealCell> cells, int32_t 
   bar.padding = !bar.open && afterClose && (empty || onlyCodaMarks(cells));
 }
 
+bool allBlank(std::span<const IRealCell> cells) {
+  return std::all_of(cells.begin(), cells.end(), [](const IRealCell& c) { return internal::blank(c); });
+}
+
+// Bars after the chart's last final barline that hold no chord, only comments or
+// marks ("Solos on C blues"), are a note about the chart: they stay bars to be drawn
+// but play as padding, so that a chorus does not gain a bar.
+void markNotesAfterTheEnd(std::span<const IRealCell> cells,
+                          std::pmr::vector<internal::ChartBar>& bars) {
+  std::size_t first = bars.size();
+  bool marks = false;
+  for (; first > 0 && bars[first - 1].close != Barline::Final; --first) {
+    const internal::ChartBar& bar = bars[first - 1];
+    if (!allBlank(cells.subspan(static_cast<std::size_t>(bar.first),
+                                static_cast<std::size_t>(bar.count)))) {
+      return;
+    }
+    marks = marks || !bar.empty;
+  }
+  if (first == 0 || !marks) return;
+  for (std::size_t b = first; b < bars.size(); ++b) bars[b].padding = true;
+}
+
 }  // namespace
 
 std::string_view toString(Barline value) {
@@ -301,6 +324,7 @@ void internal::readBars(std::span<const IRealCell> cells, ChartBars& out) {
     carriedCoda = bar.padding && bar.coda;
     if (carriedCoda) bar.coda = false;
   }
+  markNotesAfterTheEnd(cells, bars);
 }
 
 }  // namespace pindrake::core

@@ -33,7 +33,7 @@ struct SourceBar {
   bool endMark;
   bool fermata;
   std::vector<std::string> comments;  // offset prefix removed, trimmed, none empty
-  bool padding;                       // row filler that plays nothing
+  bool padding;  // plays nothing: row filler, or a note after the final barline
 
   bool operator==(const SourceBar&) const = default;
   std::string toString() const;

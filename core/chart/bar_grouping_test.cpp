@@ -92,6 +92,39 @@ TEST(GroupBars, Padding) {
   EXPECT_FALSE(b[1].padding);
 }
 
+// Bars after the last final barline that hold only comments or marks are a note about
+// the chart: kept with what they hold, but padding. Each case: the padding flag of
+// every bar.
+TEST(GroupBars, NotesAfterTheFinalBarlineArePadding) {
+  const struct {
+    const char* music;
+    std::vector<bool> padding;
+  } cases[] = {
+      {"C |F Z<Solos on C blues>", {false, false, true}},
+      {"C |F Zl", {false, false, true}},
+      {"C |F Z |<a> |<b>", {false, false, true, true, true}},
+      {"C |F Z | |<a>", {false, false, true, true, true}},
+      // A chord after the final barline is music.
+      {"C |F Z<a>G ", {false, false, false}},
+      {"C |F Z<a> |G ", {false, false, false, false}},
+      // Only text after the final barline is a note: before it, or after another
+      // closing barline, it is a bar.
+      {"C |<a> |F Z", {false, false, false}},
+      {"C |F ]<a>", {false, false, false}},
+      // Empty bars alone after the final barline are not a note.
+      {"C Z[ ]", {false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.music);
+    std::vector<bool> padding;
+    for (const SourceBar& bar : bars(c.music)) padding.push_back(bar.padding);
+    EXPECT_EQ(padding, c.padding);
+  }
+  const auto b = bars("C |F Z<Solos on C blues>");
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[2].comments, (std::vector<std::string>{"Solos on C blues"}));
+}
+
 TEST(GroupBars, Sections) {
   struct Case {
     const char* music;

@@ -1,8 +1,11 @@
 // Whole-corpus properties over the real chart collections of ../shared/corpus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
+#include <span>
 #include <unordered_set>
 
 #include "core/chart/ireal.h"
@@ -46,12 +49,6 @@ const std::map<std::string, std::size_t> kSongs = {
     {"test-pages-multilink.html", 4},
 };
 
-// The link finder picks one link per file: of the pages with several, the first.
-const std::map<std::string, std::size_t> kFirstLinkSongs = {
-    {"dixieland-band-mixed-links.html", 1},
-    {"test-pages-multilink.html", 2},
-};
-
 // Every distinct chart of the corpus, read once.
 const std::vector<IRealChart>& distinctCharts() {
   static const std::vector<IRealChart> charts = [] {
@@ -74,13 +71,16 @@ TEST(Corpus, EveryFileIsThere) {
   for (const auto& file : corpusFiles()) EXPECT_TRUE(kSongs.contains(file.name)) << file.name;
 }
 
-TEST(Corpus, LinkFinderTakesTheLinkOfEachFile) {
+// Every file gives all its songs, the pages with a link per song too
+// (dixieland-band-mixed-links.html holds 17 links, 3 of them irealbook:// links).
+TEST(Corpus, LinkFinderTakesEveryLinkOfEachFile) {
+  // The multi-link page holds one single-song link twice, which is read once.
+  const std::map<std::string, std::size_t> linkedTwice = {{"test-pages-multilink.html", 1}};
   for (const auto& file : corpusFiles()) {
     SCOPED_TRACE(file.name);
-    std::size_t expected = kSongs.at(file.name);
-    if (auto it = kFirstLinkSongs.find(file.name); it != kFirstLinkSongs.end()) {
-      expected = it->second;
-    }
+    const auto twice = linkedTwice.find(file.name);
+    const std::size_t expected =
+        kSongs.at(file.name) - (twice == linkedTwice.end() ? 0 : twice->second);
     if (expected == 0) {
       EXPECT_THROW(IReal::parse(file.text), ChartNotFound);
     } else {
@@ -213,6 +213,29 @@ TEST(Corpus, ChartsPlayAsMusiciansReadThem) {
       {"jazz-1460-standards.txt", "And The Angels Sing",
        "0 1 2 3 4 5 6 7 0 1 2 3 4 5 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 0 1 2 "
        "3 4 5 28 29 30 31 32 33 34 35 36 37"},
+      // "G**" is a plain G: the rag's strains read bar by bar, then D.C. al Fine.
+      {"dixieland-band-mixed-links.html", "Dill Pickle Rag",
+       "0 1 2 3 4 5 6 7 0 1 2 3 4 5 9 10 11 12 13 14 15 16 17 18 11 12 13 14 15 16 20 21 22 23 24 "
+       "25 26 27 28 29 30 31 32 33 34 35 36 37 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 39 "
+       "0 1 2 3 4 5 9 10"},
+      // "Blues in C" after the final barline is no thirteenth bar.
+      {"jazz-1460-standards.txt", "Cheryl", "0 1 2 3 4 5 6 7 8 9 10 11"},
+      // "After solos, D.C. al Coda": head and solos twice each, the D.C., then the coda.
+      {"jazz-1460-standards.txt", "Blues March",
+       "0 1 2 3 4 5 6 7 8 9 10 11 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 "
+       "12 13 14 15 16 17 18 19 20 21 22 23 0 1 2 3 4 5 6 7 8 9 25 26"},
+      // The repeat closing on the first coda sign plays twice before the coda.
+      {"jazz-1460-standards.txt", "Mc Jolt",
+       "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 17 18 19 20 "
+       "17 18 19 20"},
+      // The coda's repeat: its 1st ending, its 2nd pass to the 2nd ending, which repeats
+      // to fade.
+      {"pop-400.txt", "Maggie May",
+       "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 8 "
+       "9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 8 9 10 11 12 13 14 15 "
+       "16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 8 9 10 11 12 13 14 "
+       "15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 40 41 42 43 44 45 46 47 40 41 42 43 44 "
+       "45 48 49 50 51 48 49 50 51"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -220,6 +243,127 @@ TEST(Corpus, ChartsPlayAsMusiciansReadThem) {
     EXPECT_EQ(playedOrder(t), c.order);
     EXPECT_TRUE(t.warnings.empty()) << ::testing::PrintToString(t.warnings);
   }
+}
+
+// The titles of the distinct charts for which `has` holds.
+template <typename Has>
+std::set<std::string> titlesWhere(Has has) {
+  std::set<std::string> titles;
+  for (const IRealChart& chart : distinctCharts()) {
+    if (has(chart)) titles.insert(chart.meta.title);
+  }
+  return titles;
+}
+
+// Old charts write "G**" for a plain G; no chord token of any chart takes in a
+// barline, and the one chart that writes empty custom texts reads bar by bar.
+TEST(Corpus, NoChordTokenTakesInABarline) {
+  const auto emptyCustomText = titlesWhere([](const IRealChart& chart) {
+    bool empty = false;
+    for (const IRealCell& cell : chart.cells) {
+      if (!cell.chord()) continue;
+      EXPECT_EQ(cell.chord()->find_first_of("|[]{}"), std::string::npos)
+          << chart.meta.title << ": " << *cell.chord();
+      empty = empty || cell.chord()->find("**") != std::string::npos;
+    }
+    return empty;
+  });
+  EXPECT_EQ(emptyCustomText, (std::set<std::string>{"Dill Pickle Rag"}));
+  const auto& dill = chartOf("dixieland-band-mixed-links.html", "Dill Pickle Rag");
+  EXPECT_EQ(groupBars(dill.cells).size(), 40u);
+  const auto g = std::find_if(dill.cells.begin(), dill.cells.end(),
+                              [](const IRealCell& c) { return c.chord() == "G**"; });
+  ASSERT_NE(g, dill.cells.end());
+  EXPECT_EQ(g->parsed(), (Chord{"G", "G", std::nullopt}));
+}
+
+// The cells after the chart's last final barline, when they hold comments or marks
+// but no chord: a note about the chart. Empty for every other chart.
+std::span<const IRealCell> noteAfterTheEnd(const std::vector<IRealCell>& cells) {
+  std::size_t end = cells.size();
+  while (end > 0 && cells[end - 1].bars().find('Z') == std::string::npos) --end;
+  if (end == 0) return {};
+  const std::span<const IRealCell> after(cells.begin() + static_cast<std::ptrdiff_t>(end),
+                                         cells.end());
+  bool marks = false;
+  for (const IRealCell& cell : after) {
+    if (cell.chord() || cell.alternate()) return {};
+    marks = marks || !cell.annots().empty() || !cell.comments().empty();
+  }
+  return marks ? after : std::span<const IRealCell>{};
+}
+
+// A note after the final barline ("Solos on C blues") plays no bar, in any chorus.
+TEST(Corpus, TextAfterTheFinalBarlinePlaysNoBar) {
+  std::size_t notes = 0;
+  for (const IRealChart& chart : distinctCharts()) {
+    const auto note = noteAfterTheEnd(chart.cells);
+    if (note.empty()) continue;
+    ++notes;
+    const auto firstNoteCell = static_cast<int32_t>(chart.cells.size() - note.size());
+    for (const TimelineBar& bar : expandForm(chart.cells, 3, TimeSignature::DEFAULT).bars) {
+      ASSERT_LT(bar.firstCellIndex(), firstNoteCell) << chart.meta.title;
+    }
+  }
+  EXPECT_EQ(notes, 69u);  // 113 charts counting those the files share
+}
+
+// Comments that hold a whole jump instruction after other words.
+TEST(Corpus, JumpsAfterOtherWordsAreJumps) {
+  const auto titles = titlesWhere([](const IRealChart& chart) {
+    for (const SourceBar& bar : groupBars(chart.cells)) {
+      for (const std::string& c : bar.comments) {
+        const auto jump = parseJump(c);
+        if (jump && !normComment(c).starts_with('d')) return true;
+      }
+    }
+    return false;
+  });
+  EXPECT_EQ(titles,
+            (std::set<std::string>{"Blues March", "Continuum", "Midnight Blue", "Slipped Disc"}));
+}
+
+// Charts with a coda pair and no "al Coda" whose first coda sign closes a repeat.
+TEST(Corpus, ImplicitCodasAtARepeatsEnd) {
+  const auto titles = titlesWhere([](const IRealChart& chart) {
+    const std::vector<SourceBar> bars = groupBars(chart.cells);
+    std::vector<const SourceBar*> codas;
+    for (const SourceBar& bar : bars) {
+      if (bar.coda) codas.push_back(&bar);
+      for (const std::string& c : bar.comments) {
+        if (auto jump = parseJump(c); jump && jump->to == JumpTo::Coda) return false;
+      }
+    }
+    return codas.size() >= 2 && codas.front()->close == Barline::RepeatRight;
+  });
+  EXPECT_EQ(titles, (std::set<std::string>{"500 Miles", "And On The Third Day", "Benny's Tune",
+                                            "Golden Years", "Little Dancer", "Mc Jolt",
+                                            "Papa Was A Rollin' Stone", "Somebody To Love",
+                                            "You Can Call Me Al"}));
+}
+
+// Charts with numbered endings in their coda.
+TEST(Corpus, EndingsInTheCoda) {
+  const auto titles = titlesWhere([](const IRealChart& chart) {
+    const std::vector<SourceBar> bars = groupBars(chart.cells);
+    std::vector<std::size_t> codas;
+    for (const SourceBar& bar : bars) {
+      if (bar.coda) codas.push_back(static_cast<std::size_t>(bar.index));
+    }
+    return codas.size() >= 2 &&
+           std::any_of(bars.begin() + static_cast<std::ptrdiff_t>(codas.back()), bars.end(),
+                       [](const SourceBar& bar) { return bar.ending.has_value(); });
+  });
+  EXPECT_EQ(titles, (std::set<std::string>{
+                        "Bella Mar\u00EDa De Mi Alma", "Black Velvet", "Breakaway",
+                        "Build Me Up Buttercup", "Can You Feel The Love Tonight",
+                        "Cancion Para Mi Muerte", "Coisa Feita", "Complicated", "Easy",
+                        "Every Breath You Take ", "Friends In Low Places",
+                        "Hard To Say I'm Sorry", "I Want You Back", "Joy To The World",
+                        "Maggie May", "Mi Historia Entre Tus Dedos", "My Life",
+                        "Piece Of My Heart", "Piece of my heart", "Rainbow Connection, The 1",
+                        "Save Me", "Somebody to Love", "Stayin' Alive", "Street Life",
+                        "With a Little Help From My Friends"}));
 }
 
 TEST(Corpus, AWrittenChordAfterATwoBarRepeatIsPlayed) {

@@ -62,6 +62,7 @@ struct Chart {
   int32_t codaCount = 0;
   int32_t firstCoda = -1;
   int32_t lastCoda = -1;
+  bool codaHasEndings = false;  // a bar of the coda (from lastCoda on) has an ending
   std::pmr::vector<uint8_t> fine;  // per bar: a comment reads "fine"
   bool hasFine = false;
   int32_t codaLimit = 0;
@@ -119,8 +120,14 @@ void resolveRepeatSigns(Chart& c) {
   }
 }
 
-// Where a jump written in bar i is taken: the last bar of its section.
+// Where a jump written in bar i is taken: the last bar of its section. One written in
+// a note after the chart's end ("After solos, D.C. al Fine") is taken at the last bar
+// that plays: only such notes hold comments among the padding bars.
 int32_t jumpPlace(const Chart& c, int32_t i) {
+  if (c.bar(i).padding) {
+    while (i > 0 && c.bar(i).padding) --i;
+    return i;
+  }
   const int32_t searchEnd = i < c.codaLimit ? c.codaLimit : c.n;
   for (int32_t k = i;; ++k) {
     if (isClosing(c.bar(k).close) || k + 1 == searchEnd) return k;
@@ -200,6 +207,9 @@ void prepare(Chart& c, std::span<const IRealCell> cells, TimeSignature fallback,
   }
   if (c.codaCount == 1) w.warn(kSingleCoda);
   c.codaLimit = c.lastCoda >= 0 ? c.lastCoda : c.n;
+  for (int32_t i = c.lastCoda; i >= 0 && i < c.n; ++i) {
+    c.codaHasEndings = c.codaHasEndings || c.bar(i).ending.has_value();
+  }
   placeJumps(c);
   if (emptyAfterClose) w.warn(kEmptyBarAfterClose);
   if (internal::isIntroMark(c.bar(0).sectionMark)) {
@@ -264,7 +274,10 @@ class ChorusWalk {
 
   void toCoda() {
     repeatStart_ = -1;
-    inCoda_ = true;
+    // Numbered endings in the coda follow the passes of its repeat, as they do where
+    // the walk first meets a repeat: a coda with endings plays its repeats even after
+    // a jump.
+    if (c_.codaHasEndings) repeatsActive_ = true;
     limit_ = c_.n;
     cur_ = c_.lastCoda;
     implicitStart_ = cur_;
@@ -297,6 +310,12 @@ class ChorusWalk {
       count_ = c_.repeatCount(repeatStart_, cur_);
     }
     return count_;
+  }
+
+  // Whether the bar closes a repeat that plays again: a jump or the way to the coda
+  // written in it waits for the repeat's last pass.
+  bool repeatGoesBack(const ChartBar& bar) {
+    return inRepeat_ && repeatsActive_ && bar.close == Barline::RepeatRight && pass_ < passes();
   }
 
   Next advanceCheck() const {
@@ -347,7 +366,7 @@ class ChorusWalk {
       ++cur_;
       return advanceCheck();
     }
-    if (bar.ending && !inCoda_) {
+    if (bar.ending) {
       const int32_t wanted = forcedEnding_.value_or(
           repeatsActive_ ? pass_ : c_.laterMaxEnding[static_cast<std::size_t>(cur_)]);
       if (*bar.ending != wanted) {
@@ -372,7 +391,9 @@ class ChorusWalk {
 
     if (!visit()) return Next::STOP_ALL;
     if (fineArmed_ && c_.isFine(cur_)) return Next::END_CHORUS;
-    if (cur_ == c_.firstCoda && codaExitArmed_) {
+    // The coda the chart's last chorus goes to without an "al Coda" is taken once the
+    // repeat closing at its first sign has played all its passes.
+    if (cur_ == c_.firstCoda && codaExitArmed_ && (c_.alCodaWritten || !repeatGoesBack(bar))) {
       codaArmed_ = false;
       toCoda();
       return Next::STEP;
@@ -406,10 +427,7 @@ class ChorusWalk {
   // A plain enum comes back in a register; an optional one comes back through
   // memory, its flag byte stored and read back within a wider word, which stalls.
   Next takeJump(const ChartBar& bar) {
-    if (inRepeat_ && repeatsActive_ && bar.close == Barline::RepeatRight &&
-        pass_ < passes()) {
-      return Next::NO_JUMP;
-    }
+    if (repeatGoesBack(bar)) return Next::NO_JUMP;
     const Jump* placed = c_.jumpAt(cur_);
     if (!placed || std::find(usedJumps_.begin(), usedJumps_.end(), cur_) != usedJumps_.end()) {
       return Next::NO_JUMP;
@@ -477,7 +495,6 @@ class ChorusWalk {
   int32_t repeatStart_ = -1;
   int32_t repeatEnd_ = -1;     // the walk has been past this bar of the repeat
   int32_t implicitStart_ = 0;  // where a closing repeat with no opening one goes back to
-  bool inCoda_ = false;
   int32_t limit_ = 0;
   bool codaExitArmed_ = false;
   bool inRepeat_ = false;

@@ -66,6 +66,34 @@ TEST(ExpandForm, PlayingOrders) {
       {"a count read again in the next chorus", "{A |<3x>B }", 2,
        "0 1 0 1 0 1 | 0 1 0 1 0 1"},
       {"no bars", "   ", 3, ""},
+      // Text after the final barline is a note about the chart, not a bar.
+      {"a note after the final barline", "C |F |C Z<Solos on C blues>", 2, "0 1 2 | 0 1 2"},
+      {"a mark after the final barline", "C |F Zl", 2, "0 1 | 0 1"},
+      {"a note over bars after the final barline", "C |F Z |<a> |<b>", 1, "0 1"},
+      {"a chord after the final barline plays", "C |F Z<a>G ", 1, "0 1 2"},
+      {"a jump in a note after the end is taken at the last bar",
+       "A |<Fine>B |C Z<After solos, D.C. al Fine>", 1, "0 1 2 0 1"},
+      // A whole jump instruction after other words is the jump; words about one are not.
+      {"D.C. al Coda after other words", "A |QB |<After solos, D.C. al Coda>C ]QD Z", 1,
+       "0 1 2 0 1 3"},
+      {"D.S. al Fine after other words", "A |S<Fine>B |<Solos then D.S. al Fine>C Z", 1,
+       "0 1 2 1"},
+      {"words about a D.S. are a note", "SA |QB |<No repeat on D.S.>C ]QD Z", 1, "0 1 3"},
+      // The coda a chart goes to without an "al Coda" waits for the repeat closing at
+      // its first sign to play all its passes.
+      {"implicit coda at a repeat's end", "{A |QB }C ]QD Z", 1, "0 1 0 1 3"},
+      {"implicit coda at a counted repeat's end", "{A |<3x>QB }C ]QD Z", 1, "0 1 0 1 0 1 3"},
+      {"implicit coda at an unopened repeat's end", "A |QB }C ]QD Z", 1, "0 1 0 1 3"},
+      {"implicit coda in the last chorus only", "{A |QB }C ]QD Z", 2, "0 1 0 1 2 | 0 1 0 1 3"},
+      {"implicit coda outside the repeat", "{A }QB |C ]QD Z", 1, "0 0 1 3"},
+      {"an al Coda after a jump goes at the first sign", "{A }{B |QC }<D.C. al Coda>D ]QE Z",
+       1, "0 0 1 2 1 2 3 0 1 2 4"},
+      // Endings inside the coda follow the passes of its repeat.
+      {"coda endings after a jump", "A |QB |<D.C. al Coda>C ]Q{D |N1E }N2F Z", 1,
+       "0 1 2 0 1 3 4 3 5"},
+      {"coda endings without a jump", "A |QB |C ]Q{D |N1E }N2F Z", 1, "0 1 3 4 3 5"},
+      {"coda repeat without endings after a jump", "A |QB |<D.C. al Coda>C ]Q{D |E }F Z", 1,
+       "0 1 2 0 1 3 4 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,9 +34,10 @@ struct IReal {
 
   // The links of a text: when the trimmed text starts with a link, that link and every
   // further one that follows white space, each running to the next (so that several
-  // links or playlists pasted one after another are read apart); else the first
-  // href="..." (or '...') holding one, else the first bare link, "&amp;" in it turned
-  // into "&". Empty when there is none.
+  // links or playlists pasted one after another are read apart); else every
+  // href="..." (or '...') holding one, else every bare link, "&amp;" in them turned
+  // into "&", in order and each distinct link once (a page may list its songs one
+  // link apiece). Empty when there is none.
   static std::vector<std::string> links(std::string_view text);
 
   // The charts of every link of the text, in order. Throws ChartNotFound when no link

@@ -66,6 +66,20 @@ std::vector<std::string_view> splitLinks(std::string_view trimmed) {
   return links;
 }
 
+// Group `group` of every match of `pattern` in `text`, "&amp;" turned into "&", each
+// distinct link once, in the order first found.
+std::vector<std::string> everyMatch(std::string_view text, const Regex& pattern,
+                                    std::size_t group) {
+  std::vector<std::string> links;
+  std::size_t from = 0;
+  while (auto m = pattern.search(text, from)) {
+    std::string link = unescapeAmpersands(m->group(group));
+    if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(std::move(link));
+    from = m->end();
+  }
+  return links;
+}
+
 }  // namespace
 
 std::vector<std::string> IReal::links(std::string_view text) {
@@ -74,9 +88,11 @@ std::vector<std::string> IReal::links(std::string_view text) {
     const std::vector<std::string_view> views = splitLinks(trimmed);
     return {views.begin(), views.end()};
   }
-  if (auto m = hrefPattern().search(text)) return {unescapeAmpersands(m->group(2))};
-  if (auto m = bareLinkPattern().search(text)) return {unescapeAmpersands(m->group(0))};
-  return {};
+  // A page may hold one link per song (a set list, a forum post): every href that
+  // holds a link, else every bare link, in order; a link met again is read once.
+  std::vector<std::string> links = everyMatch(text, hrefPattern(), 2);
+  if (links.empty()) links = everyMatch(text, bareLinkPattern(), 0);
+  return links;
 }
 
 namespace {

@@ -43,13 +43,38 @@ TEST(Parse, EveryLinkOfATextStartingWithOneIsRead) {
   EXPECT_EQ(IReal::links("  " + one + "\n\t" + one + "  ").size(), 2u);
 }
 
-TEST(Parse, FirstHrefWinsAndAmpersandsAreUnescaped) {
-  const std::string page = "<a href=\"https://x\">x</a> <a href='irealb://One&amp;Two=C==S=C==" +
-                           kMusic + "=0=0'>a</a> <a href=\"irealb://Second=C==S=C==" + kMusic +
-                           "=0=0\">b</a>";
-  const auto charts = IReal::parse(page);
-  ASSERT_EQ(charts.size(), 1u);
-  EXPECT_EQ(charts[0].meta.title, "One&Two");
+// A page with a link per song gives every song, in order; a link met twice is read
+// once, and links outside an href count only where the page has none in one.
+TEST(Parse, EveryLinkOfAPageIsRead) {
+  auto song = [](const std::string& title) { return title + "=C==S=C==" + kMusic + "=0=0"; };
+  const std::string a = "irealb://" + song("One&amp;Two");
+  const std::string b = "irealbook://" + song("Second");
+  const std::string list = "irealb://" + song("Three") + "===" + song("Four") + "===List";
+  // Outside an href a link ends at white space: written out in text, it is encoded.
+  auto bare = [&](const std::string& scheme, const std::string& title) {
+    return scheme + UriCodec::encode(song(title));
+  };
+  const struct {
+    std::string text;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"<a href=\"https://x\">x</a> <a href='" + a + "'>a</a> <a href=\"" + b + "\">b</a>",
+       {"One&Two", "Second"}},
+      {"<p><a href=\"" + b + "\">b</a></p>\n<p><a href=\"" + list + "\">list</a></p>",
+       {"Second", "Three", "Four"}},
+      {"<a href=\"" + a + "\">a</a> <a href=\"" + b + "\">b</a> <a href=\"" + a + "\">a</a>",
+       {"One&Two", "Second"}},
+      {"<a href=\"" + b + "\">b</a> and " + a, {"Second"}},
+      {"Forum post: " + bare("irealbook://", "Second") + " and then\n" +
+           bare("irealb://", "Three") + " twice " + bare("irealbook://", "Second"),
+       {"Second", "Three"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    std::vector<std::string> titles;
+    for (const IRealChart& chart : IReal::parse(c.text)) titles.push_back(chart.meta.title);
+    EXPECT_EQ(titles, c.titles);
+  }
 }
 
 TEST(Parse, HrefSchemeIsCaseInsensitive) {

@@ -88,13 +88,15 @@ std::string normComment(std::string_view comment) {
   return std::string(text::trim(s));
 }
 
-std::optional<Jump> parseJump(std::string_view comment) {
-  if (startsOtherThanD(comment)) return std::nullopt;
+namespace {
+
+// The jump of a normalised text that starts with "dc" or "ds" (with or without a
+// space between), or none; `raw` is the comment it was read from.
+std::optional<Jump> jumpOf(std::string_view norm, std::string_view raw) {
   const Patterns& p = patterns();
-  const std::string norm = normComment(comment);
   auto m = p.jump.search(norm);
   if (!m) return std::nullopt;
-  Jump jump{m->group(1) == "s", JumpTo::Plain, std::string(comment), std::nullopt};
+  Jump jump{m->group(1) == "s", JumpTo::Plain, std::string(raw), std::nullopt};
   const std::string_view rest = m->group(2);
   if (rest.empty()) return jump;
   if (rest == "on cue") {
@@ -116,6 +118,37 @@ std::optional<Jump> parseJump(std::string_view comment) {
     }
   }
   return jump;
+}
+
+// Whether the text holds "al" in any letter case: every jump after other words does.
+bool holdsAl(std::string_view comment) {
+  for (std::size_t i = 0; i + 1 < comment.size(); ++i) {
+    if ((comment[i] | 0x20) == 'a' && (comment[i + 1] | 0x20) == 'l') return true;
+  }
+  return false;
+}
+
+// A whole jump instruction that ends the normalised text after other words ("after
+// solos dc al coda"): a D.C. or D.S. "al" a coda, a Fine or an ending. Words that only
+// mention a jump ("no repeat on ds", "solo x2 after ds") are no jump.
+std::optional<Jump> jumpAfterWords(std::string_view norm, std::string_view raw) {
+  for (std::size_t i = norm.find(" d"); i != std::string_view::npos; i = norm.find(" d", i + 1)) {
+    auto jump = jumpOf(norm.substr(i + 1), raw);
+    if (jump && jump->to != JumpTo::Plain && jump->to != JumpTo::Cue) return jump;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Jump> parseJump(std::string_view comment) {
+  const bool mayStartWithJump = !startsOtherThanD(comment);
+  if (!mayStartWithJump && !holdsAl(comment)) return std::nullopt;
+  const std::string norm = normComment(comment);
+  if (mayStartWithJump) {
+    if (auto jump = jumpOf(norm, comment)) return jump;
+  }
+  return jumpAfterWords(norm, comment);
 }
 
 int32_t internal::countOf(std::string_view comment) {

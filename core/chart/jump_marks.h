@@ -32,7 +32,10 @@ struct Jump {
 // Lower case, without ".", "," and "!", white-space runs as one space, trimmed.
 std::string normComment(std::string_view comment);
 
-// The jump a comment asks for, or none when it is no D.C. or D.S.
+// The jump a comment asks for, or none when it is no D.C. or D.S. A comment that
+// starts with one is that jump; after other words only a whole instruction that ends
+// the comment counts, a D.C. or D.S. al Coda, al Fine or al an ending ("After solos,
+// D.C. al Coda"), so that words about a jump ("No repeat on D.S.") stay a note.
 std::optional<Jump> parseJump(std::string_view comment);
 
 // Passes of the repeat from bar `first` to bar `last`: the highest ending number

@@ -48,6 +48,23 @@ TEST(ParseJump, Targets) {
       {"", false, false, JumpTo::Plain, std::nullopt},
       {"then D.C.", false, false, JumpTo::Plain, std::nullopt},
       {"Fine", false, false, JumpTo::Plain, std::nullopt},
+      // After other words, a whole jump instruction that ends the comment is the jump.
+      {"After solos, D.C. al Coda", true, false, JumpTo::Coda, std::nullopt},
+      {"Solos then D.S. al Fine", true, true, JumpTo::Fine, std::nullopt},
+      {"Solos on CD, after solos D.S. al Coda", true, true, JumpTo::Coda, std::nullopt},
+      {"Last time D.C. al 2nd ending", true, false, JumpTo::Ending, 2},
+      {"Drums out, DS al Coda!", true, true, JumpTo::Coda, std::nullopt},
+      {"Drums: D.C. al Fine", true, false, JumpTo::Fine, std::nullopt},
+      // Words that only mention a jump stay a note.
+      {"After D.S.: cymbals", false, false, JumpTo::Plain, std::nullopt},
+      {"No repeat on D.S.", false, false, JumpTo::Plain, std::nullopt},
+      {"Solo x2 after DS", false, false, JumpTo::Plain, std::nullopt},
+      {"Solos then D.S. on cue", false, false, JumpTo::Plain, std::nullopt},
+      {"Solos then D.S. al Segno", false, false, JumpTo::Plain, std::nullopt},
+      {"After D.C. al Coda, vamp", false, false, JumpTo::Plain, std::nullopt},
+      {"Bandal Coda", false, false, JumpTo::Plain, std::nullopt},
+      // A comment that starts with a jump reads as that jump, whatever follows.
+      {"D.C. then D.S. al Coda", true, false, JumpTo::Plain, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);

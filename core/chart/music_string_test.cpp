@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/chart/bar_grouping.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "core/chart/text.h"
@@ -71,6 +72,44 @@ TEST(ParseCells, AlternateChordsAndCustomText) {
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(cells[0].chord(), "C*hold*/E");
   EXPECT_EQ(cells[0].parsed(), (Chord{"C", "C", "E"}));
+}
+
+// "**" is an empty custom text, and a custom text or an alternate left open ends at
+// its cell. Each case: the cells' chord tokens, the chords read from them ("_" for
+// none) and the number of bars.
+TEST(ParseCells, NoChordTokenTakesInABarline) {
+  struct Case {
+    const char* music;
+    const char* tokens;
+    const char* chords;
+    std::size_t bars;
+  };
+  const Case cases[] = {
+      {"G**   |C** Z", "G** _ _ _ C** _ _", "G _ _ _ C _ _", 2},
+      {"G**,E** |A**,D** }", "G** E** _ A** D** _ _", "G E _ A D _ _", 2},
+      {"C*hold*/E |D*x*", "C*hold*/E _ D*x*", "C/E _ D", 2},
+      // A star left open: the chord is read without it, and the bar still ends.
+      {"C*   |D*x* Z", "C _ _ _ D*x* _ _", "C _ _ _ D _ _", 2},
+      // A parenthesis left open: no alternate, and the bar still ends.
+      {"C7(   |D7(E7) Z", "C7 _ _ _ _ D7(E7) _ _", "C7 _ _ _ _ D7 _ _", 2},
+  };
+  auto joined = [](const std::vector<IRealCell>& cells, auto text) {
+    std::string out;
+    for (const IRealCell& cell : cells) out += (out.empty() ? "" : " ") + text(cell).value_or("_");
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.music);
+    const auto cells = IReal::parseCells(c.music);
+    EXPECT_EQ(joined(cells, [](const IRealCell& cell) { return cell.chord(); }), c.tokens);
+    EXPECT_EQ(joined(cells,
+                     [](const IRealCell& cell) {
+                       return cell.parsed() ? std::optional(cell.parsed()->toString())
+                                            : std::nullopt;
+                     }),
+              c.chords);
+    EXPECT_EQ(groupBars(cells).size(), c.bars);
+  }
 }
 
 TEST(ParseCells, RootsAndBassesAsWritten) {

@@ -19,7 +19,8 @@ class Texts {
     static const std::vector<std::string> pieces = {
         "A", "B", "C", "G", "H", "b", "#", "^", "-", "+", "h", "o", "7", "9", "1", "3",
         "sus", "alt", "add", "su", "*", "/", "(", ")", " ", ",", "<", ">", "x", "W", "p",
-        "N", "T", "\n", "\r", "\u2028", "\u0085", "é", "\U0001D11E", "\t", "s", "a"};
+        "N", "T", "\n", "\r", "\u2028", "\u0085", "é", "\U0001D11E", "\t", "s", "a",
+        "**", "|", "[", "]", "{", "}", "Z"};
     std::string out;
     const uint32_t len = draw() % 12;
     for (uint32_t i = 0; i < len; ++i) out += pieces[draw() % pieces.size()];
@@ -53,9 +54,10 @@ TEST(MusicTokens, MatchersAgreeWithTheirPatterns) {
       {R"(^T\d\d)", matchTimeSigMark},
       {R"(^N.)", matchEnding},
       {R"(^<.*?>)", matchComment},
-      {R"(^([A-G][b#]?)((?:sus|alt|add|[+\-^\dhob#])*)(\*.+?\*)*(/[A-G][#b]?)?(\(.*?\))?)",
+      {R"(^([A-G][b#]?)((?:sus|alt|add|[+\-^\dhob#])*)(\*(?:(?![|\[\]{}]).)*?\*)*(/[A-G][#b]?)?)"
+       R"((\((?:(?![|\[\]{}]).)*?\))?)",
        matchChord},
-      {R"(^([ Wp])()()(/[A-G][#b]?)?(\(.*?\))?)", matchBlankChord},
+      {R"(^([ Wp])()()(/[A-G][#b]?)?(\((?:(?![|\[\]{}]).)*?\))?)", matchBlankChord},
   };
   for (const auto& m : matchers) {
     SCOPED_TRACE(m.pattern);
@@ -86,7 +88,7 @@ TEST(MusicTokens, AlternateSplitAgreesWithItsPattern) {
 }
 
 TEST(MusicTokens, CustomTextRemovalAgreesWithItsPattern) {
-  const Regex re(R"(\*.+?\*)");
+  const Regex re(R"(\*.*?\*)");
   Texts texts;
   for (int i = 0; i < kSamples; ++i) {
     const std::string s = texts.next();

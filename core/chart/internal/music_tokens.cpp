@@ -21,16 +21,27 @@ bool isQualityWordAt(std::string_view s, std::size_t pos) {
   return false;
 }
 
-// Position just past the lazy ".*?" (or ".+?" with `atLeastOne`) followed by
-// `close`, starting at `pos`; npos when a line terminator or the end comes first.
-std::size_t lazyUntil(std::string_view s, std::size_t pos, char close, bool atLeastOne) {
-  if (atLeastOne) {
-    if (pos >= s.size() || lineTerminatorAt(s, pos)) return std::string_view::npos;
-    pos += charLength(s, pos);
-  }
+// Position just past the lazy ".*?" followed by `close`, starting at `pos`; npos
+// when a line terminator or the end comes first.
+std::size_t lazyUntil(std::string_view s, std::size_t pos, char close) {
   while (pos < s.size()) {
     if (s[pos] == close) return pos + 1;
     if (lineTerminatorAt(s, pos)) return std::string_view::npos;
+    pos += charLength(s, pos);
+  }
+  return std::string_view::npos;
+}
+
+// The characters that are always barlines in a music string.
+bool isBarline(char c) { return c == '|' || c == '[' || c == ']' || c == '{' || c == '}'; }
+
+// lazyUntil for the texts inside a chord token, a custom text or an alternate: they
+// end at their cell's barline too, so that a star or parenthesis left open cannot
+// take in the bars up to the next one.
+std::size_t lazyUntilInCell(std::string_view s, std::size_t pos, char close) {
+  while (pos < s.size()) {
+    if (s[pos] == close) return pos + 1;
+    if (isBarline(s[pos]) || lineTerminatorAt(s, pos)) return std::string_view::npos;
     pos += charLength(s, pos);
   }
   return std::string_view::npos;
@@ -43,7 +54,7 @@ std::size_t matchBassAndAlternate(std::string_view s, std::size_t pos) {
     if (pos < s.size() && (s[pos] == '#' || s[pos] == 'b')) ++pos;
   }
   if (pos < s.size() && s[pos] == '(') {
-    std::size_t end = lazyUntil(s, pos + 1, ')', false);
+    std::size_t end = lazyUntilInCell(s, pos + 1, ')');
     if (end != std::string_view::npos) pos = end;
   }
   return pos;
@@ -96,7 +107,7 @@ std::size_t matchEnding(std::string_view s) {
 
 std::size_t matchComment(std::string_view s) {
   if (s.empty() || s[0] != '<') return 0;
-  std::size_t end = lazyUntil(s, 1, '>', false);
+  std::size_t end = lazyUntil(s, 1, '>');
   return end == std::string_view::npos ? 0 : end;
 }
 
@@ -114,8 +125,9 @@ std::size_t matchChord(std::string_view s) {
       break;
     }
   }
+  // "**" is an empty custom text: old charts write "G**" for a plain G.
   while (pos < s.size() && s[pos] == '*') {
-    std::size_t end = lazyUntil(s, pos + 1, '*', true);
+    std::size_t end = lazyUntilInCell(s, pos + 1, '*');
     if (end == std::string_view::npos) break;
     pos = end;
   }
@@ -150,7 +162,7 @@ std::string removeCustomText(std::string_view s) {
   std::size_t copied = 0;
   std::size_t pos = s.find('*');
   while (pos != std::string_view::npos) {
-    const std::size_t end = lazyUntil(s, pos + 1, '*', true);
+    const std::size_t end = lazyUntil(s, pos + 1, '*');
     if (end == std::string_view::npos) {
       pos = s.find('*', pos + 1);
       continue;

@@ -1,14 +1,18 @@
 // Hand-written matchers for the music string's token patterns. Each returns the
 // byte length of the pattern's match at the start of `s`, or 0 when it does not
 // match (every pattern takes at least one character). They match exactly what
-// these PCRE2 patterns match (UTF mode, any newline; the tests compare them):
+// these PCRE2 patterns match (UTF mode, any newline; the tests compare them), where
+// I stands for (?:(?![|\[\]{}]).), one character of a cell: neither a line end nor
+// a barline.
 //   matchSection     ^\*[a-zA-Z]
 //   matchTimeSigMark ^T\d\d
 //   matchEnding      ^N.
 //   matchComment     ^<.*?>
-//   matchChord       ^([A-G][b#]?)((?:sus|alt|add|[+\-^\dhob#])*)(\*.+?\*)*(/[A-G][#b]?)?(\(.*?\))?
-//   matchBlankChord  ^([ Wp])()()(/[A-G][#b]?)?(\(.*?\))?
-// They run on every token of every chart, which is why they are not regexes.
+//   matchChord       ^([A-G][b#]?)((?:sus|alt|add|[+\-^\dhob#])*)(\*I*?\*)*(/[A-G][#b]?)?(\(I*?\))?
+//   matchBlankChord  ^([ Wp])()()(/[A-G][#b]?)?(\(I*?\))?
+// A custom text may be empty (old charts write "G**" for a plain G), and neither it
+// nor an alternate runs over a barline, so no chord token takes in a barline. They
+// run on every token of every chart, which is why they are not regexes.
 #pragma once
 
 #include <cstddef>
@@ -150,7 +154,7 @@ struct AlternateSplit {
 };
 std::optional<AlternateSplit> splitAlternate(std::string_view chord);
 
-// The text with every match of "\*.+?\*" removed.
+// The text with every match of "\*.*?\*" removed.
 std::string removeCustomText(std::string_view s);
 
 }  // namespace pindrake::core::internal
