@@ -28,8 +28,48 @@ Item {
     onModelChanged: if (model) model.start()
     Component.onCompleted: if (model) model.start()
 
-    // The screen's keys come back whenever a dialog or the editor goes away.
+    // The screen's keys come back whenever the editor goes away or the chart is tapped.
     function takeKeys() { column.forceActiveFocus() }
+
+    // The item that last had the keys outside a message ("Something went wrong",
+    // "Unsaved changes"): the screen, the editor's chart or one of its fields, or a field
+    // of a dialog. When a message or a dialog goes, it gets them back if it is still
+    // shown, else the screen takes them. Asked after the event, once the screen is enabled
+    // again.
+    property Item keysHolder: null
+    function holdsKeys(item: Item): bool {
+        for (let p = item; p !== null; p = p.parent) {
+            if (p === column) return true
+            // A dialog's loader holds the keys only for a moment, as its field goes.
+            if (p === libraryLoader || p === openLinkLoader || p === irealLoader) return p !== item
+        }
+        return false
+    }
+    // Whether `item` is still on the screen and takes keys: a dialog that went has let go
+    // of its items.
+    function takesKeys(item: Item): bool {
+        for (let p = item; p !== null; p = p.parent) {
+            if (p === root) return item.visible && item.enabled
+        }
+        return false
+    }
+    function giveKeysBack() {
+        const item = keysHolder
+        if (item !== null && takesKeys(item)) item.forceActiveFocus()
+        else column.forceActiveFocus()
+    }
+    Timer {
+        id: keysBack
+        interval: 0
+        onTriggered: root.giveKeysBack()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            if (item !== null && root.holdsKeys(item)) root.keysHolder = item
+        }
+    }
 
     // The editor and the dialogs that bring charts in are loaded by address rather than
     // by type, each made with what it shows: their types load when one first opens, not
@@ -52,7 +92,7 @@ Item {
     }
     Connections {
         target: root.model
-        function onDialogShownChanged() { if (!root.model.dialogShown) root.takeKeys() }
+        function onDialogShownChanged() { if (!root.model.dialogShown) keysBack.restart() }
         function onEditorChanged() { if (!root.model.editing) root.takeKeys() }
     }
 
@@ -299,10 +339,17 @@ Item {
         // qmllint enable unqualified
     }
 
+    // A message takes the keys while it shows: Escape answers it as "Close" (or "Cancel")
+    // does, Tab moves between its buttons, and Space or Return presses the one focused.
+    // When it goes, the keys go back to where they were.
     Loader {
+        id: unsavedLoader
         objectName: "unsavedDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.editing && root.model.confirmDiscard
+        onLoaded: (item as Item).forceActiveFocus()
+        onActiveChanged: if (!active) keysBack.restart()
+        Keys.onEscapePressed: root.model.keepEditing()
         // qmllint disable unqualified
         sourceComponent: KitDialog {
             title: "Unsaved changes"
@@ -388,9 +435,13 @@ Item {
     }
 
     Loader {
+        id: errorLoader
         objectName: "errorDialog"
         anchors.fill: parent
         active: root.model !== null && root.model.errorText !== ""
+        onLoaded: (item as Item).forceActiveFocus()
+        onActiveChanged: if (!active) keysBack.restart()
+        Keys.onEscapePressed: root.model.clearError()
         // qmllint disable unqualified
         sourceComponent: KitDialog {
             title: "Something went wrong"

@@ -17,6 +17,9 @@ KitDialog {
     title: "Open link"
     compact: true
 
+    // A link pasted at once goes into the field.
+    Component.onCompleted: linkField.forceInputFocus()
+
     OpenLinkModel {
         id: linkModel
         store: root.store
@@ -27,6 +30,7 @@ KitDialog {
         Layout.fillWidth: true
         spacing: 8
         KitTextField {
+            id: linkField
             objectName: "linkField"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter

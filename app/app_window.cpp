@@ -120,6 +120,11 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   content_->setFocusPolicy(Qt::StrongFocus);
   content_->setFocus();
   focusKeeper_ = new FocusKeeper(content_, this);
+  // The editor is used from the keyboard: opened while the sidebar has the keys (Ctrl+E
+  // there), it takes them.
+  connect(screen_, &ChartScreenModel::editorChanged, this, [this] {
+    if (screen_->editing()) focusScreen();
+  });
 }
 
 bool AppWindow::screenTypesReady() const {
@@ -179,6 +184,15 @@ void AppWindow::present() {
 void AppWindow::closeEvent(QCloseEvent* event) {
   if (closeApproved_ || !screen_->editorDirty()) {
     event->accept();
+    return;
+  }
+  // The edit is being written: the window closes once it is.
+  if (screen_->writingEdit()) {
+    event->ignore();
+    screen_->saveThen([this] {
+      closeApproved_ = true;
+      close();
+    });
     return;
   }
   const auto choice = QMessageBox::question(

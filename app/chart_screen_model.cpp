@@ -18,7 +18,7 @@ namespace {
 constexpr int SCAN_SPACE = 65, SCAN_PERIOD = 60, SCAN_E = 26;
 
 // A link field as the header shows it: a line break in it is a space.
-QString shown(const std::string& field) { return QString::fromStdString(core::text::oneLine(field)); }
+QString shown(const std::string& field) { return QString::fromStdString(core::text::shownField(field)); }
 
 bool isKey(int scanCode, int key, int wantScan, int wantKey) {
   return scanCode != 0 ? scanCode == wantScan : key == wantKey;
@@ -384,9 +384,15 @@ bool ChartScreenModel::panelShownAt(double width) const {
   return showPlayer_ >= 0 ? showPlayer_ == 1 : width >= WIDE_LAYOUT_MIN_WIDTH;
 }
 
+bool ChartScreenModel::writingEdit() const {
+  return saving_ && editor_ && editor_->session().state() == savingState_;
+}
+
 void ChartScreenModel::toggleEditor() {
   if (editor_) {
-    if (editor_->dirty()) {
+    if (writingEdit()) {
+      saveThen([this] { closeEditor(); });
+    } else if (editor_->dirty()) {
       setConfirmDiscard(true);
     } else {
       closeEditor();
@@ -453,6 +459,7 @@ bool ChartScreenModel::saveChart(std::function<void()> after) {
     return false;
   }
   saving_ = true;
+  savingState_ = editor_->session().state();
   writeChart(std::move(readBack), std::move(after));
   return true;
 }
@@ -487,6 +494,7 @@ void ChartScreenModel::writeChart(core::IRealChart readBack, std::function<void(
 
 void ChartScreenModel::saveFinished() {
   saving_ = false;
+  savingState_.reset();
   if (waitingSaves_.empty()) return;
   std::vector<std::function<void()>> waiting = std::move(waitingSaves_);
   waitingSaves_.clear();

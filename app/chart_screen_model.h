@@ -98,6 +98,8 @@ class ChartScreenModel : public QObject {
   bool editing() const { return editor_ != nullptr; }
   // The open editor holds changes not yet saved.
   bool editorDirty() const { return editor_ && editor_->dirty(); }
+  // What the open editor holds is being written: closing waits for it, asking nothing.
+  bool writingEdit() const;
 
   bool hasChart() const;
   QString chartUrl() const;
@@ -122,7 +124,7 @@ class ChartScreenModel : public QObject {
   // Whether the player panel is on screen at this width (a set choice wins).
   Q_INVOKABLE bool panelShownAt(double width) const;
   // Opens the editor on the loaded chart (stopping playback), or closes it, asking first
-  // when it holds unsaved changes.
+  // when it holds unsaved changes; while they are being written, once they are.
   Q_INVOKABLE void toggleEditor();
   // The editor's own Save: writes the edit only while it differs from the saved chart.
   Q_INVOKABLE void saveEdits();
@@ -226,6 +228,7 @@ class ChartScreenModel : public QObject {
   std::vector<QFuture<Intake>> intakes_;  // running, cancelled when the screen goes
   std::optional<int32_t> editedCell_;                // the current cell when the editor opened
   bool saving_ = false;                              // a save is being written
+  core::edit::StatePtr savingState_;                 // the editor state it writes
   std::vector<std::function<void()>> waitingSaves_;  // saves asked for meanwhile
   QMetaObject::Connection playerChart_, playerTranspose_, playerWarnings_;
   // Declared last: destroyed first, dropping every pending continuation.

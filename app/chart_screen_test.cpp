@@ -302,6 +302,43 @@ class ChartScreenModelTest : public QObject {
     QCOMPARE(rig.loadedTitle(), std::string("Third"));
   }
 
+  // Closing the editor while its edit is being written asks nothing and closes once it
+  // is; an edit made after the write began still asks.
+  void closingTheEditorWhileItsEditIsWrittenWaitsForIt() {
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    Rig rig(&pool);
+    const core::IRealChart original = chart("First");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    {
+      library::testing::PoolGate gate(pool);
+      rig.model.editor()->setTitle(QStringLiteral("Second"));
+      rig.model.saveEdits();
+      QVERIFY(rig.model.writingEdit());
+      rig.model.toggleEditor();
+      QVERIFY(!rig.model.confirmDiscard());
+      QVERIFY(rig.model.editing());
+    }
+    QVERIFY(waitUntil([&] { return !rig.model.editing(); }));
+    QVERIFY(!rig.model.confirmDiscard());
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Second"});
+
+    rig.model.toggleEditor();
+    {
+      library::testing::PoolGate gate(pool);
+      rig.model.editor()->setTitle(QStringLiteral("Third"));
+      rig.model.saveEdits();
+      rig.model.editor()->setTitle(QStringLiteral("Fourth"));
+      QVERIFY(!rig.model.writingEdit());
+      rig.model.toggleEditor();
+      QVERIFY(rig.model.confirmDiscard());
+    }
+    QVERIFY(waitUntil([&] { return rig.songTitles() == std::vector<std::string>{"Third"}; }));
+    QVERIFY(rig.model.editing());
+  }
+
   // Saving the song being practised keeps its tempo, key, style, repeats, mix and bar;
   // a song opened afterwards starts fresh.
   void aSaveKeepsThePracticeSettingsAndTheBar() {
@@ -349,6 +386,15 @@ class ChartScreenModelTest : public QObject {
     QCOMPARE(rig.model.styleName(), QStringLiteral("Medium Swing"));
     QCOMPARE(rig.model.composer(), QStringLiteral("A B"));
     QCOMPARE(rig.player.property("effectiveStyle").toString(), QStringLiteral("Medium Swing"));
+
+    // Directional controls act within their own field; a huge field is cut.
+    c.meta.title = std::string(1 << 20, 'x');
+    c.meta.composer = "\u202E" "Smith";
+    c.meta.style = "Bossa";
+    rig.player.load(c);
+    QCOMPARE(rig.model.title(), QString(300, QLatin1Char('x')) + QChar(0x2026));
+    QCOMPARE(rig.model.composer(), QStringLiteral("\u2068\u202ESmith\u2069"));
+    QCOMPARE(rig.model.styleName(), QStringLiteral("Bossa"));
   }
 
   void whatRunsAfterASaveWaitsForEditsMadeDuringIt() {
@@ -747,6 +793,42 @@ class ChartScreenLayoutTest : public QObject {
     QCOMPARE(w.window->activeFocusItem(), focused);
     QTest::keyClick(w.window.get(), Qt::Key_Space);
     QVERIFY(w.rig.player.isPlaying());
+  }
+
+  // A message takes the keys: Escape answers it as its "Close" or "Cancel" does, and the
+  // keys go back to the editor's chart, where Control-S saves again. An editor opened a
+  // second time has the keys too.
+  void aMessageAnswersEscapeAndGivesTheKeysBack() {
+    const core::IRealChart c = chart("Keys", "Ann Lee", "Medium Swing", "C", "[C^7 |D-7 G7 |E-7 |A7 ]");
+    ScreenWindow w(1000, 600, &c);
+    w.settle();
+    const auto focusedName = [&] {
+      QQuickItem* item = w.window->activeFocusItem();
+      return item ? item->objectName() : QString();
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+      QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
+      QVERIFY(waitUntil([&] { return focusedName() == QStringLiteral("chartSlot"); }));
+      if (opening == 0) QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
+      QVERIFY(waitUntil([&] { return w.rig.model.editing() == (opening == 1); }));
+    }
+
+    w.rig.model.showError(QStringLiteral("The chart could not be saved: disk full"));
+    QVERIFY(waitUntil([&] { return w.shown("errorDialog") && focusedName() != QStringLiteral("chartSlot"); }));
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return w.rig.model.errorText().isEmpty(); }));
+    QVERIFY(waitUntil([&] { return focusedName() == QStringLiteral("chartSlot"); }));
+
+    w.rig.model.editor()->setTitle(QStringLiteral("Changed"));
+    QTest::keyClick(w.window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(waitUntil([&] { return w.shown("unsavedDialog"); }));
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !w.rig.model.confirmDiscard(); }));
+    QVERIFY(w.rig.model.editing());
+    QVERIFY(waitUntil([&] { return focusedName() == QStringLiteral("chartSlot"); }));
+    QSignalSpy saves(&w.rig.model, &ChartScreenModel::saved);
+    QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(waitUntil([&] { return saves.count() == 1; }));
   }
 
   // The editor and the dialogs made when they open are made once each time, with what

@@ -3,6 +3,7 @@
 // while the program runs, a second start hands its argument to it and ends.
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 
@@ -129,6 +130,11 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
     sidebar = std::make_unique<app::NativeSidebar>(
         *store, [&player](const core::IRealChart& chart) { player.load(chart); },
         [&window](double width) { window.setSidebarInset(width); });
+    // Picked in the outline, a song plays with Space there as on the screen.
+    sidebar->setScreenKeys([&window](const QKeyEvent& e) {
+      return window.screen().handleKey(static_cast<int>(e.nativeScanCode()), e.key(),
+                                       static_cast<int>(e.modifiers()));
+    });
   }
   app::NativeToolbar toolbar(player, [&sidebar] {
     if (sidebar) sidebar->toggle();

@@ -1,7 +1,9 @@
 // The main screen keeps its keys in the real window: after the toolbar's style menu,
 // after a chart opened through "Open irealb:// link…", and after the library and iReal
 // Pro dialogs, Space plays and stops, and Ctrl+E opens and closes the editor; a whole
-// file of links pasted into the open-link field is stored song by song. The library
+// file of links pasted into the open-link field as it opens is stored song by song. A
+// song picked in the sidebar plays with Space there; the editor's Ctrl+S works after a
+// message, which Escape closes. The library
 // dialog lists its playlists and selects, renames and deletes them; music symbols on the
 // editor's keys are drawn at the size of the letters beside them. Without a GPU the
 // program draws with Qt Quick's software scene graph unless told otherwise. The program
@@ -37,6 +39,7 @@ using pindrake::testing::endChild;
 using pindrake::testing::Geometry;
 using pindrake::testing::HeardRecording;
 using pindrake::testing::irealSongsListed;
+using pindrake::testing::messageShown;
 using pindrake::testing::printFile;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::runTool;
@@ -66,6 +69,15 @@ int lightPixels(const QImage& shot, const QRect& area) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) light += qGray(shot.pixel(x, y)) > 241 ? 1 : 0;
   return 100 * light / (r.width() * r.height());
+}
+
+// How many pixels of `area` hold text's ink.
+int inkIn(const QImage& shot, const QRect& area) {
+  const QRect r = area.intersected(shot.rect());
+  int ink = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ink += qGray(shot.pixel(x, y)) < 120 ? 1 : 0;
+  return ink;
 }
 
 // How many pixels of `area` differ between two looks at the screen.
@@ -268,6 +280,14 @@ QString sizedLike(const Word& symbol, const Word& letters, const char* what) {
 
 // The texts of the first column a query of the program's stored library gives, in
 // order (the program has quit).
+// The link stored for the song titled `title`, empty for none.
+std::string songUrl(const QString& library, const QString& title) {
+  SQLite::Database db(library.toStdString(), SQLite::OPEN_READONLY);
+  SQLite::Statement q(db, "SELECT url FROM song WHERE title = ?");
+  q.bind(1, title.toStdString());
+  return q.executeStep() ? q.getColumn(0).getString() : std::string();
+}
+
 QStringList storedTexts(const QTemporaryDir& dir, const char* sql) {
   SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
                       SQLite::OPEN_READONLY);
@@ -312,8 +332,11 @@ class WindowTest : public QObject {
     QTest::qWait(1000);
     const QPoint open = blueButton(x.screen().grab(), QRect(w_.x, w_.y + 60, w_.width - 281, 160));
     QVERIFY2(!open.isNull(), "no Open button");
-    x.click(open.x() - 150, open.y());  // the link field
+    // The field has the keys as the dialog opens.
     x.type(QString::fromStdString(typedLink()));
+    const QRect field(open.x() - 420, open.y() - 9, 380, 18);
+    QVERIFY2(within(3000, [&] { return inkIn(x.screen().grab(), field) > 100; }),
+             "the link typed as the dialog opened is not in its field");
     x.click(open.x(), open.y());
     QTest::qWait(1500);
     spaceStillPlays(x, rec, "after opening a link");
@@ -332,9 +355,11 @@ class WindowTest : public QObject {
     QTest::qWait(700);
     x.click(panelLeft_ + 120, w_.y + 123);
     QTest::qWait(1000);
-    x.click(open.x() - 150, open.y());
     x.press(QStringLiteral("ctrl+v"));
-    QTest::qWait(1000);
+    QVERIFY2(within(5000, [&] { return inkIn(x.screen().grab(), field) > 100; }),
+             "the links pasted as the dialog opened are not in its field");
+    QDir().mkpath(QStringLiteral(PINDRAKE_SMOKE_OUTPUT));
+    x.screen().grab().save(QStringLiteral(PINDRAKE_SMOKE_OUTPUT "/pasted-link.png"));
     x.click(open.x(), open.y());
     QTest::qWait(3000);
 
@@ -373,6 +398,112 @@ class WindowTest : public QObject {
     QCOMPARE(stored, 403);
   }
 
+  // A song picked in the native sidebar plays with Space at once, pauses with "." and
+  // opens in the editor with Ctrl+E, while the arrows go on moving in the list. In the
+  // editor, a failed save's message goes with Escape and Ctrl+S saves again; Ctrl+E while
+  // the edit is being written closes the editor once it is, asking nothing. The save
+  // fails, and is held up, by a second program's write lock on the library.
+  void keysGoWhereAPersonExpects() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QVERIFY2(x.pulse().up(), "the PulseAudio server did not start");
+    HeardRecording rec(x.environment());
+    QVERIFY2(rec.started() && rec.waitForSamples(10000), "parec recorded nothing");
+    QProcess program;
+    const QString programLog = dir.filePath(QStringLiteral("program.log"));
+    const auto showLog = qScopeGuard([&programLog] { printFile(programLog); });
+    const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
+    const QString songs = QString::fromStdString(pindrake::testing::corpusDir() + "/blues-50.txt");
+    const QString started = startToChart(x, program, {songs}, programLog);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const QRect header(w_.x + 250, w_.y + 55, panelLeft_ - w_.x - 260, 50);
+    const auto headerChanges = [&](const char* key) {
+      const QImage before = x.screen().grab();
+      x.press(QString::fromUtf8(key));
+      return within(10000, [&] { return changed(before, x.screen().grab(), header) > 20; });
+    };
+
+    // "All Songs" clicked, opened with Right; Down picks its first song, then the next.
+    x.click(w_.x + 68, w_.y + 123);
+    QTest::qWait(500);
+    x.press(QStringLiteral("Right"));
+    QTest::qWait(500);
+    x.press(QStringLiteral("Down"));
+    QVERIFY2(headerChanges("Down"), "Down in the sidebar did not pick the next song");
+    QTest::qWait(500);
+    spaceStillPlays(x, rec, "after a song picked in the sidebar");
+    const double played = x.press(QStringLiteral("space"));
+    QTest::qWait(1500);
+    const double paused = x.press(QStringLiteral("period"));
+    QTest::qWait(1000);
+    const double resumed = x.press(QStringLiteral("period"));
+    QTest::qWait(1000);
+    const double stopped = x.press(QStringLiteral("space"));
+    QTest::qWait(800);
+    QVERIFY2(rec.peakBetween(played, paused) > 0.01f, "Space in the sidebar did not play");
+    QVERIFY2(rec.peakBetween(paused + 0.4, resumed) < 0.01f, "\".\" in the sidebar did not pause");
+    QVERIFY2(rec.peakBetween(resumed, stopped) > 0.01f, "\".\" in the sidebar did not resume");
+    QVERIFY2(rec.peakBetween(stopped + 0.4, stopped + 0.8) < 0.01f, "Space in the sidebar did not stop");
+    QVERIFY2(headerChanges("Down"), "Down in the sidebar did nothing after Space");
+    ctrlEStillEdits(x, "after a song picked in the sidebar");
+
+    // An edit whose save fails: the message goes with Escape, and Ctrl+S saves again.
+    const QString library = dir.filePath(QStringLiteral("data/Pindrake/library.db"));
+    const QString title = QStringLiteral("Back Door Man");
+    const std::string original = songUrl(library, title);
+    QVERIFY2(!original.empty(), "the sidebar's third song is not stored");
+    const QRect panel(panelLeft_ + 2, w_.y + 200, 270, 300);
+    const QImage viewing = x.screen().grab();
+    x.press(QStringLiteral("ctrl+e"));
+    QVERIFY2(within(10000, [&] { return changed(viewing, x.screen().grab(), panel) > 1000; }),
+             "Ctrl+E did not open the editor");
+    QTest::qWait(500);
+    x.type(QStringLiteral("F7"));
+    x.press(QStringLiteral("Return"));
+    QTest::qWait(300);
+    {
+      SQLite::Database other(library.toStdString(), SQLite::OPEN_READWRITE);
+      other.exec("BEGIN EXCLUSIVE");
+      x.press(QStringLiteral("ctrl+s"));
+      QVERIFY2(within(20000, [&] { return messageShown(x.screen().grab(), w_); }),
+               "a save the library refused showed no message");
+      x.press(QStringLiteral("Escape"));
+      QVERIFY2(within(5000, [&] { return !messageShown(x.screen().grab(), w_); }),
+               "Escape did not close the message");
+      other.exec("COMMIT");
+    }
+    x.press(QStringLiteral("ctrl+s"));
+    QVERIFY2(within(20000, [&] { return songUrl(library, title) != original; }),
+             "Ctrl+S after the message did not store the edit");
+    const std::string firstSave = songUrl(library, title);
+
+    // Ctrl+E while the next save waits for the library: the editor closes once it is
+    // written.
+    x.type(QStringLiteral("G7"));
+    x.press(QStringLiteral("Return"));
+    QTest::qWait(300);
+    {
+      SQLite::Database other(library.toStdString(), SQLite::OPEN_READWRITE);
+      other.exec("BEGIN EXCLUSIVE");
+      x.press(QStringLiteral("ctrl+s"));
+      QTest::qWait(1000);
+      x.press(QStringLiteral("ctrl+e"));
+      QTest::qWait(1500);
+      QVERIFY2(!messageShown(x.screen().grab(), w_), "Ctrl+E during the save asked a question");
+      other.exec("COMMIT");
+    }
+    QVERIFY2(within(20000, [&] { return changed(viewing, x.screen().grab(), panel) < 1000; }),
+             "the editor did not close once its edit was written");
+    QVERIFY(!messageShown(x.screen().grab(), w_));
+    const std::string secondSave = songUrl(library, title);
+    QVERIFY2(secondSave != firstSave && !secondSave.empty(), "the second edit was not stored");
+
+    x.press(QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForFinished(60000), "the program did not quit");
+  }
+
   // The library dialog lists "All songs", then "No playlists yet" or every playlist, also
   // when it opens on playlists made before; a playlist is selected, renamed and deleted
   // there. The song count and an empty playlist's text each take one line.
@@ -406,8 +537,7 @@ class WindowTest : public QObject {
       const Line add = rows.back();  // "+ New playlist"
       x.click(column_.left() + 30, add.middle());
       QTest::qWait(600);
-      x.click(column_.left() + 60, add.middle());  // the name field in its place
-      x.type(names[i]);
+      x.type(names[i]);  // into the name field in its place
       x.press(QStringLiteral("Return"));
       rows = columnLines(x, std::size_t(3 + i));
       QVERIFY2(rows.size() == std::size_t(3 + i),
@@ -440,8 +570,7 @@ class WindowTest : public QObject {
     QVERIFY(rows[2].words.size() >= 3);
     x.click(rows[2].words[rows[2].words.size() - 2].middleX(), rows[2].middle());  // "Rename"
     QTest::qWait(600);
-    x.click(column_.left() + 60, rows[2].middle());
-    x.press(QStringLiteral("End"));
+    x.press(QStringLiteral("End"));  // in the name field in its place
     for (int i = 0; i < 5; ++i) x.press(QStringLiteral("BackSpace"));
     x.type(QStringLiteral("Bossa"));
     x.press(QStringLiteral("Return"));
@@ -680,6 +809,66 @@ class WindowTest : public QObject {
       const QByteArray said = f.readAll();
       QVERIFY2(said.contains(c.said) && !said.contains(c.notSaid), said.constData());
     }
+  }
+
+  // A style written with a right-to-left override draws reversed within its own
+  // parentheses: "(assoB)", not "((assoB" with the closing one turned around.
+  void directionalControlsStayInTheirField() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    pindrake::core::ChartMeta meta{};
+    meta.title = "\u202E" "Abc Title";
+    meta.composer = "\u202E" "Smith";
+    meta.style = "\u202E" "Bossa";
+    meta.key = "C";
+    const QString file = dir.filePath(QStringLiteral("reversed.txt"));
+    {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(pindrake::core::IRealExport::url(meta, pindrake::core::IReal::parseCells("[T44C7 |F7 |C7 |G7 Z"))
+                  .c_str());
+    }
+    QProcess program;
+    const QString programLog = dir.filePath(QStringLiteral("program.log"));
+    const auto showLog = qScopeGuard([&programLog] { printFile(programLog); });
+    const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
+    const QString started = startToChart(x, program, {file}, programLog);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    QTest::qWait(500);
+
+    // The style's text: the first word of the header's second line. A parenthesis
+    // reaches below the letters' baseline at both of its ends.
+    const QImage shot = x.screen().grab();
+    QDir().mkpath(QStringLiteral(PINDRAKE_SMOKE_OUTPUT));
+    shot.save(QStringLiteral(PINDRAKE_SMOKE_OUTPUT "/reversed-style.png"));
+    const QRect line(w_.x + 245, w_.y + 84, 240, 32);
+    const std::vector<Word> found = words(shot, line, 8);
+    QVERIFY2(!found.empty(), "no style drawn in the header");
+    const Word style = found.front();
+    const auto lowestInk = [&](int column) {
+      for (int y = line.bottom(); y >= line.top(); --y) {
+        if (isInk(shot.pixel(column, y))) return y;
+      }
+      return -1;
+    };
+    const auto endReach = [&](int from, int to) {
+      int lowest = -1;
+      for (int c = from; c <= to; ++c) lowest = std::max(lowest, lowestInk(c));
+      return lowest;
+    };
+    // The letters' baseline: the median of the lowest ink of the columns that have any.
+    std::vector<int> bottoms;
+    for (int c = style.left; c <= style.right; ++c) {
+      if (const int y = lowestInk(c); y >= 0) bottoms.push_back(y);
+    }
+    std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
+    const int middle = bottoms[bottoms.size() / 2];
+    QVERIFY2(endReach(style.left, style.left + 3) > middle + 2, "the style does not begin with \"(\"");
+    QVERIFY2(endReach(style.right - 3, style.right) > middle + 2, "the style does not end with \")\"");
+    x.press(QStringLiteral("ctrl+q"));
+    QVERIFY2(program.waitForFinished(60000), "the program did not quit");
   }
 
   // An argument that cannot be read names its reason on stderr and in the window; with a

@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "app/library/song_search.h"
+#include "core/chart/text.h"
 
 namespace pindrake::app::ireal {
 
 QString songDetails(const core::IRealSongEntry& song) {
   QStringList parts;
-  if (song.composer) parts << QString::fromStdString(*song.composer);
-  if (song.style) parts << QString::fromStdString(*song.style);
+  if (song.composer) parts << QString::fromStdString(core::text::shownField(*song.composer));
+  if (song.style) parts << QString::fromStdString(core::text::shownField(*song.style));
   parts << QString::fromStdString(song.key);
   return parts.join(QStringLiteral(" \u00B7 "));
 }
@@ -75,7 +76,7 @@ QVariant IRealSongListModel::data(const QModelIndex& index, int role) const {
     case SONG_ID:
       return QString::fromStdString(song.id);
     case TITLE:
-      return QString::fromStdString(song.title);
+      return QString::fromStdString(core::text::shownField(song.title));
     case DETAILS:
       return songDetails(song);
     default:

@@ -103,6 +103,8 @@ Item {
                         KitTextField {
                             objectName: "renameField"
                             Layout.fillWidth: true
+                            // The row turns into the field: what is typed at once goes in.
+                            Component.onCompleted: forceInputFocus()
                             value: root.sidebar.renameText
                             onValueChange: (text) => root.sidebar.renameText = text
                             Keys.onPressed: (event) => {
@@ -178,11 +180,14 @@ Item {
             RowLayout {
                 id: createLayout
                 visible: root.sidebar.creatingPlaylist
+                // The button turns into the field: what is typed at once goes in.
+                onVisibleChanged: if (visible) newPlaylistField.forceInputFocus()
                 x: 4
                 y: 4
                 width: parent.width - 8
                 spacing: 0
                 KitTextField {
+                    id: newPlaylistField
                     objectName: "newPlaylistField"
                     Layout.fillWidth: true
                     value: root.sidebar.newPlaylistName

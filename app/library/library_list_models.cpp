@@ -82,9 +82,9 @@ void KeyedListModel::syncRows(std::vector<T>& rows, const std::vector<T>& next, 
 
 QString songDescription(const SongRow& meta) {
   QStringList parts;
-  if (meta.composer) parts << QString::fromStdString(core::text::oneLine(*meta.composer));
-  if (meta.style) parts << QString::fromStdString(core::text::oneLine(*meta.style));
-  parts << QString::fromStdString(core::text::oneLine(meta.key));
+  if (meta.composer) parts << QString::fromStdString(core::text::shownField(*meta.composer));
+  if (meta.style) parts << QString::fromStdString(core::text::shownField(*meta.style));
+  parts << QString::fromStdString(core::text::shownField(meta.key));
   return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -104,7 +104,7 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   const SongRow& c = *rows_[static_cast<size_t>(index.row())];
   switch (role) {
-    case TITLE: return QString::fromStdString(core::text::oneLine(c.title));
+    case TITLE: return QString::fromStdString(core::text::shownField(c.title));
     case DESCRIPTION: return songDescription(c);
     case URL: return QString::fromStdString(c.url);
     default: return {};

@@ -1,5 +1,6 @@
 #include "app/native/native_sidebar.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -105,6 +106,7 @@ NativeSidebar::NativeSidebar(library::LibraryStore& store, std::function<void(co
   outline_->setModel(model_);
   connect(outline_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &NativeSidebar::selectionChanged);
+  outline_->installEventFilter(this);
 
   auto* field = new QVBoxLayout;
   field->setContentsMargins(10, 8, 10, 0);
@@ -160,6 +162,15 @@ void NativeSidebar::toggle() {
     split_->setSizes({width, std::max(0, split_->width() - width - split_->handleWidth())});
   }
   reportWidth();
+}
+
+void NativeSidebar::setScreenKeys(std::function<bool(const QKeyEvent&)> screenKeys) {
+  screenKeys_ = std::move(screenKeys);
+}
+
+bool NativeSidebar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != outline_ || event->type() != QEvent::KeyPress || !screenKeys_) return false;
+  return screenKeys_(*static_cast<QKeyEvent*>(event));
 }
 
 void NativeSidebar::reportWidth() {

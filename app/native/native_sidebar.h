@@ -10,6 +10,10 @@
 //
 // The outline follows the store's live lists and the search text; each change rebuilds
 // it, keeping which groups and folders are open and the chosen song while it is listed.
+//
+// While the outline has the keyboard, each key press is first offered to the main screen
+// (`setScreenKeys`): what the screen takes (Space, ".", Ctrl+E) acts on the song just
+// picked, every other key moves in the list. The search field keeps all of its keys.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -22,6 +26,7 @@
 #include "app/library/library_store.h"
 #include "core/chart/model.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QMainWindow;
 class QTreeView;
@@ -57,6 +62,8 @@ public:
   void follow();
   // Hides a shown sidebar, shows a hidden (or collapsed) one at its last width.
   void toggle();
+  // What the main screen makes of a key pressed in the outline: true when it took it.
+  void setScreenKeys(std::function<bool(const QKeyEvent&)> screenKeys);
 
   QWidget* pane() const;
   QLineEdit* searchField() const;
@@ -67,6 +74,9 @@ public:
   // The last width the pane had while it was shown (240 at first).
   double lastWidth() const { return lastWidth_; }
   const QString& query() const { return query_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   class Feed;
@@ -82,6 +92,7 @@ private:
   library::LibraryStore& store_;
   std::function<void(const core::IRealChart&)> onPick_;
   std::function<void(double)> onWidthChange_;
+  std::function<bool(const QKeyEvent&)> screenKeys_;
   QString query_;
   SidebarModel* model_;
   QPointer<QWidget> pane_;

@@ -405,6 +405,40 @@ class NativeSidebarTest : public QObject {
     QCOMPARE(rig.picked, std::vector<std::string>({"Bravo", "Bravo", "Bravo", "Alpha"}));
   }
 
+  // Keys pressed in the outline go to the screen first; what it leaves moves in the list.
+  // The search field keeps its keys.
+  void theOutlineOffersItsKeysToTheScreen() {
+    SidebarRig rig;
+    std::vector<int> offered;
+    rig.sidebar.setScreenKeys([&](const QKeyEvent& e) {
+      offered.push_back(e.key());
+      return e.key() == Qt::Key_Space;
+    });
+    rig.install();
+    rig.add({chart("Alpha"), chart("Bravo"), chart("Charlie")});
+    rig.setExpanded(rig.model().allSongs(), true);
+    rig.clickRow(rig.songIn(rig.model().allSongs(), "Alpha"));
+    rig.outline().setFocus();
+
+    QTest::keyClick(&rig.outline(), Qt::Key_Space);
+    QTest::keyClick(&rig.outline(), Qt::Key_Down);
+    QTest::keyClick(&rig.outline(), Qt::Key_Down);
+    QCOMPARE(rig.picked, std::vector<std::string>({"Alpha", "Bravo", "Charlie"}));
+    const QModelIndex charlie = rig.outline().currentIndex();
+    QTest::keyClick(&rig.outline(), Qt::Key_Home);
+    QVERIFY(rig.outline().currentIndex() != charlie);
+    QCOMPARE(offered, std::vector<int>({Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Home}));
+    // Type-ahead still finds a song by its first letters.
+    QTest::keyClicks(&rig.outline(), QStringLiteral("br"));
+    QCOMPARE(rig.picked.back(), std::string("Bravo"));
+
+    offered.clear();
+    rig.sidebar.searchField()->setFocus();
+    QTest::keyClicks(rig.sidebar.searchField(), QStringLiteral("a b"));
+    QCOMPARE(rig.sidebar.searchField()->text(), QStringLiteral("a b"));
+    QVERIFY(offered.empty());
+  }
+
   void aRebuildHandsOutNothing() {
     SidebarRig rig;
     rig.install();

@@ -270,7 +270,7 @@ void NativeToolbar::mirror() {
   playItem_->setText(now.playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
   tempoLabel_->setText(QString::number(now.tempo) + QStringLiteral(" BPM"));
   tempoStepper_->setValue(now.tempo);
-  styleButton_->setText(now.style ? QString::fromStdString(core::text::oneLine(*now.style))
+  styleButton_->setText(now.style ? QString::fromStdString(core::text::shownField(*now.style))
                                   : QStringLiteral("Style"));
   markStyle(*styleMenu_, now.style);
 }

@@ -254,7 +254,7 @@ bool SidebarModel::hasChildren(const QModelIndex& parent) const {
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const {
   if (const SongPtr song = songAt(index)) {
-    return role == Qt::DisplayRole ? QVariant(QString::fromStdString(core::text::oneLine(song->title))) : QVariant();
+    return role == Qt::DisplayRole ? QVariant(QString::fromStdString(core::text::shownField(song->title))) : QVariant();
   }
   const Node* node = nodeAt(index);
   if (!node) return {};

@@ -199,6 +199,52 @@ std::string oneLine(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The explicit directional formatting characters: ALM, LRM, RLM, the embeddings and
+// overrides with their PDF, and the isolates with their PDI.
+bool isDirectionalControl(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+constexpr char32_t FSI = 0x2068, PDI = 0x2069;
+
+}  // namespace
+
+std::string shownField(std::string_view s) {
+  const std::string line = oneLine(s);
+  std::string out;
+  bool directional = false;
+  int openIsolates = 0;
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < line.size();) {
+    if (count == SHOWN_FIELD_MAX) {
+      out.append("\u2026");
+      break;
+    }
+    const std::size_t from = pos;
+    const char32_t c = decodeNext(line, pos, true);
+    ++count;
+    if (isDirectionalControl(c)) {
+      directional = true;
+      if (c >= 0x2066 && c <= 0x2068) ++openIsolates;
+      if (c == PDI) {
+        if (openIsolates == 0) continue;
+        --openIsolates;
+      }
+    }
+    out.append(line, from, pos - from);
+  }
+  if (!directional) return out;
+  std::string isolated;
+  isolated.reserve(out.size() + 6);
+  appendUtf8(isolated, FSI);
+  isolated.append(out);
+  appendUtf8(isolated, PDI);
+  return isolated;
+}
+
 std::string_view trim(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {

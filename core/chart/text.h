@@ -55,6 +55,17 @@ bool isLineTerminator(char32_t c);
 // terminator above) becomes a space.
 std::string oneLine(std::string_view s);
 
+// The most code points of a field shown: far more than a real title or name holds, few
+// enough to lay out at once. A longer field is cut there and ends in "…".
+constexpr std::size_t SHOWN_FIELD_MAX = 300;
+
+// A field (title, composer, style) as it is shown: on one line (`oneLine`), cut after
+// SHOWN_FIELD_MAX code points, and, when it holds directional controls, set apart as a
+// bidirectional isolate (FSI … PDI) so that they act only within it and cannot turn
+// the text around it (an unmatched PDI in it is dropped, so that it cannot end the
+// isolate early).
+std::string shownField(std::string_view s);
+
 // Locale-independent Unicode case mapping (ASCII fast path).
 std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);

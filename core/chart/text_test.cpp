@@ -27,6 +27,31 @@ TEST(Text, OneLineTurnsEachLineBreakIntoASpace) {
   }
 }
 
+TEST(Text, AShownFieldIsOneLineCutAndIsolatedWhereItHoldsDirectionalControls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Blue\nBossa", "Blue Bossa"},
+      {"שלום", "שלום"},  // right to left without controls: as it is
+      {"\u202E" "Abc", "\u2068\u202E" "Abc\u2069"},
+      {"a\u200Fb", "\u2068" "a\u200Fb\u2069"},
+      // An isolate of its own stays; a PDI with none open would end ours early.
+      {"\u2067x\u2069y", "\u2068\u2067x\u2069y\u2069"},
+      {"x\u2069y", "\u2068xy\u2069"},
+      {"", ""},
+  };
+  for (const auto& [in, want] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(shownField(in), want);
+  }
+  // Cut after SHOWN_FIELD_MAX code points, never inside one.
+  const std::string exact(SHOWN_FIELD_MAX, 'a');
+  EXPECT_EQ(shownField(exact), exact);
+  std::string wide;
+  for (std::size_t i = 0; i < 2 * SHOWN_FIELD_MAX; ++i) wide += "é";
+  const std::string cut = shownField(wide);
+  EXPECT_EQ(cut, wide.substr(0, 2 * SHOWN_FIELD_MAX) + "\u2026");
+  EXPECT_EQ(shownField(std::string(1 << 20, 'x')).size(), SHOWN_FIELD_MAX + 3);
+}
+
 TEST(Text, CaseMappingIsLocaleFreeAndUnicodeAware) {
   EXPECT_EQ(toLower("Medium SWING"), "medium swing");
   EXPECT_EQ(toLower("BAIÃO"), "baião");
