@@ -7,6 +7,8 @@
 #include <QtQuick/QSGNode>
 #include <QtQuick/QSGRectangleNode>
 
+#include <cmath>
+
 #include "core/chart/ireal.h"
 
 namespace pindrake::ui {
@@ -21,6 +23,14 @@ ChartHighlightLayer::ChartHighlightLayer(CellChart* chart) : QQuickItem(chart), 
 }
 
 namespace {
+
+// A rectangle with its edges moved to the nearest device pixels: a fill that ends part
+// of the way into a pixel row leaves that row behind when it moves and the renderer
+// repaints only where it was.
+QRectF onPixels(const QRectF& r, qreal dpr) {
+  auto snap = [dpr](qreal v) { return std::round(v * dpr) / dpr; };
+  return QRectF(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
+}
 
 QSGRectangleNode* rectangleAt(QSGNode* parent, int index, QQuickWindow* window) {
   if (QSGNode* child = parent->childAtIndex(index)) return static_cast<QSGRectangleNode*>(child);
@@ -56,7 +66,7 @@ QSGNode* ChartHighlightLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     // Layout coordinates to this layer's: the chart's offset and vertical stretch.
     const double top = r.top() * g->stretch + g->yOffset - y();
     QSGRectangleNode* node = rectangleAt(root, i + 1, window());
-    node->setRect(QRectF(r.left(), top, r.width(), r.height() * g->stretch));
+    node->setRect(onPixels(QRectF(r.left(), top, r.width(), r.height() * g->stretch), window()->effectiveDevicePixelRatio()));
     node->setColor(toQColor(fills[static_cast<std::size_t>(i)].color));
   }
   keepChildren(root, static_cast<int>(fills.size()) + 1);

@@ -183,6 +183,37 @@ class CellChartTest : public QObject {
     QVERIFY(image.save(testOutputPath("cell-chart-dark.png")));
   }
 
+  // In a stretched chart, where band edges fall part of the way into pixel rows, the
+  // playing bar fills its band's rows rounded to whole pixels, in every row alike: a fill
+  // ending part of the way into a row leaves that row changed when it moves on.
+  void thePlayingBarFillsWholePixelRows() {
+    ChartWindow w(1000);
+    QString music;
+    for (int i = 0; i < 6; ++i) music += QStringLiteral("[C,C,C,C|C,C,C,C|C,C,C,C|C,C,C,C]");
+    w.chart->setMusicString(music);
+    w.chart->setTopInset(37);
+    w.chart->setFitHeight(900);
+    const ChartGeometry& g = *w.chart->geometry();
+    QVERIFY(g.stretch > 1.0f && g.stretch < 1.27f);
+    const QRgb amber = blend(ChartColors::light().paper, ChartColors::light().playingBar);
+    for (int row = 0; row < 6; ++row) {
+      w.chart->setPlaying(row * 16 + 5);
+      const QImage image = w.grab();
+      const int x = static_cast<int>(g.cellLeft(row * 16 + 6) + 0.7f * g.cellW);
+      int first = -1;
+      int end = -1;
+      for (int y = 0; y < image.height(); ++y) {
+        if (!near(image.pixel(x, y), amber)) continue;
+        if (first < 0) first = y;
+        end = y + 1;
+      }
+      const BandRect band = g.cellBand(row * 16 + 5);
+      const QByteArray where = "row " + QByteArray::number(row);
+      QVERIFY2(first == std::lround(g.drawnY(band.top)), where);
+      QVERIFY2(end == std::lround(g.drawnY(band.bottom)), where);
+    }
+  }
+
   void highlightsNeverRebuildTheChart() {
     ChartWindow w(1024);
     w.chart->setMusicString(kMusic);

@@ -135,7 +135,7 @@ std::optional<ChordBox> ChartPainter::drawSlot(int32_t i, float cs, float yb, fl
   } else if (token == "n") {
     // N.C. keeps to its room like a chord, squeezed when it must be.
     const TextBoxPtr box = chordText({GlyphRun{"N.C.", false}}, 0.66f * c * k / capEm_);
-    const Fit fit = fitInRoom(box->width, roomEnd(i) - cs);
+    const Fit fit = fitInCell(i, box->width, cs, k);
     const TextBoxPtr sized =
         fit.size == 1.0f ? box : chordText({GlyphRun{"N.C.", false}}, 0.66f * c * k * fit.size / capEm_);
     text(sized, cs, yb - 0.16f * c * k - sized->ascent, ColorRole::INK, fit.squeeze);
@@ -148,7 +148,7 @@ std::optional<ChordBox> ChartPainter::drawSlot(int32_t i, float cs, float yb, fl
     role_ = OpRole::BASS;
     const core::Chord bassChord{blankBass(token), blankBass(token), std::nullopt};
     const ChordBox natural = drawChord(bassChord, cs, yb, c * k, 1.0f, true, true);
-    const Fit fit = fitInRoom(natural.width, roomEnd(i) - cs);
+    const Fit fit = fitInCell(i, natural.width, cs, k);
     drawChord(bassChord, cs, yb, c * k * fit.size, fit.squeeze, true);
   } else if (cell.parsed()) {
     role_ = OpRole::CHORD;
@@ -167,7 +167,7 @@ void ChartPainter::drawMainChord(int32_t i, float cs, float yb, float k) {
   // A small chord is smaller both ways.
   const float d = 0.86f * u_ * k;
   const ChordBox natural = drawChord(display, cs, yb, d, 1.0f, false, true);
-  const Fit fit = fitInRoom(natural.width, roomEnd(i) - cs);
+  const Fit fit = fitInCell(i, natural.width, cs, k);
   lastChord_ = drawChord(display, cs, yb, d * fit.size, fit.squeeze);
   lastChordRow_ = i / g_.columns;
 }

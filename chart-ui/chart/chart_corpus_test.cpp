@@ -108,13 +108,11 @@ struct Collision {
   InkBox b;
 };
 
-// Pairs of ink boxes of different cells that overlap by more than half a pixel both
-// ways. Barlines are left out: chords are squeezed up to them by design.
+// Pairs of ink boxes that overlap by more than half a pixel both ways: of two cells, or
+// of two different roles within one cell. Barlines count only within their own cell
+// (chords of the next cell are squeezed up to them by design).
 std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
-  std::vector<InkBox> boxes;
-  for (InkBox& b : inkBoxes(ops)) {
-    if (b.role != OpRole::BARLINE) boxes.push_back(b);
-  }
+  std::vector<InkBox> boxes = inkBoxes(ops);
   std::sort(boxes.begin(), boxes.end(), [](const InkBox& x, const InkBox& y) { return x.box.left() < y.box.left(); });
   constexpr double kEps = 0.5;
   std::vector<Collision> found;
@@ -124,7 +122,7 @@ std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
       if (boxes[j].box.left() >= boxes[i].box.right() - kEps) break;
       const InkBox& a = boxes[i];
       const InkBox& b = boxes[j];
-      if (a.cell == b.cell) continue;
+      if (a.cell == b.cell ? a.role == b.role : a.role == OpRole::BARLINE || b.role == OpRole::BARLINE) continue;
       const QRectF x = a.box.intersected(b.box);
       if (x.width() <= kEps || x.height() <= kEps) continue;
       const int64_t ka = int64_t(a.cell) * 64 + int64_t(a.role);
@@ -137,11 +135,47 @@ std::vector<Collision> collisions(const std::vector<DrawOp>& ops) {
 
 // The collisions the corpus test lets pass, each a case where the chart itself puts two
 // things in one place; the name says which.
-const char* allowedCollision(const std::vector<IRealCell>& cells, const Collision& x) {
+const char* allowedCollision(const ChartGeometry& g, const Collision& x) {
+  const std::vector<IRealCell>& cells = g.cells;
   auto either = [&](auto test) { return test(x.a, x.b) || test(x.b, x.a); };
-  // The chart moves a comment (or an alteration) with an explicit offset onto that spot.
-  if (either([](const InkBox& p, const InkBox&) {
-        return p.role == OpRole::RAISED_COMMENT || p.role == OpRole::ALTERATION;
+  const bool sameCell = x.a.cell == x.b.cell;
+  // Sections, marks, endings, time signatures, alternates, chords and comments stand at
+  // their bar's edge, where its barline or the tips of its repeat brace are. The END mark
+  // is set clear of them.
+  if (sameCell && either([](const InkBox& p, const InkBox& q) {
+        return p.role == OpRole::BARLINE && q.role != OpRole::END_MARK;
+      })) {
+    return "a mark at its bar's edge touching the barline or brace there";
+  }
+  // An ending bracket spans its bar above the chords, over what the cell has there.
+  if (sameCell && either([](const InkBox& p, const InkBox&) { return p.role == OpRole::ENDING; })) {
+    return "an ending bracket over a mark or comment of its first cell";
+  }
+  // A segno, coda or fermata is set where the cell's section box or chord stands too.
+  if (sameCell && either([](const InkBox& p, const InkBox& q) {
+        return (p.role == OpRole::MARK || p.role == OpRole::FERMATA) &&
+               (q.role == OpRole::SECTION || q.role == OpRole::CHORD);
+      })) {
+    return "a segno, coda or fermata over its cell's section box or chord";
+  }
+  // An alternate chord stands above the chord, and a slash bass or raised accidental of
+  // one can reach the other.
+  if (sameCell && either([](const InkBox& p, const InkBox& q) {
+        return p.role == OpRole::ALTERNATE && q.role == OpRole::CHORD;
+      })) {
+    return "an alternate chord touching its cell's chord";
+  }
+  // A comment moved past its cell's chord or marks that then has no room before the
+  // rows' right end, where it ends.
+  if (sameCell && either([&](const InkBox& p, const InkBox&) {
+        return (p.role == OpRole::COMMENT || p.role == OpRole::RAISED_COMMENT) && p.box.right() > g.gridRight() - 1;
+      })) {
+    return "a comment with no room left past its cell's chord or marks";
+  }
+  // The chart moves a comment with an explicit offset onto a spot of another cell, and an
+  // extra alteration written as a comment to its chord.
+  if (either([&](const InkBox& p, const InkBox&) {
+        return (p.role == OpRole::RAISED_COMMENT && !sameCell) || p.role == OpRole::ALTERATION;
       })) {
     return "a comment the chart moves with an offset";
   }
@@ -170,6 +204,14 @@ const char* allowedCollision(const std::vector<IRealCell>& cells, const Collisio
   return nullptr;
 }
 
+// Whether ink lies on the chart: between its side margins, and from a little above the
+// first row to a little below the last (what the drawing layer holds).
+bool insideChart(const ChartGeometry& g, const QRectF& ink) {
+  const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
+  const QRectF chart(g.margin, -above, g.width - 2 * g.margin, above + g.height + CellChart::OVERHANG_CELLS * g.cellW);
+  return chart.adjusted(-0.01, -0.01, 0.01, 0.01).contains(ink);
+}
+
 struct Problem {
   std::string chart;
   std::string what;
@@ -188,18 +230,16 @@ void checkChart(const IRealChart& chart, ChartTextMeasurer& measurer, float widt
     QPainter painter(&image);
     replayOps(painter, ops, ChartColors::light());
   }
-  const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
-  const QRectF bounds(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW);
   std::set<int32_t> drawn;
   for (const DrawOp& op : ops) {
     drawn.insert(op.cell);
-    if (!op.bounds.isEmpty() && !bounds.adjusted(-0.01, -0.01, 0.01, 0.01).contains(op.bounds)) {
+    if (!op.bounds.isEmpty() && !insideChart(g, op.bounds)) {
       const QRectF& b = op.bounds;
       problems.push_back({chart.meta.title, "cell " + std::to_string(op.cell) + " op " +
                                                 std::to_string(static_cast<int>(op.kind)) + " at " +
                                                 std::to_string(b.left()) + "," + std::to_string(b.top()) + " " +
                                                 std::to_string(b.right()) + "," + std::to_string(b.bottom()) +
-                                                " outside " + std::to_string(bounds.bottom())});
+                                                " outside"});
     }
   }
   for (int32_t i = 0; i < g.count; ++i) {
@@ -217,18 +257,23 @@ class ChartCorpusTest : public QObject {
 
  private slots:
   // Every distinct chart of every corpus file, as written at 1200 px and a semitone up at
-  // 480 px: no ink outside the chart, and no two cells draw over each other but in the
-  // cases `allowedCollision` names.
-  void noTwoCellsCollide() {
+  // 480 px: no ink outside the chart or in its side margins, and nothing draws over
+  // anything else, of its own cell or of another, but in the cases `allowedCollision`
+  // names.
+  void nothingCollides() {
     ChartTextMeasurer measurer(rememberChartFonts());
     const std::vector<CorpusChart>& charts = allCorpusCharts();
     QVERIFY(charts.size() > 3000);
-    std::size_t withCollision = 0;
+    std::size_t withinCell = 0;
+    std::size_t betweenCells = 0;
+    std::size_t pastEdges = 0;
     std::size_t withAllowed = 0;
     std::vector<std::string> problems;
     std::map<std::string, std::size_t> allowed;
     for (const CorpusChart& c : charts) {
-      bool collided = false;
+      bool within = false;
+      bool between = false;
+      bool past = false;
       bool allowedOnly = false;
       for (const auto& [width, t] : {std::pair{1200.0f, core::Transposition::IDENTITY},
                                      std::pair{480.0f, core::Transposition{1, false}}}) {
@@ -236,29 +281,31 @@ class ChartCorpusTest : public QObject {
             layoutChart(c.chart.cells, width, 16, 0, std::nullopt, measurer, t, ChartColors::light());
         const ChartGeometry& g = *layout.geometry;
         const std::string where = c.file + " | " + c.chart.meta.title + " | " + std::to_string(int(width)) + " px: ";
-        const float above = CellChart::OVERHANG_TOP_CELLS * g.cellW;
-        const QRectF bounds = QRectF(0, -above, width, above + g.height + CellChart::OVERHANG_CELLS * g.cellW)
-                                  .adjusted(-0.01, -0.01, 0.01, 0.01);
         for (const InkBox& b : inkBoxes(layout.ops)) {
-          if (!bounds.contains(b.box)) {
+          if (!insideChart(g, b.box)) {
+            past = true;
             problems.push_back(where + "cell " + std::to_string(b.cell) + " " + roleName(b.role) + " outside");
           }
         }
         for (const Collision& x : collisions(layout.ops)) {
-          if (const char* reason = allowedCollision(c.chart.cells, x)) {
+          if (const char* reason = allowedCollision(g, x)) {
             ++allowed[reason];
             allowedOnly = true;
             continue;
           }
-          collided = true;
+          (x.a.cell == x.b.cell ? within : between) = true;
           problems.push_back(where + "cells " + std::to_string(x.a.cell) + " " + roleName(x.a.role) + " and " +
                              std::to_string(x.b.cell) + " " + roleName(x.b.role));
         }
       }
-      if (collided) ++withCollision;
-      if (allowedOnly && !collided) ++withAllowed;
+      withinCell += within;
+      betweenCells += between;
+      pastEdges += past;
+      if (allowedOnly && !within && !between) ++withAllowed;
     }
-    qInfo("%zu charts: %zu with a collision, %zu with allowed ones only", charts.size(), withCollision, withAllowed);
+    qInfo("%zu charts: %zu with a collision within a cell, %zu between cells, %zu with ink past the edges, "
+          "%zu with allowed collisions only",
+          charts.size(), withinCell, betweenCells, pastEdges, withAllowed);
     for (const auto& [reason, n] : allowed) qInfo("  allowed, %s: %zu", reason.c_str(), n);
     for (std::size_t i = 0; i < std::min<std::size_t>(problems.size(), 40); ++i) qWarning("%s", problems[i].c_str());
     QCOMPARE(problems.size(), std::size_t(0));

@@ -21,8 +21,12 @@ ChartGeometry::ChartGeometry(std::vector<core::IRealCell> cellList, float w, int
                              float top, std::optional<float> fit, std::vector<float> gaps)
     : cells(std::move(cellList)), columns(cols), width(w), topInset(top), fitHeight(fit), rowGaps(std::move(gaps)) {
   if (columns < 1) throw std::invalid_argument("columns must be at least 1");
-  left = w * 0.03125f;
-  cellW = ((w - left) - w * 0.01015625f) / static_cast<float>(columns);
+  // The grid's own margins are fractions of the width inside the side margins.
+  margin = std::min(SIDE_MARGIN, w * 0.25f);
+  const float inner = w - 2.0f * margin;
+  const float innerLeft = inner * 0.03125f;
+  left = margin + innerLeft;
+  cellW = ((inner - innerLeft) - inner * 0.01015625f) / static_cast<float>(columns);
   rowH = cellW * 1.98f;
   count = laidOutCount(cells);
   const int32_t rows = (count + columns - 1) / columns;

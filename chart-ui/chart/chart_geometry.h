@@ -1,7 +1,8 @@
-// One layout of the chart grid: rows of `columns` cells across a width, each row a
-// pitch of 1.98 cell widths (plus 0.8 per spacer of its largest), stretched vertically
-// to fill a fit height by up to 1.27. Every length is a 32-bit float in px, computed in
-// a fixed order so that layouts are the same everywhere.
+// One layout of the chart grid: rows of `columns` cells across a width less a small
+// margin on either side, each row a pitch of 1.98 cell widths (plus 0.8 per spacer of
+// its largest), stretched vertically to fill a fit height by up to 1.27. Every length
+// is a 32-bit float in px, computed in a fixed order so that layouts are the same
+// everywhere.
 //
 //   ChartGeometry g(cells, 1024.0f, 16, 0.0f, std::nullopt);
 //   BandRect band = g.cellBand(3);
@@ -31,11 +32,16 @@ class ChartGeometry {
   ChartGeometry(std::vector<core::IRealCell> cells, float width, int32_t columns, float topInset,
                 std::optional<float> fitHeight, std::vector<float> rowGaps = {});
 
+  // Kept clear on both sides, so that what stands in the first column's margin (a time
+  // signature) and the last barline keep off whatever borders the chart.
+  static constexpr float SIDE_MARGIN = 8.0f;
+
   std::vector<core::IRealCell> cells;
   std::vector<float> rowTops;
   std::vector<int32_t> cellBar;             // one per cell, -1 when in no bar
   std::vector<std::vector<int32_t>> bars;   // each bar's cell indices
   int32_t columns;
+  float margin;  // each side's, SIDE_MARGIN but at most a quarter of a narrow width
   float left;
   float cellW;
   float rowH;
@@ -54,6 +60,8 @@ class ChartGeometry {
                   float topInset, std::optional<float> fitHeight) const;
 
   float cellLeft(int32_t index) const;
+  // The right end of the rows (the last column's right edge).
+  float gridRight() const { return left + static_cast<float>(columns) * cellW; }
   // The chord band of a laid-out cell: the lower 1.36 cell widths of its row pitch.
   BandRect cellBand(int32_t index) const;
   // The laid-out cell under a point in drawn (stretched) coordinates, or none.

@@ -30,33 +30,41 @@ class ChartGeometryTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Margins, cell width and row pitch, exactly as single-precision arithmetic gives them.
+  // Margins, cell width and row pitch, exactly as single-precision arithmetic gives them:
+  // the grid's margins are fractions of the width inside a side margin of 8 px (a
+  // quarter of a width too narrow for it).
   void widths_data() {
     QTest::addColumn<float>("width");
     QTest::addColumn<int>("columns");
+    QTest::addColumn<float>("margin");
     QTest::addColumn<float>("left");
     QTest::addColumn<float>("cellW");
     QTest::addColumn<float>("rowH");
-    QTest::newRow("1024/16") << 1024.0f << 16 << 32.0f << 61.35f << 121.473f;
-    QTest::newRow("1200/16") << 1200.0f << 16 << 37.5f << 71.8945312f << 142.351166f;
-    QTest::newRow("800/8") << 800.0f << 8 << 25.0f << 95.859375f << 189.801559f;
-    QTest::newRow("375.5/16") << 375.5f << 16 << 11.734375f << 22.4969978f << 44.5440559f;
-    QTest::newRow("1000/1") << 1000.0f << 1 << 31.25f << 958.59375f << 1898.01562f;
-    QTest::newRow("1366/16") << 1366.0f << 16 << 42.6875f << 81.8399429f << 162.043091f;
+    QTest::newRow("1024/16") << 1024.0f << 16 << 8.0f << 39.5f << 60.391407f << 119.574989f;
+    QTest::newRow("1200/16") << 1200.0f << 16 << 8.0f << 45.0f << 70.935936f << 140.453156f;
+    QTest::newRow("800/8") << 800.0f << 8 << 8.0f << 32.5f << 93.9421844f << 186.005524f;
+    QTest::newRow("375.5/16") << 375.5f << 16 << 8.0f << 19.234375f << 21.5384026f << 42.6460381f;
+    QTest::newRow("1000/1") << 1000.0f << 1 << 8.0f << 38.75f << 943.256226f << 1867.64734f;
+    QTest::newRow("1366/16") << 1366.0f << 16 << 8.0f << 50.1875f << 80.8813477f << 160.145065f;
+    QTest::newRow("20/4") << 20.0f << 4 << 5.0f << 5.3125f << 2.39648438f << 4.74503899f;
   }
   void widths() {
     QFETCH(float, width);
     QFETCH(int, columns);
+    QFETCH(float, margin);
     QFETCH(float, left);
     QFETCH(float, cellW);
     QFETCH(float, rowH);
     const ChartGeometry g(chordCells(3), width, columns, 0, std::nullopt);
+    COMPARE_F32(g.margin, margin);
     COMPARE_F32(g.left, left);
     COMPARE_F32(g.cellW, cellW);
     COMPARE_F32(g.rowH, rowH);
     if (columns > 1) COMPARE_F32(g.cellBand(1).left, left + cellW);
     COMPARE_F32(g.cellBand(0).top, 0.62f * cellW);
     COMPARE_F32(g.cellBand(0).bottom, 0.62f * cellW + 1.36f * cellW);
+    // The rows end the side margin and the grid's own right margin short of the width.
+    QVERIFY(g.gridRight() < width - margin);
   }
 
   // Which cells are laid out, how many rows they take and where the rows start.
@@ -114,7 +122,7 @@ class ChartGeometryTest : public QObject {
     cells.push_back(chordCell(1));
     const ChartGeometry g(cells, 1024, 16, 0, std::nullopt);
     COMPARE_F32(g.rowTops[1], g.rowH + 2.0f * g.cellW * 0.8f);
-    COMPARE_F32(g.rowTops[1], 121.473f + 98.159996f);
+    COMPARE_F32(g.rowTops[1], 119.574989f + 96.6262512f);
     // The spacer gap above the second row hits nothing.
     QVERIFY(!g.cellAt(g.left + 1, g.rowH + 5));
   }
@@ -157,7 +165,7 @@ class ChartGeometryTest : public QObject {
     QTest::addColumn<float>("x");
     QTest::addColumn<float>("y");
     QTest::addColumn<int>("cell");  // -1 for none
-    const float left = 32.0f, u = 61.35f, rowH = 121.473f;
+    const float left = 39.5f, u = 60.391407f, rowH = 119.574989f;
     QTest::newRow("left edge") << left << 80.0f << 0;
     QTest::newRow("left of the margin") << left - 0.01f << 80.0f << -1;
     QTest::newRow("right end") << left + 16 * u << 80.0f << -1;

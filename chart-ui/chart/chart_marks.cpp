@@ -51,12 +51,13 @@ float ChartPainter::drawTimeSignature(int32_t i, float x, const BandRect& band, 
     float f = 0.58f * u_ / 0.727f;
     TextBoxPtr top = measure(QString::number(sig->beats), ColorRole::INK, f);
     TextBoxPtr bottom = measure(QString::number(sig->unit), ColorRole::INK, f);
-    // In the first column the signature stands in the margin, clear of the barline or
-    // brace at the cell's edge; one too wide for the margin is set smaller.
+    // In the first column the signature stands in the grid's margin, clear of the
+    // barline or brace at the cell's edge; one too wide for the margin is set smaller.
     const float marginEnd = x - 0.06f * u_ - 0.5f * thin_;
+    const float room = marginEnd - g_.margin;
     const float wide = std::max(top->width, bottom->width);
     float scale = 1.0f;
-    if (col == 0 && wide > marginEnd && marginEnd > 0) scale = marginEnd / wide;
+    if (col == 0 && wide > room && room > 0) scale = room / wide;
     // Inside a row, a signature that would leave its chord too little room is set
     // smaller, so that the chord keeps clear of the next cell's.
     const bool crowded = col + 1 < g_.columns && i + 1 < g_.count && g_.cells[static_cast<std::size_t>(i) + 1].chord();
@@ -70,7 +71,7 @@ float ChartPainter::drawTimeSignature(int32_t i, float x, const BandRect& band, 
     const int32_t wTop = static_cast<int32_t>(std::ceil(top->width));
     const int32_t wBottom = static_cast<int32_t>(std::ceil(bottom->width));
     const int32_t w = std::max(wTop, wBottom);
-    const float xs = col == 0 ? std::max(0.0f, marginEnd - static_cast<float>(w)) : cs;
+    const float xs = col == 0 ? std::max(g_.margin, marginEnd - static_cast<float>(w)) : cs;
     text(top, xs + static_cast<float>((w - wTop) / 2), band.top + 0.04f * u_ + 0.727f * f - top->ascent);
     text(bottom, xs + static_cast<float>((w - wBottom) / 2), band.bottom - 0.05f * u_ - bottom->ascent);
     DrawOp rule{OpKind::TIME_RULE};
@@ -101,12 +102,18 @@ QRectF ChartPainter::fermataInk(float cs, float yb, float k) {
   return textBounds(*box, cs + 0.3f * c * k - half, yb - 1.26f * c + 0.54f * t);
 }
 
-void ChartPainter::drawEndMark(float x, float rowTop, bool fermata, float cs, float yb, float k) {
+void ChartPainter::drawEndMark(float x, float rowTop, bool fermata, bool brace, float cs, float yb, float k) {
   const TextBoxPtr box = measure(QStringLiteral("END"), ColorRole::MUTED, 0.3f * u_);
   float endX = x + 0.1f * u_;
   // Beside a fermata of the same cell the mark stands right of it, not across it.
   if (fermata) endX = std::max(endX, static_cast<float>(fermataInk(cs, yb, k).right()) + 0.06f * u_);
-  text(box, endX, rowTop + 0.28f * u_, ColorRole::MUTED);
+  // It ends short of the upper tip of the cell's closing repeat brace, which reaches up
+  // beside it.
+  const float top = rowTop + 0.28f * u_;
+  // Nor does it stand on the cell's segno or coda.
+  endX = clearOfCell(box, endX, top + box->ascent);
+  if (brace) endX = std::min(endX, x + u_ - 0.3f * u_ - 0.5f * thick_ - 0.06f * u_ - static_cast<float>(box->ink.right()));
+  text(box, endX, top, ColorRole::MUTED);
 }
 
 void ChartPainter::glyphAcrossBar(int32_t index, const QString& glyph, int32_t barCount) {

@@ -74,9 +74,10 @@ TextBoxPtr ChartPainter::chordText(const std::vector<GlyphRun>& runs, float size
 }
 
 float ChartPainter::onChart(const TextBoxPtr& box, float left) const {
-  // A text that would run past the chart's right edge is moved left to end on it.
-  const float overflow = left + static_cast<float>(box->ink.right()) - g_.width;
-  return overflow > 0 ? std::max(0.0f, left - overflow) : left;
+  // A text that would run past the rows' right end (the last barline) is moved left to
+  // end there, clear of whatever borders the chart.
+  const float overflow = left + static_cast<float>(box->ink.right()) - g_.gridRight();
+  return overflow > 0 ? std::max(g_.margin, left - overflow) : left;
 }
 
 void ChartPainter::text(const TextBoxPtr& box, float x, float top, ColorRole color, float squeeze) {
@@ -108,7 +109,7 @@ void ChartPainter::drawCell(int32_t i) {
   drawMarks(cell, band, cursor);
 
   const float yb = band.bottom - 0.28f * u_;
-  const float k = cell.small() ? 0.62f : 1.0f;
+  const float k = cell.small() ? kSmallSize : 1.0f;
   const bool fermata = std::find(cell.annots().begin(), cell.annots().end(), "f") != cell.annots().end();
 
   role_ = OpRole::TIME_SIGNATURE;
@@ -119,7 +120,7 @@ void ChartPainter::drawCell(int32_t i) {
 
   role_ = OpRole::END_MARK;
   if (std::find(cell.annots().begin(), cell.annots().end(), "U") != cell.annots().end()) {
-    drawEndMark(x, rowTop, fermata, cs, yb, k);
+    drawEndMark(x, rowTop, fermata, contains(cell.bars(), '}'), cs, yb, k);
   }
 
   role_ = OpRole::ALTERNATE;
@@ -131,7 +132,7 @@ void ChartPainter::drawCell(int32_t i) {
   drawComments(i, band, x, chordBox);
 }
 
-float ChartPainter::roomEnd(int32_t i) const {
+float ChartPainter::roomEnd(int32_t i, bool crowded) const {
   const core::IRealCell& cell = g_.cells[static_cast<std::size_t>(i)];
   const int32_t row = i / g_.columns;
   const int32_t rowEnd = row * g_.columns + g_.columns;
@@ -149,17 +150,29 @@ float ChartPainter::roomEnd(int32_t i) const {
     if (contains(n.bars(), '}') || contains(n.bars(), 'Z')) return xj + 0.6f * u_;
     if (contains(n.bars(), ']') || contains(n.bars(), ')')) return xj + 0.75f * u_;
   }
+  const float last = g_.cellLeft(limit - 1);
+  // Crowded, it stops short of the brace's lower tip or the final barline's thin line.
+  if (crowded && contains(cell.bars(), '}')) return last + 0.6f * u_;
+  if (crowded && contains(cell.bars(), 'Z')) return last + 0.72f * u_;
   const bool closes = contains(cell.bars(), '}') || contains(cell.bars(), 'Z');
-  return g_.cellLeft(limit - 1) + (closes ? 0.4f : 0.8f) * u_;
+  return last + (closes ? 0.4f : 0.8f) * u_;
 }
 
-ChartPainter::Fit ChartPainter::fitInRoom(float width, float room) {
+ChartPainter::Fit ChartPainter::fitInRoom(float width, float room, float least) {
   Fit fit;
   if (!(room > 0) || width <= room) return fit;
   fit.squeeze = std::max(room / width, kMinSqueeze);
   // What the narrowest squeeze cannot fit is drawn smaller as well.
-  if (kMinSqueeze * width > room) fit.size = std::max(room / (kMinSqueeze * width), kMinSize);
+  if (kMinSqueeze * width > room) fit.size = std::max(room / (kMinSqueeze * width), least);
   return fit;
+}
+
+ChartPainter::Fit ChartPainter::fitInCell(int32_t i, float width, float cs, float k) const {
+  const float least = std::min(1.0f, kSmallSize / k);
+  const float room = roomEnd(i) - cs;
+  // One that would have to be smaller still takes what room its row has left.
+  if (room > 0 && room < kMinSqueeze * least * width) return fitInRoom(width, roomEnd(i, true) - cs, least);
+  return fitInRoom(width, room, least);
 }
 
 std::vector<DrawOp> ChartPainter::build() {

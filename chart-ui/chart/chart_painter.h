@@ -109,9 +109,9 @@ struct InkBox {
 std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops);
 
 // The extra space each row needs above it so that what hangs below the row before it
-// (slash basses, comments) clears what stands above its own chords (sections, marks,
-// endings, alternates): 0 for a row with nothing in the way. Comments that the chart
-// moves with an offset are left where it puts them.
+// (slash basses, comments, raised ones too) clears what stands above its own chords
+// (sections, marks, endings, alternates): 0 for a row with nothing in the way. Comments
+// that the chart raises above a row are left where it puts them.
 std::vector<float> rowClearances(const ChartGeometry& geometry, const std::vector<DrawOp>& ops);
 
 // Runs the operations in order.
@@ -132,14 +132,15 @@ ChartLayout layoutChart(const std::vector<core::IRealCell>& cells, float width, 
 class ChartPainter {
  public:
   // How a width is fitted into a room: squeezed sideways down to kMinSqueeze, then
-  // made smaller (both ways, by `size`) down to kMinSize.
+  // made smaller (both ways, by `size`) down to `least`.
   struct Fit {
     float squeeze = 1.0f;
     float size = 1.0f;
   };
   static constexpr float kMinSqueeze = 0.4f;
-  static constexpr float kMinSize = 0.5f;
-  static Fit fitInRoom(float width, float room);
+  // A small cell's chords, as a part of the full size; a crowded chord is made no smaller.
+  static constexpr float kSmallSize = 0.62f;
+  static Fit fitInRoom(float width, float room, float least);
 
   ChartPainter(const ChartGeometry& geometry, ChartTextMeasurer& measurer,
                core::Transposition transposition, ChartColors colors);
@@ -166,7 +167,12 @@ class ChartPainter {
   TextBoxPtr chordText(const std::vector<core::GlyphRun>& runs, float size);
 
   // Where the room of what stands in cell `index` ends: before the next thing of its row.
-  float roomEnd(int32_t index) const;
+  // A `crowded` chord at the row's end may reach up to its cell's closing brace or final
+  // barline.
+  float roomEnd(int32_t index, bool crowded = false) const;
+  // How a chord (or what stands in its place) of natural `width` from `cs` fits its room,
+  // drawn at the size factor `k` of its cell.
+  Fit fitInCell(int32_t index, float width, float cs, float k) const;
   // The bass note of a "W/" form, respelled when the chart is moved ("" when none).
   std::string blankBass(const std::string& token) const;
   // Where a cell's fermata draws, for a content start and chord baseline.
@@ -188,7 +194,7 @@ class ChartPainter {
   // Its time signature; where the chord starts after it, from content start cs.
   float drawTimeSignature(int32_t index, float x, const BandRect& band, float cs);
   void drawFermata(float cs, float yb, float k);
-  void drawEndMark(float x, float rowTop, bool fermata, float cs, float yb, float k);
+  void drawEndMark(float x, float rowTop, bool fermata, bool brace, float cs, float yb, float k);
   void drawAlternate(const core::IRealCell& cell, float cs, const BandRect& band);
   // What stands in the chord's place of a cell with a chord token; the box of a chord drawn.
   std::optional<ChordBox> drawSlot(int32_t index, float cs, float yb, float k);
@@ -196,6 +202,17 @@ class ChartPainter {
   void drawComments(int32_t index, const BandRect& band, float x, std::optional<ChordBox> chordBox);
   void drawMainChord(int32_t index, float cs, float yb, float k);
   void comment(const BandRect& band, const QString& text, int32_t steps, float x);
+  // The ink of what the cell has drawn so far, of the roles `keep` takes.
+  std::vector<QRectF> cellInk(bool (*keep)(OpRole)) const;
+  static bool isDrawn(OpRole role);  // all but barlines
+  static bool isChord(OpRole role);  // the chord, its alternate, or what stands in its place
+  static bool isMark(OpRole role);   // what else is drawn: section, marks, time signature, texts
+  // Where a text set from `left` on `baseline` starts so that it keeps clear of what its
+  // cell has drawn of the roles `keep` takes: moved right past them.
+  float clearOfCell(const TextBoxPtr& box, float left, float baseline, bool (*keep)(OpRole) = isDrawn) const;
+  // The top of a text set at `top` from `left`, moved just above or just below its cell's
+  // chord where it would stand on it, whichever is nearer.
+  float clearOfChord(const TextBoxPtr& box, float left, float top) const;
   void drawVoltas();
   // Squeezes each chord, N.C. and comment further where it would run into a later cell's
   // ink of its row (never below kMinSqueeze).

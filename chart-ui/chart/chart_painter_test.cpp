@@ -347,16 +347,52 @@ class ChartPainterTest : public QObject {
     QCOMPARE(texts.size(), std::size_t(1));
     QVERIFY(texts[0]->bounds.top() >= 0);
     QVERIFY(texts[0]->bounds.top() > raised.geometry.rowTops[1] - 2.1f * raised.geometry.cellW);
-    // A long comment, or N.C., in the last column ends on the chart's right edge.
+    // A long comment, or N.C., in the last column ends on the rows' right end.
     std::string last = "[";
     for (int i = 0; i < 15; ++i) last += "C,";
     Fixture comment(last + "<D.C. al 3rd End.>D]");
-    QVERIFY(find(comment.build(), OpKind::TEXT)[0]->bounds.right() <= 1024.01);
+    QVERIFY(find(comment.build(), OpKind::TEXT)[0]->bounds.right() <= comment.geometry.gridRight() + 0.01);
     Fixture noChord(last + "n]");
-    QVERIFY(find(noChord.build(), OpKind::TEXT)[0]->bounds.right() <= 1024.01);
-    // A two-digit time signature in the first column stops at the left edge.
+    QVERIFY(find(noChord.build(), OpKind::TEXT)[0]->bounds.right() <= noChord.geometry.gridRight() + 0.01);
+    // A two-digit time signature in the first column stops at the side margin.
     Fixture wide("T12[C]");
-    for (const DrawOp* op : find(wide.build(), OpKind::TEXT)) QVERIFY(op->bounds.left() >= 0);
+    for (const DrawOp* op : find(wide.build(), OpKind::TEXT)) QVERIFY(op->bounds.left() >= wide.geometry.margin);
+  }
+
+  // Long texts at the end of a row (a dashed comment, a jump at the last bar) end where
+  // the rows end, the last barline, clear of whatever borders the chart; a short one
+  // keeps its place.
+  void longTextsEndWhereTheRowsEnd_data() {
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("dashes in the last column") << QString::fromStdString(rowEndingWith("<------ 8 bars ------>D")) << true;
+    QTest::newRow("jump in the last bar") << "[C   |C   |C   |D-7 G7<D.S. al Coda> ]" << true;
+    QTest::newRow("room enough") << "[C, , , |C, , , |C, , , |C,<Fine>D, , ]" << false;
+  }
+  void longTextsEndWhereTheRowsEnd() {
+    QFETCH(QString, music);
+    QFETCH(bool, moved);
+    Fixture f(music.toStdString());
+    const auto& ops = f.build();
+    const auto comment = std::find_if(ops.begin(), ops.end(), [](const DrawOp& op) { return op.role == OpRole::COMMENT; });
+    QVERIFY(comment != ops.end());
+    const float right = f.geometry.gridRight();
+    QVERIFY(comment->bounds.right() <= right + 0.01);
+    QVERIFY(right < 1024 - f.geometry.margin - 5);
+    const float x = f.geometry.cellLeft(comment->cell) - 0.08f * f.geometry.cellW;
+    QCOMPARE(comment->v[0] < x, moved);
+    if (moved) QVERIFY(comment->bounds.right() > right - 1);
+  }
+
+  // The grid keeps a margin on both sides: the first column's time signature and the
+  // final barline stay off whatever borders the chart.
+  void sideMargins() {
+    Fixture f("T44[C, , , |D, , , |E, , , |F, , , |C, , , |D, , , |E, , , |F, , , Z");
+    const auto& ops = f.build();
+    const float margin = f.geometry.margin;
+    QCOMPARE(margin, ChartGeometry::SIDE_MARGIN);
+    QVERIFY(inkOf(ops, OpRole::TIME_SIGNATURE).left() >= margin);
+    QVERIFY(inkOf(ops, OpRole::BARLINE).right() <= 1024 - margin - 5);
   }
 
   void twoBarRepeatGlyph() {
@@ -475,7 +511,7 @@ class ChartPainterTest : public QObject {
     const auto chords = find(f.build(), OpKind::CHORD);
     QCOMPARE(chords.size(), std::size_t(1));
     const auto texts = find(*chords[0]->children, OpKind::GLYPH_TEXT);
-    const float q = 0.52f * 0.86f * f.geometry.cellW / rememberChartFonts().chordCapEm;
+    const float q = 0.52f * (0.86f * f.geometry.cellW) / rememberChartFonts().chordCapEm;
     const TextBoxPtr expected = f.measurer.layout(ChartFont::CHORD, custom, q);
     QVERIFY(std::any_of(texts.begin(), texts.end(), [&](const DrawOp* t) { return t->text == expected; }));
     // An empty text ("G**") shows no quality.
@@ -497,6 +533,9 @@ class ChartPainterTest : public QObject {
     QTest::newRow("comment over a section")
         << QString::fromStdString("[<A Solos:>C" + fill.substr(0, fill.size() - 1) + "]*BC" + fill)
         << int(OpRole::COMMENT) << int(OpRole::SECTION);
+    QTest::newRow("lowered comment over an ending")
+        << QString::fromStdString("[<*18Stu>F#^" + fill.substr(0, fill.size() - 1) + "]N1G" + fill)
+        << int(OpRole::RAISED_COMMENT) << int(OpRole::ENDING);
   }
   void rowsMoveApartForWhatHangsBelow() {
     QFETCH(QString, music);
@@ -568,6 +607,137 @@ class ChartPainterTest : public QObject {
     // Alone, END stays at the cell's start.
     Fixture alone("[C, , , |UEb, , , Z");
     QCOMPARE(find(alone.build(), OpKind::TEXT)[0]->v[0], alone.geometry.cellLeft(4) + 0.1f * alone.geometry.cellW);
+  }
+
+  // A comment keeps clear of what its own cell draws: raised above the band it moves
+  // right past the cell's section box, segno, coda or time signature, at the height its
+  // offset gives; below the band it moves past the chord's slash bass. Without the mark
+  // it stands where it always did.
+  void aCommentKeepsClearOfItsCellsMarks_data() {
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QString>("bare");  // the same without the mark
+    QTest::addColumn<int>("mark");      // OpRole
+    QTest::newRow("coda") << "[Q<*69     Ending>D-7, , , ]" << "[<*69     Ending>D-7, , , ]" << int(OpRole::MARK);
+    QTest::newRow("section") << "[*A<*69 Solos:>C, , , ]" << "[<*69 Solos:>C, , , ]" << int(OpRole::SECTION);
+    QTest::newRow("section and segno") << "[*AS<*66Intro>C, , , ]" << "[<*66Intro>C, , , ]" << int(OpRole::MARK);
+    QTest::newRow("time signature") << "[C, , , |T34<*66 Open>D, , ]" << "[C, , , |<*66 Open>D, , ]"
+                                    << int(OpRole::TIME_SIGNATURE);
+    QTest::newRow("slash bass") << "[<Fine>C7/E, , , ]" << "[<Fine>C7, , , ]" << int(OpRole::CHORD);
+  }
+  void aCommentKeepsClearOfItsCellsMarks() {
+    QFETCH(QString, music);
+    QFETCH(QString, bare);
+    QFETCH(int, mark);
+    Fixture f(music.toStdString());
+    const auto& ops = f.build();
+    Fixture plain(bare.toStdString());
+    const auto& plainOps = plain.build();
+    auto commentOf = [](const std::vector<DrawOp>& list) {
+      return std::find_if(list.begin(), list.end(), [](const DrawOp& op) {
+        return op.role == OpRole::COMMENT || op.role == OpRole::RAISED_COMMENT;
+      });
+    };
+    const auto comment = commentOf(ops);
+    const auto plainComment = commentOf(plainOps);
+    QVERIFY(comment != ops.end() && plainComment != plainOps.end());
+    QVERIFY(!overlap(ops, comment->role, OpRole(mark), true));
+    QVERIFY(!overlap(ops, comment->role, OpRole::SECTION, true));
+    QCOMPARE(comment->v[1], plainComment->v[1]);  // at the height it was given
+    QVERIFY(comment->v[0] > plainComment->v[0]);
+    QCOMPARE(plainComment->v[0], plain.geometry.cellLeft(plainComment->cell) - 0.08f * plain.geometry.cellW);
+  }
+
+  // A comment raised onto its own cell's chord stands just above or just below it,
+  // whichever is nearer, in its own cell; raised where no chord is, it keeps its height.
+  void aRaisedCommentKeepsOffItsChord_data() {
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QString>("alone");  // the comment without the chord
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("lowered");
+    QTest::newRow("into the quality") << "[<*18Stu>F#^, , , ]" << "[<*18Stu> , , , ]" << 18 << true;
+    QTest::newRow("across the root") << "[<*33Vwx>Gb-, , , ]" << "[<*33Vwx> , , , ]" << 33 << true;
+    QTest::newRow("onto a raised flat") << "[<*57Yxz>Gb*m*, , , ]" << "[<*57Yxz> , , , ]" << 57 << false;
+  }
+  void aRaisedCommentKeepsOffItsChord() {
+    QFETCH(QString, music);
+    QFETCH(QString, alone);
+    QFETCH(int, steps);
+    QFETCH(bool, lowered);
+    Fixture f(music.toStdString());
+    const auto& ops = f.build();
+    QVERIFY(!overlap(ops, OpRole::RAISED_COMMENT, OpRole::CHORD, true));
+    const QRectF comment = inkOf(ops, OpRole::RAISED_COMMENT);
+    const QRectF chord = inkOf(ops, OpRole::CHORD);
+    QVERIFY(!comment.isEmpty());
+    QCOMPARE(comment.top() > chord.bottom(), lowered);
+    QCOMPARE(comment.bottom() < chord.top(), !lowered);
+    const float u = f.geometry.cellW;
+    QCOMPARE(find(ops, OpKind::TEXT).back()->v[0], f.geometry.cellLeft(0) - 0.08f * u);
+    // Where no chord is, the offset alone decides.
+    Fixture bare(alone.toStdString());
+    Fixture level("[<" + alone.toStdString().substr(5));
+    const float raised = find(bare.build(), OpKind::TEXT).back()->v[1];
+    const float unraised = find(level.build(), OpKind::TEXT).back()->v[1];
+    QVERIFY(qAbs(unraised - raised - steps * 0.027f * u) < 1e-3f);
+  }
+
+  // END keeps off the tip of its cell's closing repeat brace and off its cell's coda.
+  void theEndMarkKeepsOffItsCellsMarks_data() {
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<int>("mark");  // OpRole
+    QTest::newRow("closing brace") << "{C, , ,U }" << int(OpRole::BARLINE);
+    QTest::newRow("coda") << "[C, , , |UQD, , , Z" << int(OpRole::MARK);
+  }
+  void theEndMarkKeepsOffItsCellsMarks() {
+    QFETCH(QString, music);
+    QFETCH(int, mark);
+    Fixture f(music.toStdString());
+    const auto& ops = f.build();
+    const QRectF end = inkOf(ops, OpRole::END_MARK);
+    QVERIFY(!end.isEmpty());
+    QVERIFY(!overlap(ops, OpRole::END_MARK, OpRole(mark), true));
+    // It stays at its cell, moved no more than it must.
+    const auto op = std::find_if(ops.begin(), ops.end(), [](const DrawOp& o) { return o.role == OpRole::END_MARK; });
+    QVERIFY(end.left() > f.geometry.cellLeft(op->cell) - 0.1f * f.geometry.cellW);
+  }
+
+  // How a width fits a room: squeezed down to 0.4, then smaller both ways, but never
+  // below the least size given (a small chord's size, or no smaller for a small chord).
+  void fitInRoom_data() {
+    QTest::addColumn<float>("room");
+    QTest::addColumn<float>("least");
+    QTest::addColumn<float>("squeeze");
+    QTest::addColumn<float>("size");
+    QTest::newRow("fits") << 12.0f << 0.62f << 1.0f << 1.0f;
+    QTest::newRow("squeezed") << 6.0f << 0.62f << 0.6f << 1.0f;
+    QTest::newRow("smaller too") << 3.0f << 0.62f << 0.4f << 0.75f;
+    QTest::newRow("no smaller than a small chord") << 1.0f << 0.62f << 0.4f << 0.62f;
+    QTest::newRow("a small chord no smaller") << 3.0f << 1.0f << 0.4f << 1.0f;
+    QTest::newRow("no room to fit") << 0.0f << 0.62f << 1.0f << 1.0f;
+  }
+  void fitInRoom() {
+    QFETCH(float, room);
+    QFETCH(float, least);
+    QFETCH(float, squeeze);
+    QFETCH(float, size);
+    const ChartPainter::Fit fit = ChartPainter::fitInRoom(10.0f, room, least);
+    QCOMPARE(fit.squeeze, squeeze);
+    QCOMPARE(fit.size, size);
+  }
+
+  // A crowded small chord at the end of its row (Strange Times) keeps the small size and
+  // takes the room its cell has up to the closing brace, clear of the brace.
+  void aCrowdedChordKeepsTheSmallSize() {
+    Fixture f("{T54sD-7,A7,D7,G7,C^7|D7,G7,W/A,C^7,p,p|p, , ,G7,C^7}");
+    const auto& ops = f.build();
+    const auto chords = find(ops, OpKind::CHORD);
+    const DrawOp* last = chords.back();
+    QCOMPARE(last->cell, 15);
+    const float small = 0.86f * f.geometry.cellW * ChartPainter::kSmallSize / rememberChartFonts().chordCapEm;
+    QCOMPARE(float(find(*last->children, OpKind::GLYPH_TEXT)[0]->text->runs[0].rawFont().pixelSize()), small);
+    QVERIFY(last->v[0] > 0.5f);
+    QVERIFY(!overlap(ops, OpRole::CHORD, OpRole::BARLINE, true));
+    QVERIFY(last->bounds.right() < f.geometry.cellLeft(15) + 0.8f * f.geometry.cellW);
   }
 
   // A time signature in the first column keeps clear of the brace after it; inside a row

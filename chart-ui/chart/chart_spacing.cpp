@@ -32,6 +32,25 @@ std::vector<InkBox> inkBoxes(const std::vector<DrawOp>& ops) {
       out.push_back({textBounds(*op.text, v[5], v[6]), op.cell, op.role, op.kind});
       continue;
     }
+    if (op.kind == OpKind::BRACE) {
+      // The brace's strokes, its slanted tips in a few segments, and its two dots: its
+      // bounds would cover the whole corner between its tips.
+      const QPainterPath& path = *op.path;
+      const float* v = op.v;
+      for (int i = 1; i < path.elementCount(); ++i) {
+        const QPointF a = path.elementAt(i - 1);
+        const QPointF b = path.elementAt(i);
+        const int segments = a.x() == b.x() ? 1 : 4;
+        for (int p = 0; p < segments; ++p) {
+          const QRectF segment = QRectF(a + (b - a) * p / segments, a + (b - a) * (p + 1) / segments).normalized();
+          out.push_back({segment.adjusted(-v[5] / 2, -v[5] / 2, v[5] / 2, v[5] / 2), op.cell, op.role, op.kind});
+        }
+      }
+      for (const float dy : {-v[7], v[7]}) {
+        out.push_back({QRectF(v[4] - v[6], v[2] + dy - v[6], 2 * v[6], 2 * v[6]), op.cell, op.role, op.kind});
+      }
+      continue;
+    }
     if (op.kind != OpKind::CHORD) {
       if (!op.bounds.isEmpty()) {
         out.push_back({op.bounds, op.cell, op.role, op.kind, op.kind == OpKind::TEXT ? op.v[2] : 1.0f});
@@ -58,14 +77,14 @@ std::vector<float> rowClearances(const ChartGeometry& g, const std::vector<DrawO
   std::vector<std::vector<QRectF>> hanging(rows);
   std::vector<std::vector<QRectF>> standing(rows);
   for (const InkBox& ink : inkBoxes(ops)) {
-    if (ink.cell < 0 || ink.cell >= g.count || ink.role == OpRole::BARLINE ||
-        ink.role == OpRole::RAISED_COMMENT || ink.role == OpRole::ALTERATION) {
+    if (ink.cell < 0 || ink.cell >= g.count || ink.role == OpRole::BARLINE || ink.role == OpRole::ALTERATION) {
       continue;
     }
     const std::size_t row = static_cast<std::size_t>(ink.cell / g.columns);
     const BandRect band = g.cellBand(ink.cell);
     if (ink.box.bottom() > band.bottom) hanging[row].push_back(ink.box);
-    if (ink.box.top() < band.top) standing[row].push_back(ink.box);
+    // A comment raised above its row stands where its offset puts it.
+    if (ink.box.top() < band.top && ink.role != OpRole::RAISED_COMMENT) standing[row].push_back(ink.box);
   }
   const float clear = 0.05f * g.cellW;
   for (std::size_t r = 1; r < rows; ++r) {
