@@ -109,7 +109,8 @@ void killAll(const QString& exe) {
 // The chart area: right of the sidebar, left of the player panel.
 QRect chartArea(const Geometry& w) { return {w.x + 260, w.y + 70, w.width - 260 - 290, w.height - 80}; }
 
-// The share in per mille of `area`'s pixels that differ between two looks.
+// The share in per mille of `area`'s pixels that differ between two looks. Another
+// chart of the same chords changes a few per mille: its title, and the bars it adds.
 int changed(const QImage& a, const QImage& b, const QRect& area) {
   int n = 0, all = 0;
   for (int y = area.top(); y <= area.bottom(); y += 2) {
@@ -260,7 +261,7 @@ class DesktopTest : public QObject {
     QImage before = x.screen().grab();
     const Run second = run(QStringLiteral("xdg-open"), {linkTitled("Clicked Second")}, env, 60000, dir.path());
     QVERIFY2(second.code == 0, qPrintable(said(second)));
-    QVERIFY2(within(30000, [&] { return changed(before, x.screen().grab(), chartArea(w)) > 20; }),
+    QVERIFY2(within(30000, [&] { return changed(before, x.screen().grab(), chartArea(w)) > 5; }),
              "the second link's chart did not show");
     QCOMPARE(running(exe_).size(), std::size_t(1));
 
@@ -274,7 +275,7 @@ class DesktopTest : public QObject {
     before = x.screen().grab();
     const Run third = run(QStringLiteral("pindrake"), {QUrl::fromLocalFile(file).toString()}, env, 60000, dir.path());
     QVERIFY2(third.code == 0, qPrintable(said(third)));
-    QVERIFY2(within(30000, [&] { return changed(before, x.screen().grab(), chartArea(w)) > 20; }),
+    QVERIFY2(within(30000, [&] { return changed(before, x.screen().grab(), chartArea(w)) > 5; }),
              "the file's chart did not show");
     QVERIFY2(within(10000, [&] { return sidebarLines(x.screen().grab(), w) == linesBefore + 2; }),
              qPrintable(QStringLiteral("the sidebar shows %1 lines, not %2 + 2")
@@ -303,7 +304,7 @@ class DesktopTest : public QObject {
     before = x.screen().grab();
     const Run handed = run(QStringLiteral("pindrake"), {linkTitled("Handed After The Kill", 24)}, env, 60000, dir.path());
     QVERIFY2(handed.code == 0, qPrintable(said(handed)));
-    QVERIFY2(within(30000, [&] { return changed(before, x.screen().grab(), chartArea(w)) > 20; }),
+    QVERIFY2(within(30000, [&] { return changed(before, x.screen().grab(), chartArea(w)) > 5; }),
              "the handed link's chart did not show");
     QCOMPARE(running(exe_).size(), std::size_t(1));
     QVERIFY(within(10000, [&] { return songsTitled(library, "Handed After The Kill") == 1; }));

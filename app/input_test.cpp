@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -123,10 +124,14 @@ class InputTest : public QObject {
     x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {QString::fromStdString(blues)}, log);
     const Geometry w = x.window();
     QVERIFY2(w.width > 0, qPrintable(x.xState()));
-    const QString said = QStringLiteral("The songs could not be added to the song library: database or disk is full");
-    QVERIFY2(within(30000, [&] { return fileText(log).contains(said); }), qPrintable(fileText(log)));
+    // SQLite reports a full disk as one or the other, by where the write ran out of room.
+    const QRegularExpression said(QStringLiteral(
+        "The songs could not be added to the song library: (database or disk is full|disk I/O error)"));
+    QVERIFY2(within(30000, [&] { return said.match(fileText(log)).hasMatch(); }), qPrintable(fileText(log)));
     QVERIFY(within(20000, [&] { return messageShown(x.screen().grab(), w); }));
     endChild(program);
+    // Read with room again: a reader of the library needs its shared-memory file.
+    QVERIFY(QFile::remove(data + QStringLiteral("/filler")));
     SQLite::Database db((data + QStringLiteral("/Pindrake/library.db")).toStdString(), SQLite::OPEN_READONLY);
     SQLite::Statement count(db, "SELECT count(*) FROM song");
     QVERIFY(count.executeStep());
