@@ -460,7 +460,7 @@ class ChartScreenModelTest : public QObject {
     await(rig.store->upsert({original}));
     rig.player.load(original);
     rig.model.toggleEditor();
-    rig.model.editor()->setTitle(QStringLiteral("a===b"));
+    rig.model.editor()->setKey(QStringLiteral("H"));  // no note name: no link holds it
     rig.model.toggleEditor();
     QVERIFY(rig.model.confirmDiscard());
     rig.model.saveAndClose();

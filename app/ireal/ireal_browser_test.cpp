@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/ireal/ireal_browser_model.h"
+#include "core/chart/ireal.h"
 #include "testing/app/ireal_fixture.h"
 #include "testing/app/library_fixtures.h"
 #include "testing/app/spy_store.h"
@@ -253,6 +254,37 @@ class IRealBrowserTest : public QObject {
     add(2, 1, "Solar", "Davis Miles", std::nullopt, "C-", "[T44C-^7 |G-7 C7 |x Z");
     add(3, std::nullopt, "Bluesette", std::nullopt, std::nullopt, "Bb", "[T34Bb^7 |A-7 D7 |x Z");
     add(4, std::nullopt, "Empty", std::nullopt, "Waltz", "F", std::nullopt);
+    home_->close();
+    const ReaderEnvironment env = home_->env(true);
+    return [env] { return readIRealLibrary(env); };
+  }
+
+  // iReal Pro with "Physics" holding "E=MC2" by "Smith=Jones" and "A=B=C" in the
+  // style "Bossa=Nova", and "Broken" in no playlist, whose key holds "=".
+  IRealBrowserModel::Reader equalsReader() {
+    home_ = std::make_unique<IRealHome>();
+    home_->create();
+    home_->addPlaylist(1, "Physics", 0);
+    SongRow e;
+    e.pk = 1;
+    e.playlist = 1;
+    e.sortIndex = 1;
+    e.title = "E=MC2";
+    e.composer = "Smith=Jones";
+    home_->addSong(e);
+    SongRow abc;
+    abc.pk = 2;
+    abc.playlist = 1;
+    abc.sortIndex = 2;
+    abc.title = "A=B=C";
+    abc.composer = "Lee Ann";
+    abc.style = "Bossa=Nova";
+    home_->addSong(abc);
+    SongRow broken;
+    broken.pk = 3;
+    broken.title = "Broken";
+    broken.key = "C=";
+    home_->addSong(broken);
     home_->close();
     const ReaderEnvironment env = home_->env(true);
     return [env] { return readIRealLibrary(env); };
@@ -566,6 +598,42 @@ class IRealBrowserTest : public QObject {
     QVERIFY(waitUntil([&] { return s.status("importAll").contains("already"); }));
     QCOMPARE(s.status("importAll"),
              QStringLiteral("Added 0 songs (3 already in your library, 1 unreadable), 2 playlists."));
+  }
+
+  // A link separates its fields with "=": such titles, composers and styles are
+  // written with U+FF1D in its place, and the songs are added, not unreadable. A key
+  // holding "=" reads back as no key, so that song stays out.
+  void songsWithEqualsInTheirTitleComposerOrStyleAreImported() {
+    BrowserScreen s(store_.get(), equalsReader());
+    QVERIFY(waitUntil([&] { return s.item("libraryContent"); }));
+    s.clickImport("importAll");
+    QVERIFY(waitUntil([&] { return s.status("importAll").startsWith("Added"); }));
+    QCOMPARE(s.status("importAll"), QStringLiteral("Added 2 songs (1 unreadable), 1 playlist."));
+    auto songs = store_->songs();
+    QVERIFY(waitUntil([&] { return songs->hasValue(); }));
+    QCOMPARE(library::testing::titles(songs->value()),
+             (std::vector<std::string>{"A\uFF1DB\uFF1DC", "E\uFF1DMC2"}));
+    for (const library::SongPtr& song : songs->value()) {
+      // Each link reads back as the row the library lists.
+      const auto back = core::IReal::parsePlaylist(song->url);
+      QCOMPARE(back.size(), std::size_t(1));
+      QVERIFY(*library::songRowOf(back[0]) == *song);
+    }
+    QCOMPARE(songs->value()[0]->composer, std::optional<std::string>("Ann Lee"));
+    QCOMPARE(songs->value()[0]->style, std::optional<std::string>("Bossa\uFF1DNova"));
+    QCOMPARE(songs->value()[1]->composer, std::optional<std::string>("Smith\uFF1DJones"));
+    auto playlists = store_->playlists();
+    QVERIFY(waitUntil([&] { return playlists->hasValue(); }));
+    QCOMPARE(playlists->value().size(), std::size_t(1));
+    auto members = store_->songsIn(playlists->value()[0].id);
+    QVERIFY(waitUntil([&] { return members->hasValue(); }));
+    QCOMPARE(library::testing::titles(members->value()),
+             (std::vector<std::string>{"E\uFF1DMC2", "A\uFF1DB\uFF1DC"}));
+    // Imported again, both are found in the library.
+    s.clickImport("importAll");
+    QVERIFY(waitUntil([&] { return s.status("importAll").contains("already"); }));
+    QCOMPARE(s.status("importAll"),
+             QStringLiteral("Added 0 songs (2 already in your library, 1 unreadable), 1 playlist."));
   }
 
   void importAllOfAnEmptyLibraryIsDone() {

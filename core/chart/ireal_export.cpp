@@ -50,19 +50,10 @@ bool holdsLineBreak(std::string_view s) {
   return false;
 }
 
-// The reader splits a link's fields at "=", after it has decoded the link, so no
-// text of a chart can hold one; a comment ends at the first ">" and at a line end.
+// The reader splits a link's fields at "=", after it has decoded the link, so the
+// music text cannot hold one (the free-text fields write a stand-in); a comment
+// ends at the first ">" and at a line end.
 void checkWritable(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
-  auto field = [](std::string_view name, const std::optional<std::string>& value) {
-    if (value && value->find('=') != std::string::npos) {
-      throw ChartNotWritable("The " + std::string(name) +
-                             " cannot hold \"=\": an iReal link separates its fields with it.");
-    }
-  };
-  field("title", meta.title);
-  field("composer", meta.composer);
-  field("style", meta.style);
-  field("comp style", meta.compStyle);
   if (!IReal::normalizeNote(meta.key)) {
     throw ChartNotWritable("The key \"" + meta.key + "\" is no note name.");
   }
@@ -94,9 +85,17 @@ std::optional<int32_t> zeroAsNone(std::optional<int32_t> v) {
   return v == 0 ? std::nullopt : v;
 }
 
+std::optional<std::string> optionalFieldText(const std::optional<std::string>& v) {
+  return v ? std::optional(IRealExport::fieldText(*v)) : std::nullopt;
+}
+
 // The chart a link written from `meta` and `cells` must read back to.
 ChartMeta writtenMeta(const ChartMeta& meta, const std::vector<IRealCell>& cells) {
   ChartMeta m = meta;
+  m.title = IRealExport::fieldText(m.title);
+  m.composer = optionalFieldText(m.composer);
+  m.style = optionalFieldText(m.style);
+  m.compStyle = optionalFieldText(m.compStyle);
   if (m.title.empty()) m.title = "Untitled";
   if (!m.composer || m.composer->empty()) {
     m.composer = "Unknown";
@@ -142,6 +141,19 @@ std::optional<std::string_view> firstDifference(const ChartMeta& want, const Cha
 
 }  // namespace
 
+std::string IRealExport::fieldText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '=') {
+      out.append(EQUALS_STAND_IN);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::string IRealExport::musicString(const std::vector<IRealCell>& cells) {
   TokenJoiner joiner;
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -172,18 +184,18 @@ std::string IRealExport::url(const ChartMeta& meta, const std::vector<IRealCell>
   std::string music(IReal::MUSIC_PREFIX);
   music.append(IReal::scrambleChunks(musicString(cells)));
 
+  const auto field = [](std::string_view text) { return UriCodec::encode(fieldText(text)); };
   std::string out = "irealb://";
-  out.append(UriCodec::encode(meta.title.empty() ? "Untitled" : meta.title)).push_back('=');
-  out.append(UriCodec::encode(IReal::swapComposerName(hasComposer ? *meta.composer : "Unknown")))
-      .push_back('=');
+  out.append(field(meta.title.empty() ? "Untitled" : meta.title)).push_back('=');
+  out.append(field(IReal::swapComposerName(hasComposer ? *meta.composer : "Unknown"))).push_back('=');
   out.push_back('=');
-  out.append(UriCodec::encode(hasStyle ? *meta.style : "Medium Swing")).push_back('=');
+  out.append(field(hasStyle ? *meta.style : "Medium Swing")).push_back('=');
   out.append(UriCodec::encode(meta.key));
   if (meta.minor) out.push_back('-');
   out.push_back('=');
   out.append(intText(meta.transpose, "")).push_back('=');
   out.append(UriCodec::encode(music)).push_back('=');
-  if (meta.compStyle) out.append(UriCodec::encode(*meta.compStyle));
+  if (meta.compStyle) out.append(field(*meta.compStyle));
   out.push_back('=');
   out.append(meta.tempo && *meta.tempo != 0 ? std::to_string(*meta.tempo) : "0").push_back('=');
   out.append(intText(meta.repeats, "0"));
@@ -212,29 +224,27 @@ IRealChart IRealExport::save(const ChartMeta& meta, const std::vector<IRealCell>
 
 std::optional<IRealChart> IRealSongEntry::toChart() const {
   if (text::trim(music).empty()) return std::nullopt;
-  // A link splits its fields at "=": a field holding one would give a link that reads
-  // back as another chart, or none, and the song would be lost from the library.
+  // A link splits its fields at "=": the free-text fields take the stand-in, and a key
+  // or music holding one (which no stand-in would read back as) gives no chart.
   const auto holdsEquals = [](std::string_view v) { return v.find('=') != std::string_view::npos; };
-  const auto optionalHoldsEquals = [&](const std::optional<std::string>& v) {
-    return v && holdsEquals(*v);
-  };
-  if (holdsEquals(title) || holdsEquals(key) || holdsEquals(music) || optionalHoldsEquals(composer) ||
-      optionalHoldsEquals(style) || optionalHoldsEquals(compStyle)) {
-    return std::nullopt;
-  }
+  if (holdsEquals(key) || holdsEquals(music)) return std::nullopt;
+  const std::string linkTitle = IRealExport::fieldText(title);
+  const std::optional<std::string> linkComposer = optionalFieldText(composer);
+  const std::optional<std::string> linkStyle = optionalFieldText(style);
+  const std::optional<std::string> linkCompStyle = optionalFieldText(compStyle);
   auto orDash = [](const std::optional<std::string>& v) {
     return v && !v->empty() ? *v : std::string("-");
   };
   auto number = [](std::optional<int32_t> v) { return std::to_string(v.value_or(0)); };
-  std::string joined = title;
-  for (const std::string& field : {orDash(composer), orDash(style), key, number(transpose), music,
-                                   orDash(compStyle), number(tempo), number(repeats)}) {
+  std::string joined = linkTitle;
+  for (const std::string& field : {orDash(linkComposer), orDash(linkStyle), key, number(transpose),
+                                   music, orDash(linkCompStyle), number(tempo), number(repeats)}) {
     joined.push_back('=');
     joined.append(field);
   }
   try {
-    IRealChart chart = IReal::chartFromFields(title, composer, style, key, transpose, music,
-                                              compStyle, tempo, repeats,
+    IRealChart chart = IReal::chartFromFields(linkTitle, linkComposer, linkStyle, key, transpose,
+                                              music, linkCompStyle, tempo, repeats,
                                               "irealb://" + UriCodec::encode(joined));
     if (chart.cells.empty()) return std::nullopt;
     return chart;

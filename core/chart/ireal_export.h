@@ -22,15 +22,23 @@ class ReadBackFailed : public std::logic_error {
       "IRealExport.url produced a URL IReal.parse could not read back";
 };
 
-// A chart holds text that an iReal link cannot carry ("=" in a field, ">" in a
-// comment), or a field that does not read back as it was written. The message
-// names the field.
+// A chart holds text that an iReal link cannot carry (a key that is no note name,
+// ">" or "=" in a comment), or a field that does not read back as it was written.
+// The message names the field.
 class ChartNotWritable : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
 
 struct IRealExport {
+  // The reader splits a song record at every "=", so the title, composer, style and
+  // comp style are written with U+FF1D FULLWIDTH EQUALS SIGN in its place, and read
+  // back with it.
+  static constexpr std::string_view EQUALS_STAND_IN = "\uFF1D";
+
+  // `text` as a free-text field of a link holds it: each "=" as EQUALS_STAND_IN.
+  static std::string fieldText(std::string_view text);
+
   // The cells as plain music text, tokens joined with ","; never fails. Reading it
   // back with IReal::parseCells restores the cells, closing ")" barlines included
   // where the next cell opens one.
@@ -39,7 +47,8 @@ struct IRealExport {
   // "irealb://" + title, composer (family name first), "", style, key ("-" when
   // minor), transpose, scrambled music, comp style, tempo, repeats, joined by "=".
   // Missing title, composer and style are written "Untitled", "Unknown",
-  // "Medium Swing". Throws ChartNotWritable when a text cannot be carried.
+  // "Medium Swing"; the free-text fields as fieldText gives them. Throws
+  // ChartNotWritable when a text cannot be carried.
   static std::string url(const ChartMeta& meta, const std::vector<IRealCell>& cells);
 
   // The first chart that `link` reads back to; throws ReadBackFailed when none.
@@ -48,7 +57,8 @@ struct IRealExport {
   // The save check: writes the chart as a link, reads it back and returns the chart
   // read back, which is the chart to store. It must equal the edit but for the
   // defaults the writer puts in (title, composer, style; 0 as no tempo, transpose or
-  // repeat count; the meter of the first time-signature mark). Throws
+  // repeat count; the meter of the first time-signature mark) and the stand-in for
+  // "=" in the free-text fields. Throws
   // ChartNotWritable naming the first field that does not, or ReadBackFailed.
   static IRealChart save(const ChartMeta& meta, const std::vector<IRealCell>& cells);
 };

@@ -134,21 +134,17 @@ TEST(Url, RefusesTextsALinkCannotCarry) {
     const char* message;
   };
   const Case cases[] = {
-      {"comp style", [](ChartMeta& m, auto&) { m.compStyle = "Jazz=Swing"; },
-       "The comp style cannot hold \"=\": an iReal link separates its fields with it."},
-      {"title", [](ChartMeta& m, auto&) { m.title = "a===b"; },
-       "The title cannot hold \"=\": an iReal link separates its fields with it."},
-      {"composer", [](ChartMeta& m, auto&) { m.composer = "A=B"; },
-       "The composer cannot hold \"=\": an iReal link separates its fields with it."},
-      {"style", [](ChartMeta& m, auto&) { m.style = "Bossa=Nova"; },
-       "The style cannot hold \"=\": an iReal link separates its fields with it."},
       {"key", [](ChartMeta& m, auto&) { m.key = "H"; }, "The key \"H\" is no note name."},
+      // No stand-in for "=" would read back as a key.
+      {"key with =", [](ChartMeta& m, auto&) { m.key = "C="; }, "The key \"C=\" is no note name."},
       {"comment with >", [](auto&, std::vector<IRealCell>& c) { c[1].setComments({"a>b"}); },
        "The comment of cell 2 cannot hold \">\": it ends a comment."},
       {"comment with a line break", [](auto&, std::vector<IRealCell>& c) { c[0].setComments({"a\nb"}); },
        "The comment of cell 1 cannot hold a line break."},
       {"comment with =", [](auto&, std::vector<IRealCell>& c) { c[0].setComments({"x=y"}); },
        "The text of cell 1 cannot hold \"=\": an iReal link separates its fields with it."},
+      {"chord with =", [](auto&, std::vector<IRealCell>& c) { c[1].setChord("D=7"); },
+       "The text of cell 2 cannot hold \"=\": an iReal link separates its fields with it."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +157,53 @@ TEST(Url, RefusesTextsALinkCannotCarry) {
     } catch (const ChartNotWritable& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
+  }
+}
+
+// "=" separates a record's fields; the free-text fields write U+FF1D in its place.
+TEST(Url, FreeTextFieldsWriteEqualsAsTheFullwidthSign) {
+  struct Case {
+    const char* name;
+    std::function<void(ChartMeta&)> change;
+    std::function<std::optional<std::string>(const ChartMeta&)> field;
+    const char* readBack;
+  };
+  const auto title = [](const ChartMeta& m) { return std::optional(m.title); };
+  const auto composer = [](const ChartMeta& m) { return m.composer; };
+  const Case cases[] = {
+      {"title", [](ChartMeta& m) { m.title = "E=MC2"; }, title, "E\uFF1DMC2"},
+      {"title of signs only", [](ChartMeta& m) { m.title = "="; }, title, "\uFF1D"},
+      {"title holding the song separator", [](ChartMeta& m) { m.title = "a===b"; }, title,
+       "a\uFF1D\uFF1D\uFF1Db"},
+      {"title with a sign at each end", [](ChartMeta& m) { m.title = "=Intro="; }, title,
+       "\uFF1DIntro\uFF1D"},
+      {"one-word composer", [](ChartMeta& m) { m.composer = "Smith=Jones"; }, composer,
+       "Smith\uFF1DJones"},
+      {"two-word composer", [](ChartMeta& m) { m.composer = "Ann=Marie Lee"; }, composer,
+       "Ann\uFF1DMarie Lee"},
+      {"style", [](ChartMeta& m) { m.style = "Bossa=Nova"; },
+       [](const ChartMeta& m) { return m.style; }, "Bossa\uFF1DNova"},
+      {"comp style", [](ChartMeta& m) { m.compStyle = "Jazz=Swing"; },
+       [](const ChartMeta& m) { return m.compStyle; }, "Jazz\uFF1DSwing"},
+  };
+  const std::vector<IRealCell> cells = IReal::parseCells("[C^7 |F7 Z");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartMeta m = meta();
+    m.tempo = 132;
+    m.repeats = 3;
+    c.change(m);
+    const std::string link = IRealExport::url(m, cells);
+    // The record keeps its ten fields, so every other field reads back in its place.
+    EXPECT_EQ(fields(link).size(), 10u);
+    EXPECT_NE(link.find("%EF%BC%9D"), std::string::npos);
+    const IRealChart back = IRealExport::readBack(link);
+    EXPECT_EQ(c.field(back.meta), c.readBack);
+    EXPECT_EQ(back.meta.key, "F");
+    EXPECT_EQ(back.meta.tempo, 132);
+    EXPECT_EQ(back.meta.repeats, 3);
+    EXPECT_EQ(back.cells, cells);
+    EXPECT_EQ(IRealExport::fieldText(c.field(m).value()), c.readBack);
   }
 }
 
@@ -193,6 +236,25 @@ TEST(Save, KeepsEveryWrittenField) {
   const IRealChart saved = IRealExport::save(m, cells);
   EXPECT_EQ(saved.meta, m);
   EXPECT_EQ(saved.cells, cells);
+}
+
+TEST(Save, GivesTheChartWithTheStandInForEquals) {
+  ChartMeta m = meta();
+  m.title = "E=MC2";
+  m.composer = "Smith=Jones";
+  m.style = "Bossa=Nova";
+  const std::vector<IRealCell> cells = IReal::parseCells("[C^7 |F7 Z");
+  const IRealChart saved = IRealExport::save(m, cells);
+  ChartMeta want = m;
+  want.title = "E\uFF1DMC2";
+  want.composer = "Smith\uFF1DJones";
+  want.style = "Bossa\uFF1DNova";
+  want.tempo.reset();  // 0 reads back as none
+  EXPECT_EQ(saved.meta, want);
+  EXPECT_EQ(saved.cells, cells);
+  // Saved again, the chart read back writes the very same link.
+  EXPECT_EQ(IRealExport::save(saved.meta, saved.cells).url, saved.url);
+  EXPECT_EQ(IRealExport::url(saved.meta, saved.cells), IRealExport::url(m, cells));
 }
 
 TEST(Save, RefusesCellsThatDoNotReadBackAsWritten) {
@@ -244,15 +306,49 @@ TEST(SongEntryToChart, BuildsANinePieceLink) {
   EXPECT_EQ(back[0].cells, chart->cells);
 }
 
-TEST(SongEntryToChart, AFieldHoldingEqualsGivesNoChart) {
-  // Its link would read back as another chart: the fields after it would shift.
+TEST(SongEntryToChart, FreeTextFieldsHoldingEqualsTakeTheStandIn) {
+  const IRealSongEntry plain{"1", "T", "Ann Lee", "Swing", "C", std::nullopt,
+                             0,   std::nullopt, "[C7 |F7 ]", "Jazz-Medium Swing", 160, 2};
+  struct Case {
+    const char* name;
+    void (*change)(IRealSongEntry&);
+    void (*want)(ChartMeta&);
+  };
+  const Case cases[] = {
+      {"title", [](IRealSongEntry& e) { e.title = "E=MC2"; },
+       [](ChartMeta& m) { m.title = "E\uFF1DMC2"; }},
+      {"composer", [](IRealSongEntry& e) { e.composer = "Smith=Jones"; },
+       [](ChartMeta& m) { m.composer = "Smith\uFF1DJones"; }},
+      {"style", [](IRealSongEntry& e) { e.style = "Swing="; },
+       [](ChartMeta& m) { m.style = "Swing\uFF1D"; }},
+      {"comp style", [](IRealSongEntry& e) { e.compStyle = "Jazz=Swing"; },
+       [](ChartMeta& m) { m.compStyle = "Jazz\uFF1DSwing"; }},
+  };
+  const std::optional<IRealChart> plainChart = plain.toChart();
+  ASSERT_TRUE(plainChart);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IRealSongEntry song = plain;
+    c.change(song);
+    const auto chart = song.toChart();
+    ASSERT_TRUE(chart);
+    ChartMeta want = plainChart->meta;
+    c.want(want);
+    EXPECT_EQ(chart->meta, want);
+    // Its link reads back as the very chart, so the library lists what was imported.
+    const auto back = IReal::parsePlaylist(chart->url);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].meta, chart->meta);
+    EXPECT_EQ(back[0].cells, chart->cells);
+  }
+}
+
+TEST(SongEntryToChart, AKeyOrMusicHoldingEqualsGivesNoChart) {
+  // No stand-in reads back as a key or as music: the fields after it would shift.
   const IRealSongEntry plain{"1", "T", "Ann Lee", "Swing", "C", std::nullopt,
                              0,   std::nullopt, "[C7 |F7 ]", "Jazz-Medium Swing", std::nullopt, std::nullopt};
-  ASSERT_TRUE(plain.toChart());
-  for (auto with : {+[](IRealSongEntry& e) { e.title = "A=B"; },
-                    +[](IRealSongEntry& e) { e.composer = "Lee=Ann"; },
-                    +[](IRealSongEntry& e) { e.style = "Swing="; },
-                    +[](IRealSongEntry& e) { e.compStyle = "Jazz=Swing"; }}) {
+  for (auto with : {+[](IRealSongEntry& e) { e.key = "C="; },
+                    +[](IRealSongEntry& e) { e.music = "[C7 |F7=]"; }}) {
     IRealSongEntry song = plain;
     with(song);
     EXPECT_FALSE(song.toChart()) << song.toString();
