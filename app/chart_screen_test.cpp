@@ -280,6 +280,31 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(!saves.wait(300));
   }
 
+  // A link separates its fields with "=": the title and composer store U+FF1D in its
+  // place, which the editor shows as soon as it is typed.
+  void aTitleAndComposerTypedWithEqualsAreSavedWithTheStandIn() {
+    Rig rig;
+    const core::IRealChart original = chart("Before");
+    await(rig.store->upsert({original}));
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("E=MC2"));
+    rig.model.editor()->setComposer(QStringLiteral("Smith=Jones"));
+    QCOMPARE(rig.model.editor()->title(), QStringLiteral("E\uFF1DMC2"));
+    rig.model.saveEdits();
+    QVERIFY(rig.saved());
+    QVERIFY(rig.model.errorText().isEmpty());
+    QVERIFY(!rig.model.editor()->dirty());
+    QCOMPARE(rig.model.editor()->title(), QStringLiteral("E\uFF1DMC2"));
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"E\uFF1DMC2"});
+    QCOMPARE(rig.loadedTitle(), std::string("E\uFF1DMC2"));
+    QCOMPARE(rig.player.chart()->meta.composer, std::optional<std::string>("Smith\uFF1DJones"));
+    // The stored link reads back as the chart the editor holds.
+    const auto stored = core::IReal::parsePlaylist(rig.player.chart()->url);
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].meta, rig.model.editor()->state().meta);
+  }
+
   void aSaveAskedForWhileOneIsWrittenReplacesWhatThatOneWrote() {
     QThreadPool pool;
     pool.setMaxThreadCount(1);

@@ -244,6 +244,21 @@ class EditorPanelTest : public QObject {
     QVERIFY(!(w.session->state().meta.tempo).has_value());
   }
 
+  // "=" separates a link's fields: the title field shows the U+FF1D a save stores,
+  // and typing goes on after it.
+  void anEqualsSignTypedInTheTitleShowsAsTheStandIn() {
+    EditorWindow w(1100, 1200);
+    w.session->open(testChart("C,D"));
+    QVERIFY(w.show());
+    QQuickItem* title = w.find("titleField");
+    focusField(title);
+    inputOf(title)->setProperty("text", QString());
+    typeText(w, "E=MC2");
+    QCOMPARE(w.session->state().meta.title, std::string("E\uFF1DMC2"));
+    QCOMPARE(inputOf(title)->property("text").toString(), QStringLiteral("E\uFF1DMC2"));
+    QCOMPARE(inputOf(title)->property("cursorPosition").toInt(), 5);
+  }
+
   void wideScreenImage() {
     EditorWindow w(1180, 820);
     const auto charts = IReal::parse("irealbook://Solar=Davis Miles=Medium Swing=C-=n=C-^7 |G-7 C7 |F^7 |F^7 |F-7 |Bb7 |Eb^7 |Ebh7 Ab7 |Db^7 |Dh7 G7b9 Z");

@@ -56,6 +56,22 @@ TEST(HeaderEditsTest, EachKindSetsItsField) {
   EXPECT_EQ(kindOf(meta::Title{""}), MetaEditKind::Title);
 }
 
+// A link separates its fields with "=": the free-text fields hold U+FF1D in its
+// place, so what they show is what a save stores. The key has no stand-in.
+TEST(HeaderEditsTest, EqualsInTheTitleComposerOrStyleIsStoredAsTheFullwidthSign) {
+  const ChartMeta base = titled("Old")->meta;
+  EXPECT_EQ(applyTo(meta::Title{"E=MC2"}, base).title, "E\uFF1DMC2");
+  EXPECT_EQ(applyTo(meta::Title{"=="}, base).title, "\uFF1D\uFF1D");
+  EXPECT_EQ(applyTo(meta::Composer{"Smith=Jones"}, base).composer, "Smith\uFF1DJones");
+  EXPECT_EQ(applyTo(meta::Style{"Bossa=Nova"}, base).style, "Bossa\uFF1DNova");
+  EXPECT_EQ(applyTo(meta::Key{"C="}, base).key, "C=");
+  // Typed sign by sign, it is one undo step like any other title.
+  const StatePtr t = run(titled("Old"), {action::Meta{meta::Title{"E"}}, action::Meta{meta::Title{"E="}},
+                                         action::Meta{meta::Title{"E\uFF1DM"}}});
+  EXPECT_EQ(t->meta.title, "E\uFF1DM");
+  EXPECT_EQ(t->history.size(), 1u);
+}
+
 TEST(HeaderEditsTest, AnEditToTheSameValueStillRecordsAndEmptiesRedo) {
   const StatePtr s = run(titled("Old"), {action::Quality{"7"}, action::Undo{}});
   ASSERT_EQ(s->redo.size(), 1u);

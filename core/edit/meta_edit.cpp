@@ -1,5 +1,6 @@
 #include "core/edit/meta_edit.h"
 
+#include "core/chart/ireal_export.h"
 #include "core/chart/record_text.h"
 #include "core/chart/text.h"
 #include "core/edit/internal/overloaded.h"
@@ -9,10 +10,10 @@ namespace {
 
 using internal::Overloaded;
 
-// None for a missing, empty or blank text; otherwise the text as given.
+// None for a missing, empty or blank text; otherwise the text as a link holds it.
 std::optional<std::string> presentOrNone(const std::optional<std::string>& value) {
   if (!value || text::trim(*value).empty()) return std::nullopt;
-  return value;
+  return IRealExport::fieldText(*value);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ std::string toString(const MetaEdit& edit) {
 
 ChartMeta applyTo(const MetaEdit& edit, ChartMeta m) {
   std::visit(Overloaded{
-                 [&](const meta::Title& e) { m.title = e.title; },
+                 [&](const meta::Title& e) { m.title = IRealExport::fieldText(e.title); },
                  [&](const meta::Composer& e) { m.composer = presentOrNone(e.composer); },
                  [&](const meta::Style& e) { m.style = presentOrNone(e.style); },
                  [&](const meta::Key& e) { m.key = e.key; },

@@ -15,10 +15,12 @@
 
 namespace pindrake::core::edit {
 
+// The title, composer and style are stored as a link holds them, each "=" (which
+// separates a link's fields) as U+FF1D: the field shows what a save will store.
 namespace meta {
 
 struct Title {
-  std::string title;  // stored as given, the empty text included
+  std::string title;  // the empty text included
   bool operator==(const Title&) const = default;
   std::string toString() const;
 };
