@@ -23,8 +23,8 @@ class ReadBackFailed : public std::logic_error {
 };
 
 // A chart holds text that an iReal link cannot carry (a key that is no note name,
-// ">" or "=" in a comment), or a field that does not read back as it was written.
-// The message names the field.
+// ">" or a line break in a comment, "=" in a cell), or a field that does not read
+// back as it was written. The message names the field.
 class ChartNotWritable : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
