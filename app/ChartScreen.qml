@@ -290,6 +290,7 @@ Item {
                     objectName: "chartGrid"
                     width: parent.width
                     musicString: root.model.musicString
+                    totalCells: root.model.cellCount
                     playing: root.player.currentCell
                     transposeSemitones: root.player.transpose
                     transposeFlats: root.model.transposeFlats
@@ -303,6 +304,16 @@ Item {
                     onReveal: (top, bottom) => scroller.reveal(top, bottom)
                 }
                 Item { width: 1; height: 8 }
+                KitText {
+                    objectName: "partNote"
+                    visible: text !== ""
+                    x: 16
+                    width: parent.width - 32
+                    topPadding: 8
+                    text: grid.partNote
+                    fontSize: 12
+                    color: root.dark ? "#a1a1aa" : "#71717a"
+                }
                 KitText {
                     objectName: "warningsText"
                     visible: text !== ""

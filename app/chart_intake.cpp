@@ -196,13 +196,15 @@ void runIntake(QPromise<Intake>& promise, std::string text, library::LibraryStor
   intake.first = batch.front();
   promise.setProgressRange(0, static_cast<int>(records.size()));
   while (!batch.empty()) {
-    intake.charts += static_cast<int32_t>(batch.size());
+    const auto size = static_cast<int32_t>(batch.size());
+    intake.charts += size;
     if (intake.storeError.isEmpty()) {
       try {
-        QFuture<int32_t> written = store.upsert(batch);
+        // Handed over whole: a chart of a huge link is not held twice meanwhile.
+        QFuture<int32_t> written = store.upsert(std::exchange(batch, {}));
         written.waitForFinished();
         if (written.isCanceled()) return;
-        intake.stored += static_cast<int32_t>(batch.size());
+        intake.stored += size;
       } catch (const std::exception& e) {
         intake.storeError = QString::fromUtf8(e.what());
       }

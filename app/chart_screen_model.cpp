@@ -1,12 +1,15 @@
 #include "app/chart_screen_model.h"
 
 #include <QtCore/QFutureWatcher>
+#include <QtCore/QLocale>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <span>
 
 #include "app/chart_intake.h"
+#include "chart-ui/chart/cell_chart.h"
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "core/chart/text.h"
@@ -66,7 +69,12 @@ void whenDone(QObject* owner, QFuture<T> future, Ok ok, Fail fail) {
                      } else if constexpr (std::is_void_v<T>) {
                        ok();
                      } else {
-                       ok(f.result());
+                       // An intake's result may hold a chart of megabytes: it is moved out.
+                       if constexpr (std::is_same_v<T, Intake>) {
+                         ok(f.takeResult());
+                       } else {
+                         ok(f.result());
+                       }
                      }
                    });
   watcher->setFuture(future);
@@ -193,8 +201,15 @@ QString ChartScreenModel::chartUrl() const {
 }
 
 QString ChartScreenModel::musicString() const {
-  return hasChart() ? QString::fromStdString(core::IRealExport::musicString(player_->chart()->cells))
-                    : QString();
+  if (!hasChart()) return {};
+  // A chart past what the screen draws is written only as far as it goes.
+  const std::vector<core::IRealCell>& cells = player_->chart()->cells;
+  const std::size_t drawn = std::min(cells.size(), ui::CellChart::MAX_DRAWN_CELLS);
+  return QString::fromStdString(core::IRealExport::musicString(std::span(cells.data(), drawn)));
+}
+
+int ChartScreenModel::cellCount() const {
+  return hasChart() ? static_cast<int>(player_->chart()->cells.size()) : 0;
 }
 
 QString ChartScreenModel::title() const {
@@ -232,8 +247,8 @@ void ChartScreenModel::setError(const QString& message) {
 
 void ChartScreenModel::clearError() { setError(QString()); }
 
-void ChartScreenModel::load(const core::IRealChart& chart) {
-  if (player_) player_->load(chart);
+void ChartScreenModel::load(core::IRealChart chart) {
+  if (player_) player_->load(std::move(chart));
 }
 
 void ChartScreenModel::loadSaved(const std::string& oldUrl, const core::IRealChart& chart) {
@@ -282,18 +297,18 @@ void ChartScreenModel::start() {
   };
   const auto openUrl = [this] {
     if (url_.isEmpty() && startupFile_.isEmpty()) {
-      finishStartup({});
+      finishStartup(std::nullopt);
       return;
     }
     // A library that cannot store the text's charts still lets the first show.
     whenDone(scope_.get(), followIntake(openStartupText()),
-             [this](const Intake& in) {
+             [this](Intake in) {
                showIntakeFailure(storeFailureText(in));
-               finishStartup(in.first ? std::vector{*in.first} : std::vector<core::IRealChart>());
+               finishStartup(std::move(in.first));
              },
              [this](const QString& m) {
                showIntakeFailure(m);
-               finishStartup({});
+               finishStartup(std::nullopt);
              });
   };
   whenDone(scope_.get(), store_->isEmpty(),
@@ -327,14 +342,14 @@ void ChartScreenModel::endStartup() {
   emit startupFinished();
 }
 
-void ChartScreenModel::finishStartup(std::vector<core::IRealChart> opened) {
+void ChartScreenModel::finishStartup(std::optional<core::IRealChart> opened) {
   // A chart picked (or opened) meanwhile wins.
   if (hasChart()) {
     endStartup();
     return;
   }
-  if (!opened.empty()) {
-    load(opened.front());
+  if (opened) {
+    load(std::move(*opened));
     endStartup();
     return;
   }
@@ -362,9 +377,9 @@ void ChartScreenModel::takeIncoming() {
     takeIncoming();
   };
   whenDone(scope_.get(), followIntake(openIRealContent(std::move(*text), *store_)),
-           [this, next](const Intake& in) {
+           [this, next](Intake in) {
              showIntakeFailure(storeFailureText(in));
-             if (in.first) load(*in.first);
+             if (in.first) load(std::move(*in.first));
              next();
            },
            [this, next](const QString& m) {
@@ -400,6 +415,15 @@ void ChartScreenModel::toggleEditor() {
     return;
   }
   if (!hasChart()) return;
+  // The editor draws what it edits: a chart larger than the chart view draws is not
+  // opened in it.
+  if (const std::size_t cells = player_->chart()->cells.size(); cells > ui::CellChart::MAX_DRAWN_CELLS) {
+    const QLocale english(QLocale::English);
+    setError(QStringLiteral("The editor opens charts of up to %1 cells; this one has %2.")
+                 .arg(english.toString(static_cast<qulonglong>(ui::CellChart::MAX_DRAWN_CELLS)),
+                      english.toString(static_cast<qulonglong>(cells))));
+    return;
+  }
   // The bar playing or chosen, where the saved edit goes on from.
   editedCell_ = player_->currentCell();
   player_->stop();

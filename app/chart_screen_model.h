@@ -46,7 +46,9 @@ class ChartScreenModel : public QObject {
   // The loaded chart as the chart view shows it.
   Q_PROPERTY(bool hasChart READ hasChart NOTIFY chartChanged)
   Q_PROPERTY(QString chartUrl READ chartUrl NOTIFY chartChanged)
+  // The music of the loaded chart's cells that the screen draws, and how many it has.
   Q_PROPERTY(QString musicString READ musicString NOTIFY chartChanged)
+  Q_PROPERTY(int cellCount READ cellCount NOTIFY chartChanged)
   Q_PROPERTY(QString title READ title NOTIFY chartChanged)
   Q_PROPERTY(bool hasStyle READ hasStyle NOTIFY chartChanged)
   Q_PROPERTY(QString styleName READ styleName NOTIFY chartChanged)
@@ -104,6 +106,7 @@ class ChartScreenModel : public QObject {
   bool hasChart() const;
   QString chartUrl() const;
   QString musicString() const;
+  int cellCount() const;
   QString title() const;
   bool hasStyle() const;
   QString styleName() const;
@@ -190,7 +193,7 @@ class ChartScreenModel : public QObject {
   void setConfirmDiscard(bool v);
   void closeEditor();
   void setError(const QString& message);
-  void finishStartup(std::vector<core::IRealChart> opened);
+  void finishStartup(std::optional<core::IRealChart> opened);
   void endStartup();
   void takeIncoming();
   // Tells why an opened text gave no chart ("No iReal Pro chart found in that text"), or
@@ -201,7 +204,7 @@ class ChartScreenModel : public QObject {
   // Shows the intake's progress in importText until it ends; the screen going cancels it.
   QFuture<Intake> followIntake(QFuture<Intake> intake);
   void setImportText(const QString& text);
-  void load(const core::IRealChart& chart);
+  void load(core::IRealChart chart);
   // Loads a saved edit; the song it was opened from (`oldUrl`), when loaded, keeps its
   // practice settings and bar.
   void loadSaved(const std::string& oldUrl, const core::IRealChart& chart);

@@ -327,6 +327,22 @@ class ChartScreenModelTest : public QObject {
     QCOMPARE(rig.loadedTitle(), std::string("Third"));
   }
 
+  // A chart larger than the screen draws reaches the chart view only as far as it is
+  // drawn, with its whole size; the editor does not open on it and says why.
+  void aHugeChartIsShownInPartAndNotEdited() {
+    Rig rig;
+    std::string music = "[";
+    for (int i = 0; i < 4999; ++i) music += "C|";
+    rig.player.load(chart("Huge", "Ann Lee", "Medium Swing", "C", music + "C]"));
+    QCOMPARE(rig.model.cellCount(), 5001);  // the final barline stands in a cell of its own
+    QCOMPARE(core::IReal::parseCells(rig.model.musicString().toStdString()).size(),
+             ui::CellChart::MAX_DRAWN_CELLS);
+    rig.model.toggleEditor();
+    QVERIFY(!rig.model.editing());
+    QCOMPARE(rig.model.errorText(),
+             QStringLiteral("The editor opens charts of up to 4,000 cells; this one has 5,001."));
+  }
+
   // Closing the editor while its edit is being written asks nothing and closes once it
   // is; an edit made after the write began still asks.
   void closingTheEditorWhileItsEditIsWrittenWaitsForIt() {

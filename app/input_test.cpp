@@ -2,7 +2,7 @@
 // nobody writes, a device without end and a sparse file far past the limit are refused
 // at once, with the reason in the window and on stderr, and memory stays low; a link
 // opened at start on a full disk opens its chart and says why none of its songs were
-// stored.
+// stored; a link of three million cells stays under 400 MB.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -21,6 +21,7 @@
 
 #include "app/library/library_store.h"
 #include "core/chart/ireal.h"
+#include "core/chart/uri_codec.h"
 #include "testing/corpus.h"
 #include "testing/qt/program_screen.h"
 
@@ -86,6 +87,44 @@ class InputTest : public QObject {
       const double peak = residentMb(program.processId()).second;
       QVERIFY2(peak > 0 && peak < 1024, qPrintable(QStringLiteral("%1: %2 MB").arg(c.argument).arg(peak)));
     }
+  }
+
+  // A link of three million cells: the chart shows its first part and says how much it
+  // holds, the band plays it, the editor says why it does not open it, and the program's
+  // memory stays under 400 MB throughout.
+  void aLinkOfThreeMillionCellsStaysSmall() {
+    std::string music = "[T44";
+    for (int bar = 0; bar < 428571; ++bar) music += "CCCCCCC|";
+    music += "Z";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("huge.txt"));
+    {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(("irealb://Three%20Million%20Cells=Big==Medium%20Swing=C==" +
+               pindrake::core::UriCodec::encode(music) + "==120=0")
+                  .c_str());
+    }
+    ProgramScreen x(dir.path());
+    QVERIFY2(x.xUp(), "Xvfb did not start (scripts/setup.sh installs it)");
+    QProcess program;
+    const QString log = dir.filePath(QStringLiteral("program.log"));
+    const auto cleanup = qScopeGuard([&] { endChild(program); });
+    const auto showLog = qScopeGuard([&log] { printFile(log); });
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {file}, log);
+    const Geometry w = x.window();
+    QVERIFY2(w.width > 0, qPrintable(x.xState()));
+    QVERIFY2(within(60000, [&] { return chartShown(x.screen().grab(), w); }), "no chart drawn");
+    x.focus();
+    x.press(QStringLiteral("space"));
+    QTest::qWait(5000);
+    x.press(QStringLiteral("space"));
+    QTest::qWait(500);
+    x.press(QStringLiteral("ctrl+e"));
+    QVERIFY2(within(20000, [&] { return messageShown(x.screen().grab(), w); }), "the editor said nothing");
+    QTest::qWait(1000);
+    const double peak = residentMb(program.processId()).second;
+    QVERIFY2(peak > 0 && peak < 400, qPrintable(QStringLiteral("%1 MB at the most").arg(peak)));
   }
 
   // The disk is full before the start: the link's chart shows, and the window and stderr

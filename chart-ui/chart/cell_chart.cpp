@@ -1,5 +1,6 @@
 #include "chart-ui/chart/cell_chart.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QMetaMethod>
 #include <QtGui/QPainter>
 #include <QtQuick/QQuickWindow>
@@ -7,6 +8,7 @@
 #include <QtQuick/QSGNode>
 #include <QtQuick/QSGRectangleNode>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/chart/ireal.h"
@@ -132,10 +134,32 @@ CellChart::CellChart(QQuickItem* parent)
 CellChart::~CellChart() = default;
 
 void CellChart::setCells(std::vector<core::IRealCell> cells) {
-  if (cells == cells_) return;
+  const std::size_t all = cells.size();
+  if (all > MAX_DRAWN_CELLS) cells.resize(MAX_DRAWN_CELLS);
+  if (cells == cells_ && all == allCells_) return;
   cells_ = std::move(cells);
+  allCells_ = all;
   relayout();
   emit cellsChanged();
+}
+
+std::size_t CellChart::allCells() const {
+  return std::max(allCells_, static_cast<std::size_t>(std::max(totalCells_, 0)));
+}
+
+void CellChart::setTotalCells(int count) {
+  if (count == totalCells_) return;
+  totalCells_ = count;
+  emit cellsChanged();
+}
+
+QString CellChart::partNote() const {
+  const std::size_t all = allCells();
+  if (all <= cells_.size()) return {};
+  const QLocale english(QLocale::English);
+  return QStringLiteral("Only the first %1 of its %2 cells are drawn.")
+      .arg(english.toString(static_cast<qulonglong>(cells_.size())),
+           english.toString(static_cast<qulonglong>(all)));
 }
 
 void CellChart::setMusicString(const QString& music) {

@@ -80,13 +80,29 @@ class CellChart : public QQuickItem {
   Q_PROPERTY(bool transposeFlats READ transposeFlats WRITE setTransposeFlats NOTIFY transpositionChanged)
   Q_PROPERTY(bool caretShown READ caretShown NOTIFY caretShownChanged)
   Q_PROPERTY(int cellCount READ cellCount NOTIFY layoutChanged)
+  Q_PROPERTY(QString partNote READ partNote NOTIFY cellsChanged)
+  // The whole chart's cell count where the music string given is only its first part;
+  // -1 for the cells of the music string.
+  Q_PROPERTY(int totalCells READ totalCells WRITE setTotalCells NOTIFY cellsChanged)
 
  public:
   explicit CellChart(QQuickItem* parent = nullptr);
   ~CellChart() override;
 
+  // The most cells drawn: far more than a real chart holds (a few hundred), few enough
+  // that the layout stays small. A longer chart is drawn up to there, and says so.
+  static constexpr std::size_t MAX_DRAWN_CELLS = 4000;
+
+  // The cells drawn: the first MAX_DRAWN_CELLS of those set.
   const std::vector<core::IRealCell>& cells() const { return cells_; }
   void setCells(std::vector<core::IRealCell> cells);
+  // How many cells the chart has, drawn or not.
+  std::size_t allCells() const;
+  int totalCells() const { return totalCells_; }
+  void setTotalCells(int count);
+  // "Only the first 4,000 of its 12,000 cells are drawn." for a chart drawn in part, else
+  // empty.
+  QString partNote() const;
   QString musicString() const { return music_; }
   void setMusicString(const QString& music);
   int playing() const { return playing_; }
@@ -177,6 +193,8 @@ class CellChart : public QQuickItem {
   bool selectConnected() const;
 
   std::vector<core::IRealCell> cells_;
+  std::size_t allCells_ = 0;
+  int totalCells_ = -1;
   QString music_;
   int playing_ = -1;
   int selFirst_ = -1;

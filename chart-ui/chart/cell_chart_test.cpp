@@ -2,6 +2,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "core/chart/ireal.h"
 #include "testing/chart-ui/chart_test_window.h"
 #include "testing/qt/qt_test.h"
 
@@ -328,7 +329,8 @@ class CellChartTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRgb paper = toQColor(ChartColors::light().paper).rgb();
-    for (int row : {800, 1400}) {
+    // Both rows lie far below what one layer can hold, within the part drawn.
+    for (int row : {120, 240}) {
       const float top = g.rowTops[static_cast<std::size_t>(row)];
       // Scrolled there, the next frame brings the layers along.
       scroller->setY(-(top - 100));
@@ -346,6 +348,27 @@ class CellChartTest : public QObject {
       QVERIFY(qRed(line) < 100);
       QVERIFY(image.save(testOutputPath(QStringLiteral("long-chart-row-%1.png").arg(row))));
     }
+  }
+
+  // A chart longer than is drawn usefully draws its first cells, and says how many it has.
+  void aHugeChartIsDrawnInPartAndSaysSo() {
+    QString music = QStringLiteral("[");
+    for (int i = 0; i < 9999; ++i) music += QStringLiteral("C|");
+    music += QStringLiteral("C]");
+    CellChart chart;
+    chart.setWidth(1200);
+    QSignalSpy changed(&chart, &CellChart::cellsChanged);
+    chart.setMusicString(music);
+    QCOMPARE(chart.cells().size(), CellChart::MAX_DRAWN_CELLS);
+    QCOMPARE(chart.cellCount(), static_cast<int>(CellChart::MAX_DRAWN_CELLS));
+    QCOMPARE(chart.allCells(), core::IReal::parseCells(music.toStdString()).size());
+    QCOMPARE(chart.partNote(), QStringLiteral("Only the first 4,000 of its 10,001 cells are drawn."));
+    // Given only the part it draws, the chart is told its whole size.
+    chart.setMusicString(QStringLiteral("[C|C|C|C]"));
+    QCOMPARE(chart.partNote(), QString());
+    chart.setTotalCells(3000000);
+    QCOMPARE(chart.partNote(), QStringLiteral("Only the first 5 of its 3,000,000 cells are drawn."));
+    QCOMPARE(changed.count(), 3);
   }
 
   void touchNeverSelects() {

@@ -127,7 +127,7 @@ Item {
                     id: chartSlot
                     objectName: "chartSlot"
                     width: chartArea.width
-                    height: chart.height + 24
+                    height: chart.height + 24 + (partNote.visible ? partNote.height : 0)
                     focus: true
                     activeFocusOnTab: true
                     Component.onCompleted: root.chartPlaced = true
@@ -144,6 +144,17 @@ Item {
                         selectionLast: root.session.selectionLast
                         onTapped: (cell) => root.act(() => root.session.tap(cell))
                         onSelected: (anchor, cell) => root.act(() => root.session.dragSelect(anchor, cell))
+                    }
+                    KitText {
+                        id: partNote
+                        objectName: "partNote"
+                        visible: text !== ""
+                        x: 16
+                        y: chart.y + chart.height + 8
+                        width: parent.width - 32
+                        text: chart.partNote
+                        fontSize: 12
+                        color: root.dark ? "#a1a1aa" : "#71717a"
                     }
                 }
             }

@@ -154,7 +154,7 @@ std::string IRealExport::fieldText(std::string_view text) {
   return out;
 }
 
-std::string IRealExport::musicString(const std::vector<IRealCell>& cells) {
+std::string IRealExport::musicString(std::span<const IRealCell> cells) {
   TokenJoiner joiner;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const IRealCell& cell = cells[i];

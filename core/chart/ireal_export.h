@@ -5,6 +5,7 @@
 //   IRealChart saved = IRealExport::save(edit.meta, edit.cells);     // the chart to store
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,7 +43,10 @@ struct IRealExport {
   // The cells as plain music text, tokens joined with ","; never fails. Reading it
   // back with IReal::parseCells restores the cells, closing ")" barlines included
   // where the next cell opens one.
-  static std::string musicString(const std::vector<IRealCell>& cells);
+  static std::string musicString(std::span<const IRealCell> cells);
+  static std::string musicString(const std::vector<IRealCell>& cells) {
+    return musicString(std::span<const IRealCell>(cells));
+  }
 
   // "irealb://" + title, composer (family name first), "", style, key ("-" when
   // minor), transpose, scrambled music, comp style, tempo, repeats, joined by "=".
