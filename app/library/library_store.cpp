@@ -142,7 +142,22 @@ struct SqliteLibraryStore::Core {
         })),
         driver(path, db::pindrakeDbSchema()),
         queries(driver),
-        cache(o.cacheCapacity) {}
+        cache(o.cacheCapacity) {
+    driver.setReloadListener([this] { tellOwnerOfReload(); });
+  }
+
+  void setOwner(SqliteLibraryStore* store) {
+    std::lock_guard<std::mutex> lock(ownerMutex);
+    owner = store;
+  }
+
+  // On the pool: the owner says so on its own thread, unless it is gone by then.
+  void tellOwnerOfReload() {
+    std::lock_guard<std::mutex> lock(ownerMutex);
+    if (!owner) return;
+    QMetaObject::invokeMethod(
+        owner, [store = owner] { emit store->fileReloaded(); }, Qt::QueuedConnection);
+  }
 
   ChartPtr rehydrate(const std::string& url) {
     return cache.get(url, [&]() -> ChartPtr {
@@ -172,6 +187,8 @@ struct SqliteLibraryStore::Core {
   PindrakeDbQueries queries;
   ParseCache cache;
   RowCache rows;
+  std::mutex ownerMutex;
+  SqliteLibraryStore* owner = nullptr;  // guarded by ownerMutex; null once the store goes
 };
 
 // The shared state of one live view: its query, the pool it runs on, and the hand-over
@@ -374,9 +391,12 @@ SongColumns columnsOf(const IRealChart& chart) {
 }  // namespace
 
 SqliteLibraryStore::SqliteLibraryStore(const std::string& path, Options options)
-    : core_(std::make_shared<Core>(path, std::move(options))) {}
+    : core_(std::make_shared<Core>(path, std::move(options))) {
+  core_->setOwner(this);
+}
 
-SqliteLibraryStore::~SqliteLibraryStore() = default;
+// Work still on the pool may outlive the store, and reload meanwhile.
+SqliteLibraryStore::~SqliteLibraryStore() { core_->setOwner(nullptr); }
 
 std::unique_ptr<SqliteLibraryStore> SqliteLibraryStore::open(Options options) {
   return std::make_unique<SqliteLibraryStore>(libraryDatabasePath(), std::move(options));
@@ -610,6 +630,12 @@ QFuture<void> SqliteLibraryStore::moveNextTo(std::string playlistId, std::string
       return at - visible.begin();
     });
   });
+}
+
+QFuture<bool> LibraryStore::checkFile() { return QtFuture::makeReadyFuture(false); }
+
+QFuture<bool> SqliteLibraryStore::checkFile() {
+  return runOn(core_->dispatcher, [core = core_] { return core->driver.reloadIfReplaced(); });
 }
 
 QThreadPool* libraryDispatcher() {

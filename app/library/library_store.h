@@ -4,7 +4,9 @@
 // and return futures; live views deliver on the thread that made them (the main
 // thread), only when their list has changed. The views list songs by what the song
 // table holds (title, composer, style, key, tempo); a song's chart is read from its link
-// only when it is asked for (`chart`), through a cache.
+// only when it is asked for (`chart`), through a cache. When another program replaces
+// the library file, the next write (or checkFile) opens the file now at the path, the
+// views list it, and fileReloaded says so.
 //
 //   auto store = SqliteLibraryStore::open();           // the file under XDG_DATA_HOME
 //   std::unique_ptr<SongsView> songs = store->songs();  // changed() after each delivery
@@ -177,6 +179,14 @@ class LibraryStore : public QObject {
   // it when the neighbour stands above the song, just after it when below. Nothing
   // changes when either is not visible in the playlist.
   virtual QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) = 0;
+  // Reloads when the library file was replaced or removed since it was opened, as every
+  // write does first; returns whether it did. By default there is no file to check.
+  virtual QFuture<bool> checkFile();
+
+ signals:
+  // The library file was replaced or removed while open: the file now at its path is
+  // open instead and every live view lists it. Emitted once for each such change.
+  void fileReloaded();
 
  protected:
   LibraryStore() = default;
@@ -226,6 +236,7 @@ class SqliteLibraryStore final : public LibraryStore {
   QFuture<void> removeFromPlaylist(std::string playlistId, std::string url) override;
   QFuture<void> moveInPlaylist(std::string playlistId, std::string url, int32_t toIndex) override;
   QFuture<void> moveNextTo(std::string playlistId, std::string url, std::string neighbourUrl) override;
+  QFuture<bool> checkFile() override;
 
   // The links' charts through the cache, in order, without the links that read as none.
   ChartList rehydrateAll(const std::vector<std::string>& urls) const;

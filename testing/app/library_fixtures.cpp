@@ -56,6 +56,18 @@ core::IRealChart chart(const std::string& title, const std::optional<std::string
   return core::IRealExport::readBack(core::IRealExport::url(c.meta, c.cells));
 }
 
+void writeLibraryFile(const std::string& path, const std::string& song, const std::string& playlist) {
+  QThreadPool pool;
+  {
+    SqliteLibraryStore::Options o;
+    o.dispatcher = &pool;
+    SqliteLibraryStore store(path, std::move(o));
+    store.upsert({chart(song)}).waitForFinished();
+    if (!playlist.empty()) store.createPlaylist(playlist).waitForFinished();
+  }
+  pool.waitForDone();
+}
+
 bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 
 std::vector<std::string> titles(const ChartList& charts) {

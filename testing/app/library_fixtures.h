@@ -47,6 +47,11 @@ core::IRealChart chart(const std::string& title, const std::optional<std::string
                        const std::optional<std::string>& style = "Medium Swing",
                        const std::string& key = "C", const std::string& music = "[C^7 |D-7 G7 ]");
 
+// Writes a library file at `path` holding a chart of `song` and, unless empty, the
+// playlist `playlist`, on a pool of its own, and closes it: a file to put in place of a
+// store's.
+void writeLibraryFile(const std::string& path, const std::string& song, const std::string& playlist = {});
+
 // The result of a future, once it has finished; rethrows its failure.
 template <class T>
 T await(QFuture<T> f) {

@@ -3,9 +3,13 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <type_traits>
 
 namespace pindrake::app::library::db {
 
@@ -93,6 +97,31 @@ std::string lower(std::string s) {
   return s;
 }
 
+// What a path names now: a file, nothing, or what could not be looked at (a folder that
+// cannot be read), which counts as no change.
+struct PathLook {
+  enum Kind { FOUND, MISSING, UNKNOWN } kind;
+  FileId file;
+};
+
+PathLook lookAt(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    return {PathLook::FOUND, {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}};
+  }
+  return {errno == ENOENT || errno == ENOTDIR ? PathLook::MISSING : PathLook::UNKNOWN, {}};
+}
+
+std::optional<FileId> fileAt(const std::string& path) {
+  const PathLook look = lookAt(path);
+  return look.kind == PathLook::FOUND ? std::optional<FileId>(look.file) : std::nullopt;
+}
+
+// Removes the file at `path` when it is still `file`.
+void removeIfStill(const std::string& path, const std::optional<FileId>& file) {
+  if (file && fileAt(path) == file) ::unlink(path.c_str());
+}
+
 }  // namespace
 
 LibraryDriver::LibraryDriver(std::string path, Schema schema, int busyTimeoutMs)
@@ -140,6 +169,9 @@ void LibraryDriver::upgrade(SQLite::Database& db) const {
 LibraryDriver::Connection& LibraryDriver::open(Connection& c) const {
   if (c.db) return c;
   std::lock_guard<std::mutex> lock(openMutex_);
+  // Should another file take the path while this one opens, the next check finds it
+  // and reloads.
+  const std::optional<FileId> before = fileAt(path_);
   auto db = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                busyTimeoutMs_);
   if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
@@ -158,8 +190,92 @@ LibraryDriver::Connection& LibraryDriver::open(Connection& c) const {
     schemaChecked_ = true;
   }
   if (c.reader) db->exec("PRAGMA query_only = 1");
+  if (!file_) {
+    // The first connection has read the file, which made its -wal and -shm files.
+    file_ = before ? before : fileAt(path_);
+    walFile_ = fileAt(path_ + "-wal");
+    shmFile_ = fileAt(path_ + "-shm");
+  }
   c.db = std::move(db);
   return c;
+}
+
+bool LibraryDriver::replaced() const {
+  std::lock_guard<std::mutex> lock(openMutex_);
+  if (!file_) return false;
+  const PathLook now = lookAt(path_);
+  return now.kind == PathLook::MISSING || (now.kind == PathLook::FOUND && now.file != *file_);
+}
+
+bool LibraryDriver::closeIfReplaced() const {
+  if (!replaced()) return false;
+  // Both close before either opens the file now at the path: a connection to it beside
+  // one to the old file would share the old file's -wal and -shm.
+  std::lock_guard<std::mutex> reader(reader_->mutex);
+  closeAll();
+  return true;
+}
+
+void LibraryDriver::closeAll() const {
+  std::lock_guard<std::mutex> lock(openMutex_);
+  for (Connection* c : {writer_.get(), reader_.get()}) {
+    for (std::unique_ptr<SQLite::Statement>& s : c->statements) s.reset();
+    c->db.reset();
+  }
+  // SQLite keeps the -wal and -shm files of a file that moved away; a connection to the
+  // file now at the path would read the old file's pages from them.
+  removeIfStill(path_ + "-wal", walFile_);
+  removeIfStill(path_ + "-shm", shmFile_);
+  file_.reset();
+  walFile_.reset();
+  shmFile_.reset();
+  schemaChecked_ = false;
+}
+
+bool LibraryDriver::reloadIfReplaced() { return reload(); }
+
+bool LibraryDriver::reload() const {
+  if (inTransaction()) return false;  // this thread holds the writer connection
+  bool reloaded;
+  {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    reloaded = closeIfReplaced();
+  }
+  if (reloaded) announceReload();
+  return reloaded;
+}
+
+void LibraryDriver::setReloadListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(listenersMutex_);
+  reloadListener_ = listener ? std::make_shared<std::function<void()>>(std::move(listener)) : nullptr;
+}
+
+void LibraryDriver::announceReload() const {
+  std::vector<std::shared_ptr<std::function<void()>>> told;
+  std::shared_ptr<std::function<void()>> onReload;
+  {
+    std::lock_guard<std::mutex> lock(listenersMutex_);
+    for (const auto& [id, listener] : listeners_) told.push_back(listener);
+    onReload = reloadListener_;
+  }
+  for (const auto& listener : told) (*listener)();
+  if (onReload) (*onReload)();
+}
+
+template <class F>
+auto LibraryDriver::withWriter(F body) const {
+  bool reloaded = false;
+  std::optional<std::invoke_result_t<F, Connection&>> result;
+  try {
+    std::lock_guard<std::mutex> lock(writer_->mutex);
+    reloaded = closeIfReplaced();
+    result.emplace(body(open(*writer_)));
+  } catch (...) {
+    if (reloaded) announceReload();
+    throw;
+  }
+  if (reloaded) announceReload();
+  return std::move(*result);
 }
 
 void LibraryDriver::read(const NamedQuery& query, std::initializer_list<SqlArg> args,
@@ -175,7 +291,14 @@ void LibraryDriver::read(const NamedQuery& query, std::initializer_list<SqlArg> 
     run(*writer_);
     return;
   }
-  std::lock_guard<std::mutex> lock(reader_->mutex);
+  std::unique_lock<std::mutex> lock(reader_->mutex);
+  if (!reader_->db && replaced()) {
+    // The writer is still on a file that has gone from the path: it closes first, its
+    // lock taken before the reader's, as a write takes them.
+    lock.unlock();
+    reload();
+    lock.lock();
+  }
   run(open(*reader_));
 }
 
@@ -204,11 +327,7 @@ int64_t LibraryDriver::write(const NamedQuery& query, std::initializer_list<SqlA
     tlsTables->insert(query.tables.begin(), query.tables.end());
     return changed;
   }
-  int64_t changed;
-  {
-    std::lock_guard<std::mutex> lock(writer_->mutex);
-    changed = run(open(*writer_));
-  }
+  const int64_t changed = withWriter(run);
   tell({query.tables.begin(), query.tables.end()});
   return changed;
 }
@@ -218,10 +337,8 @@ void LibraryDriver::transaction(const std::function<void()>& block) {
     block();
     return;
   }
-  std::set<std::string_view> tables;
-  {
-    std::lock_guard<std::mutex> lock(writer_->mutex);
-    Connection& c = open(*writer_);
+  tell(withWriter([&](Connection& c) {
+    std::set<std::string_view> tables;
     // Immediate: the write lock is taken now, waiting out the busy timeout. A deferred
     // transaction that reads first could not take it later without failing at once
     // while another connection writes.
@@ -239,8 +356,8 @@ void LibraryDriver::transaction(const std::function<void()>& block) {
     }
     tlsDriver = nullptr;
     tlsTables = nullptr;
-  }
-  tell(tables);
+    return tables;
+  }));
 }
 
 LibraryDriver::ListenerId LibraryDriver::addListener(const std::vector<std::string_view>& tables,
@@ -258,7 +375,7 @@ void LibraryDriver::removeListener(ListenerId id) {
   for (auto& [table, ids] : byTable_) ids.erase(id);
 }
 
-void LibraryDriver::tell(const std::set<std::string_view>& tables) {
+void LibraryDriver::tell(const std::set<std::string_view>& tables) const {
   if (tables.empty()) return;
   std::vector<std::shared_ptr<std::function<void()>>> told;
   {

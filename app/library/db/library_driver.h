@@ -1,7 +1,10 @@
 // The library's SQL driver over one SQLite file: two connections (one that only reads,
 // one for writes and transactions), each opened on first need and keeping every named
 // query prepared under its number; transactions bound to the thread that runs them; and
-// a registry of listeners told once per commit for every table the commit wrote.
+// a registry of listeners told once per commit for every table the commit wrote. Before
+// each write it checks that the file at its path is still the one its connections have
+// open; when another program replaced or removed it, the connections close and the
+// write goes into the file now at the path.
 //
 //   LibraryDriver driver(path, pindrakeDbSchema());
 //   driver.transaction([&] { driver.write(insertSong, {url, title, ...}); });
@@ -93,6 +96,14 @@ struct Schema {
   std::vector<std::function<void(SQLite::Database&)>> upgrades;
 };
 
+// Which file a path names: its device and inode.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+
+  bool operator==(const FileId&) const = default;
+};
+
 class LibraryDriver {
  public:
   using ListenerId = uint64_t;
@@ -114,13 +125,26 @@ class LibraryDriver {
 
   // Runs a statement on the writer connection (this thread's transaction's, when inside
   // one) and returns the rows it changed. Its table is told right away outside a
-  // transaction, at the commit inside one.
+  // transaction, at the commit inside one. Outside a transaction it first reloads when
+  // the file was replaced (reloadIfReplaced).
   int64_t write(const NamedQuery& query, std::initializer_list<SqlArg> args);
 
   // Runs `block` inside one transaction on the writer connection, which this thread
   // holds until the end. A nested call joins the outer transaction. When the block
-  // throws, the transaction rolls back, nobody is told, and the exception goes on.
+  // throws, the transaction rolls back, nobody is told, and the exception goes on. The
+  // outermost call first reloads when the file was replaced (reloadIfReplaced).
   void transaction(const std::function<void()>& block);
+
+  // When the file at the path is no longer the one the connections have open (another
+  // program renamed a file over it, or removed it), closes both connections, removes
+  // the -wal and -shm files they leave at the path, tells every listener and then the
+  // reload listener; the next operation opens the file now at the path, creating it
+  // when missing. Returns whether it reloaded; false while no connection is open. Waits
+  // for the writer connection.
+  bool reloadIfReplaced();
+  // Called after each reload, on the thread that found the file replaced, outside every
+  // lock; empty for none.
+  void setReloadListener(std::function<void()> listener);
 
   // Registers `listener` under each table; it is called once per commit (or outside a
   // transaction once per write) that wrote any of them, on the writing thread, outside
@@ -135,11 +159,27 @@ class LibraryDriver {
   struct Connection;
 
   Connection& open(Connection& c) const;
+  // Whether the file at the path is another one than the connections have open, or none.
+  bool replaced() const;
+  // With the writer connection held: closes both connections when the file was replaced.
+  bool closeIfReplaced() const;
+  // reloadIfReplaced, for the reads (const) as well.
+  bool reload() const;
+  // Runs `body` on the open writer connection, held meanwhile, after closing both
+  // connections when the file was replaced; a reload is announced once the connection
+  // is let go, also when `body` throws.
+  template <class F>
+  auto withWriter(F body) const;
+  // With both connections held: closes them and removes the -wal and -shm files at the
+  // path that were theirs.
+  void closeAll() const;
+  // Tells every listener, then the reload listener.
+  void announceReload() const;
   // The file's schema version; a later one than this program's is an error.
   int64_t storedVersion(SQLite::Database& db) const;
   // Brings the file to this program's version under the write lock.
   void upgrade(SQLite::Database& db) const;
-  void tell(const std::set<std::string_view>& tables);
+  void tell(const std::set<std::string_view>& tables) const;
 
   std::string path_;
   Schema schema_;
@@ -148,11 +188,17 @@ class LibraryDriver {
   std::unique_ptr<Connection> writer_;
   mutable std::mutex openMutex_;
   mutable bool schemaChecked_ = false;
+  // Guarded by openMutex_: the files the open connections have at the path, and the
+  // -wal and -shm files beside it; none while no connection is open.
+  mutable std::optional<FileId> file_;
+  mutable std::optional<FileId> walFile_;
+  mutable std::optional<FileId> shmFile_;
 
-  std::mutex listenersMutex_;
+  mutable std::mutex listenersMutex_;
   ListenerId nextListener_ = 1;
   std::map<ListenerId, std::shared_ptr<std::function<void()>>> listeners_;
   std::map<std::string, std::set<ListenerId>, std::less<>> byTable_;
+  std::shared_ptr<std::function<void()>> reloadListener_;
 };
 
 }  // namespace pindrake::app::library::db
