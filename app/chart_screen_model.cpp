@@ -98,6 +98,18 @@ void firstSongs(QObject* owner, library::LibraryStore& store,
   });
 }
 
+// Writes `chart` in place of the song `oldUrl`, or adds it when that song has gone from
+// the library by the time of the write (deleted, or its file replaced): either way the
+// chart is in the library once the future finishes.
+QFuture<void> replaceOrAdd(library::LibraryStore& store, const std::string& oldUrl, const core::IRealChart& chart) {
+  return store.replace(oldUrl, chart)
+      .then(QtFuture::Launch::Sync,
+            [&store, chart](bool moved) {
+              return moved ? QtFuture::makeReadyFuture() : store.upsert({chart}).then([](int32_t) {});
+            })
+      .unwrap();
+}
+
 std::optional<core::IRealChart> chartOfLink(const QString& url) {
   std::vector<core::IRealChart> charts = core::IReal::parsePlaylist(url.toStdString());
   if (charts.empty()) return std::nullopt;
@@ -501,7 +513,7 @@ void ChartScreenModel::writeChart(core::IRealChart readBack, std::function<void(
       [this, oldUrl, readBack, session, after, failed](const library::SongList& songs) {
         const bool live = std::any_of(songs.begin(), songs.end(),
                                       [&](const library::SongPtr& c) { return c->url == oldUrl; });
-        QFuture<void> write = live ? store_->replace(oldUrl, readBack)
+        QFuture<void> write = live ? replaceOrAdd(*store_, oldUrl, readBack)
                                    : store_->upsert({readBack}).then([](int32_t) {});
         whenDone(scope_.get(), write,
                  [this, oldUrl, readBack, session, after] {

@@ -465,12 +465,14 @@ QFuture<int32_t> SqliteLibraryStore::upsert(std::vector<IRealChart> charts) {
   });
 }
 
-QFuture<void> SqliteLibraryStore::replace(std::string oldUrl, IRealChart chart) {
+QFuture<bool> SqliteLibraryStore::replace(std::string oldUrl, IRealChart chart) {
   return runOn(core_->dispatcher, [core = core_, oldUrl = std::move(oldUrl), chart = std::move(chart)] {
+    bool moved = false;
     core->driver.transaction([&] {
       const PindrakeDbQueries& q = core->queries;
       std::optional<db::SongState> old = q.songState(oldUrl);
       if (!old || old->deleted_at) return;
+      moved = true;
       const SongColumns columns = columnsOf(chart);
       const int64_t now = core->clock();
       if (chart.url == oldUrl) {
@@ -489,6 +491,7 @@ QFuture<void> SqliteLibraryStore::replace(std::string oldUrl, IRealChart chart) 
       q.rekeyPlaylistSongs(chart.url, oldUrl);
       q.deleteSongRow(oldUrl);
     });
+    return moved;
   });
 }
 

@@ -157,8 +157,9 @@ class LibraryStore : public QObject {
   // Adds the charts (the first of each link), reviving deleted ones; returns how many
   // were inserted or revived. A live song is left as it is.
   virtual QFuture<int32_t> upsert(std::vector<core::IRealChart> charts) = 0;
-  // Moves the live song `oldUrl` to the chart's link with its playlist places.
-  virtual QFuture<void> replace(std::string oldUrl, core::IRealChart chart) = 0;
+  // Moves the live song `oldUrl` to the chart's link with its playlist places. Returns
+  // whether it did: false, writing nothing, when `oldUrl` is no live song.
+  virtual QFuture<bool> replace(std::string oldUrl, core::IRealChart chart) = 0;
   virtual QFuture<void> remove(std::string url) = 0;  // the soft `delete`
   // True when the song table never held a row (deleted songs count).
   virtual QFuture<bool> isEmpty() = 0;
@@ -223,7 +224,7 @@ class SqliteLibraryStore final : public LibraryStore {
   std::unique_ptr<SongsView> songsIn(const std::string& playlistId) override;
 
   QFuture<int32_t> upsert(std::vector<core::IRealChart> charts) override;
-  QFuture<void> replace(std::string oldUrl, core::IRealChart chart) override;
+  QFuture<bool> replace(std::string oldUrl, core::IRealChart chart) override;
   QFuture<void> remove(std::string url) override;
   QFuture<bool> isEmpty() override;
   QFuture<ChartPtr> firstSong() override;

@@ -36,7 +36,7 @@ class SpyStore final : public library::LibraryStore {
     if (static_cast<int>(upserts.size()) == failUpsertNumber) return failed<int32_t>("disk full");
     return real_.upsert(std::move(charts));
   }
-  QFuture<void> replace(std::string oldUrl, core::IRealChart chart) override {
+  QFuture<bool> replace(std::string oldUrl, core::IRealChart chart) override {
     return real_.replace(std::move(oldUrl), std::move(chart));
   }
   QFuture<void> remove(std::string url) override { return real_.remove(std::move(url)); }
