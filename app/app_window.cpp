@@ -115,6 +115,10 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
   if (!startError.isEmpty()) screen_->showError(startError);
   // The start-up chart is read while the screen is made.
   screen_->start();
+  // Another program may have replaced the library file while the user was away.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) screen_->checkLibraryFile();
+  });
 
   setCentralWidget(content_);
   content_->setFocusPolicy(Qt::StrongFocus);

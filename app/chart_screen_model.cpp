@@ -176,8 +176,20 @@ void ChartScreenModel::setPlayer(ui::player::ChartPlayer* player) {
 
 void ChartScreenModel::setStore(library::LibraryStore* store) {
   if (store_ == store) return;
+  if (store_) disconnect(store_, &library::LibraryStore::fileReloaded, this, nullptr);
   store_ = store;
+  if (store_) connect(store_, &library::LibraryStore::fileReloaded, this, &ChartScreenModel::showLibraryReloaded);
   emit storeChanged();
+}
+
+void ChartScreenModel::checkLibraryFile() {
+  if (store_) store_->checkFile();
+}
+
+void ChartScreenModel::showLibraryReloaded() {
+  const QString message = QStringLiteral("The song library file changed on disk; reloaded.");
+  setError(message);
+  emit libraryReloaded(message);
 }
 
 void ChartScreenModel::setUrl(const QString& url) {

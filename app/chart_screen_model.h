@@ -151,6 +151,9 @@ class ChartScreenModel : public QObject {
   Q_INVOKABLE void clearError();
   // Shows a failure to the user (replacing one shown).
   void showError(const QString& message) { setError(message); }
+  // Has the library reload when its file was replaced or removed meanwhile (the window
+  // calls it when activated); a reload is shown as libraryReloaded says.
+  void checkLibraryFile();
 
   // Saves the open editor's edit: checks that it reads back as edited, writes it (in
   // place of the song it was opened from when that is still in the library), then marks
@@ -188,6 +191,9 @@ class ChartScreenModel : public QObject {
   // An opened text (at start-up or later) gave no chart or was not all stored; the
   // message is shown in errorText.
   void intakeFailed(const QString& message);
+  // The library's file was replaced or removed on disk and the file now at its path
+  // opened; the message is shown in errorText.
+  void libraryReloaded(const QString& message);
 
  private:
   void setConfirmDiscard(bool v);
@@ -209,6 +215,7 @@ class ChartScreenModel : public QObject {
   // practice settings and bar.
   void loadSaved(const std::string& oldUrl, const core::IRealChart& chart);
   void writeChart(core::IRealChart readBack, std::function<void()> after);
+  void showLibraryReloaded();
   void saveFinished();
 
   QPointer<ui::player::ChartPlayer> player_;

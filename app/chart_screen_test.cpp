@@ -1,7 +1,8 @@
-// The main screen: start-up, opened texts, the editor's open, close, save and question,
-// the keys, the dialogs' openings, and the layout as a person sees it at 900 and 899
-// wide (panel docked or behind "Show player", the side sheet), with clicks on cells,
-// auto-scroll and the texts of an empty screen and of form warnings.
+// The main screen: start-up, opened texts, the editor's open, close, save (also after
+// the library file was replaced) and question, the keys, the dialogs' openings, and the
+// layout as a person sees it at 900 and 899 wide (panel docked or behind "Show
+// player", the side sheet), with clicks on cells, auto-scroll and the texts of an empty
+// screen and of form warnings.
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtQml/QQmlComponent>
@@ -11,6 +12,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -493,6 +495,29 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(waitUntil([&] { return !rig.model.editing(); }));
     QCOMPARE(rig.songTitles(), std::vector<std::string>{"Untitled"});
     QCOMPARE(rig.player.chart()->meta.composer, std::optional<std::string>("Unknown"));
+  }
+
+  // Another program renamed a library over the open one before the save: the edit is
+  // written into the file now at the path, though the old file still listed its song,
+  // and the screen says that the library was reloaded.
+  void aSaveAfterTheLibraryFileWasReplacedIsInTheFileAtThePath() {
+    Rig rig;
+    const core::IRealChart original = chart("Before");
+    await(rig.store->upsert({original}));
+    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Before"});
+    const std::string other = rig.lib.path() + ".other";
+    library::testing::writeLibraryFile(other, "Theirs");
+    QVERIFY(std::rename(other.c_str(), rig.lib.path().c_str()) == 0);
+    rig.player.load(original);
+    rig.model.toggleEditor();
+    rig.model.editor()->setTitle(QStringLiteral("After"));
+    rig.model.saveEdits();
+    QVERIFY(rig.saved());
+    QVERIFY(!rig.model.editor()->dirty());
+    QVERIFY(waitUntil([&] { return !rig.model.errorText().isEmpty(); }));
+    QCOMPARE(rig.model.errorText(), QStringLiteral("The song library file changed on disk; reloaded."));
+    QCOMPARE(rig.songTitles(), (std::vector<std::string>{"After", "Theirs"}));
+    QCOMPARE(rig.lib.integer("SELECT count(*) FROM song WHERE title = 'After'"), 1);
   }
 
   void aChartThatCannotBeWrittenIsNotSavedAndTheEditorStays() {

@@ -109,9 +109,10 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   ui::player::ChartPlayer player;
   app::AppWindow window(player, store, start, app::systemDark(), startError);
   // What the opened texts could not give is said here too, as the argument's errors are.
-  QObject::connect(&window.screen(), &app::ChartScreenModel::intakeFailed, [](const QString& message) {
-    std::fprintf(stderr, "pindrake: %s\n", qPrintable(message));
-  });
+  const auto tell = [](const QString& message) { std::fprintf(stderr, "pindrake: %s\n", qPrintable(message)); };
+  QObject::connect(&window.screen(), &app::ChartScreenModel::intakeFailed, tell);
+  // A library file replaced under the program is said there too.
+  QObject::connect(&window.screen(), &app::ChartScreenModel::libraryReloaded, tell);
   // What later starts hand over is taken as a file opened from the desktop.
   QObject::connect(&server, &app::InstanceServer::received, &window, [&window](const app::Handover& m) {
     if (m.kind == app::Handover::Kind::TEXT) {
