@@ -315,6 +315,15 @@ void ProgramScreen::focus() {
           {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(windowId())}, env_);
 }
 
+void ProgramScreen::unfocus() {
+  xcb_connection_t* c = xcb_connect(display().toUtf8().constData(), nullptr);
+  if (!xcb_connection_has_error(c)) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // once the server has done it
+  }
+  xcb_disconnect(c);
+}
+
 struct EventLoopProbe::State {
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = 0;

@@ -148,6 +148,8 @@ class ProgramScreen {
   Geometry window(int ms = 60000);
   // Gives the window the keyboard focus, as a click on it would.
   void focus();
+  // Takes the keyboard focus from every window, as a click on another program would.
+  void unfocus();
   // The window's X id, 0 when it does not show.
   unsigned long windowId();
   QString display() const { return env_.value(QStringLiteral("DISPLAY")); }
