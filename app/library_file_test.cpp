@@ -160,8 +160,10 @@ class LibraryFileTest : public QObject {
       }
       QTest::qWait(500);
       if (c.activateBeforeSaving) {
+        // Qt counts the program inactive once no window of its own takes the focus within
+        // a moment; then the focus comes back.
         x.unfocus();
-        QTest::qWait(500);
+        QTest::qWait(2000);
         x.focus();
         QVERIFY2(within(20000, [&] { return fileText(log).contains(RELOADED); }),
                  qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": activation did not reload")));
