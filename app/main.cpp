@@ -124,6 +124,10 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   });
   // The heap grown for the start settles once the window has drawn.
   QObject::connect(&window, &app::AppWindow::firstPainted, &app::settleHeap);
+  // The band's SoundFont is read as soon as the window shows, so that the first play's
+  // first notes are the bank's.
+  QObject::connect(&window, &app::AppWindow::firstPainted, &player,
+                   &ui::player::ChartPlayer::startBandLoading);
 
   // The native chrome lives as long as the window.
   std::unique_ptr<app::NativeSidebar> sidebar;

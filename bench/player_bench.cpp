@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -105,28 +106,40 @@ struct Placed {
   int32_t key;
 };
 
-const std::vector<Placed>& renderedTake() {
-  static const std::vector<Placed> notes = [] {
-    const Densest& d = densest();
-    sound::NoteSource source;
-    source.setSoundFont(bank());
-    source.setStyle(d.take.style);
-    source.resolveKit();
-    const double spp = 60.0 / d.take.tempo;
-    std::vector<Placed> out;
-    for (const Note& n : d.take.notes) {
-      out.push_back({static_cast<int64_t>(std::floor(n.startBeat * spp * RATE + 0.5)),
-                     source.soundingNote(n.part, n.pitch, n.velocity, n.durationBeats * spp, RATE, 1.0f),
-                     0});
-    }
-    return out;
-  }();
-  return notes;
+std::vector<Placed> render(const Take& take) {
+  sound::NoteSource source;
+  source.setSoundFont(bank());
+  source.setStyle(take.style);
+  source.resolveKit();
+  const double spp = 60.0 / take.tempo;
+  std::vector<Placed> out;
+  for (const Note& n : take.notes) {
+    out.push_back({static_cast<int64_t>(std::floor(n.startBeat * spp * RATE + 0.5)),
+                   source.soundingNote(n.part, n.pitch, n.velocity, n.durationBeats * spp, RATE, 1.0f),
+                   0});
+  }
+  return out;
+}
+
+// The densest take at its own tempo (tempo 0) or at another.
+const std::vector<Placed>& renderedTake(int32_t tempo = 0) {
+  static std::map<int32_t, std::vector<Placed>> takes;
+  auto it = takes.find(tempo);
+  if (it != takes.end()) return it->second;
+  const Densest& d = densest();
+  if (tempo == 0) return takes[tempo] = render(d.take);
+  ArrangeSetup setup = setupOf(d.chart);
+  setup.tempo = tempo;
+  StyleArranger a = arranger();
+  return takes[tempo] = render(a.arrange(timelineOf(d.chart, 3), setup));
 }
 
 // Mix and soft clip of one block, with the take's sounds placed four blocks ahead.
+// The "most" counter is the most sounds the mixer held at once: at 400 BPM, what its
+// fixed capacity must hold.
 void BM_MixBlock(benchmark::State& state) {
-  const std::vector<Placed>& notes = renderedTake();
+  const std::vector<Placed>& notes = renderedTake(static_cast<int32_t>(state.range(0)));
+  std::size_t most = 0;
   std::vector<float> mix(512), out(512);
   std::size_t blocks = 0;
   for (auto _ : state) {
@@ -136,11 +149,11 @@ void BM_MixBlock(benchmark::State& state) {
     double seconds = 0;
     while (mixer.position() < end) {
       while (next < notes.size() && notes[next].frame < mixer.position() + 4 * 512) {
-        mixer.schedule(notes[next].samples, notes[next].frame, notes[next].key);
+        mixer.schedule(std::vector<float>(notes[next].samples), notes[next].frame, notes[next].key);
         ++next;
       }
-      std::vector<Mixer::Sound> freed;
-      mixer.reclaim(freed);
+      most = std::max(most, mixer.activeCount());
+      mixer.release([](Mixer::Sound&&) { return true; });
       const auto t0 = std::chrono::steady_clock::now();
       mixer.mixInto(mix);
       for (int i = 0; i < 512; ++i) out[i] = std::tanh(mix[i]);
@@ -153,9 +166,10 @@ void BM_MixBlock(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(blocks) / static_cast<double>(state.iterations());
   state.counters["notes"] = static_cast<double>(notes.size());
   state.counters["notes/s"] = densest().notesPerSec;
+  state.counters["most"] = static_cast<double>(most);
   state.SetItemsProcessed(static_cast<int64_t>(blocks));
 }
-BENCHMARK(BM_MixBlock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MixBlock)->Arg(0)->Arg(400)->ArgName("tempo")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A device that takes nothing: the synth runs, the benchmark pulls its blocks.
 class BenchDevice : public AudioDevice {

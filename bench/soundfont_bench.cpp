@@ -1,7 +1,10 @@
-// Reading the band bank (TimGM6mb, about 6 MB): the raw reader alone, and the whole
-// parse into playable presets that the player runs once at the first play.
+// Reading the band bank (TimGM6mb, about 6 MB, or the bank $PINDRAKE_BAND_SF2 names):
+// the raw reader alone and the whole parse into playable presets, both over the bytes in
+// memory, and the parse of the mapped file as the player loads the full bank, its
+// samples left in the file's pages.
 #include <benchmark/benchmark.h>
 
+#include "core/soundfont/mapped_file.h"
 #include "core/soundfont/sf2_reader.h"
 #include "core/soundfont/soundfont.h"
 #include "testing/band_bank.h"
@@ -30,5 +33,14 @@ void BM_ParseBandBank(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ParseBandBank)->Unit(benchmark::kMillisecond);
+
+void BM_ParseMappedBandBank(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto file = MappedFile::open(pindrake::testing::bandBankPath());
+    SoundFont bank = SoundFont::parse(file->bytes(), file);
+    benchmark::DoNotOptimize(bank);
+  }
+}
+BENCHMARK(BM_ParseMappedBandBank)->Unit(benchmark::kMillisecond);
 
 }  // namespace

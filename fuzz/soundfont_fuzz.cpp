@@ -1,5 +1,6 @@
 // Any bytes through the SoundFont reader and the bank model, then the zone lookups
-// and the sample voice the note renderer runs on the bank: the only outcomes allowed
+// and the sample voice the note renderer runs on the bank. The bank is parsed as the
+// program parses its mapped file, its samples read in place: the only outcomes allowed
 // are a bank or one of the reader's two errors; nothing may crash, hang or touch
 // memory it does not own.
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "core/play/sound/note_source.h"
 #include "core/play/sound/sample_renderer.h"
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   try {
     const Sf2File file = readSf2(bytes);
-    const auto bank = std::make_shared<const SoundFont>(SoundFont::parse(bytes));
+    const auto held = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    const auto bank = std::make_shared<const SoundFont>(SoundFont::parse(*held, held));
     if (bank->presets.size() != file.presets.size()) __builtin_trap();
     std::size_t rendered = 0;
     for (const Preset& p : bank->presets) {

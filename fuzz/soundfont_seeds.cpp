@@ -44,9 +44,7 @@ Sf2File handMade() {
 Sf2File bandSlice(const Sf2File& band, const std::vector<std::size_t>& indices, int16_t pool) {
   Sf2File out;
   out.bankName = band.bankName;
-  out.smpl.assign(band.smpl.begin(),
-                  band.smpl.begin() + std::min<std::ptrdiff_t>(
-                                          pool, static_cast<std::ptrdiff_t>(band.smpl.size())));
+  out.smpl = band.smpl.slice(0, static_cast<std::size_t>(std::max<int16_t>(pool, 0)));
   std::map<int32_t, int32_t> instMap, sampleMap;
   auto renumber = [](std::vector<Sf2Zone>& zones, int32_t oper, std::map<int32_t, int32_t>& map) {
     for (Sf2Zone& z : zones) {

@@ -68,7 +68,7 @@ ChartPlayer::ChartPlayer(QObject* parent)
                   std::make_unique<core::play::StyleArranger>(
                       core::play::VoicingProfile::KEYS(),
                       core::play::pattern::styles::patternStyle, false, true),
-                  loadBandSoundFont, parent) {}
+                  [] { return loadBandSoundFont(); }, parent) {}
 
 ChartPlayer::ChartPlayer(std::unique_ptr<ChordSynth> synth,
                          std::unique_ptr<core::play::Arranger> arranger, SoundFontLoader loader,
@@ -357,22 +357,41 @@ void ChartPlayer::loadEdited(IRealChart chart) {
 
 void ChartPlayer::ensureBandSoundFontLoading() {
   soundFontJob_ = true;
+  auto promise = std::make_shared<std::promise<BankPtr>>();
+  bank_ = promise->get_future().share();
   // The result comes back through the application object, which outlives every player;
-  // a player gone by then is simply not told.
+  // a player gone by then is simply not told. A run that waited for it has taken it
+  // already.
   QPointer<ChartPlayer> self(this);
-  QThreadPool::globalInstance()->start([self, loader = loader_] {
+  QThreadPool::globalInstance()->start([self, loader = loader_, promise] {
     BankPtr bank = loader ? loader() : nullptr;
+    promise->set_value(bank);
     if (QCoreApplication* app = QCoreApplication::instance()) {
       QMetaObject::invokeMethod(
           app,
           [self, bank = std::move(bank)]() mutable {
-            if (!self) return;
-            self->synth_->useSoundFont(std::move(bank));
-            emit self->soundFontReady();
+            if (self) self->useBank(std::move(bank));
           },
           Qt::QueuedConnection);
     }
   });
+}
+
+void ChartPlayer::useBank(BankPtr bank) {
+  if (bankInUse_) return;
+  bankInUse_ = true;
+  synth_->useSoundFont(std::move(bank));
+  emit soundFontReady();
+}
+
+void ChartPlayer::awaitBank() {
+  if (!soundFontJob_ || bankInUse_) return;
+  if (bank_.wait_for(BANK_WAIT) == std::future_status::ready) useBank(bank_.get());
+}
+
+void ChartPlayer::startBandLoading() {
+  assertMainThread(this);
+  if (!soundFontJob_) ensureBandSoundFontLoading();
 }
 
 void ChartPlayer::play() {
@@ -420,6 +439,8 @@ void ChartPlayer::halt() {
 
 void ChartPlayer::start(bool countIn, bool strict, double fromBeat) {
   if (!chart_) return;
+  // Without a count-in to cover it, the first notes wait for the bank still loading.
+  if (!countIn || countInBars(countIn_, tempo_) == 0) awaitBank();
   halt();
   pausedAt_.reset();
   pausedBeforeStart_ = false;

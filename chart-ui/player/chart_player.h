@@ -17,7 +17,9 @@
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +74,8 @@ class ChartPlayer : public QObject {
   static constexpr double TOLERANCE = 0.000001;
   static constexpr int MIN_TEMPO = 30;
   static constexpr int MAX_TEMPO = 400;
+  // The longest a run without a count-in waits for the band SoundFont still loading.
+  static constexpr std::chrono::milliseconds BANK_WAIT{1000};
 
   // The PortAudio synth, the style arranger (keyboard voicing, the groove registry, no
   // drum humanising, endings played) and the band SoundFont from the resources.
@@ -89,8 +93,13 @@ class ChartPlayer : public QObject {
   // transposition, the style and bar-length choices; choruses, volumes and mutes are
   // never touched by a load. Without a loaded chart it is `load`.
   void loadEdited(core::IRealChart chart);
+  // Starts reading the band SoundFont on a worker, once (the first play does it too);
+  // the synth plays it once it is ready.
+  Q_INVOKABLE void startBandLoading();
   // Starts from the top with a count-in, resumes a pause, or counts in to a bar chosen
-  // while paused. The first call starts loading the band SoundFont.
+  // while paused. The first call starts loading the band SoundFont. A run without a
+  // count-in that starts while the SoundFont loads waits for it, up to BANK_WAIT, so
+  // that its first notes are the bank's; a count-in covers the load instead.
   Q_INVOKABLE void play();
   Q_INVOKABLE void togglePause();
   // Stops and forgets the position.
@@ -202,6 +211,10 @@ class ChartPlayer : public QObject {
   void start(bool countIn, bool strict, double fromBeat);
   void halt();
   void ensureBandSoundFontLoading();
+  // Hands the loaded bank to the synth, once, and says so.
+  void useBank(BankPtr bank);
+  // Waits up to BANK_WAIT for a band SoundFont still loading and hands it over.
+  void awaitBank();
   void restartWith(const std::function<void()>& write);
   void movePausedOnto(const core::PlaybackTimeline& before);
   void endOfRun();
@@ -244,6 +257,8 @@ class ChartPlayer : public QObject {
 
   std::unique_ptr<PlaybackScheduler> job_;
   bool soundFontJob_ = false;  // the band SoundFont load has been started
+  bool bankInUse_ = false;     // the load's result has been handed to the synth
+  std::shared_future<BankPtr> bank_;  // the load's result, set on the worker
   QTimer timer_;
   double beat_ = 0;
   double beatAtPause_ = 0;

@@ -1,8 +1,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <QtCore/QElapsedTimer>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "chart-ui/player/chart_player.h"
 #include "core/chart/ireal.h"
@@ -500,6 +504,54 @@ class ChartPlayerTest : public QObject {
     QCOMPARE(rig.loads->load(), 1);
     QCOMPARE(rig.s->banks.size(), std::size_t(1));
     QVERIFY(rig.s->banks[0] == nullptr);  // a failed load: the tone synthesiser stays
+  }
+
+  // The bank starts loading when asked (the window shows), before any play; a play
+  // without a count-in started while it loads waits for it, so its first notes are the
+  // bank's; with a count-in, or a load slower than the wait, the play starts at once.
+  void aPlayWithoutCountInWaitsForTheLoadingBank() {
+    const auto marker = std::make_shared<const core::soundfont::SoundFont>();
+    const struct {
+      const char* name;
+      CountIn countIn;
+      int loadMs;
+      bool bankFirst;  // the bank is in use when play() returns
+      bool waited;     // play() took about as long as the load
+    } cases[] = {{"no count-in, a quick load", CountIn::NONE, 300, true, true},
+                 {"a count-in covers the load", CountIn::ONE, 300, false, false},
+                 {"no count-in, a load beyond the wait", CountIn::NONE, 2500, false, true}};
+    for (const auto& c : cases) {
+      auto s = std::make_shared<RecordingSynth::State>();
+      ChartPlayer player(std::make_unique<RecordingSynth>(s), std::make_unique<PulseArranger>(nullptr),
+                         [ms = c.loadMs, marker] {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                           return marker;
+                         });
+      player.load(chartOf(FOUR_BARS));
+      player.setCountIn(c.countIn);
+      player.startBandLoading();
+      QVERIFY(player.soundFontLoadStarted());
+      QElapsedTimer timer;
+      timer.start();
+      player.play();
+      const qint64 took = timer.elapsed();
+      QVERIFY2(player.isPlaying(), c.name);
+      QCOMPARE(s->banks.size(), std::size_t(c.bankFirst ? 1 : 0));
+      QVERIFY2(s->heard.empty(), c.name);
+      if (c.waited) {
+        QVERIFY2(took >= 250, qPrintable(QStringLiteral("%1: %2 ms").arg(c.name).arg(took)));
+        // Never longer than the wait: a slower load is left to finish on its own.
+        QVERIFY2(took < std::max<qint64>(c.loadMs, 2000), qPrintable(QString::number(took)));
+      } else {
+        QVERIFY2(took < 250, qPrintable(QStringLiteral("%1: %2 ms").arg(c.name).arg(took)));
+      }
+      // Once loaded, the bank is handed over once.
+      QSignalSpy ready(&player, &ChartPlayer::soundFontReady);
+      if (!c.bankFirst) QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+      QCoreApplication::processEvents();
+      QCOMPARE(s->banks.size(), std::size_t(1));
+      QVERIFY(s->banks[0] == marker);
+    }
   }
 
   void aChartWithoutChordsDoesNotPlay() {

@@ -96,7 +96,7 @@ class MixerTest : public QObject {
     mixBlock(m);  // position 1024
     std::vector<float> ramp(600);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i + 1);
-    m.schedule(ramp, 100, 0);
+    m.schedule(std::vector<float>(ramp), 100, 0);
     const std::vector<float> b = mixBlock(m);
     QCOMPARE(b[0], 1.0f);
     QCOMPARE(b[511], 512.0f);
@@ -164,9 +164,38 @@ class MixerTest : public QObject {
     std::vector<float> sound(44100, 0.0f);
     for (int i = 0; i < 300; ++i) sound[i] = std::sin(i * 0.1f);
     Mixer m;
-    m.schedule(sound, 0, 0);
+    m.schedule(std::move(sound), 0, 0);
     mixBlock(m);
     QCOMPARE(m.activeCount(), std::size_t(0));  // 300 samples sound: done after one block
+  }
+
+  // The mixer holds CAPACITY sounds: a sound beyond them is refused with its samples
+  // left to the caller; finished sounds hold their slots until released.
+  void aFullMixerRefusesAndReleasingFreesSlots() {
+    Mixer m;
+    for (std::size_t i = 0; i < Mixer::CAPACITY; ++i) {
+      QVERIFY(m.schedule(constant(100, 0.5f), 0, 0));
+    }
+    std::vector<float> extra = constant(100, 1.0f);
+    QVERIFY(!m.schedule(std::move(extra), 0, 0));
+    QCOMPARE(extra.size(), std::size_t(100));
+    mixBlock(m);  // all of them finish in the first block
+    QCOMPARE(m.activeCount(), std::size_t(0));
+    QCOMPARE(m.heldCount(), Mixer::CAPACITY);
+    QVERIFY(!m.schedule(std::move(extra), 0, 0));
+    // A receiver that takes only ten leaves the rest parked.
+    std::vector<std::vector<float>> taken;
+    m.release([&](Mixer::Sound&& s) {
+      if (taken.size() == 10) return false;
+      taken.push_back(std::move(s.data));
+      return true;
+    });
+    QCOMPARE(taken.size(), std::size_t(10));
+    QCOMPARE(taken[0].size(), std::size_t(100));
+    QCOMPARE(m.heldCount(), Mixer::CAPACITY - 10);
+    QVERIFY(m.schedule(std::move(extra), 0, 0));
+    QVERIFY(extra.empty());
+    QCOMPARE(mixBlock(m)[0], 1.0f);
   }
 
   // Random schedules, chokes and silences give the plain mixer's samples exactly.
@@ -187,15 +216,14 @@ class MixerTest : public QObject {
         data.insert(data.end(), tail, 0.0f);
         const int64_t frame = m.position() + static_cast<int64_t>(next() % 3000) - 600;
         const int32_t key = static_cast<int32_t>(next() % 3);
-        m.schedule(data, frame, key);
+        m.schedule(std::vector<float>(data), frame, key);
         plain.schedule(data, frame, key);
       }
       if (next() % 50 == 0) {
         m.silence();
         plain.silence();
       }
-      std::vector<Mixer::Sound> freed;
-      m.reclaim(freed);
+      m.release([](Mixer::Sound&&) { return true; });
       std::vector<float> a(512), b(512);
       m.mixInto(a);
       plain.mixInto(b);

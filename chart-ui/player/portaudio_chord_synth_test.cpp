@@ -430,34 +430,72 @@ class PortAudioChordSynthTest : public QObject {
     QCOMPARE(out[8821], std::tanh(cut) * 0.8f);
   }
 
-  // The player notices a lost device: its run ends on the monotonic clock and the next
-  // play opens the device again.
+  // A device lost while the run plays is opened again by itself, a try a second, the
+  // run going on from where the clock stands (no stop and play); with no device to
+  // open, the run ends on the monotonic clock and the next play tries again.
   void aRunOutlivesItsDevice() {
-    FakeClock clock;
-    auto device = std::make_shared<DeviceState>();
-    auto synth = std::make_unique<PortAudioChordSynth>(std::make_unique<FakeDevice>(device),
-                                                       clock.fn());
-    ChartPlayer player(std::move(synth), std::make_unique<testing::PulseArranger>(nullptr),
-                       [] { return BankPtr(); });
-    player.load(testing::chartOf("[C^7 |D-7 |G7 |C^7 Z"));
-    player.updateChoruses(1);
-    player.play();
-    QCOMPARE(device->starts, 1);
-    for (int k = 0; k < 100; ++k) {
-      clock.advance(0.004);
-      if (k % 3 == 0) device->pull(512);
-      player.pass();
+    const struct {
+      const char* name;
+      int failedRetries;  // the tries after the loss that fail
+      bool reopens;       // the output comes back within the run
+    } cases[] = {{"the server back after two seconds", 2, true},
+                 {"no server any more", 1000, false}};
+    for (const auto& c : cases) {
+      FakeClock clock;
+      auto device = std::make_shared<DeviceState>();
+      auto owned = std::make_unique<PortAudioChordSynth>(std::make_unique<FakeDevice>(device),
+                                                         clock.fn());
+      PortAudioChordSynth& synth = *owned;
+      ChartPlayer player(std::move(owned), std::make_unique<testing::PulseArranger>(nullptr),
+                         [] { return BankPtr(); });
+      player.load(testing::chartOf("[C^7 |D-7 |G7 |C^7 |C^7 |D-7 |G7 |C^7 Z"));
+      player.updateChoruses(1);
+      player.play();
+      QCOMPARE(device->starts, 1);
+      // Passes every 4 ms; the device takes a block every third one while it runs.
+      double lostAt = -1, backAt = -1, lastNow = 0;
+      std::vector<float> heardAfter;
+      for (int k = 0; k < 5000 && player.isPlaying(); ++k) {
+        clock.advance(0.004);
+        if (k == 300) {
+          device->running = false;  // the server goes away
+          device->failStarts = c.failedRetries;
+        }
+        if (k % 3 == 0 && device->running) {
+          const std::vector<float> b = device->pull(512);
+          if (backAt >= 0) heardAfter.insert(heardAfter.end(), b.begin(), b.end());
+        }
+        player.pass();
+        synth.finishRendering();  // a retry runs on the render worker
+        const double now = synth.now();
+        QVERIFY2(now >= lastNow, c.name);  // the clock never goes back
+        lastNow = now;
+        if (k >= 300 && lostAt < 0 && !synth.running()) lostAt = now;
+        if (lostAt >= 0 && backAt < 0 && synth.running()) backAt = now;
+      }
+      QVERIFY2(lostAt > 0, c.name);
+      QVERIFY2(!player.isPlaying(), c.name);
+      QVERIFY2(player.elapsedSec() >= 16.0, c.name);
+      if (c.reopens) {
+        // Two failed tries a second apart, then the third opens it.
+        QVERIFY2(backAt > lostAt + 2.9 && backAt < lostAt + 3.2,
+                 qPrintable(QStringLiteral("%1: lost at %2, back at %3").arg(c.name).arg(lostAt).arg(backAt)));
+        QCOMPARE(device->starts, 1 + c.failedRetries + 1);
+        // The band plays on without a stop and play: the notes after it are heard.
+        QVERIFY2(std::any_of(heardAfter.begin(), heardAfter.end(),
+                             [](float v) { return std::fabs(v) > 0.01f; }),
+                 c.name);
+      } else {
+        QVERIFY2(backAt < 0, c.name);
+        // A try about every second of the run after the loss.
+        QVERIFY2(device->starts >= 10, qPrintable(QString::number(device->starts)));
+        const int before = device->starts;
+        device->failStarts = 0;
+        player.play();
+        QCOMPARE(device->starts, before + 1);
+        QVERIFY(player.isPlaying());
+      }
     }
-    device->running = false;
-    for (int k = 0; k < 3000 && player.isPlaying(); ++k) {
-      clock.advance(0.004);
-      player.pass();
-    }
-    QVERIFY(!player.isPlaying());
-    QVERIFY(player.elapsedSec() >= 8.0);
-    player.play();
-    QCOMPARE(device->starts, 2);
-    QVERIFY(player.isPlaying());
   }
 
   // The callback path neither allocates nor frees, whatever it mixes, cuts or finishes.

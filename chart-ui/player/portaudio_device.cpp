@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "chart-ui/player/audio_device.h"
 
 #ifdef PINDRAKE_HAVE_ALSA
 #include <alsa/asoundlib.h>
+#include <dirent.h>
 #include <pa_linux_alsa.h>
+#include <sched.h>
 #endif
 #ifdef PINDRAKE_HAVE_JACK
 #include <jack/jack.h>
@@ -46,6 +51,31 @@ void realtime([[maybe_unused]] PaStream* stream, [[maybe_unused]] PaHostApiIndex
 #ifdef PINDRAKE_HAVE_ALSA
   const PaHostApiInfo* info = Pa_GetHostApiInfo(api);
   if (info && info->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
+#endif
+}
+
+// Through ALSA's pulse plugin the sound reaches the server from a thread of the plugin's
+// own ("threaded-ml", the PulseAudio client's loop), not from the callback: on a busy
+// machine it waits behind every other process and the server runs dry. Once the stream
+// runs, that thread gets the callback's real-time priority, where the user may.
+void realtimeSoundServerClient() {
+#ifdef PINDRAKE_HAVE_ALSA
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return;
+  while (const dirent* e = readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string path = std::string("/proc/self/task/") + e->d_name + "/comm";
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) continue;
+    char name[32] = {};
+    const bool read = std::fgets(name, sizeof name, f) != nullptr;
+    std::fclose(f);
+    if (!read || std::strncmp(name, "threaded-ml", 11) != 0) continue;
+    sched_param param{};
+    param.sched_priority = 1;
+    sched_setscheduler(static_cast<pid_t>(std::atoi(e->d_name)), SCHED_FIFO, &param);
+  }
+  closedir(tasks);
 #endif
 }
 
@@ -99,6 +129,7 @@ class PortAudioDevice final : public AudioDevice {
       Pa_CloseStream(stream);
       return failed(e);
     }
+    realtimeSoundServerClient();
     stream_ = stream;
     reported_ = false;
     return true;

@@ -6,6 +6,8 @@
 // same run goes to the null device, and the test checks that the clock carries it to
 // its end.
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -24,6 +26,7 @@
 #include <span>
 #include <string>
 
+#include "chart-ui/player/band_soundfont.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/portaudio_chord_synth.h"
 #include "core/chart/ireal.h"
@@ -31,11 +34,14 @@
 #include "core/play/style_arranger.h"
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
+#include "testing/qt/test_process.h"
 #include "testing/chart-ui/player_test_support.h"
 #include "testing/chart-ui/player_timing.h"
 #include "testing/corpus.h"
+#include "testing/qt/heard_recording.h"
 #include "testing/qt/pulse_server.h"
 #include "testing/qt/qt_test.h"
+#include "testing/spectrum.h"
 #include "testing/qt/qt_test_paths.h"
 
 namespace pindrake::ui::player {
@@ -130,28 +136,20 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
   return sab / std::sqrt(saa * sbb);
 }
 
+using pindrake::testing::HeardRecording;
 using pindrake::testing::endWithThisProcess;
 using pindrake::testing::keepAlsaPluginsLoaded;
 using pindrake::testing::PlayerTiming;
 using pindrake::testing::PulseServer;
+using pindrake::testing::runFor;
+using pindrake::testing::ScopedEnv;
+using pindrake::testing::stderrOf;
 
-// What the code run by `f` writes to stderr.
-template <typename F>
-QByteArray stderrOf(F&& f) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  std::FILE* sink = std::tmpfile();
-  dup2(fileno(sink), STDERR_FILENO);
-  f();
-  std::fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  QByteArray text;
-  std::rewind(sink);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, sink)) > 0;) text.append(buffer, n);
-  std::fclose(sink);
-  return text;
+void muteAllBut(ChartPlayer& player, core::play::Part kept) {
+  for (core::play::Part p : {core::play::Part::PIANO, core::play::Part::BASS,
+                             core::play::Part::DRUMS, core::play::Part::GUITAR}) {
+    player.setPartMuted(static_cast<int>(p), p != kept);
+  }
 }
 
 QString describe(const PlayerTiming& t) {
@@ -298,6 +296,94 @@ class PlayerSoundTest : public QObject {
       }
       QVERIFY2(t.longGridSec >= 0 && t.longGridSec <= 0.005, what);
     }
+  }
+
+  // The full bank, mapped from its installed file, plays the band from the first note
+  // of a play without a count-in, and its bass sits low: in a swing and a bossa take,
+  // heard alone, 99 % of its energy lies below 250 Hz (the small bank's reaches higher).
+  void theFullBankPlaysALowBassFromTheFirstNote() {
+    if (!QFileInfo::exists(QString::fromStdString(bandBankFile()))) QSKIP("the full bank is not installed");
+    keepAlsaPluginsLoaded();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PulseServer server(dir.path());
+    if (!server.up()) QSKIP("no PulseAudio server");
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime().toUtf8());
+    const ScopedEnv home("HOME", dir.path().toUtf8());
+    for (const char* style : {"Medium Swing", "Bossa Nova"}) {
+      auto synth = std::make_unique<PortAudioChordSynth>();
+      PortAudioChordSynth& s = *synth;
+      ChartPlayer player(std::move(synth), styleArranger(), [] { return loadBandSoundFont(); });
+      player.load(corpusChart());
+      player.setStyleOverride(std::string(style));
+      player.setCountIn(CountIn::NONE);
+      muteAllBut(player, core::play::Part::BASS);
+      HeardRecording rec(server.environment());
+      QVERIFY(rec.started() && rec.waitForSamples(10000));
+      player.startBandLoading();  // as the window does once it shows
+      const double asked = pindrake::testing::steadySeconds();
+      player.play();
+      // The first note is asked for after this: the bank is the synth's already.
+      QVERIFY2(s.source().soundFont(), style);
+      QCOMPARE(s.source().soundFont()->name, std::string("Fluid R3 GM"));
+      QVERIFY(player.isPlaying());
+      runFor(6000);
+      player.stop();
+      runFor(300);
+      rec.stop();
+      const std::vector<float> all = rec.samples();
+      const std::vector<float> bass(all.begin() + static_cast<std::ptrdiff_t>(rec.indexAt(asked)), all.end());
+      const double low = pindrake::testing::energyBelow(bass, 250.0, 44100.0);
+      qInfo("%s: %.2f %% of the bass's energy below 250 Hz", style, 100 * low);
+      float peak = 0;
+      for (float v : bass) peak = std::max(peak, std::fabs(v));
+      QVERIFY2(peak > 0.01f, style);
+      QVERIFY2(low >= 0.985, qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(style)).arg(low)));
+    }
+  }
+
+  // The sound server killed while the band plays, and a new one started two seconds
+  // later: the output comes back by itself, a try a second, and the band plays on from
+  // where the clock stands, without a stop and play.
+  void theSoundComesBackWithANewServer() {
+    keepAlsaPluginsLoaded();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PulseServer server(dir.path());
+    if (!server.up()) QSKIP("no PulseAudio server");
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime().toUtf8());
+    const ScopedEnv home("HOME", dir.path().toUtf8());
+    auto synth = std::make_unique<PortAudioChordSynth>();
+    PortAudioChordSynth& s = *synth;
+    ChartPlayer player(std::move(synth), styleArranger(), [] { return bandBank(); });
+    player.load(corpusChart());
+    player.setMetronome(Metronome::CLICK);  // a click every beat: sound is easy to find
+    player.play();
+    runFor(3000);
+    QVERIFY(s.running());
+    server.kill();
+    runFor(2000);
+    QVERIFY(player.isPlaying());
+    QVERIFY(!s.running());
+    QVERIFY(server.restart());
+    const double back = pindrake::testing::steadySeconds();
+    HeardRecording rec(server.environment());
+    QVERIFY(rec.started());
+    // The player's clock keeps being read meanwhile: that is what asks for the retries.
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.samples().empty(), 10000);
+    runFor(4000);
+    const bool playing = player.isPlaying();
+    player.stop();
+    rec.stop();
+    QVERIFY(playing);
+    QVERIFY(s.running());
+    const std::vector<float> x = rec.samples();
+    const std::vector<std::size_t> clicks = pindrake::testing::heard::onsets(x, 0);
+    QVERIFY2(!clicks.empty(), "nothing heard from the new server");
+    const double after = rec.secondsOf(clicks.front()) - back;
+    qInfo("sound again %.3f s after the new server came up", after);
+    // Within 2 s on a quiet machine (bench/band_sound measures it); loose for a loaded one.
+    QVERIFY2(after <= 3.5, qPrintable(QString::number(after)));
   }
 
   // PortAudio's device scan prints nothing; an output that cannot be opened is said once.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/soundfont/sample_points.h"
+
 namespace pindrake::core::soundfont {
 
 // One generator record. A range generator holds its low end in the low byte of
@@ -96,7 +98,7 @@ struct Sf2File {
   std::vector<Sf2Preset> presets;
   std::vector<Sf2Instrument> instruments;
   std::vector<Sf2SampleHeader> samples;
-  std::vector<int16_t> smpl;  // the sample points of the smpl sub-chunk
+  SamplePoints smpl;  // the sample points of the smpl sub-chunk
 
   bool operator==(const Sf2File&) const = default;
   std::string toString() const;

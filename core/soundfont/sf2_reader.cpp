@@ -105,8 +105,9 @@ void readRecords(ByteReader& r, uint32_t size, uint64_t recordSize, std::vector<
 }
 
 struct RawBank {
+  std::shared_ptr<const void> owner;  // keeps the bytes for a view of the sample points
   std::string bankName = "Untitled";
-  std::vector<int16_t> smpl;
+  SamplePoints smpl;
   std::vector<RawPreset> presets;
   std::vector<RawBag> presetBags;
   std::vector<Sf2Mod> presetMods;
@@ -145,7 +146,7 @@ void readSubChunk(ByteReader& r, std::string_view listType, std::string_view tag
   if (listType == "INFO" && tag == "INAM") {
     bank.bankName = r.cstr(size);
   } else if (listType == "sdta" && tag == "smpl") {
-    bank.smpl = r.i16Array(size / 2);
+    bank.smpl = r.i16Array(size / 2, bank.owner);
   } else if (listType == "pdta") {
     readPdtaChunk(r, tag, size, bank);
   }
@@ -229,7 +230,9 @@ auto allButLast(const std::vector<Raw>& records, Make make) {
 
 }  // namespace
 
-Sf2File readSf2(std::span<const uint8_t> bytes) {
+Sf2File readSf2(std::span<const uint8_t> bytes) { return readSf2(bytes, nullptr); }
+
+Sf2File readSf2(std::span<const uint8_t> bytes, std::shared_ptr<const void> owner) {
   ByteReader r(bytes);
   if (r.tag() != "RIFF") throw std::invalid_argument("not a RIFF file");
   const uint32_t riffSize = r.u32();
@@ -237,6 +240,7 @@ Sf2File readSf2(std::span<const uint8_t> bytes) {
   const uint64_t riffEnd = std::min<uint64_t>(8 + static_cast<uint64_t>(riffSize), r.size());
 
   RawBank raw;
+  raw.owner = std::move(owner);
   walkChunks(r, riffEnd, raw);
 
   Sf2File file;

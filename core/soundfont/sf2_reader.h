@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "core/soundfont/sf2_file.h"
@@ -19,5 +20,10 @@ namespace pindrake::core::soundfont {
 // std::out_of_range for any read or record index past the end of the data. Pure: the
 // same bytes always give an equal result, and the result shares nothing with them.
 Sf2File readSf2(std::span<const uint8_t> bytes);
+
+// The same bank, its `smpl` a view of `bytes` rather than a copy: `owner` keeps the
+// bytes valid (a mapped file), and the result keeps `owner` for as long as its points
+// live. Everything else is as `readSf2` without an owner.
+Sf2File readSf2(std::span<const uint8_t> bytes, std::shared_ptr<const void> owner);
 
 }  // namespace pindrake::core::soundfont

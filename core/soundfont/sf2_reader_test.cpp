@@ -81,7 +81,9 @@ TEST(Sf2Reader, RecordsHaveTextFormsAndHashes) {
             "Sf2File(bankName=B, presets=[], instruments=[], samples=[], smpl=[1, -2])");
   EXPECT_EQ(std::hash<Sf2File>{}(richFile()), std::hash<Sf2File>{}(richFile()));
   Sf2File other = richFile();
-  other.smpl[3] = 0;
+  std::vector<int16_t> points(other.smpl.begin(), other.smpl.end());
+  points[3] = 0;
+  other.smpl = points;
   EXPECT_NE(other, richFile());
 }
 

@@ -213,8 +213,8 @@ class BankBuilder {
     return z;
   }
 
-  // The sample of header `index`, made on first use: a copy of the header's points,
-  // its start and end clamped into the bank's sample data.
+  // The sample of header `index`, made on first use: the header's points, its start and
+  // end clamped into the bank's sample data, sharing that data.
   const std::shared_ptr<const Sample>& sampleFor(std::size_t index) {
     std::shared_ptr<const Sample>& slot = samples_[index];
     if (slot) return slot;
@@ -223,7 +223,7 @@ class BankBuilder {
     const int64_t a = std::clamp<int64_t>(h.startOffset, 0, total);
     const int64_t b = std::clamp<int64_t>(h.endOffset, a, total);
     slot = std::make_shared<const Sample>(
-        Sample{h.name, std::vector<int16_t>(file_.smpl.begin() + a, file_.smpl.begin() + b),
+        Sample{h.name, file_.smpl.slice(static_cast<std::size_t>(a), static_cast<std::size_t>(b)),
                h.sampleRate, h.originalPitch, h.pitchCorrection});
     return slot;
   }
@@ -319,6 +319,11 @@ std::string SoundFont::toString() const {
 
 SoundFont SoundFont::parse(std::span<const uint8_t> bytes) {
   const Sf2File file = readSf2(bytes);
+  return BankBuilder(file).build();
+}
+
+SoundFont SoundFont::parse(std::span<const uint8_t> bytes, std::shared_ptr<const void> owner) {
+  const Sf2File file = readSf2(bytes, std::move(owner));
   return BankBuilder(file).build();
 }
 

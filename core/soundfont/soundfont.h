@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/soundfont/sample_points.h"
+
 namespace pindrake::core::soundfont {
 
 // How a zone's sample loops.
@@ -28,10 +30,11 @@ enum class LoopMode {
 };
 std::string_view toString(LoopMode value);
 
-// One sample, with its own copy of the points it plays.
+// One sample: the points it plays, a slice of the bank's sample data (of its copy, or of
+// the mapped file it was parsed from).
 struct Sample {
   std::string name;
-  std::vector<int16_t> data;
+  SamplePoints data;
   int32_t sampleRate;       // Hz
   int32_t originalPitch;    // MIDI key of the recorded pitch
   int32_t pitchCorrection;  // cents
@@ -97,6 +100,9 @@ struct SoundFont {
   // an empty range drops only the zone concerned, and out-of-range offsets are
   // clamped into the sample.
   static SoundFont parse(std::span<const uint8_t> bytes);
+  // The same bank, its samples read from `bytes` themselves as they are played, not
+  // copied: `owner` keeps the bytes valid (a mapped file) and the bank keeps `owner`.
+  static SoundFont parse(std::span<const uint8_t> bytes, std::shared_ptr<const void> owner);
 
   // The first preset with this bank and program, or null. The pointer lives as long
   // as this bank.

@@ -370,7 +370,9 @@ TEST(SoundFontModel, SameBytesGiveAnEqualBank) {
   const Sf2File f = fileOf({presetZone({{48, 10}})}, {instZone({{54, 1}})});
   EXPECT_EQ(parse(f), parse(f));
   Sf2File other = f;
-  other.smpl[5] = 99;
+  std::vector<int16_t> points(other.smpl.begin(), other.smpl.end());
+  points[5] = 99;
+  other.smpl = points;
   EXPECT_NE(parse(f), parse(other));
 }
 

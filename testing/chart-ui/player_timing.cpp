@@ -1,8 +1,5 @@
 #include "testing/chart-ui/player_timing.h"
 
-#include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
-
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -17,6 +14,7 @@
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
 #include "testing/qt/heard_recording.h"
+#include "testing/qt/test_process.h"
 
 namespace pindrake::testing {
 
@@ -57,29 +55,6 @@ void muteBand(ChartPlayer& player, bool muted) {
   }
 }
 
-// Sets an environment variable for the life of this object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)) {
-    qputenv(name, value.toUtf8());
-  }
-  ~ScopedEnv() { qputenv(name_, old_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  QByteArray old_;
-};
-
-// Runs the event loop for `ms`: the player's 4 ms passes run on time, as in the
-// program (QTest::qWait would sleep 10 ms at a time between them).
-void runFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 struct Stamp {
   double at;
   int cell;
@@ -100,8 +75,8 @@ std::vector<double> onsetTimes(const HeardRecording& rec, const std::vector<floa
 
 PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) {
   PlayerTiming t;
-  ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime());
-  ScopedEnv home("HOME", server.environment().value(QStringLiteral("HOME")));
+  ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime().toUtf8());
+  ScopedEnv home("HOME", server.environment().value(QStringLiteral("HOME")).toUtf8());
   HeardRecording rec(server.environment());
   if (!rec.started() || !rec.waitForSamples(10000)) {
     t.failure = QStringLiteral("parec recorded nothing");

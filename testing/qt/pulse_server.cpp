@@ -32,9 +32,27 @@ void endChild(QProcess& child, int graceMs) {
   }
 }
 
-PulseServer::PulseServer(const QString& home) : home_(home) {
+PulseServer::PulseServer(const QString& home) : home_(home) { up_ = start(); }
+
+void PulseServer::kill() {
+  if (daemon_.state() == QProcess::NotRunning) return;
+  daemon_.kill();
+  daemon_.waitForFinished(5000);
+  up_ = false;
+}
+
+bool PulseServer::restart() {
+  kill();
+  // A killed server leaves its socket behind.
+  QFile::remove(runtime() + QStringLiteral("/pulse/native"));
+  QFile::remove(runtime() + QStringLiteral("/pulse/pid"));
+  up_ = start();
+  return up_;
+}
+
+bool PulseServer::start() {
   const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-  if (pulse.isEmpty()) return;
+  if (pulse.isEmpty()) return false;
   QDir().mkpath(runtime());
   QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                        QFileDevice::ExeOwner);
@@ -48,10 +66,10 @@ PulseServer::PulseServer(const QString& home) : home_(home) {
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1"),
                         QStringLiteral("--load=module-always-sink"),
                         QStringLiteral("--log-level=debug"), log});
-  if (!daemon_.waitForStarted(5000)) return;
+  if (!daemon_.waitForStarted(5000)) return false;
   const QString socket = runtime() + QStringLiteral("/pulse/native");
   for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
-  up_ = QFileInfo::exists(socket) && daemon_.state() == QProcess::Running;
+  return QFileInfo::exists(socket) && daemon_.state() == QProcess::Running;
 }
 
 PulseServer::~PulseServer() { endChild(daemon_); }

@@ -32,6 +32,11 @@ class PulseServer {
   PulseServer& operator=(const PulseServer&) = delete;
 
   bool up() const { return up_; }
+  // Kills the server at once (SIGKILL), as a crash would; its clients lose it.
+  void kill();
+  // Starts a new server in the same runtime folder, as a restarted sound server does;
+  // false when it did not come up.
+  bool restart();
   QString runtime() const { return home_ + QStringLiteral("/run"); }
   // The system environment with XDG_RUNTIME_DIR and HOME pointing at the server.
   QProcessEnvironment environment() const;
@@ -41,6 +46,8 @@ class PulseServer {
   int underruns() const;
 
  private:
+  bool start();
+
   QString home_;
   QProcess daemon_;
   bool up_ = false;

@@ -58,8 +58,10 @@ void NoteSource::setStyle(std::optional<std::string> style) {
 void NoteSource::resolveKit() {
   kit_ = nullptr;
   kitGain_ = 1.0f;
+  kitBalance_ = 1.0f;
   brushKit_ = false;
   if (!bank_) return;
+  balance_ = &bankBalance(bank_->name);
   const std::string s = style_ ? text::toLower(*style_) : std::string();
   const Preset* standard = bank_->preset(DRUM_BANK, STANDARD_KIT);
   const Preset* chosen = standard;
@@ -71,11 +73,25 @@ void NoteSource::resolveKit() {
   kit_ = chosen ? chosen : standard;
   if (kit_ == nullptr) return;
   brushKit_ = kit_ == bank_->preset(DRUM_BANK, BRUSH_KIT);
+  kitBalance_ = balance_->standardKit;
   if (kit_ == bank_->preset(DRUM_BANK, JAZZ_KIT)) {
     kitGain_ = JAZZ_KIT_GAIN;
+    kitBalance_ = balance_->jazzKit;
   } else if (brushKit_) {
     kitGain_ = BRUSH_KIT_GAIN;
+    kitBalance_ = balance_->brushKit;
   }
+}
+
+float NoteSource::balanceOf(Part part, int32_t key) const {
+  switch (part) {
+    case Part::PIANO: return balance_->piano;
+    case Part::BASS: return balance_->bass;
+    case Part::GUITAR:
+      return chords_ == ChordInstrument::NYLON_GUITAR ? balance_->nylonGuitar : balance_->jazzGuitar;
+    case Part::DRUMS: return isBright(key) ? kitBalance_ * balance_->bright : kitBalance_;
+  }
+  return 1.0f;
 }
 
 float NoteSource::trimFor(Part part) const {
@@ -119,8 +135,9 @@ std::vector<float> NoteSource::render(Part part, int32_t key, int32_t velocity, 
   const float noteGain = gain * trimFor(part);
 
   if (!zones.empty()) {
-    return withTail ? SampleRenderer::render(zones, playedKey, v, seconds, rate, noteGain)
-                    : SampleRenderer::renderSounding(zones, playedKey, v, seconds, rate, noteGain);
+    const float voiceGain = noteGain * balanceOf(part, playedKey);
+    return withTail ? SampleRenderer::render(zones, playedKey, v, seconds, rate, voiceGain)
+                    : SampleRenderer::renderSounding(zones, playedKey, v, seconds, rate, voiceGain);
   }
 
   // The tone plays the note's own key, not the brush kit's remap.

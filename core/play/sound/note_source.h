@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/play/arranger.h"
+#include "core/play/sound/bank_balance.h"
 #include "core/play/style_table.h"
 #include "core/soundfont/soundfont.h"
 
@@ -78,10 +79,13 @@ class NoteSource {
   std::vector<float> render(Part part, int32_t key, int32_t velocity, double seconds,
                             double rate, float gain, bool withTail) const;
   float trimFor(Part part) const;
+  float balanceOf(Part part, int32_t key) const;
 
   std::shared_ptr<const soundfont::SoundFont> bank_;
   const soundfont::Preset* kit_ = nullptr;
   float kitGain_ = 1.0f;    // the trim of the chosen kit
+  float kitBalance_ = 1.0f;  // the bank's balance of the chosen kit
+  const BankBalance* balance_ = &bankBalance("");
   bool brushKit_ = false;   // the chosen kit is the brush kit
   std::optional<std::string> style_;
   ChordInstrument chords_ = DEFAULT_STYLE_DEF().chords;  // the style row's chord instrument

@@ -39,7 +39,9 @@ std::shared_ptr<const SoundFont> bankOf(const std::vector<PresetSpec>& specs) {
   for (std::size_t i = 0; i < specs.size(); ++i) {
     const PresetSpec& s = specs[i];
     const auto start = static_cast<int32_t>(f.smpl.size());
-    f.smpl.insert(f.smpl.end(), 100, s.point);
+    std::vector<int16_t> points(f.smpl.begin(), f.smpl.end());
+    points.insert(points.end(), 100, s.point);
+    f.smpl = points;
     f.samples.push_back({"S", start, start + 100, start, start + 100, s.sampleRate, 60, 0, 0, 1});
     const auto index = static_cast<int16_t>(i);
     f.instruments.push_back(

@@ -134,7 +134,7 @@ SampleRenderer::ZonePlan SampleRenderer::plan(const Zone& zone, int32_t key, int
   const auto n = static_cast<int32_t>(data.size());
   ZonePlan p;
   p.outRate = rate;
-  p.data = data;
+  p.data = data.span();
   p.loopMode = zone.loopMode;
   const int64_t cents = (static_cast<int64_t>(key) - zone.rootKey) * zone.scaleTuning;
   const double x = (static_cast<double>(cents) / 100 + zone.tuneCents / 100.0) / 12;

@@ -8,13 +8,17 @@
 //   if (r.tag() != "RIFF") ...;  uint32_t size = r.u32();
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/soundfont/sample_points.h"
 
 namespace pindrake::core::soundfont::internal {
 
@@ -64,17 +68,24 @@ class ByteReader {
   // A 32-bit word carried as the signed integer of its bits.
   int32_t i32() { return static_cast<int32_t>(u32()); }
 
-  // The next `count` little-endian 16-bit words as signed sample points.
-  std::vector<int16_t> i16Array(uint64_t count) {
+  // The next `count` little-endian 16-bit words as signed sample points: a copy of
+  // their own, or, given an `owner` that keeps the array's bytes alive, a view of them
+  // where the host's order and the points' alignment allow it.
+  SamplePoints i16Array(uint64_t count, const std::shared_ptr<const void>& owner = nullptr) {
     require(count * 2);
+    const uint8_t* p = data_.data() + pos_;
+    pos_ += count * 2;
+    if (owner && std::endian::native == std::endian::little &&
+        reinterpret_cast<std::uintptr_t>(p) % alignof(int16_t) == 0) {
+      return SamplePoints::borrowed(
+          std::span(reinterpret_cast<const int16_t*>(p), static_cast<std::size_t>(count)), owner);
+    }
     std::vector<int16_t> out;
     out.reserve(count);
-    const uint8_t* p = data_.data() + pos_;
     for (uint64_t i = 0; i < count; ++i, p += 2) {
       out.push_back(static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))));
     }
-    pos_ += count * 2;
-    return out;
+    return SamplePoints(std::move(out));
   }
 
   // The next 4 bytes, a chunk identifier. Tags are compared with ASCII names, for
