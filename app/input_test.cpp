@@ -47,6 +47,27 @@ bool run(const QStringList& command) {
   return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The environment for a program whose memory is measured. Under AddressSanitizer, freed
+// blocks are held back (a 256 MB quarantine) and never reused, so the peak would count
+// every block the program ever freed: the quarantine is turned off for it.
+QProcessEnvironment measuredEnvironment(QProcessEnvironment env) {
+#ifdef __SANITIZE_ADDRESS__
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("quarantine_size_mb=0:thread_local_quarantine_size_kb=0"));
+#endif
+  return env;
+}
+
+// The most a program holding a link of three million cells may take. AddressSanitizer adds
+// its shadow memory (an eighth of all the program touches) and a red zone of at least
+// 16 bytes around every block, about 30 % for this program's many small blocks.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double HUGE_LINK_MB = 400 * 1.3;
+#else
+constexpr double HUGE_LINK_MB = 400;
+#endif
+
 }  // namespace
 
 class InputTest : public QObject {
@@ -111,7 +132,7 @@ class InputTest : public QObject {
     const QString log = dir.filePath(QStringLiteral("program.log"));
     const auto cleanup = qScopeGuard([&] { endChild(program); });
     const auto showLog = qScopeGuard([&log] { printFile(log); });
-    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {file}, log);
+    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {file}, log, measuredEnvironment(x.environment()));
     const Geometry w = x.window();
     QVERIFY2(w.width > 0, qPrintable(x.xState()));
     QVERIFY2(within(60000, [&] { return chartShown(x.screen().grab(), w); }), "no chart drawn");
@@ -124,7 +145,8 @@ class InputTest : public QObject {
     QVERIFY2(within(20000, [&] { return messageShown(x.screen().grab(), w); }), "the editor said nothing");
     QTest::qWait(1000);
     const double peak = residentMb(program.processId()).second;
-    QVERIFY2(peak > 0 && peak < 400, qPrintable(QStringLiteral("%1 MB at the most").arg(peak)));
+    qInfo("resident memory at the most: %.0f MB", peak);
+    QVERIFY2(peak > 0 && peak < HUGE_LINK_MB, qPrintable(QStringLiteral("%1 MB at the most").arg(peak)));
   }
 
   // The disk is full before the start: the link's chart shows, and the window and stderr
