@@ -370,6 +370,9 @@ class PlayerSoundTest : public QObject {
     HeardRecording rec(server.environment());
     QVERIFY(rec.started());
     // The player's clock keeps being read meanwhile: that is what asks for the retries.
+    QTRY_VERIFY_WITH_TIMEOUT(s.running(), 10000);
+    const double open = pindrake::testing::steadySeconds() - back;
+    qInfo("the output open again %.3f s after the new server came up", open);
     QTRY_VERIFY_WITH_TIMEOUT(!rec.samples().empty(), 10000);
     runFor(4000);
     const bool playing = player.isPlaying();
@@ -382,7 +385,10 @@ class PlayerSoundTest : public QObject {
     QVERIFY2(!clicks.empty(), "nothing heard from the new server");
     const double after = rec.secondsOf(clicks.front()) - back;
     qInfo("sound again %.3f s after the new server came up", after);
-    // Within 2 s on a quiet machine (bench/band_sound measures it); loose for a loaded one.
+    // A freshly started null sink plays nothing for its first 2 s, whenever a stream
+    // starts on it: the output itself is open again after at most a retry (1 s) and the
+    // open; the first sound comes with the sink's first block. Loose for a loaded machine.
+    QVERIFY2(open <= 2.0, qPrintable(QString::number(open)));
     QVERIFY2(after <= 3.5, qPrintable(QString::number(after)));
   }
 
