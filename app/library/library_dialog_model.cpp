@@ -66,15 +66,21 @@ void LibraryDialogModel::selectPlaylist(const QString& id) {
 void LibraryDialogModel::watchSongs() {
   songsView_ = selectedPlaylistId_.isEmpty() ? store_->songs()
                                              : store_->songsIn(selectedPlaylistId_.toStdString());
-  stale_ = !songList_.empty();
+  setStale(!songList_.empty());
   connect(songsView_.get(), &LiveView::changed, this, [this] {
     songList_ = songsView_->value();
     searchIndex_.reset(songList_);
-    stale_ = false;
+    setStale(false);
     refilter();
   });
   connect(songsView_.get(), &LiveView::failed, this, &LibraryDialogModel::reportFailure);
   pane_->update();
+}
+
+void LibraryDialogModel::setStale(bool stale) {
+  if (stale_ == stale) return;
+  stale_ = stale;
+  emit staleChanged();
 }
 
 void LibraryDialogModel::refilter() {

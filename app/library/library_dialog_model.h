@@ -75,6 +75,7 @@ class LibraryDialogModel : public QObject {
   void selectedPlaylistIdChanged();
   void searchTextChanged();
   void errorTextChanged();
+  // stale() turned true (a new selection) or false (its list arrived).
   void staleChanged();
   void visibleSongsChanged();
   // The user opened this song; the dialog stays until its caller stops showing it.
@@ -83,6 +84,7 @@ class LibraryDialogModel : public QObject {
 
  private:
   void watchSongs();
+  void setStale(bool stale);
   void refilter();
   void reportFailure(const QString& message);
 

@@ -434,10 +434,12 @@ class LibraryDialogTest : public QObject {
     LibraryDialogModel model;
     model.setStore(store.get());
     QVERIFY(waitUntil([&] { return model.songs()->count() == 2; }));
+    QSignalSpy staleChanges(&model, &LibraryDialogModel::staleChanged);
     {
       PoolGate gate(pool);
       model.selectPlaylist(QString::fromStdString(p.id));
       QVERIFY(model.pane()->stale());
+      QCOMPARE(staleChanges.count(), 1);
       QCOMPARE(model.songs()->count(), 2);  // the old list is still shown
       QSignalSpy opened(&model, &LibraryDialogModel::opened);
       model.pane()->removeRow(1);
@@ -448,6 +450,7 @@ class LibraryDialogTest : public QObject {
       QVERIFY(model.pane()->confirmDeleteUrl().isEmpty());
     }
     QVERIFY(waitUntil([&] { return !model.pane()->stale() && model.songs()->count() == 1; }));
+    QCOMPARE(staleChanges.count(), 2);
     pool.waitForDone();
     QCOMPARE(lib_->integer("SELECT count(*) FROM playlist_song"), 1);
   }
