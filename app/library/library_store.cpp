@@ -443,6 +443,49 @@ std::unique_ptr<SongsView> SqliteLibraryStore::songsIn(const std::string& playli
   return view;
 }
 
+namespace {
+
+// Adds the chart under its link, or revives the deleted song there; a live song stays as
+// it is. Returns whether a row was inserted or revived.
+bool addSong(const PindrakeDbQueries& q, const IRealChart& chart, int64_t now) {
+  std::optional<db::SongState> state = q.songState(chart.url);
+  if (!state) {
+    q.insertSong(chart.url, columnsOf(chart), now);
+    return true;
+  }
+  if (!state->deleted_at) return false;
+  q.reviveSong(columnsOf(chart), now, chart.url);
+  return true;
+}
+
+bool isLive(const PindrakeDbQueries& q, const std::string& url) {
+  std::optional<db::SongState> state = q.songState(url);
+  return state && !state->deleted_at;
+}
+
+// Moves the live song `oldUrl` to the chart's link, with its playlist places; a song
+// already under that link takes the chart's listing.
+void moveSong(const PindrakeDbQueries& q, const std::string& oldUrl, const IRealChart& chart, int64_t now) {
+  const SongColumns columns = columnsOf(chart);
+  if (chart.url == oldUrl) {
+    q.updateSong(columns, now, oldUrl);
+    return;
+  }
+  std::optional<db::SongState> target = q.songState(chart.url);
+  if (!target) {
+    q.insertSong(chart.url, columns, now);
+  } else if (target->deleted_at) {
+    q.reviveSong(columns, now, chart.url);
+  } else {
+    q.updateSong(columns, now, chart.url);
+  }
+  q.dropRekeyCollisions(oldUrl, chart.url);
+  q.rekeyPlaylistSongs(chart.url, oldUrl);
+  q.deleteSongRow(oldUrl);
+}
+
+}  // namespace
+
 QFuture<int32_t> SqliteLibraryStore::upsert(std::vector<IRealChart> charts) {
   return runOn(core_->dispatcher, [core = core_, charts = std::move(charts)] {
     int32_t count = 0;
@@ -450,15 +493,7 @@ QFuture<int32_t> SqliteLibraryStore::upsert(std::vector<IRealChart> charts) {
       const int64_t now = core->clock();
       std::unordered_set<std::string_view> seen;
       for (const IRealChart& chart : charts) {
-        if (!seen.insert(chart.url).second) continue;
-        std::optional<db::SongState> state = core->queries.songState(chart.url);
-        if (!state) {
-          core->queries.insertSong(chart.url, columnsOf(chart), now);
-          ++count;
-        } else if (state->deleted_at) {
-          core->queries.reviveSong(columnsOf(chart), now, chart.url);
-          ++count;
-        }
+        if (seen.insert(chart.url).second && addSong(core->queries, chart, now)) ++count;
       }
     });
     return count;
@@ -469,29 +504,26 @@ QFuture<bool> SqliteLibraryStore::replace(std::string oldUrl, IRealChart chart) 
   return runOn(core_->dispatcher, [core = core_, oldUrl = std::move(oldUrl), chart = std::move(chart)] {
     bool moved = false;
     core->driver.transaction([&] {
-      const PindrakeDbQueries& q = core->queries;
-      std::optional<db::SongState> old = q.songState(oldUrl);
-      if (!old || old->deleted_at) return;
-      moved = true;
-      const SongColumns columns = columnsOf(chart);
-      const int64_t now = core->clock();
-      if (chart.url == oldUrl) {
-        q.updateSong(columns, now, oldUrl);
-        return;
-      }
-      std::optional<db::SongState> target = q.songState(chart.url);
-      if (!target) {
-        q.insertSong(chart.url, columns, now);
-      } else if (target->deleted_at) {
-        q.reviveSong(columns, now, chart.url);
-      } else {
-        q.updateSong(columns, now, chart.url);
-      }
-      q.dropRekeyCollisions(oldUrl, chart.url);
-      q.rekeyPlaylistSongs(chart.url, oldUrl);
-      q.deleteSongRow(oldUrl);
+      moved = isLive(core->queries, oldUrl);
+      if (moved) moveSong(core->queries, oldUrl, chart, core->clock());
     });
     return moved;
+  });
+}
+
+// One transaction, so that no other program's write falls between the look at the old
+// song and the write.
+QFuture<std::string> SqliteLibraryStore::saveEdited(std::string oldUrl, IRealChart chart) {
+  return runOn(core_->dispatcher, [core = core_, oldUrl = std::move(oldUrl), chart = std::move(chart)] {
+    core->driver.transaction([&] {
+      const int64_t now = core->clock();
+      if (isLive(core->queries, oldUrl)) {
+        moveSong(core->queries, oldUrl, chart, now);
+      } else {
+        addSong(core->queries, chart, now);
+      }
+    });
+    return chart.url;
   });
 }
 

@@ -160,6 +160,11 @@ class LibraryStore : public QObject {
   // Moves the live song `oldUrl` to the chart's link with its playlist places. Returns
   // whether it did: false, writing nothing, when `oldUrl` is no live song.
   virtual QFuture<bool> replace(std::string oldUrl, core::IRealChart chart) = 0;
+  // Writes an edited chart, deciding and writing in one transaction: in place of the
+  // song `oldUrl` (as replace) while that song is live, else added under its own link
+  // (as upsert: inserted, a deleted song there revived, a live one left as it is).
+  // Returns the link written, the chart's.
+  virtual QFuture<std::string> saveEdited(std::string oldUrl, core::IRealChart chart) = 0;
   virtual QFuture<void> remove(std::string url) = 0;  // the soft `delete`
   // True when the song table never held a row (deleted songs count).
   virtual QFuture<bool> isEmpty() = 0;
@@ -225,6 +230,7 @@ class SqliteLibraryStore final : public LibraryStore {
 
   QFuture<int32_t> upsert(std::vector<core::IRealChart> charts) override;
   QFuture<bool> replace(std::string oldUrl, core::IRealChart chart) override;
+  QFuture<std::string> saveEdited(std::string oldUrl, core::IRealChart chart) override;
   QFuture<void> remove(std::string url) override;
   QFuture<bool> isEmpty() override;
   QFuture<ChartPtr> firstSong() override;

@@ -166,6 +166,52 @@ class LibraryStoreTest : public QObject {
              2);
   }
 
+  // An edit opened from song A is saved: in A's place while A is live, else added, the
+  // look at A and the write in one transaction. "Meanwhile" is another program's write
+  // on a connection of its own, after this store listed A.
+  void savingAnEditDecidesAndWritesInOneTransaction() {
+    const core::IRealChart a = chart("A"), b = chart("B"), d = chart("D"), edited = chart("A2");
+    struct Case {
+      const char* name;
+      const core::IRealChart& saved;
+      bool oldDeletedMeanwhile;
+      Titles songs;
+      Titles inSet;      // the playlist that held A
+      int64_t oldRows;   // rows left under A's link
+    } cases[] = {
+        {"old song live", edited, false, {"A2", "B"}, {"A2"}, 0},
+        {"old song deleted meanwhile", edited, true, {"A2", "B"}, {}, 1},
+        {"new link taken by another song", b, false, {"B"}, {"B"}, 0},
+        {"new link of a deleted song", d, false, {"B", "D"}, {"D"}, 0},
+        {"both deleted: the new link's song revived", d, true, {"B", "D"}, {}, 1},
+    };
+    for (const Case& c : cases) {
+      TempLibrary lib;
+      auto store = lib.store();
+      await(store->upsert({a, b, d}));
+      const Playlist set = await(store->createPlaylist("Set"));
+      await(store->addToPlaylist(set.id, a.url));
+      await(store->remove(d.url));
+      auto songs = store->songs();
+      QVERIFY2(deliversTitles(*songs, {"A", "B"}), c.name);
+      if (c.oldDeletedMeanwhile) lib.exec("UPDATE song SET deleted_at = 1 WHERE title = 'A'");
+      QVERIFY2(await(store->saveEdited(a.url, c.saved)) == c.saved.url, c.name);
+      QVERIFY2(deliversTitles(*songs, c.songs), c.name);
+      auto members = store->songsIn(set.id);
+      QVERIFY2(deliversTitles(*members, c.inSet), c.name);
+      QVERIFY2(lib.integer("SELECT count(*) FROM song WHERE title = 'A'") == c.oldRows, c.name);
+    }
+  }
+
+  void savingAnEditIntoAFailingLibraryGivesTheFailure() {
+    TempLibrary lib;
+    auto store = lib.store();
+    await(store->upsert({chart("A")}));
+    lib.exec("CREATE TRIGGER refuse BEFORE INSERT ON song BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QVERIFY_THROWS_EXCEPTION(std::exception, await(store->saveEdited(chart("A").url, chart("A2"))));
+    QCOMPARE(lib.integer("SELECT count(*) FROM song WHERE title = 'A'"), 1);
+  }
+
   void playlistsGetRandomIdsAndIndexesThatDeletionsDoNotFree() {
     TempLibrary lib;
     auto store = lib.store();

@@ -39,6 +39,9 @@ class SpyStore final : public library::LibraryStore {
   QFuture<bool> replace(std::string oldUrl, core::IRealChart chart) override {
     return real_.replace(std::move(oldUrl), std::move(chart));
   }
+  QFuture<std::string> saveEdited(std::string oldUrl, core::IRealChart chart) override {
+    return real_.saveEdited(std::move(oldUrl), std::move(chart));
+  }
   QFuture<void> remove(std::string url) override { return real_.remove(std::move(url)); }
   QFuture<bool> isEmpty() override { return real_.isEmpty(); }
   QFuture<library::ChartPtr> firstSong() override { return real_.firstSong(); }
