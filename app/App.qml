@@ -8,6 +8,7 @@ KitTheme {
     id: root
 
     property ChartScreenModel screenModel: null
+    property Startup startup: null
     property bool nativeChrome: false
     property real sidebarInset: 0
     // Set once the window has given the properties above: the screen is made then, with
@@ -36,6 +37,7 @@ KitTheme {
                 width: parent.width - root.sidebarInset
                 height: parent.height
                 model: root.screenModel
+                startup: root.startup
                 dark: root.dark
                 nativeChrome: root.nativeChrome
             }

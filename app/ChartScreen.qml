@@ -12,11 +12,13 @@ Item {
     id: root
 
     property ChartScreenModel model: null
+    // The window's start-up, whose intake progress shows over the chart; null for none.
+    property Startup startup: null
     property bool dark: false
     property bool nativeChrome: false
 
-    readonly property bool wideLayout: width >= (model ? model.wideLayoutMinWidth : 900)
-    readonly property bool panelShown: model ? (model.showPlayer < 0 ? wideLayout : model.showPlayer === 1) : false
+    readonly property bool wideLayout: model ? model.wideLayout : false
+    readonly property bool panelShown: model ? model.panelShown : false
     readonly property ChartPlayer player: model ? model.player : null
     // The loaded chart view is an unnamed Flickable, whose `grid` qmllint cannot see.
     // qmllint disable type
@@ -24,9 +26,6 @@ Item {
     // qmllint enable type
     readonly property Item chartScroller: chartLoader.item as Item
     readonly property Item screenColumn: column
-
-    onModelChanged: if (model) model.start()
-    Component.onCompleted: if (model) model.start()
 
     // The screen's keys come back whenever the editor goes away or the chart is tapped.
     function takeKeys() { column.forceActiveFocus() }
@@ -175,7 +174,7 @@ Item {
                     // The storing of a large opened text, as it goes.
                     Rectangle {
                         objectName: "importProgress"
-                        visible: root.model !== null && root.model.importText !== ""
+                        visible: root.startup !== null && root.startup.importText !== ""
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 16
@@ -187,7 +186,7 @@ Item {
                         KitText {
                             id: importLabel
                             anchors.centerIn: parent
-                            text: root.model ? root.model.importText : ""
+                            text: root.startup ? root.startup.importText : ""
                             fontSize: 12
                         }
                     }
@@ -466,5 +465,14 @@ Item {
             }
         }
         // qmllint enable unqualified
+    }
+
+    // Declared last, so that it is completed first: the model has the width before the
+    // loaders above choose what to make.
+    Binding {
+        target: root.model
+        property: "screenWidth"
+        value: root.width
+        when: root.model !== null
     }
 }

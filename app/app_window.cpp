@@ -17,6 +17,7 @@
 
 #include "app/chart_intake.h"
 #include "app/chart_screen_model.h"
+#include "app/startup.h"
 #include "chart-ui/kit/kit_look.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/resources/bundled_fonts.h"
@@ -79,6 +80,7 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
                      const StartupText& start, bool dark, const QString& startError, QWidget* parent)
     : QMainWindow(parent),
       screen_(new ChartScreenModel(this)),
+      startup_(new Startup(*screen_, this)),
       content_(new QQuickWidget(this)),
       dark_(dark) {
   // The screen's QML types load on the QML thread while the window and its chrome are
@@ -110,11 +112,11 @@ AppWindow::AppWindow(ui::player::ChartPlayer& player, library::LibraryStore* sto
 
   screen_->setPlayer(&player);
   screen_->setStore(store);
-  screen_->setUrl(start.text);
-  screen_->setStartupFile(start.file);
+  startup_->setUrl(start.text);
+  startup_->setStartupFile(start.file);
   if (!startError.isEmpty()) screen_->showError(startError);
   // The start-up chart is read while the screen is made.
-  screen_->start();
+  startup_->start();
   // Another program may have replaced the library file while the user was away.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) screen_->checkLibraryFile();
@@ -157,6 +159,7 @@ void AppWindow::makeScreen() {
     root->setProperty("nativeChrome", true);
     root->setProperty("sidebarInset", sidebarInset_);
     root->setProperty("screenModel", QVariant::fromValue(screen_));
+    root->setProperty("startup", QVariant::fromValue(startup_));
     root->setProperty("ready", true);
   } else {
     for (const QQmlError& e : content_->errors()) qWarning("%s", qPrintable(e.toString()));
@@ -169,6 +172,8 @@ AppWindow::~AppWindow() {
   delete focusKeeper_;
   // The screen goes before the player and store it refers to.
   delete content_;
+  // The start-up goes before the screen it loads onto.
+  delete startup_;
 }
 
 void AppWindow::setSidebarInset(double width) {
@@ -191,9 +196,9 @@ void AppWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   // The edit is being written: the window closes once it is.
-  if (screen_->writingEdit()) {
+  if (screen_->saver().writingEdit()) {
     event->ignore();
-    screen_->saveThen([this] {
+    screen_->saver().saveThen([this] {
       closeApproved_ = true;
       close();
     });
@@ -211,7 +216,7 @@ void AppWindow::closeEvent(QCloseEvent* event) {
   if (choice == QMessageBox::Save) {
     // The window closes once the chart is written; a failed save, or edits made while
     // it was written, keep it open.
-    screen_->saveThen([this] {
+    screen_->saver().saveThen([this] {
       closeApproved_ = true;
       close();
     });

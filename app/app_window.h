@@ -27,6 +27,7 @@ class LibraryStore;
 namespace pindrake::app {
 
 class ChartScreenModel;
+class Startup;
 
 class AppWindow : public QMainWindow {
   Q_OBJECT
@@ -52,6 +53,9 @@ class AppWindow : public QMainWindow {
 
   ChartScreenModel& screen() { return *screen_; }
   const ChartScreenModel& screen() const { return *screen_; }
+  // The screen's start-up, started once by the constructor.
+  Startup& startup() { return *startup_; }
+  const Startup& startup() const { return *startup_; }
   QQuickWidget& content() { return *content_; }
   // The native sidebar's visible width in points, taken as the content's left inset.
   void setSidebarInset(double width);
@@ -74,6 +78,7 @@ class AppWindow : public QMainWindow {
 
  private:
   ChartScreenModel* screen_;
+  Startup* startup_;
   QQuickWidget* content_;
   QQmlComponent* preload_ = nullptr;  // the screen's QML types, loading; gone once made
   bool dark_;

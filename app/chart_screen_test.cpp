@@ -1,6 +1,6 @@
-// The main screen: start-up, opened texts, the editor's open, close, save (also after
-// the library file was replaced) and question, the keys, the dialogs' openings, and the
-// layout as a person sees it at 900 and 899 wide (panel docked or behind "Show
+// The main screen: the editor's open, close, save (also after the library file was
+// replaced) and question, the keys, the dialogs' openings, and the layout as a person
+// sees it at 900 and 899 wide (panel docked or behind "Show
 // player", the side sheet), with clicks on cells, auto-scroll and the texts of an empty
 // screen and of form warnings.
 #include <QtCore/QPointer>
@@ -22,7 +22,7 @@
 #include "chart-ui/chart/cell_chart.h"
 #include "core/chart/ireal.h"
 #include "testing/app/library_fixtures.h"
-#include "testing/chart-ui/player_test_support.h"
+#include "testing/app/screen_rig.h"
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 
@@ -34,192 +34,15 @@ using library::testing::chart;
 using library::testing::TempLibrary;
 using library::testing::titles;
 using library::testing::waitUntil;
-using ui::player::ChartPlayer;
-using namespace ui::player::testing;
 
-std::string joined(const core::IRealChart& a, const core::IRealChart& b) {
-  return a.url + "===" + b.url.substr(9) + "===Two";
-}
-
-// A screen over a temporary library, with a player that records instead of sounding.
-struct Rig {
-  TempLibrary lib;
-  std::unique_ptr<library::SqliteLibraryStore> store;
-  std::shared_ptr<RecordingSynth::State> synth = std::make_shared<RecordingSynth::State>();
-  ChartPlayer player{std::make_unique<RecordingSynth>(synth),
-                     std::make_unique<PulseArranger>(std::make_shared<std::vector<core::play::ArrangeSetup>>()),
-                     [] { return ui::player::BankPtr(); }};
-  ChartScreenModel model;
-
-  // `pool`: the store's pool (default: the library's).
-  explicit Rig(QThreadPool* pool = nullptr) : store(lib.store({}, pool)) {
-    while (IncomingContent::instance().take()) {
-    }
-    model.setPlayer(&player);
-    model.setStore(store.get());
-  }
-  bool start(const QString& url = QString()) {
-    model.setUrl(url);
-    QSignalSpy done(&model, &ChartScreenModel::startupFinished);
-    model.start();
-    return done.count() > 0 || done.wait(5000);
-  }
-  std::string loadedTitle() const { return player.chart() ? player.chart()->meta.title : "(none)"; }
-  std::vector<std::string> songTitles() {
-    auto view = store->songs();
-    waitUntil([&] { return view->hasValue(); });
-    return titles(view->value());
-  }
-  bool saved() {
-    QSignalSpy spy(&model, &ChartScreenModel::saved);
-    return spy.wait(5000);
-  }
-};
+using testing::joined;
+using Rig = testing::ScreenRig;
 
 }  // namespace
 
 class ChartScreenModelTest : public QObject {
   Q_OBJECT
  private slots:
-  void aNewLibraryGetsTheDemosAndOpensTheFirstByTitle() {
-    Rig rig;
-    QVERIFY(rig.start());
-    QCOMPARE(rig.songTitles(), (std::vector<std::string>{"Blues in F", "Form Tour", "Minor Two-Five Study",
-                                                         "Rhythm Changes in Bb", "Waltz for Practice"}));
-    QCOMPARE(rig.loadedTitle(), std::string("Blues in F"));
-    QVERIFY(rig.model.errorText().isEmpty());
-    QVERIFY(rig.model.started());
-    rig.model.start();  // once only
-    QCOMPARE(rig.songTitles().size(), std::size_t(5));
-  }
-
-  void theStartUpTextDecidesTheFirstChart() {
-    const core::IRealChart a = chart("Zulu"), b = chart("Yankee");
-    struct Case {
-      const char* name;
-      std::string url;
-      std::string loaded;
-      std::size_t songs;
-      QString error;
-    } cases[] = {
-        {"several charts: all stored, the first loaded", joined(a, b), "Zulu", 7, {}},
-        {"no chart: said, first by title", "just words", "Blues in F", 5,
-         QStringLiteral("No iReal Pro chart found in that text")},
-        {"upper-case scheme", "IREALB://" + a.url.substr(9), "Zulu", 6, {}},
-    };
-    for (const Case& c : cases) {
-      Rig rig;
-      QVERIFY(rig.start(QString::fromStdString(c.url)));
-      QVERIFY2(rig.loadedTitle() == c.loaded, c.name);
-      QVERIFY2(rig.songTitles().size() == c.songs, c.name);
-      QVERIFY2(rig.model.errorText() == c.error, c.name);
-    }
-  }
-
-  // A start-up file is read on a worker; one that is not text says why, and the first
-  // song opens instead.
-  void aStartUpFileIsOpenedOrWhyNotSaid() {
-    QTemporaryDir dir;
-    const auto write = [&](const char* name, const std::string& bytes) {
-      QFile f(dir.filePath(QString::fromUtf8(name)));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    };
-    write("set.txt", "My set:\n" + chart("From A File").url + "\n");
-    write("bad.bin", "irealb://\xff\xfe");
-    struct Case {
-      const char* file;
-      std::string loaded;
-      QString error;
-    } cases[] = {
-        {"set.txt", "From A File", {}},
-        {"bad.bin", "Blues in F", dir.filePath(QStringLiteral("bad.bin")) + QStringLiteral(" could not be read: not UTF-8 text")},
-    };
-    for (const Case& c : cases) {
-      Rig rig;
-      QSignalSpy failed(&rig.model, &ChartScreenModel::intakeFailed);
-      rig.model.setStartupFile(dir.filePath(QString::fromUtf8(c.file)));
-      QVERIFY(rig.start());
-      QVERIFY2(rig.loadedTitle() == c.loaded, c.file);
-      QCOMPARE(rig.model.errorText(), c.error);
-      QCOMPARE(failed.count(), c.error.isEmpty() ? 0 : 1);
-    }
-  }
-
-  // Charts the library could not store still open, and the failure is said: at start-up
-  // and for a text opened later.
-  void chartsTheLibraryCouldNotStoreAreSaid() {
-    Rig rig;
-    await(rig.store->upsert({chart("Already")}));
-    rig.lib.exec("CREATE TRIGGER refuse BEFORE INSERT ON song BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    QVERIFY(rig.start(QString::fromStdString(chart("Not Stored").url)));
-    QCOMPARE(rig.loadedTitle(), std::string("Not Stored"));
-    const QString refused = QStringLiteral("The songs could not be added to the song library: database or disk is full");
-    QCOMPARE(rig.model.errorText(), refused);
-    rig.model.clearError();
-    IncomingContent::instance().push(chart("Later").url);
-    QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Later"; }));
-    QCOMPARE(rig.model.errorText(), refused);
-    QCOMPARE(rig.songTitles(), std::vector<std::string>{"Already"});
-  }
-
-  void aLibraryOfDeletedSongsIsNotSeededAgain() {
-    Rig rig;
-    await(rig.store->upsert({chart("Gone")}));
-    await(rig.store->remove(chart("Gone").url));
-    QVERIFY(rig.start());
-    QVERIFY(rig.songTitles().empty());
-    QVERIFY(!rig.player.hasChart());
-    QVERIFY(!rig.model.hasChart());
-  }
-
-  void aChartPickedDuringStartUpStays() {
-    Rig rig;
-    rig.model.setUrl(QString::fromStdString(chart("From the line").url));
-    QSignalSpy done(&rig.model, &ChartScreenModel::startupFinished);
-    rig.model.start();
-    rig.player.load(chart("Picked"));
-    QVERIFY(done.wait(5000));
-    QCOMPARE(rig.loadedTitle(), std::string("Picked"));
-  }
-
-  // The library's first use at start-up fails: it could not be opened, and why; the
-  // start-up link's chart shows all the same.
-  void aStoreThatCannotBeReadIsShown() {
-    Rig rig;
-    QVERIFY(await(rig.store->isEmpty()));
-    rig.lib.exec("DROP TABLE song");
-    QVERIFY(rig.start(QString::fromStdString(chart("Shown anyway").url)));
-    QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The song library could not be opened: ")),
-             qPrintable(rig.model.errorText()));
-    QCOMPARE(rig.loadedTitle(), std::string("Shown anyway"));
-    rig.model.clearError();
-    QVERIFY(rig.model.errorText().isEmpty());
-    ChartScreenModel without;
-    without.setPlayer(&rig.player);
-    without.start();
-    QVERIFY(!without.errorText().isEmpty());
-  }
-
-  // Texts opened before the screen took them are kept and opened in order; one without
-  // a chart says so, and the next still opens.
-  void openedTextsAreTakenInOrder() {
-    Rig rig;
-    IncomingContent::instance().push(chart("One").url);
-    IncomingContent::instance().push("nothing here");
-    IncomingContent::instance().push(chart("Two").url);
-    QVERIFY(rig.start());
-    QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Two"; }));
-    QCOMPARE(rig.model.errorText(), QStringLiteral("No iReal Pro chart found in that text"));
-    const auto songs = rig.songTitles();
-    QVERIFY(std::find(songs.begin(), songs.end(), "One") != songs.end());
-    // While playing, an opened file replaces the chart.
-    rig.player.play();
-    IncomingContent::instance().push(chart("Three").url);
-    QVERIFY(waitUntil([&] { return rig.loadedTitle() == "Three"; }));
-    QCOMPARE(IncomingContent::instance().waiting(), std::size_t(0));
-  }
-
   void theEditorOpensOnTheLoadedChartAndClosesAskingFirst() {
     Rig rig;
     rig.model.toggleEditor();  // no chart: nothing
@@ -277,7 +100,7 @@ class ChartScreenModelTest : public QObject {
     QCOMPARE(titles(members->value()), std::vector<std::string>{"After"});
     QCOMPARE(rig.loadedTitle(), std::string("After"));
     // Saving without changes writes nothing.
-    QSignalSpy saves(&rig.model, &ChartScreenModel::saved);
+    QSignalSpy saves(&rig.model.saver(), &ChartSaver::saved);
     rig.model.saveEdits();
     QVERIFY(!saves.wait(300));
   }
@@ -315,7 +138,7 @@ class ChartScreenModelTest : public QObject {
     await(rig.store->upsert({original}));
     rig.player.load(original);
     rig.model.toggleEditor();
-    QSignalSpy saves(&rig.model, &ChartScreenModel::saved);
+    QSignalSpy saves(&rig.model.saver(), &ChartSaver::saved);
     {
       library::testing::PoolGate gate(pool);
       rig.model.editor()->setTitle(QStringLiteral("Second"));
@@ -359,7 +182,7 @@ class ChartScreenModelTest : public QObject {
       library::testing::PoolGate gate(pool);
       rig.model.editor()->setTitle(QStringLiteral("Second"));
       rig.model.saveEdits();
-      QVERIFY(rig.model.writingEdit());
+      QVERIFY(rig.model.saver().writingEdit());
       rig.model.toggleEditor();
       QVERIFY(!rig.model.confirmDiscard());
       QVERIFY(rig.model.editing());
@@ -374,7 +197,7 @@ class ChartScreenModelTest : public QObject {
       rig.model.editor()->setTitle(QStringLiteral("Third"));
       rig.model.saveEdits();
       rig.model.editor()->setTitle(QStringLiteral("Fourth"));
-      QVERIFY(!rig.model.writingEdit());
+      QVERIFY(!rig.model.saver().writingEdit());
       rig.model.toggleEditor();
       QVERIFY(rig.model.confirmDiscard());
     }
@@ -451,15 +274,15 @@ class ChartScreenModelTest : public QObject {
     // Unchanged while written: it runs (the window closes).
     rig.model.editor()->setTitle(QStringLiteral("Saved"));
     bool ran = false;
-    QVERIFY(rig.model.saveThen([&] { ran = true; }));
+    QVERIFY(rig.model.saver().saveThen([&] { ran = true; }));
     QVERIFY(waitUntil([&] { return ran; }));
     // Edited while written: it does not run, and the edit stays unsaved.
     rig.model.editor()->setTitle(QStringLiteral("Written"));
-    QSignalSpy saves(&rig.model, &ChartScreenModel::saved);
+    QSignalSpy saves(&rig.model.saver(), &ChartSaver::saved);
     ran = false;
     {
       library::testing::PoolGate gate(pool);
-      QVERIFY(rig.model.saveThen([&] { ran = true; }));
+      QVERIFY(rig.model.saver().saveThen([&] { ran = true; }));
       rig.model.editor()->setTitle(QStringLiteral("Typed meanwhile"));
     }
     QVERIFY(saves.wait(5000));
@@ -475,7 +298,7 @@ class ChartScreenModelTest : public QObject {
     rig.player.load(chart("Alone"));
     rig.model.toggleEditor();
     rig.model.editor()->setTitle(QStringLiteral("Changed"));
-    QVERIFY(!rig.model.saveChart());
+    QVERIFY(!rig.model.saver().saveChart());
     QVERIFY2(rig.model.errorText().startsWith(QStringLiteral("The chart could not be saved")),
              qPrintable(rig.model.errorText()));
     QVERIFY(rig.model.editor()->dirty());
@@ -570,6 +393,11 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(!rig.model.handleKey(60, Qt::Key_Period, none));
     QVERIFY(rig.model.handleKey(26, Qt::Key_E, meta | shift));
     QVERIFY(!rig.model.editing());
+    // Without a key code the Qt key counts.
+    QVERIFY(rig.model.handleKey(0, Qt::Key_E, ctrl));
+    QVERIFY(rig.model.editing());
+    QVERIFY(rig.model.handleKey(0, Qt::Key_E, ctrl));
+    QVERIFY(!rig.model.editing());
     // Behind a dialog the screen takes no keys.
     rig.model.setShowLibrary(true);
     QVERIFY(rig.model.dialogShown());
@@ -584,28 +412,6 @@ class ChartScreenModelTest : public QObject {
     QVERIFY(!rig.model.dialogShown());
     QVERIFY(rig.model.handleKey(65, Qt::Key_Space, none));
     QVERIFY(rig.player.isPlaying());
-  }
-
-  void aLibraryThatDidNotOpenIsShownWithItsReason() {
-    for (const QString& reason : {QStringLiteral("The song library could not be opened: disk full"), QString()}) {
-      Rig rig;
-      rig.model.setStore(nullptr);
-      if (!reason.isEmpty()) rig.model.showError(reason);
-      QVERIFY(rig.start());
-      QCOMPARE(rig.model.errorText(),
-               reason.isEmpty() ? QStringLiteral("The song library could not be opened.") : reason);
-    }
-  }
-
-  // Without a library the start-up link's chart still opens, unstored.
-  void withoutALibraryTheStartUpChartStillOpens() {
-    Rig rig;
-    rig.model.setStore(nullptr);
-    rig.model.showError(QStringLiteral("The song library could not be opened: disk full"));
-    QVERIFY(rig.start(QString::fromStdString(chart("Unstored").url)));
-    QCOMPARE(rig.loadedTitle(), std::string("Unstored"));
-    QCOMPARE(rig.model.errorText(), QStringLiteral("The song library could not be opened: disk full"));
-    QVERIFY(rig.songTitles().empty());
   }
 
   void revealOffsets() {
@@ -625,13 +431,30 @@ class ChartScreenModelTest : public QObject {
   }
 
   void thePanelIsShownFromNineHundredUnlessChosen() {
+    struct Case {
+      int showPlayer;
+      double width;
+      bool wide, panel;
+    } cases[] = {
+        {-1, 900, true, true}, {-1, 899, false, false}, {0, 1400, true, false}, {1, 500, false, true},
+    };
+    for (const Case& c : cases) {
+      Rig rig;
+      rig.model.setShowPlayer(c.showPlayer);
+      rig.model.setScreenWidth(c.width);
+      QCOMPARE(rig.model.wideLayout(), c.wide);
+      QCOMPARE(rig.model.panelShown(), c.panel);
+    }
+    // Told only when what shows changes.
     Rig rig;
-    QVERIFY(rig.model.panelShownAt(900));
-    QVERIFY(!rig.model.panelShownAt(899));
-    rig.model.setShowPlayer(0);
-    QVERIFY(!rig.model.panelShownAt(1400));
+    QSignalSpy layout(&rig.model, &ChartScreenModel::layoutChanged);
+    rig.model.setScreenWidth(900);
+    rig.model.setScreenWidth(1400);
+    QCOMPARE(layout.count(), 1);
     rig.model.setShowPlayer(1);
-    QVERIFY(rig.model.panelShownAt(500));
+    QCOMPARE(layout.count(), 1);
+    rig.model.setShowPlayer(0);
+    QCOMPARE(layout.count(), 2);
   }
 
   void chartsOpenedInTheDialogsAreLoaded() {
@@ -675,8 +498,15 @@ class ChartScreenModelTest : public QObject {
 
     const core::IRealChart a = chart("First"), b = chart("Second");
     link.setLinkText(QStringLiteral("Look: <a href=\"%1\">charts</a>").arg(QString::fromStdString(joined(a, b))));
+    // The progress shows from the start and is over by the time the charts are opened.
+    bool busyWhenOpened = true;
+    QObject::connect(&link, &OpenLinkModel::opened, &link,
+                     [&] { busyWhenOpened = link.busy() || !link.progressText().isEmpty(); });
     link.open();
+    QVERIFY(link.busy());
+    QCOMPARE(link.progressText(), intakeProgressText(0, 0));
     QVERIFY(opened.wait(5000));
+    QVERIFY(!busyWhenOpened);
     QCOMPARE(opened.at(0).at(0).toString(), QString::fromStdString(a.url));
     QCOMPARE(opened.at(0).at(1).toInt(), 2);
     QVERIFY(link.linkText().isEmpty());
@@ -703,7 +533,7 @@ struct ScreenWindow {
       await(rig.store->upsert({library::testing::chart("Gone")}));
       await(rig.store->remove(library::testing::chart("Gone").url));
     }
-    engine.addImportPath(QString::fromUtf8(testing::qtTestPaths().qmlImports));
+    engine.addImportPath(QString::fromUtf8(pindrake::testing::qtTestPaths().qmlImports));
     QQmlComponent component(&engine);
     component.setData(R"(
 import QtQuick
@@ -719,7 +549,10 @@ Window {
     window.reset(qobject_cast<QQuickWindow*>(made));
     window->resize(width, height);
     root = window->property("app").value<QQuickItem*>();
+    // As the window does: the start-up begins before the screen is made.
+    rig.startup.start();
     root->setProperty("screenModel", QVariant::fromValue(&rig.model));
+    root->setProperty("startup", QVariant::fromValue(&rig.startup));
     root->setProperty("ready", true);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
@@ -734,7 +567,7 @@ Window {
   void settle() { QTest::qWait(50); }
   QImage grab(const char* file) {
     QImage image = window->grabWindow();
-    const QString dir = QString::fromUtf8(testing::qtTestPaths().output) + QStringLiteral("/test-output");
+    const QString dir = QString::fromUtf8(pindrake::testing::qtTestPaths().output) + QStringLiteral("/test-output");
     QDir().mkpath(dir);
     image.save(dir + QLatin1Char('/') + QString::fromUtf8(file));
     return image;
@@ -802,7 +635,7 @@ class ChartScreenLayoutTest : public QObject {
 
   void anEmptyScreenSaysHowToOpenAChart() {
     ScreenWindow w(1000, 600, nullptr);
-    QTRY_VERIFY(w.rig.model.started());
+    QTRY_VERIFY(w.rig.startup.done());
     QTest::qWait(200);
     QVERIFY(!w.rig.model.hasChart());
     w.grab("screen-empty.png");
@@ -892,7 +725,7 @@ class ChartScreenLayoutTest : public QObject {
     QVERIFY(waitUntil([&] { return !w.rig.model.confirmDiscard(); }));
     QVERIFY(w.rig.model.editing());
     QVERIFY(waitUntil([&] { return focusedName() == QStringLiteral("chartSlot"); }));
-    QSignalSpy saves(&w.rig.model, &ChartScreenModel::saved);
+    QSignalSpy saves(&w.rig.model.saver(), &ChartSaver::saved);
     QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(waitUntil([&] { return saves.count() == 1; }));
   }

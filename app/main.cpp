@@ -21,6 +21,7 @@
 #include "app/native/native_toolbar.h"
 #include "app/scene_graph_choice.h"
 #include "app/session_bus.h"
+#include "app/startup.h"
 #include "app/startup_heap.h"
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/resources/bundled_fonts.h"
@@ -36,9 +37,9 @@ constexpr int START_WAIT_MS = 250;
 // The window is not shown yet, so no input reaches it.
 void awaitStartup(const pindrake::app::AppWindow& window, int ms) {
   using pindrake::app::AppWindow;
-  using pindrake::app::ChartScreenModel;
+  using pindrake::app::Startup;
   const auto ready = [&window] {
-    return window.screen().startupDone() && window.screenTypesReady();
+    return window.startup().done() && window.screenTypesReady();
   };
   if (ready()) return;
   QEventLoop loop;
@@ -46,7 +47,7 @@ void awaitStartup(const pindrake::app::AppWindow& window, int ms) {
   const auto quitWhenReady = [&] {
     if (ready()) loop.quit();
   };
-  QObject::connect(&window.screen(), &ChartScreenModel::startupFinished, &loop, quitWhenReady);
+  QObject::connect(&window.startup(), &Startup::finished, &loop, quitWhenReady);
   QObject::connect(&window, &AppWindow::screenTypesLoaded, &loop, quitWhenReady);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -110,7 +111,7 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   app::AppWindow window(player, store, start, app::systemDark(), startError);
   // What the opened texts could not give is said here too, as the argument's errors are.
   const auto tell = [](const QString& message) { std::fprintf(stderr, "pindrake: %s\n", qPrintable(message)); };
-  QObject::connect(&window.screen(), &app::ChartScreenModel::intakeFailed, tell);
+  QObject::connect(&window.startup(), &app::Startup::intakeFailed, tell);
   // A library file replaced under the program is said there too.
   QObject::connect(&window.screen(), &app::ChartScreenModel::libraryReloaded, tell);
   // What later starts hand over is taken as a file opened from the desktop.
@@ -155,10 +156,10 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
     // queries and the first frame: the outline follows the library once the start-up
     // chart is loaded and the window has drawn.
     const auto followWhenStarted = [&window, side = sidebar.get()] {
-      if (window.hasPainted() && window.screen().startupDone()) side->follow();
+      if (window.hasPainted() && window.startup().done()) side->follow();
     };
     QObject::connect(&window, &app::AppWindow::firstPainted, sidebar.get(), followWhenStarted);
-    QObject::connect(&window.screen(), &app::ChartScreenModel::startupFinished, sidebar.get(),
+    QObject::connect(&window.startup(), &app::Startup::finished, sidebar.get(),
                      followWhenStarted);
   }
 

@@ -8,7 +8,9 @@
 
 namespace pindrake::app {
 
-OpenLinkModel::OpenLinkModel(QObject* parent) : QObject(parent) {}
+OpenLinkModel::OpenLinkModel(QObject* parent) : QObject(parent) {
+  connect(&progress_, &IntakeProgress::textChanged, this, &OpenLinkModel::progressTextChanged);
+}
 
 void OpenLinkModel::setStore(library::LibraryStore* store) {
   if (store_ == store) return;
@@ -30,55 +32,43 @@ void OpenLinkModel::setLinkError(const QString& error) {
   emit linkErrorChanged();
 }
 
-void OpenLinkModel::setProgressText(const QString& text) {
-  if (progressText_ == text) return;
-  progressText_ = text;
-  emit progressTextChanged();
-}
-
-OpenLinkModel::~OpenLinkModel() {
-  for (QFuture<Intake>& f : intakes_) f.cancel();
-}
+OpenLinkModel::~OpenLinkModel() = default;
 
 void OpenLinkModel::open() {
   if (!store_) {
     setLinkError(QStringLiteral("The song library is not available"));
     return;
   }
+  // The progress follows the intake first: it is over once the result is taken.
+  const QFuture<Intake> intake = progress_.follow(openIRealContent(linkText_, *store_));
   auto* watcher = new QFutureWatcher<Intake>(this);
-  ++running_;
-  setProgressText(intakeProgressText(0, 0));
-  connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, watcher](int done) {
-    setProgressText(intakeProgressText(done, watcher->progressMaximum()));
-  });
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
     watcher->deleteLater();
-    QFuture<Intake> f = watcher->future();
-    std::erase_if(intakes_, [](const QFuture<Intake>& g) { return g.isFinished(); });
-    if (--running_ == 0) setProgressText(QString());
-    try {
-      f.waitForFinished();
-      if (f.isCanceled()) return;
-      const Intake in = f.result();
-      if (!in.storeError.isEmpty()) {
-        setLinkError(in.storeError);
-        return;
-      }
-      emit opened(QString::fromStdString(in.first->url), in.charts);
-      if (!linkText_.isEmpty()) {
-        linkText_.clear();  // the error line keeps its value
-        emit linkTextChanged();
-      }
-    } catch (const std::exception& e) {
-      const QString message = QString::fromUtf8(e.what());
-      setLinkError(message.isEmpty() ? QStringLiteral("No iReal chart found in that text") : message);
-    } catch (...) {
-      setLinkError(QStringLiteral("No iReal chart found in that text"));
-    }
+    take(watcher->future());
   });
-  const QFuture<Intake> intake = openIRealContent(linkText_, *store_);
-  intakes_.push_back(intake);
   watcher->setFuture(intake);
+}
+
+void OpenLinkModel::take(QFuture<Intake> f) {
+  try {
+    f.waitForFinished();
+    if (f.isCanceled()) return;
+    const Intake in = f.result();
+    if (!in.storeError.isEmpty()) {
+      setLinkError(in.storeError);
+      return;
+    }
+    emit opened(QString::fromStdString(in.first->url), in.charts);
+    if (!linkText_.isEmpty()) {
+      linkText_.clear();  // the error line keeps its value
+      emit linkTextChanged();
+    }
+  } catch (const std::exception& e) {
+    const QString message = QString::fromUtf8(e.what());
+    setLinkError(message.isEmpty() ? QStringLiteral("No iReal chart found in that text") : message);
+  } catch (...) {
+    setLinkError(QStringLiteral("No iReal chart found in that text"));
+  }
 }
 
 }  // namespace pindrake::app

@@ -10,6 +10,7 @@
 
 #include "app/chart_intake.h"
 #include "app/library/library_store.h"
+#include "app/startup.h"
 
 namespace pindrake::app {
 
@@ -33,8 +34,8 @@ class OpenLinkModel : public QObject {
   QString linkText() const { return linkText_; }
   void setLinkText(const QString& text);
   QString linkError() const { return linkError_; }
-  QString progressText() const { return progressText_; }
-  bool busy() const { return running_ > 0; }
+  QString progressText() const { return progress_.text(); }
+  bool busy() const { return progress_.busy(); }
 
   // Opens the text as it is now: on success `opened` with the first chart's link and
   // the count, then an empty field; on failure the failure's message as the error line.
@@ -51,14 +52,12 @@ class OpenLinkModel : public QObject {
 
  private:
   void setLinkError(const QString& error);
-  void setProgressText(const QString& text);
+  void take(QFuture<Intake> finished);
 
   QPointer<library::LibraryStore> store_;
   QString linkText_;
   QString linkError_;
-  QString progressText_;
-  int running_ = 0;
-  std::vector<QFuture<Intake>> intakes_;
+  IntakeProgress progress_{IntakeProgress::Shown::AT_ONCE};
 };
 
 }  // namespace pindrake::app

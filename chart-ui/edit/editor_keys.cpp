@@ -21,6 +21,8 @@ PhysicalKey byCode(quint32 code) {
     case 117: return PhysicalKey::ForwardDelete;
     case 51: return PhysicalKey::Backspace;
     case 1: return PhysicalKey::S;
+    case 47: return PhysicalKey::Period;
+    case 14: return PhysicalKey::E;
     default: return PhysicalKey::Other;
   }
 }
@@ -41,14 +43,16 @@ PhysicalKey byCode(quint32 code) {
     case 119: return PhysicalKey::ForwardDelete;
     case 22: return PhysicalKey::Backspace;
     case 39: return PhysicalKey::S;
+    case 60: return PhysicalKey::Period;
+    case 26: return PhysicalKey::E;
     default: return PhysicalKey::Other;
   }
 }
 quint32 codeOf(const QKeyEvent& e) { return e.nativeScanCode(); }
 #endif
 
-PhysicalKey byQtKey(const QKeyEvent& e) {
-  switch (e.key()) {
+PhysicalKey byQtKey(int key, Qt::KeyboardModifiers modifiers) {
+  switch (key) {
     case Qt::Key_Right: return PhysicalKey::Right;
     case Qt::Key_Left: return PhysicalKey::Left;
     case Qt::Key_Down: return PhysicalKey::Down;
@@ -57,11 +61,13 @@ PhysicalKey byQtKey(const QKeyEvent& e) {
     case Qt::Key_End: return PhysicalKey::End;
     case Qt::Key_Return: return PhysicalKey::Return;
     case Qt::Key_Enter:
-      return e.modifiers() & Qt::KeypadModifier ? PhysicalKey::KeypadEnter : PhysicalKey::Return;
+      return modifiers & Qt::KeypadModifier ? PhysicalKey::KeypadEnter : PhysicalKey::Return;
     case Qt::Key_Space: return PhysicalKey::Space;
     case Qt::Key_Delete: return PhysicalKey::ForwardDelete;
     case Qt::Key_Backspace: return PhysicalKey::Backspace;
     case Qt::Key_S: return PhysicalKey::S;
+    case Qt::Key_Period: return PhysicalKey::Period;
+    case Qt::Key_E: return PhysicalKey::E;
     default: return PhysicalKey::Other;
   }
 }
@@ -78,12 +84,17 @@ std::optional<char16_t> characterOf(const QKeyEvent& e) {
 }  // namespace
 
 PhysicalKey physicalKey(const QKeyEvent& event) {
-  const quint32 code = codeOf(event);
-  return code != 0 ? byCode(code) : byQtKey(event);
+  return physicalKey(codeOf(event), event.key(), event.modifiers());
 }
 
-bool commandHeld(const QKeyEvent& event) {
-  return event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+PhysicalKey physicalKey(quint32 code, int qtKey, Qt::KeyboardModifiers modifiers) {
+  return code != 0 ? byCode(code) : byQtKey(qtKey, modifiers);
+}
+
+bool commandHeld(const QKeyEvent& event) { return commandHeld(event.modifiers()); }
+
+bool commandHeld(Qt::KeyboardModifiers modifiers) {
+  return modifiers & (Qt::ControlModifier | Qt::MetaModifier);
 }
 
 ChartKey chartKey(const QKeyEvent& event, int64_t nowMillis) {
