@@ -24,6 +24,7 @@
 #include "core/play/timed_timeline.h"
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
+#include "testing/chart-ui/mixer_access.h"
 #include "testing/corpus.h"
 
 namespace {
@@ -32,6 +33,7 @@ using namespace pindrake::core;
 using namespace pindrake::core::play;
 using pindrake::ui::player::AudioDevice;
 using pindrake::ui::player::Mixer;
+using pindrake::ui::player::testing::MixerAccess;
 using pindrake::ui::player::PortAudioChordSynth;
 
 constexpr double RATE = 44100;
@@ -152,7 +154,7 @@ void BM_MixBlock(benchmark::State& state) {
         mixer.schedule(std::vector<float>(notes[next].samples), notes[next].frame, notes[next].key);
         ++next;
       }
-      most = std::max(most, mixer.activeCount());
+      most = std::max(most, MixerAccess::activeCount(mixer));
       mixer.release([](Mixer::Sound&&) { return true; });
       const auto t0 = std::chrono::steady_clock::now();
       mixer.mixInto(mix);

@@ -21,6 +21,10 @@
 
 namespace pindrake::ui::player {
 
+namespace testing {
+struct MixerAccess;
+}  // namespace testing
+
 class Mixer {
  public:
   static constexpr int64_t NO_FADE = std::numeric_limits<int64_t>::max();
@@ -62,12 +66,11 @@ class Mixer {
   void release(Give&& give);
 
   int64_t position() const { return position_; }
-  // Sounds still to be mixed (finished ones excluded).
-  std::size_t activeCount() const { return liveCount_; }
-  // Sounds held, parked ones included: at CAPACITY, `schedule` refuses.
-  std::size_t heldCount() const { return CAPACITY - freeCount_; }
 
  private:
+  // Reads the slot counts for tests and benchmarks (testing/chart-ui/mixer_access.h).
+  friend struct testing::MixerAccess;
+
   using Index = uint16_t;
   static_assert(CAPACITY <= std::numeric_limits<Index>::max());
 

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "chart-ui/player/mixer.h"
+#include "testing/chart-ui/mixer_access.h"
 #include "testing/qt/qt_test.h"
 
 namespace pindrake::ui::player {
 namespace {
+
+using testing::MixerAccess;
 
 // The mixer as plainly written: every sound kept whole, removed as soon as it is
 // done, no trimming. The real mixer must give the same samples, bit for bit.
@@ -103,7 +106,7 @@ class MixerTest : public QObject {
     const std::vector<float> c = mixBlock(m);
     QCOMPARE(c[87], 600.0f);
     QCOMPARE(c[88], 0.0f);
-    QCOMPARE(m.activeCount(), std::size_t(0));
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(0));
   }
 
   void chokeFadesEarlierSoundsOfItsKey() {
@@ -125,14 +128,14 @@ class MixerTest : public QObject {
     QCOMPARE(out[200 + 660], 1.0f * (1.0f / 661.0f) + 0.5f * (1.0f / 661.0f) + 0.25f);
     QCOMPARE(out[200 + 661], 0.25f);
     // Both cut sounds are gone once the block holding their last fade frame is mixed.
-    QCOMPARE(m.activeCount(), std::size_t(1));
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(1));
   }
 
   void chokeLeavesLaterAndFadingSoundsAlone() {
     Mixer m;
     m.schedule(constant(5000, 1.0f), 0, 2);
     m.silence();                              // position 0: the sound has not begun, dropped
-    QCOMPARE(m.activeCount(), std::size_t(0));
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(0));
     m.schedule(constant(5000, 1.0f), 0, 2);
     mixBlock(m);
     m.silence();                              // fading from 512 over 2646
@@ -148,7 +151,7 @@ class MixerTest : public QObject {
     m.schedule(constant(1000, 1.0f), 44100, 0);  // a second ahead
     mixBlock(m);
     m.silence();
-    QCOMPARE(m.activeCount(), std::size_t(1));
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(1));
     std::vector<float> out;
     for (int k = 0; k < 6; ++k) {
       const std::vector<float> b = mixBlock(m);
@@ -157,7 +160,7 @@ class MixerTest : public QObject {
     QCOMPARE(out[0], 0.5f);
     QCOMPARE(out[2645], 0.5f * (1.0f / 2646.0f));
     QCOMPARE(out[2646], 0.0f);
-    QCOMPARE(m.activeCount(), std::size_t(0));
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(0));
   }
 
   void trailingSilenceIsTrimmedWithoutChangingTheMix() {
@@ -166,7 +169,7 @@ class MixerTest : public QObject {
     Mixer m;
     m.schedule(std::move(sound), 0, 0);
     mixBlock(m);
-    QCOMPARE(m.activeCount(), std::size_t(0));  // 300 samples sound: done after one block
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(0));  // 300 samples sound: done after one block
   }
 
   // The mixer holds CAPACITY sounds: a sound beyond them is refused with its samples
@@ -180,8 +183,8 @@ class MixerTest : public QObject {
     QVERIFY(!m.schedule(std::move(extra), 0, 0));
     QCOMPARE(extra.size(), std::size_t(100));
     mixBlock(m);  // all of them finish in the first block
-    QCOMPARE(m.activeCount(), std::size_t(0));
-    QCOMPARE(m.heldCount(), Mixer::CAPACITY);
+    QCOMPARE(MixerAccess::activeCount(m), std::size_t(0));
+    QCOMPARE(MixerAccess::heldCount(m), Mixer::CAPACITY);
     QVERIFY(!m.schedule(std::move(extra), 0, 0));
     // A receiver that takes only ten leaves the rest parked.
     std::vector<std::vector<float>> taken;
@@ -192,7 +195,7 @@ class MixerTest : public QObject {
     });
     QCOMPARE(taken.size(), std::size_t(10));
     QCOMPARE(taken[0].size(), std::size_t(100));
-    QCOMPARE(m.heldCount(), Mixer::CAPACITY - 10);
+    QCOMPARE(MixerAccess::heldCount(m), Mixer::CAPACITY - 10);
     QVERIFY(m.schedule(std::move(extra), 0, 0));
     QVERIFY(extra.empty());
     QCOMPARE(mixBlock(m)[0], 1.0f);
