@@ -32,33 +32,6 @@ void assertMainThread([[maybe_unused]] const QObject* self) {
   assert(QThread::currentThread() == self->thread());
 }
 
-int32_t tempoOf(const core::ChartMeta& meta) {
-  // A link may carry any tempo: outside the player's range it would play a whole song
-  // in no time, or never get through a bar.
-  if (meta.tempo && *meta.tempo > 0) {
-    return std::clamp(*meta.tempo, ChartPlayer::MIN_TEMPO, ChartPlayer::MAX_TEMPO);
-  }
-  if (!meta.style) return 120;
-  const std::string_view trimmed = core::text::trim(*meta.style);
-  if (trimmed.empty()) return 120;
-  const std::string low = core::text::toLower(trimmed);
-  const auto& table = core::STYLE_TEMPOS_BY_KEY();
-  if (auto it = table.find(low); it != table.end()) return it->second;
-  const auto has = [&](std::string_view word) { return low.find(word) != std::string::npos; };
-  if (has("ballad")) return 60;
-  if (has("up tempo") || has("uptempo")) return 240;
-  if (has("medium up")) return 160;
-  if (has("slow")) return 80;
-  if (has("bossa")) return 140;
-  if (has("samba") || has("latin")) return 180;
-  if (has("waltz")) return 120;
-  if (has("gypsy") || has("manouche")) return 180;
-  if (has("trad")) return 200;
-  if (has("funk")) return 100;
-  if (has("rock") || has("pop")) return 110;
-  return 120;
-}
-
 bool validPart(int part) { return part >= 0 && part <= static_cast<int>(Part::GUITAR); }
 
 }  // namespace
@@ -90,8 +63,9 @@ ChartPlayer::~ChartPlayer() {
 // --- Cells ---
 
 void ChartPlayer::setTempo(int tempo) {
-  if (tempo == tempo_) return;
-  tempo_ = tempo;
+  const int bounded = core::boundedTempo(tempo);
+  if (bounded == tempo_) return;
+  tempo_ = bounded;
   emit tempoChanged();
 }
 
@@ -316,7 +290,7 @@ void ChartPlayer::load(IRealChart chart) {
   chart_ = std::move(chart);
   chartStyle_ = chart_->meta.playbackStyle();
   emit chartChanged();
-  setTempo(tempoOf(chart_->meta));
+  setTempo(core::playbackTempo(chart_->meta));
   if (transpose_ != 0) {
     transpose_ = 0;
     emit transposeChanged();
@@ -343,7 +317,7 @@ void ChartPlayer::loadEdited(IRealChart chart) {
     load(std::move(chart));
     return;
   }
-  const bool newTempo = tempoOf(chart.meta) != tempoOf(chart_->meta);
+  const bool newTempo = core::playbackTempo(chart.meta) != core::playbackTempo(chart_->meta);
   const int tempo = tempo_;
   const int transpose = transpose_;
   std::optional<std::string> style = styleOverride_;

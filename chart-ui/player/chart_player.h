@@ -72,8 +72,6 @@ class ChartPlayer : public QObject {
   static constexpr int PASS_MS = 4;
   static constexpr float UNITY_VOLUME = 0.8f;
   static constexpr double TOLERANCE = 0.000001;
-  static constexpr int MIN_TEMPO = 30;
-  static constexpr int MAX_TEMPO = 400;
   // The longest a run without a count-in waits for the band SoundFont still loading.
   static constexpr std::chrono::milliseconds BANK_WAIT{1000};
 
@@ -119,6 +117,7 @@ class ChartPlayer : public QObject {
   const std::optional<core::IRealChart>& chart() const { return chart_; }
   bool hasChart() const { return chart_.has_value(); }
   int tempo() const { return tempo_; }
+  // Takes `tempo` kept within core::MIN_TEMPO..MAX_TEMPO.
   void setTempo(int tempo);
   int transpose() const { return transpose_; }
   int choruses() const { return choruses_; }

@@ -10,7 +10,6 @@
 
 #include "chart-ui/player/chart_player.h"
 #include "core/chart/ireal.h"
-#include "core/chart/style_tempos.h"
 #include "core/chart/timeline.h"
 #include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/style_arranger.h"
@@ -409,34 +408,25 @@ class ChartPlayerTest : public QObject {
     QCOMPARE(rig.player.elapsedSec(), 0.0);
   }
 
-  void tempoRule() {
-    const struct {
-      std::optional<std::string> style;
-      std::optional<int32_t> tempo;
-      int expected;
-    } cases[] = {
-        {"Bossa Nova", 0, core::STYLE_TEMPOS_BY_KEY().at("bossa nova")},
-        {"Anything", 99, 99},
-        {std::nullopt, std::nullopt, 120},
-        {"   ", std::nullopt, 120},
-        {"Slow Ballad", std::nullopt, 60},
-        {"Medium Up Funk", std::nullopt, 160},
-        {"Latin Bossa", std::nullopt, 140},
-        {"Something Gypsy", std::nullopt, 180},
-        {"Odd Groove", -5, 120},
-        // A chart's own tempo is kept within the player's 30..400.
-        {"Anything", 99999, 400},
-        {"Anything", 401, 400},
-        {"Anything", 400, 400},
-        {"Anything", 30, 30},
-        {"Anything", 29, 30},
-        {"Anything", 1, 30},
-    };
-    for (const auto& c : cases) {
+  // However a tempo comes, the player holds it within its range.
+  void tempoStaysWithinTheRange() {
+    const std::pair<int, int> cases[] = {{132, 132}, {30, 30}, {400, 400}, {29, 30},
+                                         {401, 400}, {-5, 30},  {99999, 400}};
+    for (auto [set, held] : cases) {
       Rig rig;
-      rig.player.load(chartOf(FOUR_BARS, c.style, c.tempo));
-      QCOMPARE(rig.player.tempo(), c.expected);
+      rig.player.setTempo(set);
+      QCOMPARE(rig.player.tempo(), held);
     }
+    Rig rig;
+    rig.player.load(chartOf(FOUR_BARS, "Anything", 99999));
+    QCOMPARE(rig.player.tempo(), 400);
+    rig.player.load(chartOf(FOUR_BARS, "Latin Bossa", std::nullopt));
+    QCOMPARE(rig.player.tempo(), 140);
+    // Held at the bound, a tempo past it is no change.
+    rig.player.setTempo(400);
+    QSignalSpy changed(&rig.player, &ChartPlayer::tempoChanged);
+    rig.player.setTempo(450);
+    QCOMPARE(changed.count(), 0);
   }
 
   void boundsOfTransposeAndChoruses() {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/chart/style_tempos.h"
 #include "core/play/arranger.h"
 #include "core/play/style_table.h"
 
@@ -24,15 +25,6 @@ constexpr int PART_COUNT = 4;
 
 bool blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-QString familyLabel(IRealStyleFamily f) {
-  switch (f) {
-    case IRealStyleFamily::JAZZ: return QStringLiteral("Jazz");
-    case IRealStyleFamily::LATIN: return QStringLiteral("Latin");
-    case IRealStyleFamily::POP: return QStringLiteral("Pop");
-  }
-  return {};
 }
 
 QVariantMap row(const QString& text, bool more = false) {
@@ -53,8 +45,16 @@ QString elapsedLabel(double seconds) {
 }
 
 int steppedTempo(int tempo, int delta) {
-  const int64_t t = static_cast<int64_t>(tempo) + 5 * static_cast<int64_t>(delta);
-  return static_cast<int>(std::clamp<int64_t>(t, ChartPlayer::MIN_TEMPO, ChartPlayer::MAX_TEMPO));
+  return core::boundedTempo(static_cast<int64_t>(tempo) + TEMPO_STEP * static_cast<int64_t>(delta));
+}
+
+QString familyLabel(IRealStyleFamily f) {
+  switch (f) {
+    case IRealStyleFamily::JAZZ: return QStringLiteral("Jazz");
+    case IRealStyleFamily::LATIN: return QStringLiteral("Latin");
+    case IRealStyleFamily::POP: return QStringLiteral("Pop");
+  }
+  return {};
 }
 
 CountIn nextCountIn(CountIn v) {

@@ -24,8 +24,13 @@ namespace pindrake::ui::player {
 // Minutes and seconds of `seconds` rounded half up: "0:59", "62:05"; negative and
 // non-finite values read "0:00", values past the 32-bit range saturate.
 QString elapsedLabel(double seconds);
-// The tempo moved by `delta` steps of 5 BPM, then kept within 30..400.
+// The BPM that one click of a tempo stepper moves the tempo by, in the panel and the
+// window's toolbar alike.
+inline constexpr int TEMPO_STEP = 5;
+// The tempo moved by `delta` steps of TEMPO_STEP, then kept within core::MIN_TEMPO..MAX_TEMPO.
 int steppedTempo(int tempo, int delta);
+// A style family's title in the style menus: "Jazz", "Latin", "Pop".
+QString familyLabel(core::play::IRealStyleFamily f);
 CountIn nextCountIn(CountIn v);        // NONE, ONE, TWO, AUTO, then NONE again
 Metronome nextMetronome(Metronome v);  // OFF, CLICK, BACKBEAT, then OFF again
 // One sentence on how an arrangement realised its style in a reduced way, or none

@@ -1,5 +1,9 @@
 #include "core/chart/style_tempos.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "core/chart/model.h"
 #include "core/chart/text.h"
 
 namespace pindrake::core {
@@ -54,6 +58,45 @@ const std::unordered_map<std::string, int32_t>& STYLE_TEMPOS_BY_KEY() {
     return m;
   }();
   return byKey;
+}
+
+int32_t boundedTempo(int64_t bpm) {
+  return static_cast<int32_t>(std::clamp<int64_t>(bpm, MIN_TEMPO, MAX_TEMPO));
+}
+
+namespace {
+
+// A style no table row names still often says how fast it goes; the first word found,
+// in this order, decides.
+int32_t keywordTempo(const std::string& low) {
+  const auto has = [&](std::string_view word) { return low.find(word) != std::string::npos; };
+  if (has("ballad")) return 60;
+  if (has("up tempo") || has("uptempo")) return 240;
+  if (has("medium up")) return 160;
+  if (has("slow")) return 80;
+  if (has("bossa")) return 140;
+  if (has("samba") || has("latin")) return 180;
+  if (has("waltz")) return 120;
+  if (has("gypsy") || has("manouche")) return 180;
+  if (has("trad")) return 200;
+  if (has("funk")) return 100;
+  if (has("rock") || has("pop")) return 110;
+  return 120;
+}
+
+}  // namespace
+
+int32_t playbackTempo(const ChartMeta& meta) {
+  // A link may carry any tempo: outside the player's range it would play a whole song
+  // in no time, or never get through a bar.
+  if (meta.tempo && *meta.tempo > 0) return boundedTempo(*meta.tempo);
+  if (!meta.style) return 120;
+  const std::string_view trimmed = text::trim(*meta.style);
+  if (trimmed.empty()) return 120;
+  const std::string low = text::toLower(trimmed);
+  const auto& table = STYLE_TEMPOS_BY_KEY();
+  if (auto it = table.find(low); it != table.end()) return it->second;
+  return keywordTempo(low);
 }
 
 }  // namespace pindrake::core

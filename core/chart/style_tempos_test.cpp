@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "core/chart/model.h"
+
 namespace pindrake::core {
 namespace {
 
@@ -24,6 +29,48 @@ TEST(StyleTempos, LookupByLowerCasedName) {
   EXPECT_FALSE(byKey.contains("Medium Swing"));
   EXPECT_FALSE(byKey.contains(" medium swing"));
   EXPECT_FALSE(byKey.contains("bossa"));
+}
+
+TEST(StyleTempos, PlaybackTempo) {
+  const struct {
+    std::optional<std::string> style;
+    std::optional<int32_t> tempo;
+    int32_t expected;
+  } cases[] = {
+      {"Bossa Nova", 0, STYLE_TEMPOS_BY_KEY().at("bossa nova")},
+      {"Anything", 99, 99},
+      {std::nullopt, std::nullopt, 120},
+      {"   ", std::nullopt, 120},
+      {"Slow Ballad", std::nullopt, 60},
+      {"Medium Up Funk", std::nullopt, 160},
+      {"Latin Bossa", std::nullopt, 140},
+      {"Something Gypsy", std::nullopt, 180},
+      {"Odd Groove", -5, 120},
+      // A chart's own tempo is kept within the player's 30..400.
+      {"Anything", 99999, 400},
+      {"Anything", 401, 400},
+      {"Anything", 400, 400},
+      {"Anything", 30, 30},
+      {"Anything", 29, 30},
+      {"Anything", 1, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style.value_or("(no style)") + " " +
+                 (c.tempo ? std::to_string(*c.tempo) : std::string("(no tempo)")));
+    ChartMeta meta;
+    meta.style = c.style;
+    meta.tempo = c.tempo;
+    EXPECT_EQ(playbackTempo(meta), c.expected);
+  }
+}
+
+TEST(StyleTempos, BoundedTempo) {
+  const std::pair<int64_t, int32_t> cases[] = {
+      {132, 132}, {30, 30}, {400, 400}, {29, 30}, {401, 400}, {-5, 30}, {int64_t{1} << 40, 400}};
+  for (const auto& [bpm, expected] : cases) {
+    SCOPED_TRACE(bpm);
+    EXPECT_EQ(boundedTempo(bpm), expected);
+  }
 }
 
 }  // namespace
