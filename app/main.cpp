@@ -131,9 +131,9 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
                    &ui::player::ChartPlayer::startBandLoading);
 
   // The native chrome lives as long as the window.
-  std::unique_ptr<app::NativeSidebar> sidebar;
+  std::unique_ptr<app::native::NativeSidebar> sidebar;
   if (store) {
-    sidebar = std::make_unique<app::NativeSidebar>(
+    sidebar = std::make_unique<app::native::NativeSidebar>(
         *store, [&player](const core::IRealChart& chart) { player.load(chart); },
         [&window](double width) { window.setSidebarInset(width); });
     // Picked in the outline, a song plays with Space there as on the screen.
@@ -142,7 +142,7 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
                                        static_cast<int>(e.modifiers()));
     });
   }
-  app::NativeToolbar toolbar(player, [&sidebar] {
+  app::native::NativeToolbar toolbar(player, [&sidebar] {
     if (sidebar) sidebar->toggle();
   });
   toolbar.install(window);
@@ -151,7 +151,7 @@ int runWindow(pindrake::app::library::LibraryStore* store, const QString& startE
   // final geometry.
   window.layout()->activate();
   if (sidebar) {
-    sidebar->install(window, app::NativeSidebar::Follow::LATER);
+    sidebar->install(window, app::native::NativeSidebar::Follow::LATER);
     // The whole song list, read for the outline, would hold up the library's other
     // queries and the first frame: the outline follows the library once the start-up
     // chart is loaded and the window has drawn.

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace pindrake::app;
+using native::SidebarModel;
 
 void ensureApp() {
   static int argc = 1;

@@ -16,7 +16,7 @@
 #include "app/native/overlay_split.h"
 #include "app/native/sidebar_model.h"
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 using library::SongList;
 using library::Playlist;
@@ -230,4 +230,4 @@ void NativeSidebar::selectionChanged() {
   }
 }
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

@@ -32,7 +32,7 @@ class QMainWindow;
 class QTreeView;
 class QWidget;
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 class OverlaySplit;
 class SidebarModel;
@@ -103,4 +103,4 @@ private:
   double lastWidth_ = INITIAL_WIDTH;
 };
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

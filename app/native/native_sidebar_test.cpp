@@ -19,7 +19,7 @@
 #include "testing/app/native_test_support.h"
 #include "testing/qt/qt_test.h"
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 using library::testing::await;
 using library::testing::chart;
@@ -603,6 +603,6 @@ class NativeSidebarTest : public QObject {
 
 PINDRAKE_QT_TEST(NativeSidebarTest)
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native
 
 #include "native_sidebar_test.moc"

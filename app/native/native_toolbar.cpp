@@ -14,18 +14,16 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidgetAction>
 
-#include <algorithm>
-
 #include "app/native/tempo_stepper.h"
 #include "chart-ui/kit/kit_glyph.h"
 #include "chart-ui/player/chart_player.h"
+#include "chart-ui/player/player_controls.h"
+#include "core/chart/style_tempos.h"
 #include "core/chart/text.h"
 #include "core/play/style_menu.h"
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 namespace {
-
-using core::play::IRealStyleFamily;
 
 const QString SIDEBAR = QStringLiteral("pindrake.sidebar");
 const QString PLAY = QStringLiteral("pindrake.play");
@@ -67,18 +65,6 @@ class GlyphIconEngine : public QIconEngine {
 
 QIcon standardIcon(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
 
-QString familyTitle(IRealStyleFamily family) {
-  switch (family) {
-    case IRealStyleFamily::JAZZ:
-      return QStringLiteral("Jazz");
-    case IRealStyleFamily::LATIN:
-      return QStringLiteral("Latin");
-    case IRealStyleFamily::POP:
-      return QStringLiteral("Pop");
-  }
-  return {};
-}
-
 QAction* button(const QString& identifier, const QString& label, const QString& tooltip, QObject* owner) {
   auto* action = new QAction(label, owner);
   action->setObjectName(identifier);
@@ -99,7 +85,11 @@ const QStringList& NativeToolbar::allowedItemIdentifiers() { return defaultItemI
 
 NativeToolbar::NativeToolbar(ui::player::ChartPlayer& player, std::function<void()> onToggleSidebar,
                              QObject* parent)
-    : QObject(parent), player_(player), onToggleSidebar_(std::move(onToggleSidebar)) {
+    : QObject(parent),
+      player_(player),
+      controls_(new ui::player::PlayerControls(this)),
+      onToggleSidebar_(std::move(onToggleSidebar)) {
+  controls_->setPlayer(&player_);
   sidebarItem_ = button(SIDEBAR, QStringLiteral("Sidebar"), QStringLiteral("Show or hide the library"), this);
   sidebarItem_->setIcon(QIcon(new GlyphIconEngine(ui::kit::KitGlyph::LIBRARY)));
   connect(sidebarItem_, &QAction::triggered, this, [this] { onToggleSidebar_(); });
@@ -126,10 +116,11 @@ NativeToolbar::NativeToolbar(ui::player::ChartPlayer& player, std::function<void
   tempoLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
   tempoLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Wide enough for any tempo the stepper can give, so the toolbar does not shift.
-  tempoLabel_->setMinimumWidth(tempoLabel_->fontMetrics().horizontalAdvance(QStringLiteral("400 BPM")));
-  tempoStepper_ = new TempoStepper(MIN_TEMPO, MAX_TEMPO, TEMPO_STEP);
+  tempoLabel_->setMinimumWidth(
+      tempoLabel_->fontMetrics().horizontalAdvance(QString::number(core::MAX_TEMPO) + QStringLiteral(" BPM")));
+  tempoStepper_ = new TempoStepper;
   tempoStepper_->setObjectName(QStringLiteral("tempoStepper"));
-  connect(tempoStepper_, &TempoStepper::stepped, this, &NativeToolbar::stepTempo);
+  connect(tempoStepper_, &TempoStepper::stepped, controls_, &ui::player::PlayerControls::stepTempo);
   row->addWidget(tempoLabel_);
   row->addWidget(tempoStepper_);
   tempoItem_ = new QWidgetAction(this);
@@ -142,7 +133,7 @@ NativeToolbar::NativeToolbar(ui::player::ChartPlayer& player, std::function<void
   menuItem(QStringLiteral("Chart's own style"), std::nullopt, styleMenu_.get());
   styleMenu_->addSeparator();
   for (const auto& [family, entries] : core::play::stylesByFamily()) {
-    QMenu* submenu = styleMenu_->addMenu(familyTitle(family));
+    QMenu* submenu = styleMenu_->addMenu(ui::player::familyLabel(family));
     for (const core::play::IRealStyleEntry& entry : entries) {
       const QString name = QString::fromStdString(entry.name);
       menuItem(name, name, submenu);
@@ -214,10 +205,6 @@ void NativeToolbar::install(QMainWindow& window) {
   scheduleMirror();
 }
 
-void NativeToolbar::stepTempo() {
-  player_.setTempo(std::clamp(tempoStepper_->value(), MIN_TEMPO, MAX_TEMPO));
-}
-
 void NativeToolbar::pickStyle(QAction* sender) {
   // A click flips the marked entry at once; the mark is the mirror's to set.
   if (sender->isCheckable()) {
@@ -269,10 +256,9 @@ void NativeToolbar::mirror() {
   playItem_->setIcon(standardIcon(now.playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
   playItem_->setText(now.playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
   tempoLabel_->setText(QString::number(now.tempo) + QStringLiteral(" BPM"));
-  tempoStepper_->setValue(now.tempo);
   styleButton_->setText(now.style ? QString::fromStdString(core::text::shownField(*now.style))
                                   : QStringLiteral("Style"));
   markStyle(*styleMenu_, now.style);
 }
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

@@ -7,7 +7,8 @@
 //
 // Every item is made once, in the constructor, and found by its identifier (also its
 // objectName). The mirror rewrites the items from the player's playing flag, tempo and
-// effective style on the turn of the event loop after any of the three changes.
+// effective style on the turn of the event loop after any of the three changes. The
+// tempo stepper goes through the player panel's controls, which step and bound it.
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -28,19 +29,16 @@ class QWidgetAction;
 
 namespace pindrake::ui::player {
 class ChartPlayer;
-}
+class PlayerControls;
+}  // namespace pindrake::ui::player
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 class TempoStepper;
 
 class NativeToolbar : public QObject {
   Q_OBJECT
 public:
-  static constexpr int MIN_TEMPO = 30;
-  static constexpr int MAX_TEMPO = 400;
-  static constexpr int TEMPO_STEP = 5;
-
   // Builds every item and the style menu; attaches nothing.
   NativeToolbar(ui::player::ChartPlayer& player, std::function<void()> onToggleSidebar,
                 QObject* parent = nullptr);
@@ -75,12 +73,12 @@ private:
 
   QAction* menuItem(const QString& title, const std::optional<QString>& style, QMenu* menu);
   static void markStyle(QMenu& menu, const std::optional<std::string>& style);
-  void stepTempo();
   void pickStyle(QAction* sender);
   void scheduleMirror();
   void mirror();
 
   ui::player::ChartPlayer& player_;
+  ui::player::PlayerControls* controls_;
   std::function<void()> onToggleSidebar_;
   QAction* sidebarItem_;
   QAction* playItem_;
@@ -96,4 +94,4 @@ private:
   std::optional<Shown> shown_;
 };
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

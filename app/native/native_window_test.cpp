@@ -18,7 +18,7 @@
 #include "testing/qt/qt_test.h"
 #include "testing/qt/qt_test_paths.h"
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 using library::testing::await;
 using library::testing::chart;
@@ -154,6 +154,6 @@ class NativeWindowTest : public QObject {
 
 PINDRAKE_QT_TEST(NativeWindowTest)
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native
 
 #include "native_window_test.moc"

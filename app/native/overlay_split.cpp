@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 namespace {
 
 // A hairline divider. It follows the pointer exactly (the pane's edge stays where it was
@@ -156,4 +156,4 @@ void OverlaySplit::mouseReleaseEvent(QMouseEvent* event) {
 
 QSplitterHandle* OverlaySplit::createHandle() { return new DividerHandle(orientation(), this); }
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

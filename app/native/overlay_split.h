@@ -8,7 +8,7 @@
 
 #include <QtWidgets/QSplitter>
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 class OverlaySplit : public QSplitter {
   Q_OBJECT
@@ -49,4 +49,4 @@ class OverlaySplit : public QSplitter {
   int dragOffset_ = -1;  // pointer x less the divider's position during a band drag
 };
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

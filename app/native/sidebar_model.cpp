@@ -8,7 +8,7 @@
 
 #include "core/chart/text.h"
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 using library::SongList;
 using library::SongPtr;
@@ -288,4 +288,4 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const {
   return nodeAt(index) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

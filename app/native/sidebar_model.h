@@ -21,7 +21,7 @@
 #include "app/library/library_store.h"
 #include "app/library/song_search.h"
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 // One playlist with its songs in the playlist's own order.
 using PlaylistContents = std::vector<std::pair<library::Playlist, library::SongList>>;
@@ -103,4 +103,4 @@ class SidebarModel : public QAbstractItemModel {
   library::SongList songs_;
 };
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

@@ -3,9 +3,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
-
-namespace pindrake::app {
+namespace pindrake::app::native {
 namespace {
 
 QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name) {
@@ -22,12 +20,8 @@ QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name) {
 
 }  // namespace
 
-TempoStepper::TempoStepper(int minimum, int maximum, int step, QWidget* parent)
+TempoStepper::TempoStepper(QWidget* parent)
     : QWidget(parent),
-      minimum_(minimum),
-      maximum_(maximum),
-      step_(step),
-      value_(minimum),
       up_(arrowButton(Qt::UpArrow, QStringLiteral("up"))),
       down_(arrowButton(Qt::DownArrow, QStringLiteral("down"))) {
   auto* column = new QVBoxLayout(this);
@@ -35,15 +29,8 @@ TempoStepper::TempoStepper(int minimum, int maximum, int step, QWidget* parent)
   column->setSpacing(0);
   column->addWidget(up_);
   column->addWidget(down_);
-  connect(up_, &QToolButton::clicked, this, [this] { stepBy(1); });
-  connect(down_, &QToolButton::clicked, this, [this] { stepBy(-1); });
+  connect(up_, &QToolButton::clicked, this, [this] { emit stepped(1); });
+  connect(down_, &QToolButton::clicked, this, [this] { emit stepped(-1); });
 }
 
-void TempoStepper::setValue(int value) { value_ = std::clamp(value, minimum_, maximum_); }
-
-void TempoStepper::stepBy(int steps) {
-  setValue(value_ + steps * step_);
-  emit stepped();
-}
-
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

@@ -1,41 +1,31 @@
-// A stepper: two small arrow buttons, one above the other, that move an integer value up
-// or down by a fixed step within a range (no wrapping) and then say so; it shows no value
-// of its own.
+// A stepper: two small arrow buttons, one above the other, that report a step up or
+// down; it holds and shows no value, so the caller moves and bounds the tempo.
 //
-//   TempoStepper stepper;  // 30..400 by 5
-//   stepper.setValue(132); stepper.up()->click();  // value 137, stepped() emitted
+//   TempoStepper stepper;
+//   connect(&stepper, &TempoStepper::stepped, &controls, &PlayerControls::stepTempo);
 #pragma once
 
 #include <QtWidgets/QWidget>
 
 class QToolButton;
 
-namespace pindrake::app {
+namespace pindrake::app::native {
 
 class TempoStepper : public QWidget {
   Q_OBJECT
  public:
-  explicit TempoStepper(int minimum, int maximum, int step, QWidget* parent = nullptr);
+  explicit TempoStepper(QWidget* parent = nullptr);
 
-  int value() const { return value_; }
-  // Takes the value kept within the range; says nothing.
-  void setValue(int value);
   QToolButton* up() const { return up_; }
   QToolButton* down() const { return down_; }
 
  signals:
-  // A click moved (or tried to move) the value; value() holds the result.
-  void stepped();
+  // A click: `steps` is 1 for the up arrow, -1 for the down arrow.
+  void stepped(int steps);
 
  private:
-  void stepBy(int steps);
-
-  int minimum_;
-  int maximum_;
-  int step_;
-  int value_;
   QToolButton* up_;
   QToolButton* down_;
 };
 
-}  // namespace pindrake::app
+}  // namespace pindrake::app::native

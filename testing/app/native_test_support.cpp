@@ -9,7 +9,7 @@
 
 PINDRAKE_QT_APPLICATION(QApplication)
 
-namespace pindrake::app::testing {
+namespace pindrake::app::native::testing {
 
 using ui::player::testing::PulseArranger;
 using ui::player::testing::RecordingSynth;
@@ -62,4 +62,4 @@ void drag(QWidget* widget, QPoint from, QPoint to) {
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
 }
 
-}  // namespace pindrake::app::testing
+}  // namespace pindrake::app::native::testing

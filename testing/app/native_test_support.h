@@ -13,7 +13,7 @@
 #include "chart-ui/player/chart_player.h"
 #include "testing/chart-ui/player_test_support.h"
 
-namespace pindrake::app::testing {
+namespace pindrake::app::native::testing {
 
 // The window's content in the tests: a plain widget standing in for the chart, which
 // counts the presses that reach it.
@@ -51,4 +51,4 @@ void click(QWidget* widget, QPoint point);
 // through its window.
 void drag(QWidget* widget, QPoint from, QPoint to);
 
-}  // namespace pindrake::app::testing
+}  // namespace pindrake::app::native::testing
