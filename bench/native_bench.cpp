@@ -17,6 +17,7 @@
 namespace {
 
 using namespace pindrake::app;
+using native::PlaylistContents;
 using native::SidebarModel;
 
 void ensureApp() {
