@@ -255,7 +255,7 @@ class PlayerSoundTest : public QObject {
     QVERIFY2(r > 0.9, qPrintable(QStringLiteral("envelope correlation %1").arg(r)));
   }
 
-  // Bounds loose enough for a loaded machine; bench/sound_timing prints the figures.
+  // Bounds loose enough for a loaded machine; measure/sound_timing prints the figures.
   // Each new player is a fresh start of the output, where the device primes its buffer.
   void soundAnswersAtOnceAndOnTheBeat() {
     keepAlsaPluginsLoaded();

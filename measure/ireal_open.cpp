@@ -7,7 +7,7 @@
 // scrolled with the mouse wheel and after each key of a search. The screen is saved as
 // PNGs: with the dialog open, scrolled and searched.
 //
-//   build/bench/ireal_open [screenshot.png]
+//   build/measure/ireal_open [screenshot.png]
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -10,7 +10,7 @@
 // the pixels last changed (within a second). The program draws with the scene graph it
 // chooses itself: QT_QUICK_BACKEND reaches it only when set for this program.
 //
-//   build/bench/window_timing [--program <path>] [songs...]   (7300 20000 by default)
+//   build/measure/window_timing [--program <path>] [songs...]   (7300 20000 by default)
 //   WINDOW_TIMING_STARTS=<n>     timed starts (5)
 //   WINDOW_TIMING_OTHER=<path>   a second program started in turn with the first
 #include <QtCore/QCoreApplication>

@@ -4,7 +4,7 @@
 // far the current cell runs from the heard bar, a tempo change, stop and pause. Prints
 // one line per run and the range over the runs.
 //
-//   build/bench/sound_timing [runs] [long-take-seconds]
+//   build/measure/sound_timing [runs] [long-take-seconds]
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 

@@ -11,7 +11,7 @@
 //   unusual   a FIFO nobody writes, /dev/zero, /dev/urandom, a sparse 4 GB file, a 1 GB
 //             text and a 120 MB one: when the window shows, and the peak resident memory
 //
-//   build/bench/large_intake [links|playlist|library|unusual]...
+//   build/measure/large_intake [links|playlist|library|unusual]...
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
