@@ -22,7 +22,6 @@
 #include <QtCore/QTimer>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +49,7 @@
 namespace {
 
 using namespace pindrake;
+using pindrake::testing::cpuSeconds;
 using pindrake::testing::HeardRecording;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::PulseServer;
@@ -77,15 +77,6 @@ double statusMb(qint64 pid, const char* field) {
     }
   }
   return -1;
-}
-
-double cpuSeconds(qint64 pid) {
-  QFile stat(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  if (f.size() < 13) return 0;
-  return (f[11].toDouble() + f[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 core::IRealChart jazzChart() {
@@ -175,9 +166,9 @@ int play(double seconds, bool full) {
   runFor(1000);
   const int underrunsFrom = server.underruns();
   timed.reset();
-  const double cpu0 = cpuSeconds(0), t0 = now();
+  const double cpu0 = cpuSeconds(QCoreApplication::applicationPid()), t0 = now();
   runFor(static_cast<int>(seconds * 1000));
-  const double cpu = (cpuSeconds(0) - cpu0) / (now() - t0) * 100;
+  const double cpu = (cpuSeconds(QCoreApplication::applicationPid()) - cpu0) / (now() - t0) * 100;
   std::printf("%s bank: ready in %.3f s; resident %.1f MB before, %.1f MB loaded (peak %.1f), %.1f MB playing "
               "(file %.1f, anonymous %.1f), peak %.1f MB\n",
               full ? "full" : "small", loaded, rssBefore, rssLoaded, hwmLoaded, statusMb(0, "VmRSS"),

@@ -5,7 +5,8 @@
 // event loop once took to answer meanwhile (a frame can be no later), for three
 // openings; then that longest answer while the playlist menu opens, while the list is
 // scrolled with the mouse wheel and after each key of a search. The screen is saved as
-// PNGs: with the dialog open, scrolled and searched.
+// PNGs: with the dialog open, scrolled and searched. A first round, not reported, runs
+// the same on a cold machine; then one line a figure ("ireal_open_1_listed 0.42 s").
 //
 //   build/measure/ireal_open [screenshot.png]
 #include <QtCore/QCoreApplication>
@@ -17,44 +18,152 @@
 #include <QtGui/QImage>
 
 #include <cstdio>
+#include <string>
 
 #include "testing/app/ireal_fixture.h"
 #include "testing/qt/heard_recording.h"
+#include "testing/qt/measure_report.h"
 #include "testing/qt/program_screen.h"
+#include "testing/qt/window_places.h"
 
 namespace {
 
 using pindrake::testing::EventLoopProbe;
 using pindrake::testing::Geometry;
+using pindrake::testing::MeasureReport;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::steadySeconds;
 using pindrake::testing::within;
 
 constexpr int SONGS = 7319;
 
-// Where the dialog's song list lies in the window: below its header, search and count.
-QRect listArea(const Geometry& w) { return QRect(w.x + 380, w.y + 175, 520, 510); }
-
-// How many pixels of the list area differ between two looks at the screen.
+// How many pixels of the dialog's song list differ between two looks at the screen.
 int changed(const QImage& a, const QImage& b, const Geometry& w) {
-  const QRect r = listArea(w);
+  const QRect r = pindrake::testing::irealSongList(w);
   int n = 0;
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
   return n;
 }
 
+// `shotPath` with `suffix` added to its name ("ireal-open-scrolled.png").
+QString shotBeside(const QString& shotPath, const char* suffix) {
+  const QFileInfo shot(shotPath);
+  return shot.dir().filePath(shot.completeBaseName() + QString::fromUtf8(suffix) + QStringLiteral(".png"));
+}
+
 // Opens the dialog through "Add charts"; returns the seconds until it lists songs, or
 // a negative number when it does not within a minute.
 double openDialog(ProgramScreen& x, const Geometry& w, EventLoopProbe& probe) {
-  const int panelLeft = w.x + w.width - 281;
-  x.click(panelLeft + 90, w.y + 90);  // "Add charts"
+  x.click(pindrake::testing::addChartsButton(w));
   QThread::msleep(700);
   probe.reset();
   const double clicked = steadySeconds();
-  x.click(panelLeft + 120, w.y + 145);  // "From the iReal Pro library…"
+  x.click(pindrake::testing::irealLibraryItem(w));
   if (!within(60000, [&] { return pindrake::testing::irealSongsListed(x.screen().grab(), w); })) return -1;
   return steadySeconds() - clicked;
+}
+
+// Three openings of the dialog, closed between them and left open after the last;
+// false when songs were not listed.
+bool measureOpenings(ProgramScreen& x, const Geometry& w, EventLoopProbe& probe, const QString& shotPath,
+                     MeasureReport& report) {
+  for (int i = 1; i <= 3; ++i) {
+    const double took = openDialog(x, w, probe);
+    if (took < 0) {
+      report.say("  open %d: no songs listed within a minute\n", i);
+      return false;
+    }
+    QThread::msleep(300);
+    report.say("  open %d: songs listed after %.3f s, event loop answered within %.3f s\n", i, took,
+               probe.longestWait());
+    const std::string name = "ireal_open_" + std::to_string(i);
+    report.figure(name + "_listed", took, "s");
+    report.figure(name + "_event_loop", probe.longestWait(), "s");
+    if (i == 1) x.screen().grab().save(shotPath);
+    if (i == 3) break;
+    x.click(pindrake::testing::besideDialog(w));
+    QThread::msleep(700);
+  }
+  return true;
+}
+
+// The playlist menu opened, and closed with Escape.
+void measurePlaylistMenu(ProgramScreen& x, const Geometry& w, EventLoopProbe& probe, MeasureReport& report) {
+  probe.reset();
+  x.click(pindrake::testing::irealPlaylistMenu(w));
+  QThread::msleep(700);
+  report.say("  playlist menu: opened, event loop answered within %.3f s\n", probe.longestWait());
+  report.figure("ireal_playlist_menu_event_loop", probe.longestWait(), "s");
+  x.press(QStringLiteral("Escape"));
+  QThread::msleep(500);
+}
+
+// The mouse wheel over the list, 100 steps down.
+void measureScroll(ProgramScreen& x, const Geometry& w, EventLoopProbe& probe, const QString& shotPath,
+                   MeasureReport& report) {
+  const QImage before = x.screen().grab();
+  probe.reset();
+  const double started = steadySeconds();
+  const QPoint list = pindrake::testing::irealSongList(w).center();
+  x.scroll(list.x(), list.y(), 100);
+  const double scrolled = steadySeconds() - started;
+  QThread::msleep(300);
+  const QImage after = x.screen().grab();
+  const int pixels = changed(before, after, w);
+  report.say("  scroll: 100 wheel steps in %.2f s, %d pixels of the list changed, event loop answered within "
+             "%.3f s\n",
+             scrolled, pixels, probe.longestWait());
+  report.figure("ireal_scroll_time", scrolled, "s");
+  report.figure("ireal_scroll_changed", pixels, "px");
+  report.figure("ireal_scroll_event_loop", probe.longestWait(), "s");
+  after.save(shotBeside(shotPath, "-scrolled"));
+}
+
+// A search typed into the field, a key at a time: the longest answer after each key.
+void measureSearch(ProgramScreen& x, const Geometry& w, EventLoopProbe& probe, const QString& shotPath,
+                   MeasureReport& report) {
+  x.click(pindrake::testing::irealSearchField(w));
+  QThread::msleep(300);
+  const QString typed = QStringLiteral("Song 73");
+  report.say("  search: \"%s\" typed, event loop answered within", qPrintable(typed));
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    probe.reset();
+    x.type(QString(typed[i]));
+    QThread::msleep(300);
+    report.say(" %.3f", probe.longestWait());
+    report.figure("ireal_search_key_" + std::to_string(i + 1) + "_event_loop", probe.longestWait(), "s");
+  }
+  report.say(" s\n");
+  x.screen().grab().save(shotBeside(shotPath, "-search"));
+}
+
+// One round in a home folder of its own: the program started over the library and the
+// dialog measured; false when something did not show.
+bool measureRound(const QString& shotPath, MeasureReport& report) {
+  QTemporaryDir dir;
+  if (!pindrake::app::ireal::testing::installLibrary(dir.path().toStdString(), SONGS, 40)) {
+    report.say("the iReal Pro library could not be made\n");
+    return false;
+  }
+  ProgramScreen x(dir.path());
+  QProcess program;
+  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, dir.filePath(QStringLiteral("log")));
+  const Geometry w = x.window();
+  if (w.width == 0 || !within(90000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); })) {
+    report.say("no window\n");
+    return false;
+  }
+  x.focus();
+  EventLoopProbe probe(x.display(), x.windowId());
+  report.say("iReal Pro library of %d songs\n", SONGS);
+  if (!measureOpenings(x, w, probe, shotPath, report)) return false;
+  measurePlaylistMenu(x, w, probe, report);
+  measureScroll(x, w, probe, shotPath, report);
+  measureSearch(x, w, probe, shotPath, report);
+  x.press(QStringLiteral("ctrl+q"));
+  program.waitForFinished(60000);
+  return true;
 }
 
 }  // namespace
@@ -62,73 +171,10 @@ double openDialog(ProgramScreen& x, const Geometry& w, EventLoopProbe& probe) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString shotPath = app.arguments().value(1, QStringLiteral("ireal-open.png"));
-  QTemporaryDir dir;
-  if (!pindrake::app::ireal::testing::installLibrary(dir.path().toStdString(), SONGS, 40)) {
-    std::printf("the iReal Pro library could not be made\n");
-    return 1;
-  }
-  ProgramScreen x(dir.path());
-  QProcess program;
-  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, dir.filePath(QStringLiteral("log")));
-  const Geometry w = x.window();
-  if (w.width == 0 || !within(90000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); })) {
-    std::printf("no window\n");
-    return 1;
-  }
-  x.focus();
-  EventLoopProbe probe(x.display(), x.windowId());
-  std::printf("iReal Pro library of %d songs\n", SONGS);
-  for (int i = 1; i <= 3; ++i) {
-    const double took = openDialog(x, w, probe);
-    if (took < 0) {
-      std::printf("  open %d: no songs listed within a minute\n", i);
-      return 1;
-    }
-    QThread::msleep(300);
-    std::printf("  open %d: songs listed after %.3f s, event loop answered within %.3f s\n", i, took,
-                probe.longestWait());
-    if (i == 1) x.screen().grab().save(shotPath);
-    if (i == 3) break;
-    x.click(w.x + 400, w.y + w.height - 30);  // beside the dialog: closes it
-    QThread::msleep(700);
-  }
-
-  // The playlist menu opened, and closed with Escape.
-  probe.reset();
-  x.click(w.x + 420, w.y + 128);
-  QThread::msleep(700);
-  std::printf("  playlist menu: opened, event loop answered within %.3f s\n", probe.longestWait());
-  x.press(QStringLiteral("Escape"));
-  QThread::msleep(500);
-
-  // The mouse wheel over the list, 100 steps down.
-  const QImage before = x.screen().grab();
-  probe.reset();
-  const double started = steadySeconds();
-  x.scroll(w.x + 640, w.y + 430, 100);
-  const double scrolled = steadySeconds() - started;
-  QThread::msleep(300);
-  const QImage after = x.screen().grab();
-  std::printf("  scroll: 100 wheel steps in %.2f s, %d pixels of the list changed, event loop answered within "
-              "%.3f s\n",
-              scrolled, changed(before, after, w), probe.longestWait());
-  after.save(QFileInfo(shotPath).dir().filePath(QFileInfo(shotPath).completeBaseName() + "-scrolled.png"));
-
-  // A search typed into the field, a key at a time: the longest answer after each key.
-  x.click(w.x + 760, w.y + 128);
-  QThread::msleep(300);
-  const QString typed = QStringLiteral("Song 73");
-  std::printf("  search: \"%s\" typed, event loop answered within", qPrintable(typed));
-  for (QChar c : typed) {
-    probe.reset();
-    x.type(QString(c));
-    QThread::msleep(300);
-    std::printf(" %.3f", probe.longestWait());
-  }
-  std::printf(" s\n");
-  x.screen().grab().save(QFileInfo(shotPath).dir().filePath(QFileInfo(shotPath).completeBaseName() + "-search.png"));
-
-  x.press(QStringLiteral("ctrl+q"));
-  program.waitForFinished(60000);
-  return 0;
+  MeasureReport warmUp(false);
+  measureRound(shotPath, warmUp);
+  MeasureReport report;
+  const bool measured = measureRound(shotPath, report);
+  report.printFigures();
+  return measured ? 0 : 1;
 }

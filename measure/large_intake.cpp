@@ -11,7 +11,10 @@
 //   unusual   a FIFO nobody writes, /dev/zero, /dev/urandom, a sparse 4 GB file, a 1 GB
 //             text and a 120 MB one: when the window shows, and the peak resident memory
 //
-//   build/measure/large_intake [links|playlist|library|unusual]...
+// A first round of the first measurement asked for, not reported, runs the same on a cold
+// machine; after the prose, one line a figure ("intake_links_import_time 41.2 s").
+//
+//   build/measure/large_intake [links|playlist|library|unusual]...   (links playlist library by default)
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -24,7 +27,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -37,11 +39,14 @@
 #include "testing/app/corpus_charts.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"
+#include "testing/qt/measure_report.h"
 #include "testing/qt/program_screen.h"
 
 namespace {
 
+using pindrake::testing::cpuSeconds;
 using pindrake::testing::EventLoopProbe;
+using pindrake::testing::MeasureReport;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::residentMb;
 using pindrake::testing::steadySeconds;
@@ -102,17 +107,6 @@ int64_t songsIn(const QString& dataDir) {
   }
 }
 
-// The CPU seconds the program has used.
-double cpuSeconds(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray line = stat.readAll();
-  // The fields after the command's closing parenthesis: utime and stime are 12th and 13th.
-  const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  if (f.size() < 13) return 0;
-  return (f[11].toDouble() + f[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 double quit(ProgramScreen& x, QProcess& program) {
   x.focus();
   const double asked = x.press(QStringLiteral("ctrl+q"));
@@ -120,75 +114,109 @@ double quit(ProgramScreen& x, QProcess& program) {
   return steadySeconds() - asked;
 }
 
-void measure(const char* name, Input (*make)(const QString&)) {
+// Starts the program over the library it finds, its log into `log`, and waits up to a
+// minute for its first drawn chart; the seconds until then.
+double startToChart(ProgramScreen& x, QProcess& program, const QString& log) {
+  const double started = steadySeconds();
+  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, log);
+  const pindrake::testing::Geometry w = x.window();
+  within(60000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); });
+  return steadySeconds() - started;
+}
+
+// The program started on the input over an empty library: the import until every song
+// is stored and the program has gone quiet, the event loop's longest answer meanwhile,
+// the peak resident memory, and the quit after it; false when no window showed.
+bool measureImport(const QTemporaryDir& dir, const Input& input, const std::string& name, MeasureReport& report) {
+  const QString data = dir.filePath(QStringLiteral("data"));
+  ProgramScreen x(dir.path());
+  QProcess program;
+  const double started = steadySeconds();
+  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {input.path}, dir.filePath(QStringLiteral("log")));
+  if (x.window().width == 0) {
+    report.say("  no window\n");
+    return false;
+  }
+  EventLoopProbe probe(x.display(), x.windowId());
+  double peak = 0;
+  int64_t stored = 0;
+  // Done once every song is stored (with the five demo charts) and the program has
+  // gone quiet: a text's repeats are read after its last new song.
+  double quietSince = -1, lastCpu = cpuSeconds(program.processId()), lastAt = steadySeconds();
+  while (steadySeconds() - started < 600) {
+    QThread::msleep(100);
+    stored = songsIn(data);
+    peak = std::max(peak, residentMb(program.processId()).second);
+    const double cpu = cpuSeconds(program.processId()), at = steadySeconds();
+    const bool quiet = cpu - lastCpu < 0.1 * (at - lastAt);
+    lastCpu = cpu;
+    lastAt = at;
+    if (stored < input.songs + 5 || !quiet) {
+      quietSince = -1;
+    } else if (quietSince < 0) {
+      quietSince = at;
+    } else if (at - quietSince >= 1.0) {
+      break;
+    }
+  }
+  const double imported = (quietSince > 0 ? quietSince : steadySeconds()) - started;
+  QThread::msleep(1000);  // the views take the last batch
+  peak = std::max(peak, residentMb(program.processId()).second);
+  report.say("  import: %lld songs in %.1f s, event loop answered within %.3f s (%d pings), peak %.0f MB\n",
+             static_cast<long long>(stored), imported, probe.longestWait(), probe.answered(), peak);
+  report.figure(name + "_import_songs", static_cast<double>(stored), "songs");
+  report.figure(name + "_import_time", imported, "s");
+  report.figure(name + "_import_event_loop", probe.longestWait(), "s");
+  report.figure(name + "_import_pings", probe.answered(), "pings");
+  report.figure(name + "_import_peak", peak, "MB");
+  const double quitTook = quit(x, program);
+  report.say("  quit: %.2f s\n", quitTook);
+  report.figure(name + "_quit", quitTook, "s");
+  return true;
+}
+
+// A start over the library the import made: the first drawn chart and resident memory.
+void measureNextStart(const QTemporaryDir& dir, const std::string& name, MeasureReport& report) {
+  ProgramScreen x(dir.path());
+  QProcess program;
+  const double drawn = startToChart(x, program, dir.filePath(QStringLiteral("log2")));
+  QThread::msleep(3000);
+  const auto [rss, peak] = residentMb(program.processId());
+  report.say("  next start: first chart drawn after %.2f s, %.0f MB resident (peak %.0f MB)\n", drawn, rss, peak);
+  report.figure(name + "_next_start_chart", drawn, "s");
+  report.figure(name + "_next_start_resident", rss, "MB");
+  report.figure(name + "_next_start_peak", peak, "MB");
+  quit(x, program);
+}
+
+// A quit 3 s into an import over an empty library.
+void measureQuitDuringImport(const QTemporaryDir& dir, const Input& input, const std::string& name,
+                             MeasureReport& report) {
+  const QString data = dir.filePath(QStringLiteral("data"));
+  QDir(data).removeRecursively();
+  ProgramScreen x(dir.path());
+  QProcess program;
+  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {input.path}, dir.filePath(QStringLiteral("log3")));
+  x.window();
+  QThread::msleep(3000);
+  const int64_t before = songsIn(data);
+  const double took = quit(x, program);
+  report.say("  quit during the import (%lld songs in): %.2f s, exit code %d\n", static_cast<long long>(before), took,
+             program.exitCode());
+  report.figure(name + "_quit_in_import_songs", static_cast<double>(before), "songs");
+  report.figure(name + "_quit_in_import", took, "s");
+  report.figure(name + "_quit_in_import_exit", program.exitCode(), "code");
+}
+
+void measure(const char* name, Input (*make)(const QString&), MeasureReport& report) {
   QTemporaryDir dir;
   const Input input = make(dir.path());
-  std::printf("%s: %.1f MB, %lld distinct songs\n", name, QFileInfo(input.path).size() / 1048576.0,
-              static_cast<long long>(input.songs));
-  const QString data = dir.filePath(QStringLiteral("data"));
-  {
-    ProgramScreen x(dir.path());
-    QProcess program;
-    const double started = steadySeconds();
-    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {input.path}, dir.filePath(QStringLiteral("log")));
-    if (x.window().width == 0) {
-      std::printf("  no window\n");
-      return;
-    }
-    EventLoopProbe probe(x.display(), x.windowId());
-    double peak = 0;
-    int64_t stored = 0;
-    // Done once every song is stored (with the five demo charts) and the program has
-    // gone quiet: a text's repeats are read after its last new song.
-    double quietSince = -1, lastCpu = cpuSeconds(program.processId()), lastAt = steadySeconds();
-    while (steadySeconds() - started < 600) {
-      QThread::msleep(100);
-      stored = songsIn(data);
-      peak = std::max(peak, residentMb(program.processId()).second);
-      const double cpu = cpuSeconds(program.processId()), at = steadySeconds();
-      const bool quiet = cpu - lastCpu < 0.1 * (at - lastAt);
-      lastCpu = cpu;
-      lastAt = at;
-      if (stored < input.songs + 5 || !quiet) {
-        quietSince = -1;
-      } else if (quietSince < 0) {
-        quietSince = at;
-      } else if (at - quietSince >= 1.0) {
-        break;
-      }
-    }
-    const double imported = (quietSince > 0 ? quietSince : steadySeconds()) - started;
-    QThread::msleep(1000);  // the views take the last batch
-    peak = std::max(peak, residentMb(program.processId()).second);
-    std::printf("  import: %lld songs in %.1f s, event loop answered within %.3f s (%d pings), peak %.0f MB\n",
-                static_cast<long long>(stored), imported, probe.longestWait(), probe.answered(), peak);
-    std::printf("  quit: %.2f s\n", quit(x, program));
-  }
-  {
-    ProgramScreen x(dir.path());
-    QProcess program;
-    const double started = steadySeconds();
-    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, dir.filePath(QStringLiteral("log2")));
-    const pindrake::testing::Geometry w = x.window();
-    within(60000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); });
-    const double drawn = steadySeconds() - started;
-    QThread::msleep(3000);
-    const auto [rss, peak] = residentMb(program.processId());
-    std::printf("  next start: first chart drawn after %.2f s, %.0f MB resident (peak %.0f MB)\n", drawn, rss, peak);
-    quit(x, program);
-  }
-  {
-    QDir(data).removeRecursively();
-    ProgramScreen x(dir.path());
-    QProcess program;
-    x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {input.path}, dir.filePath(QStringLiteral("log3")));
-    x.window();
-    QThread::msleep(3000);
-    const int64_t before = songsIn(data);
-    const double took = quit(x, program);
-    std::printf("  quit during the import (%lld songs in): %.2f s, exit code %d\n", static_cast<long long>(before),
-                took, program.exitCode());
-  }
+  report.say("%s: %.1f MB, %lld distinct songs\n", name, QFileInfo(input.path).size() / 1048576.0,
+             static_cast<long long>(input.songs));
+  const std::string figures = std::string("intake_") + name;
+  if (!measureImport(dir, input, figures, report)) return;
+  measureNextStart(dir, figures, report);
+  measureQuitDuringImport(dir, input, figures, report);
 }
 
 // A start over a library of `songs` songs: the first drawn chart's time and resident MB.
@@ -204,24 +232,27 @@ std::pair<double, double> startOver(int64_t songs) {
   }
   ProgramScreen x(dir.path());
   QProcess program;
-  const double started = steadySeconds();
-  x.start(program, QStringLiteral(PINDRAKE_PROGRAM), {}, dir.filePath(QStringLiteral("log")));
-  const pindrake::testing::Geometry w = x.window();
-  within(60000, [&] { return pindrake::testing::chartShown(x.screen().grab(), w); });
-  const double drawn = steadySeconds() - started;
+  const double drawn = startToChart(x, program, dir.filePath(QStringLiteral("log")));
   QThread::msleep(3000);  // the views and the sidebar settle
   const double rss = residentMb(program.processId()).first;
   quit(x, program);
   return {drawn, rss};
 }
 
-void measureLibraries() {
+void measureLibraries(MeasureReport& report) {
   const auto [emptyDrawn, emptyRss] = startOver(0);
-  std::printf("library: empty: first chart drawn after %.2f s, %.0f MB resident\n", emptyDrawn, emptyRss);
+  report.say("library: empty: first chart drawn after %.2f s, %.0f MB resident\n", emptyDrawn, emptyRss);
+  report.figure("intake_library_empty_chart", emptyDrawn, "s");
+  report.figure("intake_library_empty_resident", emptyRss, "MB");
   for (int64_t songs : {20000, 100000}) {
     const auto [drawn, rss] = startOver(songs);
-    std::printf("  %lld songs: first chart drawn after %.2f s, %.0f MB resident, %.2f KB a song\n",
-                static_cast<long long>(songs), drawn, rss, (rss - emptyRss) * 1024 / static_cast<double>(songs));
+    const double perSong = (rss - emptyRss) * 1024 / static_cast<double>(songs);
+    report.say("  %lld songs: first chart drawn after %.2f s, %.0f MB resident, %.2f KB a song\n",
+               static_cast<long long>(songs), drawn, rss, perSong);
+    const std::string name = "intake_library_" + std::to_string(songs);
+    report.figure(name + "_chart", drawn, "s");
+    report.figure(name + "_resident", rss, "MB");
+    report.figure(name + "_per_song", perSong, "KB");
   }
 }
 
@@ -243,47 +274,67 @@ std::pair<double, double> startOn(const QString& argument, int seconds) {
   return {shown, peak};
 }
 
-void measureUnusual() {
+// A text of links of about `size` bytes at `path`: the corpus once, then prose.
+QString linksText(const QString& path, qint64 size) {
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out << pindrake::testing::corpusFile("jazz-1460-standards.txt").text << "\n";
+  const std::string prose(1 << 20, 'x');
+  for (qint64 written = 0; written < size; written += static_cast<qint64>(prose.size())) out << prose;
+  return path;
+}
+
+void measureUnusual(MeasureReport& report) {
   QTemporaryDir dir;
   const QString fifo = dir.filePath(QStringLiteral("fifo"));
   mkfifo(QFile::encodeName(fifo).constData(), 0600);
   const QString sparse = dir.filePath(QStringLiteral("sparse.txt"));
   QFile(sparse).open(QIODevice::WriteOnly);
   QFile(sparse).resize(qint64(4) << 30);
-  // Texts of links: the corpus once, then prose, to the size given.
-  const auto text = [&](const char* name, qint64 size) {
-    const QString path = dir.filePath(QString::fromUtf8(name));
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << pindrake::testing::corpusFile("jazz-1460-standards.txt").text << "\n";
-    const std::string prose(1 << 20, 'x');
-    for (qint64 written = 0; written < size; written += static_cast<qint64>(prose.size())) out << prose;
-    return path;
-  };
-  const QString huge = text("huge.txt", qint64(1) << 30), large = text("large.txt", qint64(120) << 20);
+  const QString huge = linksText(dir.filePath(QStringLiteral("huge.txt")), qint64(1) << 30);
+  const QString large = linksText(dir.filePath(QStringLiteral("large.txt")), qint64(120) << 20);
   const struct {
     const char* name;
+    const char* figure;
     QString argument;
-  } inputs[] = {{"FIFO", fifo}, {"/dev/zero", QStringLiteral("/dev/zero")},
-                {"/dev/urandom", QStringLiteral("/dev/urandom")}, {"sparse 4 GB file", sparse},
-                {"1 GB text", huge}, {"120 MB text", large}};
+  } inputs[] = {{"FIFO", "fifo", fifo},
+                {"/dev/zero", "dev_zero", QStringLiteral("/dev/zero")},
+                {"/dev/urandom", "dev_urandom", QStringLiteral("/dev/urandom")},
+                {"sparse 4 GB file", "sparse_4gb", sparse},
+                {"1 GB text", "text_1gb", huge},
+                {"120 MB text", "text_120mb", large}};
   for (const auto& in : inputs) {
     const auto [shown, peak] = startOn(in.argument, 20);
-    std::printf("unusual: %s: window after %.2f s, peak %.0f MB\n", in.name, shown, peak);
+    const std::string name = std::string("intake_unusual_") + in.figure;
+    // A window that never showed has no time to report.
+    if (shown < 0) {
+      report.say("unusual: %s: no window, peak %.0f MB\n", in.name, peak);
+    } else {
+      report.say("unusual: %s: window after %.2f s, peak %.0f MB\n", in.name, shown, peak);
+      report.figure(name + "_window", shown, "s");
+    }
+    report.figure(name + "_peak", peak, "MB");
   }
+}
+
+// The measurement `which` names ("links", "playlist", "library", "unusual").
+void measureOne(const QString& which, MeasureReport& report) {
+  if (which == QStringLiteral("links")) measure("links", &linksFile, report);
+  if (which == QStringLiteral("playlist")) measure("playlist", &playlistFile, report);
+  if (which == QStringLiteral("library")) measureLibraries(report);
+  if (which == QStringLiteral("unusual")) measureUnusual(report);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line of prose as soon as it is known
   QStringList which = app.arguments().mid(1);
   if (which.isEmpty()) which = {QStringLiteral("links"), QStringLiteral("playlist"), QStringLiteral("library")};
-  for (const QString& w : which) {
-    if (w == QStringLiteral("links")) measure("links", &linksFile);
-    if (w == QStringLiteral("playlist")) measure("playlist", &playlistFile);
-    if (w == QStringLiteral("library")) measureLibraries();
-    if (w == QStringLiteral("unusual")) measureUnusual();
-  }
+  MeasureReport warmUp(false);
+  measureOne(which[0], warmUp);
+  MeasureReport report;
+  for (const QString& w : which) measureOne(w, report);
+  report.printFigures();
   return 0;
 }

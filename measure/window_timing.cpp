@@ -8,7 +8,9 @@
 //   playing    the program's CPU while it plays, in % of one core
 // Each line gives the median and the slowest, and for picks and keystrokes also when
 // the pixels last changed (within a second). The program draws with the scene graph it
-// chooses itself: QT_QUICK_BACKEND reaches it only when set for this program.
+// chooses itself: QT_QUICK_BACKEND reaches it only when set for this program. A first
+// round over the first library, not reported, runs the same on a cold machine; after
+// the prose, one line a figure ("window_7300_pick_median 41.2 ms").
 //
 //   build/measure/window_timing [--program <path>] [songs...]   (7300 20000 by default)
 //   WINDOW_TIMING_STARTS=<n>     timed starts (5)
@@ -20,10 +22,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
-#include <unistd.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,96 +32,45 @@
 #include "app/library/library_store.h"
 #include "testing/app/corpus_charts.h"
 #include "testing/qt/heard_recording.h"
+#include "testing/qt/measure_report.h"
 #include "testing/qt/program_screen.h"
+#include "testing/qt/window_places.h"
+#include "testing/qt/xtest_input.h"
 
 namespace {
 
 using pindrake::testing::chartShown;
 using pindrake::testing::Geometry;
 using pindrake::testing::LiveScreen;
+using pindrake::testing::MeasureReport;
 using pindrake::testing::ProgramScreen;
 using pindrake::testing::steadySeconds;
+using pindrake::testing::XTestInput;
 
-// Keys and clicks as the X server's own input, through XTEST.
-class XInput {
- public:
-  explicit XInput(const QString& display) {
-    c_ = xcb_connect(display.toUtf8().constData(), nullptr);
-    if (xcb_connection_has_error(c_)) return;
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    root_ = xcb_setup_roots_iterator(setup).data->root;
-    min_ = setup->min_keycode;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-        c_, xcb_get_keyboard_mapping(c_, min_, static_cast<uint8_t>(count)), nullptr);
-    if (!map) return;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    perCode_ = map->keysyms_per_keycode;
-    syms_.assign(syms, syms + count * perCode_);
-    std::free(map);
-  }
-  ~XInput() { xcb_disconnect(c_); }
-  XInput(const XInput&) = delete;
-  XInput& operator=(const XInput&) = delete;
-
-  // Presses and releases the key of `keysym` (with the key of `modifier` held when not
-  // 0); returns the steady-clock second at which the press was sent.
-  double key(uint32_t keysym, uint32_t modifier = 0) {
-    const uint8_t code = codeOf(keysym), mod = modifier ? codeOf(modifier) : 0;
-    if (mod) fake(XCB_KEY_PRESS, mod);
-    fake(XCB_KEY_PRESS, code);
-    xcb_flush(c_);
-    const double sent = steadySeconds();
-    fake(XCB_KEY_RELEASE, code);
-    if (mod) fake(XCB_KEY_RELEASE, mod);
-    xcb_flush(c_);
-    return sent;
-  }
-  // A click of the left button at screen position (x, y); returns when the press was sent.
-  double click(int x, int y) {
-    fake(XCB_MOTION_NOTIFY, 0, x, y);
-    xcb_flush(c_);
-    QThread::msleep(30);
-    fake(XCB_BUTTON_PRESS, 1);
-    xcb_flush(c_);
-    const double sent = steadySeconds();
-    fake(XCB_BUTTON_RELEASE, 1);
-    xcb_flush(c_);
-    return sent;
-  }
-
- private:
-  uint8_t codeOf(uint32_t keysym) const {
-    for (size_t i = 0; i < syms_.size(); ++i) {
-      if (syms_[i] == keysym) return static_cast<uint8_t>(min_ + i / perCode_);
-    }
-    return 0;
-  }
-  void fake(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
-    xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
-                        static_cast<int16_t>(y), 0);
-  }
-
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t root_ = 0;
-  uint8_t min_ = 0;
-  int perCode_ = 1;
-  std::vector<xcb_keysym_t> syms_;
-};
-
-constexpr uint32_t BACKSPACE = 0xff08, CONTROL = 0xffe3;
-
+// Times in ms, told as their median and the slowest.
 struct Figures {
   std::vector<double> ms;
   void add(double v) { ms.push_back(v); }
   std::string text() const {
     if (ms.empty()) return "none";
-    std::vector<double> s = ms;
-    std::sort(s.begin(), s.end());
     char out[96];
-    std::snprintf(out, sizeof out, "median %6.1f ms, slowest %6.1f ms (%zu)", s[s.size() / 2], s.back(), s.size());
+    std::snprintf(out, sizeof out, "median %6.1f ms, slowest %6.1f ms (%zu)", median(), slowest(), ms.size());
     return out;
   }
+  // The figures <name>_median and <name>_slowest; none without times.
+  void report(MeasureReport& report, const std::string& name) const {
+    if (ms.empty()) return;
+    report.figure(name + "_median", median(), "ms");
+    report.figure(name + "_slowest", slowest(), "ms");
+  }
+
+ private:
+  double median() const {
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+  }
+  double slowest() const { return *std::max_element(ms.begin(), ms.end()); }
 };
 
 // When `area` of the screen first differs from `before` after `sent`, in ms; none when it
@@ -194,24 +141,31 @@ struct Sidebar {
   std::vector<int> rows;          // centres of the text lines in the outline, top down
 };
 
-Sidebar findSidebar(const QImage& shot, const Geometry& w) {
-  Sidebar s;
-  const int x = w.x + 120;
+// The sidebar's search field: the run of at least 12 white rows down a column through it.
+void findSearchField(const QImage& shot, const Geometry& w, Sidebar& s) {
+  const int x = pindrake::testing::sidebarSearchColumn(w);
   int run = 0;
-  for (int y = w.y; y < w.y + 250 && y < shot.height(); ++y) {
+  for (int y = w.y; y < pindrake::testing::sidebarSearchBandBottom(w) && y < shot.height(); ++y) {
     run = (shot.pixel(x, y) & 0xffffff) == 0xffffff ? run + 1 : 0;
     if (run >= 12 && (y + 1 >= shot.height() || (shot.pixel(x, y + 1) & 0xffffff) != 0xffffff)) {
       s.searchX = x;
       s.searchY = y - run / 2;
-      s.outline = QRect(w.x + 4, y + 6, 230, w.y + w.height - y - 16);
-      break;
+      s.outline = pindrake::testing::sidebarOutline(w, y);
+      return;
     }
   }
+}
+
+Sidebar findSidebar(const QImage& shot, const Geometry& w) {
+  Sidebar s;
+  findSearchField(shot, w, s);
   if (s.outline.isNull()) return s;
+  // The rows' text, clear of the outline's left margin.
+  const int textLeft = s.outline.left() + 20;
   int top = -1;
   for (int y = s.outline.top(); y <= s.outline.bottom(); ++y) {
     bool ink = false;
-    for (int px = s.outline.left() + 20; px < s.outline.right() && !ink; ++px) ink = qGray(shot.pixel(px, y)) < 150;
+    for (int px = textLeft; px < s.outline.right() && !ink; ++px) ink = qGray(shot.pixel(px, y)) < 150;
     if (ink && top < 0) top = y;
     if (!ink && top >= 0) {
       s.rows.push_back((top + y - 1) / 2);
@@ -221,31 +175,21 @@ Sidebar findSidebar(const QImage& shot, const Geometry& w) {
   return s;
 }
 
-double cpuSeconds(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray text = stat.readAll();
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  // utime and stime, the 14th and 15th fields of the line.
-  return fields.size() > 13 ? (fields[11].toDouble() + fields[12].toDouble()) / sysconf(_SC_CLK_TCK) : 0;
-}
 
-void measure(const QString& path, size_t songs) {
-  QTemporaryDir dir;
-  const QString data = dir.filePath(QStringLiteral("data"));
-  makeLibrary(data, songs);
-  ProgramScreen x(dir.path());
-  if (!x.xUp()) {
-    std::printf("Xvfb did not start\n");
-    return;
-  }
-  XInput input(x.display());
-  LiveScreen& screen = x.screen();
-  std::printf("%zu songs\n", songs);
+// What one round's parts share: the program's X server, its input and what it prints.
+struct Round {
+  ProgramScreen& x;
+  XTestInput& input;
+  const QTemporaryDir& dir;
+  MeasureReport& report;
+  std::string name;  // the figures' prefix: "window_7300"
+};
 
-  // Start-up: a first start finds the window, then warm starts are timed. With
-  // WINDOW_TIMING_OTHER naming a second program, the two start in turn, so that both
-  // meet the machine in the same state.
+// Start-up: a first start finds the window, then warm starts are timed. With
+// WINDOW_TIMING_OTHER naming a second program, the two start in turn, so that both
+// meet the machine in the same state. The window's geometry, its width 0 when it did
+// not show.
+Geometry measureStarts(Round& r, const QString& path) {
   const int starts = qEnvironmentVariableIsSet("WINDOW_TIMING_STARTS") ? qEnvironmentVariableIntValue("WINDOW_TIMING_STARTS") : 5;
   QStringList programs{path};
   if (qEnvironmentVariableIsSet("WINDOW_TIMING_OTHER")) programs << qEnvironmentVariable("WINDOW_TIMING_OTHER");
@@ -254,55 +198,59 @@ void measure(const QString& path, size_t songs) {
   for (int run = 0; run <= starts * programs.size(); ++run) {
     const qsizetype which = run == 0 ? 0 : (run - 1) % programs.size();
     QProcess program;
-    const QString log = dir.filePath(QStringLiteral("start%1.log").arg(run));
+    const QString log = r.dir.filePath(QStringLiteral("start%1.log").arg(run));
     const double started = steadySeconds();
-    start(program, x, programs[which], log);
-    if (run == 0) w = x.window();
+    start(program, r.x, programs[which], log);
+    if (run == 0) w = r.x.window();
     if (w.width == 0) {
-      std::printf("  no window\n");
-      return;
+      r.report.say("  no window\n");
+      return w;
     }
-    while (!chartShown(screen.grab(), w) && steadySeconds() - started < 30) QThread::usleep(500);
+    while (!chartShown(r.x.screen().grab(), w) && steadySeconds() - started < 30) QThread::usleep(500);
     if (run > 0) startUp[static_cast<size_t>(which)].add((steadySeconds() - started) * 1000);
-    if (run == 0) std::printf("  scene graph: %s\n", qPrintable(sceneGraphOf(log)));
+    if (run == 0) r.report.say("  scene graph: %s\n", qPrintable(sceneGraphOf(log)));
     QThread::msleep(500);
     pindrake::testing::endChild(program, 5000);
   }
-  std::printf("  start-up   %s\n", startUp[0].text().c_str());
-  if (programs.size() > 1) std::printf("  other      %s (%s)\n", startUp[1].text().c_str(), qPrintable(programs[1]));
+  r.report.say("  start-up   %s\n", startUp[0].text().c_str());
+  startUp[0].report(r.report, r.name + "_start_up");
+  if (programs.size() > 1) {
+    r.report.say("  other      %s (%s)\n", startUp[1].text().c_str(), qPrintable(programs[1]));
+    startUp[1].report(r.report, r.name + "_other_start_up");
+  }
+  return w;
+}
 
-  QProcess program;
-  start(program, x, path, dir.filePath(QStringLiteral("program.log")));
-  while (!chartShown(screen.grab(), w)) QThread::msleep(20);
+// A search opens "All Songs"; emptied, it stays open over every song. The sidebar then,
+// its outline empty when the search field was not found.
+Sidebar openAllSongs(Round& r, const Geometry& w) {
   QThread::msleep(1500);  // the sidebar's first lists
-  Sidebar side = findSidebar(screen.grab(), w);
+  Sidebar side = findSidebar(r.x.screen().grab(), w);
   if (side.outline.isNull()) {
-    std::printf("  no search field found\n");
-    return;
+    r.report.say("  no search field found\n");
+    return side;
   }
-  // A search opens "All Songs"; emptied, it stays open over every song.
-  input.click(side.searchX, side.searchY);
+  r.input.click(side.searchX, side.searchY);
   QThread::msleep(300);
-  input.key('a');
+  r.input.key('a');
   QThread::msleep(1500);
-  input.key(BACKSPACE);
+  r.input.key(XTestInput::BACKSPACE);
   QThread::msleep(2500);
-  side = findSidebar(screen.grab(), w);
-  if (side.rows.size() < 12) {
-    std::printf("  the outline shows %zu rows\n", side.rows.size());
-    return;
-  }
+  return findSidebar(r.x.screen().grab(), w);
+}
 
-  // Keystrokes: words typed and taken back, one key at a time.
+// Keystrokes: words typed and taken back, one key at a time.
+void measureKeystrokes(Round& r, const Sidebar& side) {
+  LiveScreen& screen = r.x.screen();
   Figures keyFirst, keyLast;
   int unchanged = 0;
   for (const char* word : {"blue", "love", "night", "moon", "you", "st"}) {
     std::vector<uint32_t> keys;
     for (const char* c = word; *c; ++c) keys.push_back(static_cast<uint32_t>(*c));
-    keys.insert(keys.end(), keys.size(), BACKSPACE);
+    keys.insert(keys.end(), keys.size(), XTestInput::BACKSPACE);
     for (uint32_t k : keys) {
       const QImage before = screen.grab(side.outline);
-      const double sent = input.key(k);
+      const double sent = r.input.key(k);
       const std::optional<double> first = firstChange(screen, side.outline, before, sent);
       if (first) {
         keyFirst.add(*first);
@@ -312,37 +260,77 @@ void measure(const QString& path, size_t songs) {
       }
     }
   }
-  std::printf("  keystroke  %s; last change %s; %d left the outline unchanged\n", keyFirst.text().c_str(),
-              keyLast.text().c_str(), unchanged);
+  r.report.say("  keystroke  %s; last change %s; %d left the outline unchanged\n", keyFirst.text().c_str(),
+               keyLast.text().c_str(), unchanged);
+  keyFirst.report(r.report, r.name + "_keystroke");
+  keyLast.report(r.report, r.name + "_keystroke_last_change");
+  r.report.figure(r.name + "_keystroke_unchanged", unchanged, "keys");
+}
 
-  // Picks: the songs of the first rows of "All Songs" (below "Library" and "All Songs").
-  const QRect chartArea(w.x + 260, w.y + 60, w.width - 260 - 290, w.height - 70);
+// Picks: the songs of the first rows of "All Songs" (below "Library" and "All Songs").
+void measurePicks(Round& r, const Sidebar& side, const Geometry& w, size_t songs) {
+  LiveScreen& screen = r.x.screen();
+  const QRect chartArea = pindrake::testing::chartArea(w);
   Figures pickFirst, pickLast;
   for (size_t row = 2; row < std::min<size_t>(side.rows.size(), 22); ++row) {
     const QImage before = screen.grab(chartArea);
-    const double sent = input.click(side.searchX, side.rows[row]);
+    const double sent = r.input.click(side.searchX, side.rows[row]);
     if (const std::optional<double> first = firstChange(screen, chartArea, before, sent)) {
       pickFirst.add(*first);
       pickLast.add(lastChange(screen, chartArea, sent));
     }
   }
-  std::printf("  pick       %s; last change %s\n", pickFirst.text().c_str(), pickLast.text().c_str());
-  screen.grab().save(dir.filePath(QStringLiteral("picked.png")));
+  r.report.say("  pick       %s; last change %s\n", pickFirst.text().c_str(), pickLast.text().c_str());
+  pickFirst.report(r.report, r.name + "_pick");
+  pickLast.report(r.report, r.name + "_pick_last_change");
+  screen.grab().save(r.dir.filePath(QStringLiteral("picked.png")));
   if (qEnvironmentVariableIsSet("WINDOW_TIMING_SHOTS")) {
     screen.grab().save(qEnvironmentVariable("WINDOW_TIMING_SHOTS") + QStringLiteral("/picked-%1.png").arg(songs));
   }
+}
 
-  // Playing: Space on the chart plays it; the CPU over ten seconds of it.
-  input.click(chartArea.center().x(), chartArea.bottom() - 20);
+// Playing: Space on the chart plays it; the CPU over ten seconds of it.
+void measurePlaying(Round& r, const QProcess& program, const Geometry& w) {
+  const QRect chartArea = pindrake::testing::chartArea(w);
+  r.input.click(chartArea.center().x(), chartArea.bottom() - 20);
   QThread::msleep(300);
-  input.key(' ');
+  r.input.key(' ');
   QThread::msleep(3000);  // past the count-in, the band's sounds loaded
-  const double cpu0 = cpuSeconds(program.processId()), t0 = steadySeconds();
+  const double cpu0 = pindrake::testing::cpuSeconds(program.processId()), t0 = steadySeconds();
   QThread::msleep(10000);
-  const double cpu = (cpuSeconds(program.processId()) - cpu0) / (steadySeconds() - t0) * 100;
-  input.key(' ');
-  std::printf("  playing    %.1f %% of a core\n", cpu);
-  input.key('q', CONTROL);
+  const double cpu = (pindrake::testing::cpuSeconds(program.processId()) - cpu0) / (steadySeconds() - t0) * 100;
+  r.input.key(' ');
+  r.report.say("  playing    %.1f %% of a core\n", cpu);
+  r.report.figure(r.name + "_playing_cpu", cpu, "%");
+}
+
+void measure(const QString& path, size_t songs, MeasureReport& report) {
+  QTemporaryDir dir;
+  makeLibrary(dir.filePath(QStringLiteral("data")), songs);
+  ProgramScreen x(dir.path());
+  if (!x.xUp()) {
+    report.say("Xvfb did not start\n");
+    return;
+  }
+  XTestInput input(x.display());
+  Round r{x, input, dir, report, "window_" + std::to_string(songs)};
+  report.say("%zu songs\n", songs);
+  const Geometry w = measureStarts(r, path);
+  if (w.width == 0) return;
+
+  QProcess program;
+  start(program, x, path, dir.filePath(QStringLiteral("program.log")));
+  while (!chartShown(x.screen().grab(), w)) QThread::msleep(20);
+  const Sidebar side = openAllSongs(r, w);
+  if (side.outline.isNull()) return;
+  if (side.rows.size() < 12) {
+    report.say("  the outline shows %zu rows\n", side.rows.size());
+    return;
+  }
+  measureKeystrokes(r, side);
+  measurePicks(r, side, w, songs);
+  measurePlaying(r, program, w);
+  input.key('q', XTestInput::CONTROL);
   if (!program.waitForFinished(10000)) pindrake::testing::endChild(program);
 }
 
@@ -358,6 +346,11 @@ int main(int argc, char** argv) {
   }
   if (args.isEmpty()) args = {QStringLiteral("7300"), QStringLiteral("20000")};
   std::printf("program: %s\n", qPrintable(path));
-  for (const QString& a : args) measure(path, a.toULong());
+  std::fflush(stdout);
+  MeasureReport warmUp(false);
+  measure(path, args[0].toULong(), warmUp);
+  MeasureReport report;
+  for (const QString& a : args) measure(path, a.toULong(), report);
+  report.printFigures();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "testing/qt/heard_recording.h"
+#include "testing/qt/window_places.h"
 
 namespace pindrake::testing {
 
@@ -151,8 +153,7 @@ bool chartShown(const QImage& shot, const Geometry& w) {
 }
 
 bool irealSongsListed(const QImage& shot, const Geometry& w) {
-  // The list below the dialog's header, search field and count line.
-  const QRect list = QRect(w.x + 380, w.y + 175, 520, 510).intersected(shot.rect());
+  const QRect list = irealSongList(w).intersected(shot.rect());
   if (list.isEmpty()) return false;
   int white = 0, titles = 0;
   bool inTitle = false;
@@ -190,6 +191,18 @@ std::pair<double, double> residentMb(qint64 pid) {
     if (parts[0] == "VmHWM:") peak = parts[1].toDouble() / 1024;
   }
   return {now, peak};
+}
+
+double cpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  // The line's fields counted from 1: pid, the command in parentheses (which may hold
+  // spaces), state, ..., utime 14th and stime 15th, in clock ticks. Counted from 0 after
+  // the command's last ')', state is field 0, so utime is field 11 and stime field 12.
+  const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (f.size() < 13) return 0;
+  return (f[11].toDouble() + f[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 ProgramScreen::ProgramScreen(const QString& dir)

@@ -13,6 +13,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
@@ -84,6 +85,10 @@ bool messageShown(const QImage& shot, const Geometry& w);
 
 // The resident memory of the process `pid` now and at its peak, in MB.
 std::pair<double, double> residentMb(qint64 pid);
+
+// The CPU time the process `pid` has used so far, in user and system mode together, in
+// seconds; 0 when it cannot be read (the process has ended).
+double cpuSeconds(qint64 pid);
 
 // Whether the window `w` shows the "iReal Pro library" dialog listing songs: the dialog's
 // grey where the chart's white paper was, and the dark titles of at least eight rows.
@@ -158,6 +163,7 @@ class ProgramScreen {
   double press(const QString& key);
   // A click of the left button at screen position (x, y).
   void click(int x, int y);
+  void click(const QPoint& at) { click(at.x(), at.y()); }
   // Turns the mouse wheel `notches` down (up when negative) at screen position (x, y).
   void scroll(int x, int y, int notches);
   // Types `text` into the focused field.
