@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/print_golden.h"
+
 namespace pindrake::testing {
 
 struct AudioGolden {
@@ -24,11 +26,6 @@ struct AudioGolden {
   double absSum;  // the samples' absolute values summed in order, in double precision
   std::vector<std::pair<std::size_t, float>> samples;  // (frame, value)
 };
-
-inline bool printGolden() {
-  const char* env = std::getenv("PINDRAKE_PRINT_GOLDEN");
-  return env && *env && std::string(env) != "0";
-}
 
 // Checks `buffer` against `golden`: the length exactly, the sum to a relative 1e-9,
 // each sample to 4 units in the last place.

@@ -35,6 +35,14 @@ const std::vector<CorpusFile>& corpusFiles() {
   return files;
 }
 
+std::vector<std::string> chartCollections() {
+  std::vector<std::string> out;
+  for (const CorpusFile& f : corpusFiles()) {
+    if (f.name.ends_with(".txt")) out.push_back(f.name);
+  }
+  return out;
+}
+
 const CorpusFile& corpusFile(const std::string& name) {
   for (const CorpusFile& f : corpusFiles()) {
     if (f.name == name) return f;

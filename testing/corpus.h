@@ -19,6 +19,9 @@ std::string corpusDir();
 // Every .txt and .html file of the corpus, sorted by name; read once.
 const std::vector<CorpusFile>& corpusFiles();
 
+// The names of the chart collections (the .txt files), sorted.
+std::vector<std::string> chartCollections();
+
 // One corpus file by name; throws std::runtime_error when it is missing.
 const CorpusFile& corpusFile(const std::string& name);
 

@@ -1,127 +1,105 @@
-// chordIntervalBits against the quality reader as first written, one search for each
-// number: the same intervals for every text of up to three of the characters that
-// qualities use and for every run of three quality tokens.
+// Golden digests of chordIntervalBits: the intervals of every text of up to three of
+// the characters that qualities use, of every run of three quality tokens and of every
+// chord of the corpus's chart collections. PINDRAKE_PRINT_GOLDEN=1 prints the digests.
 #include "core/chart/internal/chord_intervals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/chart/ireal.h"
 #include "core/chart/music.h"
+#include "testing/corpus.h"
+#include "testing/golden_digest.h"
 
 namespace pindrake::core {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The look-behind "(?<![b#\d])": no "b", "#" or digit right before `pos`.
-bool freeBefore(std::string_view s, std::size_t pos) {
-  if (pos == 0) return true;
-  const char c = s[pos - 1];
-  return c != 'b' && c != '#' && !isDigit(c);
-}
-
-// "(?<![b#\d])(n1|n2|...)" found anywhere in `s`.
-bool findFree(std::string_view s, std::initializer_list<std::string_view> numbers) {
-  for (std::size_t pos = 0; pos < s.size(); ++pos) {
-    if (!freeBefore(s, pos)) continue;
-    for (std::string_view n : numbers) {
-      if (s.substr(pos).starts_with(n)) return true;
-    }
-  }
-  return false;
-}
-
-bool has(std::string_view s, std::string_view what) {
-  return s.find(what) != std::string_view::npos;
-}
-
-// The intervals of a quality as chordIntervals first read them.
-uint32_t plainIntervalBits(std::string_view q) {
-  uint32_t set = 1;  // bit i: interval i
-  auto add = [&](int i) { set |= 1u << i; };
-  const bool minor = q.starts_with('-');
-  const bool dim = q.starts_with('o');
-  const bool half = q.starts_with('h');
-  const bool aug = q.starts_with('+');
-
-  if (has(q, "sus")) {
-    add(has(q, "sus2") ? 2 : 5);
-  } else {
-    add(minor || dim || half ? 3 : 4);
-  }
-  if (dim || half || has(q, "b5")) {
-    add(6);
-  } else if (aug || has(q, "#5")) {
-    add(8);
-  } else {
-    add(7);
-  }
-
-  std::string_view rest = q;
-  for (char lead : {'-', 'o', 'h', '+'}) {
-    if (rest.starts_with(lead)) rest.remove_prefix(1);
-  }
-  if (dim && has(rest, "7")) {
-    add(9);
-  } else if (half) {
-    add(10);
-  } else if (rest.starts_with('^')) {
-    add(11);
-  } else if (has(q, "alt")) {
-    add(10);
-    add(1);
-    add(3);
-    set &= ~(1u << 7);
-    add(8);
-  } else if (findFree(rest, {"6"})) {
-    add(9);
-  } else if (findFree(rest, {"7", "9", "11", "13"})) {
-    add(10);
-  }
-
-  if (findFree(rest, {"9"})) add(2);
-  if (findFree(rest, {"13"})) add(9);
-  if (has(rest, "b9")) add(1);
-  if (has(rest, "#9")) add(3);
-  if (has(rest, "#11")) add(6);
-  if (findFree(rest, {"11"})) add(5);
-  if (has(rest, "b13")) add(8);
-  if (has(rest, "add9") || has(rest, "69")) add(2);
-  return set;
-}
-
-TEST(ChordIntervalBits, SameAsThePlainReader) {
+// Every text of up to three of the characters that qualities use.
+std::vector<std::string> shortTexts() {
   const std::string_view characters = "-oh+^#b0123456789susaltdd()";
-  std::size_t checked = 0;
-  std::string q;
+  std::vector<std::string> out;
   for (std::size_t length = 0; length <= 3; ++length) {
     std::size_t total = 1;
     for (std::size_t i = 0; i < length; ++i) total *= characters.size();
     for (std::size_t code = 0; code < total; ++code) {
-      q.assign(length, ' ');
+      std::string q(length, ' ');
       for (std::size_t i = 0, c = code; i < length; ++i, c /= characters.size()) {
         q[i] = characters[c % characters.size()];
       }
-      ASSERT_EQ(internal::chordIntervalBits(q), plainIntervalBits(q)) << q;
-      ++checked;
+      out.push_back(std::move(q));
     }
   }
+  return out;
+}
+
+// Every run of three quality tokens.
+std::vector<std::string> tokenRuns() {
   const char* tokens[] = {"sus", "alt", "add9", "69", "13",   "11", "b13", "#11", "b9", "#9", "7",
                           "9",   "6",   "b5",   "#5", "sus2", "^7", "-",   "o7",  "h7", "+"};
+  std::vector<std::string> out;
   for (const char* a : tokens) {
     for (const char* b : tokens) {
-      for (const char* c : tokens) {
-        q = std::string(a) + b + c;
-        ASSERT_EQ(internal::chordIntervalBits(q), plainIntervalBits(q)) << q;
-        ++checked;
+      for (const char* c : tokens) out.push_back(std::string(a) + b + c);
+    }
+  }
+  return out;
+}
+
+// The quality of every chord of a chart collection, alternates included, in order.
+std::vector<std::string> collectionQualities(const std::string& file) {
+  std::vector<std::string> out;
+  for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
+    for (const IRealCell& cell : chart.cells) {
+      for (const std::optional<Chord>& c : {cell.parsed(), cell.alternate()}) {
+        if (!c) continue;
+        std::string_view quality = c->symbol;
+        if (quality.starts_with(c->root)) quality.remove_prefix(c->root.size());
+        out.emplace_back(quality);
       }
     }
   }
-  EXPECT_EQ(checked, 29701u);  // 1 + 27 + 27² + 27³ texts and 21³ runs
+  return out;
+}
+
+pindrake::testing::Digest bitsDigest(const std::vector<std::string>& qualities) {
+  pindrake::testing::Digest digest;
+  for (const std::string& q : qualities) digest.add(internal::chordIntervalBits(q));
+  return digest;
+}
+
+TEST(ChordIntervalBits, GoldenOverShortTextsAndTokenRuns) {
+  const std::vector<std::string> texts = shortTexts();
+  const std::vector<std::string> runs = tokenRuns();
+  EXPECT_EQ(texts.size() + runs.size(), 29701u);  // 1 + 27 + 27² + 27³ texts and 21³ runs
+  pindrake::testing::expectDigest(bitsDigest(texts), {"short texts", 0xb7f87e01c02db0d5u});
+  pindrake::testing::expectDigest(bitsDigest(runs), {"token runs", 0x61e6b2f6399ba632u});
+}
+
+// Every chart collection of the corpus.
+const pindrake::testing::DigestGolden COLLECTION_GOLDENS[] = {
+    {"blues-50.txt", 0x688a76d801778b10u},
+    {"brazilian-150.txt", 0x998965178ffca954u},
+    {"country-50.txt", 0x833bde513df2ca09u},
+    {"dixieland-tunes-1.txt", 0xf274db491208c73du},
+    {"irealbook-volare-single.txt", 0xc6e88a5c652b3540u},
+    {"jazz-1300-standards.txt", 0xe0d4e07e88fff6a6u},
+    {"jazz-1350-standards.txt", 0xbff817106ecfb273u},
+    {"jazz-1460-standards.txt", 0x41992faad37a1eeeu},
+    {"latin-50.txt", 0x219297939f50a350u},
+    {"pop-400.txt", 0xd338c023eb4df66eu},
+};
+
+TEST(ChordIntervalBits, GoldenOverCorpusChords) {
+  std::vector<std::string> names;
+  for (const pindrake::testing::DigestGolden& golden : COLLECTION_GOLDENS) {
+    names.push_back(golden.name);
+    pindrake::testing::expectDigest(bitsDigest(collectionQualities(golden.name)), golden);
+  }
+  EXPECT_EQ(names, pindrake::testing::chartCollections());
 }
 
 TEST(ChordIntervalBits, TheListsBits) {

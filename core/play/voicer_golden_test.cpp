@@ -1,10 +1,9 @@
-// The voicer against its plain version (testing/plain_voicer.h): the same voicing
-// and the same draws for every call, over the corpus's chords in song order with every
-// preset, and over the corpus's distinct chords with random profiles, previous
-// voicings, repeats and tempos.
+// Golden digests of the voicer: the voicing it gives for every call and the point its
+// generator stands at after it, over every chart collection's chords in song order with
+// every preset, and over the corpus's distinct chords with random profiles, previous
+// voicings, repeats and tempos. PINDRAKE_PRINT_GOLDEN=1 prints the digests.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,32 +11,28 @@
 #include <vector>
 
 #include "core/chart/ireal.h"
-#include "testing/plain_voicer.h"
 #include "core/play/voicer.h"
 #include "testing/corpus.h"
+#include "testing/golden_digest.h"
 
 namespace pindrake::core::play {
 namespace {
 
+using pindrake::testing::Digest;
+using pindrake::testing::DigestGolden;
 using Song = std::vector<Chord>;
 
-const std::vector<Song>& corpusSongs() {
-  static const std::vector<Song> songs = [] {
-    std::vector<Song> out;
-    for (const char* file : {"blues-50.txt", "brazilian-150.txt", "country-50.txt", "latin-50.txt",
-                             "pop-400.txt", "dixieland-tunes-1.txt"}) {
-      for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
-        Song song;
-        for (const IRealCell& cell : chart.cells) {
-          if (cell.parsed()) song.push_back(*cell.parsed());
-          if (cell.alternate()) song.push_back(*cell.alternate());
-        }
-        out.push_back(std::move(song));
-      }
+std::vector<Song> collectionSongs(const std::string& file) {
+  std::vector<Song> out;
+  for (const IRealChart& chart : IReal::parse(pindrake::testing::corpusFile(file).text)) {
+    Song song;
+    for (const IRealCell& cell : chart.cells) {
+      if (cell.parsed()) song.push_back(*cell.parsed());
+      if (cell.alternate()) song.push_back(*cell.alternate());
     }
-    return out;
-  }();
-  return songs;
+    out.push_back(std::move(song));
+  }
+  return out;
 }
 
 // Every distinct chord of the corpus's chart collections, odd qualities included.
@@ -60,62 +55,61 @@ const std::vector<Chord>& distinctChords() {
   return chords;
 }
 
-// Whether two generators stand at the same point of their streams.
-bool sameState(const Random& a, const Random& b) {
-  Random x = a;
-  Random y = b;
-  return x.nextLong() == y.nextLong() && x.nextLong() == y.nextLong();
+// One call on the voicer, folded into `digest` with the generator's next draw, so that a
+// change in the draws shows even where the voicing stays. Returns the voicing.
+std::optional<KeysVoicing> voiceInto(Digest& digest, const Voicer& voicer, const Chord& chord,
+                                     const std::optional<KeysVoicing>& previous, bool sameChord,
+                                     int32_t tempo) {
+  std::optional<KeysVoicing> v = voicer.voice(chord, previous, sameChord, tempo);
+  digest.add(v ? static_cast<int64_t>(v->pitches.size()) : -1);
+  if (v) {
+    for (int32_t p : v->pitches) digest.add(p);
+  }
+  Random probe = voicer.random();
+  digest.add(probe.nextLong());
+  return v;
 }
 
-// One call on the voicer and on the plain version, each with its own generator; true
-// when the voicings and the generators agree. The voicer's result is returned through
-// `result`.
-::testing::AssertionResult sameCall(const Voicer& voicer, Random& plainRandom, const Chord& chord,
-                                    const std::optional<KeysVoicing>& previous, bool sameChord,
-                                    int32_t tempo, std::optional<KeysVoicing>& result) {
-  result = voicer.voice(chord, previous, sameChord, tempo);
-  const std::optional<KeysVoicing> expected =
-      plain::voice(plainRandom, voicer.profile(), chord, previous, sameChord, tempo);
-  auto describe = [&] {
-    return chord.toString() + " after " + (previous ? previous->toString() : "nothing") +
-           (sameChord ? ", same chord" : "") + " at " + std::to_string(tempo) + " with " +
-           voicer.profile().toString();
-  };
-  if (result != expected) {
-    return ::testing::AssertionFailure()
-           << describe() << ": " << (result ? result->toString() : "none") << " instead of "
-           << (expected ? expected->toString() : "none");
-  }
-  if (!sameState(voicer.random(), plainRandom)) {
-    return ::testing::AssertionFailure() << describe() << ": the draws differ";
-  }
-  return ::testing::AssertionSuccess();
-}
+// Every chart collection of the corpus; every family's take of it folds into one digest.
+const DigestGolden SONG_GOLDENS[] = {
+    {"blues-50.txt", 0x21d8c695dd65be3fu},
+    {"brazilian-150.txt", 0x274479303c5ad732u},
+    {"country-50.txt", 0xbef51b1ef6d7e5f9u},
+    {"dixieland-tunes-1.txt", 0x85935ed754cc3ce7u},
+    {"irealbook-volare-single.txt", 0x845d806bdcf1e9fdu},
+    {"jazz-1300-standards.txt", 0x6583350cbecf61c2u},
+    {"jazz-1350-standards.txt", 0x5b1e1ed08d4a21deu},
+    {"jazz-1460-standards.txt", 0x108a058e7c4a4636u},
+    {"latin-50.txt", 0x72902af0237fb6fau},
+    {"pop-400.txt", 0x8d2c63f299886a97u},
+};
 
-TEST(VoicerDifferential, CorpusSongsWithEveryPreset) {
+TEST(VoicerGolden, CorpusSongsWithEveryPreset) {
   const int32_t tempos[] = {50, 70, 95, 130, 200};
-  for (VoicingFamily family : {VoicingFamily::KEYS, VoicingFamily::GUITAR, VoicingFamily::VIBES,
-                               VoicingFamily::ORGAN, VoicingFamily::PAD}) {
-    SCOPED_TRACE(toString(family));
-    Random random(11);
-    Random plainRandom(11);
-    const Voicer voicer(random, VoicingProfile::preset(family));
-    std::size_t calls = 0;
-    for (std::size_t s = 0; s < corpusSongs().size(); ++s) {
-      const int32_t tempo = tempos[s % std::size(tempos)];
-      std::optional<KeysVoicing> last;
-      const Chord* lastChord = nullptr;
-      for (const Chord& c : corpusSongs()[s]) {
-        std::optional<KeysVoicing> v;
-        const bool same = lastChord && *lastChord == c;
-        ASSERT_TRUE(sameCall(voicer, plainRandom, c, last, same, tempo, v));
-        if (v) last = std::move(v);
-        lastChord = &c;
-        ++calls;
+  std::vector<std::string> names;
+  for (const DigestGolden& golden : SONG_GOLDENS) {
+    names.push_back(golden.name);
+    const std::vector<Song> songs = collectionSongs(golden.name);
+    Digest digest;
+    for (VoicingFamily family : {VoicingFamily::KEYS, VoicingFamily::GUITAR, VoicingFamily::VIBES,
+                                 VoicingFamily::ORGAN, VoicingFamily::PAD}) {
+      Random random(11);
+      const Voicer voicer(random, VoicingProfile::preset(family));
+      for (std::size_t s = 0; s < songs.size(); ++s) {
+        const int32_t tempo = tempos[s % std::size(tempos)];
+        std::optional<KeysVoicing> last;
+        const Chord* lastChord = nullptr;
+        for (const Chord& c : songs[s]) {
+          const bool same = lastChord && *lastChord == c;
+          std::optional<KeysVoicing> v = voiceInto(digest, voicer, c, last, same, tempo);
+          if (v) last = std::move(v);
+          lastChord = &c;
+        }
       }
     }
-    EXPECT_GT(calls, 35000u);
+    pindrake::testing::expectDigest(digest, golden);
   }
+  EXPECT_EQ(names, pindrake::testing::chartCollections());
 }
 
 int32_t between(Random& r, int32_t from, int32_t to) { return r.nextInt(from, to + 1); }
@@ -151,16 +145,15 @@ KeysVoicing randomVoicing(Random& r) {
   return KeysVoicing(std::move(pitches));
 }
 
-TEST(VoicerDifferential, DistinctChordsWithRandomProfiles) {
+TEST(VoicerGolden, DistinctChordsWithRandomProfiles) {
   const std::vector<Chord>& chords = distinctChords();
   ASSERT_GT(chords.size(), 500u);
   Random dice(2024);
+  Digest digest;
   std::size_t calls = 0;
   for (int32_t round = 0; round < 400; ++round) {
     const VoicingProfile profile = randomProfile(dice);
-    const int64_t seed = dice.nextLong();
-    Random random(seed);
-    Random plainRandom(seed);
+    Random random(dice.nextLong());
     const Voicer voicer(random, profile);
     std::optional<KeysVoicing> last;
     const Chord* lastChord = nullptr;
@@ -174,14 +167,14 @@ TEST(VoicerDifferential, DistinctChordsWithRandomProfiles) {
       if (pick == 1) previous = randomVoicing(dice);
       const bool same = pick == 2 ? dice.nextBoolean() : repeat;
       const int32_t tempo = between(dice, 20, 240);
-      std::optional<KeysVoicing> v;
-      ASSERT_TRUE(sameCall(voicer, plainRandom, c, previous, same, tempo, v));
+      std::optional<KeysVoicing> v = voiceInto(digest, voicer, c, previous, same, tempo);
       if (v) last = std::move(v);
       lastChord = &c;
       ++calls;
     }
   }
   EXPECT_EQ(calls, 100000u);
+  pindrake::testing::expectDigest(digest, {"distinct chords, random profiles", 0x02c2260c71fd9661u});
 }
 
 }  // namespace
