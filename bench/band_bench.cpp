@@ -18,7 +18,7 @@
 #include "core/chart/timeline.h"
 #include "core/play/pattern/pattern_arranger.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/style_table.h"
 #include "testing/corpus.h"
 

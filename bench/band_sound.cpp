@@ -39,7 +39,7 @@
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/voicing_profile.h"
 #include "testing/corpus.h"
 #include "testing/qt/heard_recording.h"

@@ -19,6 +19,7 @@ namespace {
 
 using namespace pindrake::core;
 using namespace pindrake::core::play;
+using namespace pindrake::core::play::band;
 
 struct Song {
   std::vector<Chord> chords;  // in cell order

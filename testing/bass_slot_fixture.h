@@ -11,7 +11,7 @@
 #include "core/play/band/internal/bass_pitch.h"
 #include "testing/arrange_fixtures.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
 
 inline Slot slotOf(std::string_view chord, double start = 0, double end = 4,
                    bool downbeat = true, int32_t semitones = 0) {
@@ -21,4 +21,4 @@ inline Slot slotOf(std::string_view chord, double start = 0, double end = 4,
   return Slot::of(start, end, downbeat, &chords.back(), semitones, memo);
 }
 
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

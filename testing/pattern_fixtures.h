@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,15 @@ inline std::vector<Note> notesOf(const Take& take, Part part) {
     if (n.part == part) out.push_back(n);
   }
   return out;
+}
+
+// The parts of the notes that start from `from` up to `to`.
+inline std::set<Part> partsIn(const std::vector<Note>& notes, double from, double to) {
+  std::set<Part> parts;
+  for (const Note& n : notes) {
+    if (n.startBeat >= from && n.startBeat < to) parts.insert(n.part);
+  }
+  return parts;
 }
 
 }  // namespace pindrake::core::play::pattern::testing

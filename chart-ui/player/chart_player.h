@@ -32,7 +32,7 @@
 #include "core/chart/model.h"
 #include "core/chart/timeline.h"
 #include "core/play/arranger.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::ui::player {

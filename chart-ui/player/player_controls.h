@@ -16,7 +16,7 @@
 
 #include "chart-ui/player/chart_player.h"
 #include "chart-ui/player/player_types.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/style_menu.h"
 
 namespace pindrake::ui::player {

@@ -31,7 +31,7 @@
 #include "chart-ui/player/portaudio_chord_synth.h"
 #include "core/chart/ireal.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"
 #include "testing/qt/test_process.h"

@@ -9,7 +9,6 @@
 
 #include "core/chart/ireal.h"
 #include "core/chart/text.h"
-#include "core/play/pattern_lookup.h"
 #include "testing/corpus.h"
 
 namespace pindrake::core::play {
@@ -207,15 +206,6 @@ TEST(StyleTable, BassFeelByMeter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style.value_or("(none)") + " in " + c.meter.toString());
     EXPECT_EQ(bassFeelFor(c.style, c.meter), c.feel);
-  }
-}
-
-TEST(StyleTable, NoGrooveIsRegisteredYet) {
-  const PatternStyleLookup lookup = noPatternStyles;
-  for (const StyleDef& def : STYLE_DEFS()) {
-    if (def.patternId) {
-      EXPECT_EQ(lookup(*def.patternId), nullptr) << def.id;
-    }
   }
 }
 

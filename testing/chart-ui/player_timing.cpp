@@ -9,7 +9,7 @@
 #include "core/chart/ireal.h"
 #include "core/chart/timeline.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/timed_timeline.h"
 #include "core/play/voicing_profile.h"
 #include "testing/band_bank.h"

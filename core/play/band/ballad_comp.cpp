@@ -11,7 +11,7 @@
 #include "core/play/internal/saturate.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 constexpr double EPS = 1e-6;
@@ -195,7 +195,7 @@ std::vector<Onset> innerNotes(const std::vector<Onset>& onsets, const StrikesByB
   for (std::size_t i = 0; i < pulses.bars.size(); ++i) {
     const auto [s, length] = pulses.bars[i];
     if (random.nextDouble() >= 0.65 || byBar[i].empty()) continue;
-    const int32_t beats = internal::saturateToInt32(length);
+    const int32_t beats = play::internal::saturateToInt32(length);
     if (beats <= 0) continue;
     const double t = s + random.nextInt(0, beats) + TWO_THIRDS;
     if (onsetNear(onsets, t)) continue;
@@ -272,4 +272,4 @@ std::vector<Note> balladComp(const PlaybackTimeline& timeline, const ArrangeSetu
   return onsetNotes(onsets, pulses.totalSec);
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

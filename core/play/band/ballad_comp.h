@@ -21,7 +21,7 @@
 #include "core/play/random.h"
 #include "core/play/voicer.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // One strike of the backbone.
 struct BackboneStrike {
@@ -67,4 +67,4 @@ std::vector<BackboneStrike> balladBackbone(const PlaybackTimeline& timeline,
 std::vector<Note> balladComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                              const Voicer& voicer, Random& random);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

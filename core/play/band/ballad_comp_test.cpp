@@ -7,7 +7,7 @@
 
 #include "testing/comp_fixtures.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace test;
@@ -316,4 +316,4 @@ TEST(BalladComp, SameInputsSameNotes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

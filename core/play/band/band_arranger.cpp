@@ -20,7 +20,7 @@
 #include "core/play/band/walking_bass.h"
 #include "core/play/band/waltz_comp.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 // The take's four generators, each seeded from one draw of the setup's generator.
@@ -43,7 +43,7 @@ struct Generators {
 };
 
 int32_t shifted(int32_t v, int32_t shift) {
-  return internal::clampToInt32(static_cast<int64_t>(v) + shift);
+  return play::internal::clampToInt32(static_cast<int64_t>(v) + shift);
 }
 
 // The profile moved by a register shift of -2..2 drawn from the voicing generator:
@@ -132,7 +132,7 @@ Take BandArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup&
     parts.push_back(std::move(ending.notes));
     total += ending.length;
   }
-  return Take{internal::mergeInTakeOrder(std::move(parts)),
+  return Take{play::internal::mergeInTakeOrder(std::move(parts)),
               total,
               setup.tempo,
               setup.timeSignature,
@@ -151,4 +151,4 @@ std::string BandArranger::toString() const {
       .str();
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

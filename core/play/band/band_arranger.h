@@ -16,7 +16,7 @@
 #include "core/play/voicer.h"
 #include "core/play/voicing_profile.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 class BandArranger : public Arranger {
  public:
@@ -62,4 +62,4 @@ std::vector<Note> heldComp(const PlaybackTimeline& timeline, const ArrangeSetup&
 // for WALTZ, SWING for WALK in a meter of four beats, BALLAD for BALLAD, else HELD.
 CompKind compFor(BassFeel feel, TimeSignature meter);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

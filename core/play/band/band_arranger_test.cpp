@@ -16,7 +16,7 @@
 #include "core/play/band/walking_bass.h"
 #include "core/play/band/waltz_comp.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace test;
@@ -283,4 +283,4 @@ TEST(BandArranger, NotesOfOneStartComePianoBassDrums) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -13,7 +13,7 @@
 #include "core/play/timed_timeline.h"
 #include "core/play/band/walking_bass.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using Events = std::span<const TimedEvent>;
@@ -100,7 +100,7 @@ std::vector<Note> bassNotes(const BarFrame& bar, int32_t clicks, double spacing,
   const std::optional<int32_t> pc = pitchClass(setup.transposition.chord(*first->chord()).root);
   if (!pc) return out;
   const int32_t f = BASS_RANGE.first;
-  out.front().pitch = std::min(f + internal::mod12(*pc - f), BASS_RANGE.last);
+  out.front().pitch = std::min(f + play::internal::mod12(*pc - f), BASS_RANGE.last);
   return out;
 }
 
@@ -143,7 +143,7 @@ void playBar(const BarFrame& bar, const ArrangeSetup& setup, std::vector<Note>& 
       notes.push_back(Note{Part::PIANO, t, std::max(end - t, 0.1), key, 70});
     }
   }
-  internal::sortNotesFrom(notes, from);
+  play::internal::sortNotesFrom(notes, from);
 }
 
 }  // namespace
@@ -165,13 +165,13 @@ Take BasicArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSetup
                                       108);
     const std::size_t from = notes.size();
     notes.insert(notes.end(), ending.notes.begin(), ending.notes.end());
-    internal::sortNotesFrom(notes, from);
+    play::internal::sortNotesFrom(notes, from);
     total += ending.length;
   }
   // Bars sort their own notes; a bar whose events ran past its end needs the full sort.
-  if (!std::is_sorted(notes.begin(), notes.end(), internal::noteBefore)) sortNotes(notes);
+  if (!std::is_sorted(notes.begin(), notes.end(), play::internal::noteBefore)) sortNotes(notes);
   return Take{std::move(notes), total, setup.tempo, setup.timeSignature, setup.style,
               setup.title, setup.seed};
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

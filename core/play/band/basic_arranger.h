@@ -9,7 +9,7 @@
 
 #include "core/play/arranger.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 class BasicArranger : public Arranger {
  public:
@@ -29,4 +29,4 @@ class BasicArranger : public Arranger {
   bool playEnding_;
 };
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

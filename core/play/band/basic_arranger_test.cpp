@@ -5,7 +5,7 @@
 #include "testing/arrange_fixtures.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace testing;
@@ -221,4 +221,4 @@ TEST(BasicArranger, CorpusChartsMakeWellFormedTakes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

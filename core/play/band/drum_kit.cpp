@@ -9,7 +9,7 @@
 #include "core/play/internal/saturate.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using internal::Hit;
@@ -136,7 +136,7 @@ void playStrokes(const std::vector<Hit>& strokes, const Kit& kit, const BarPlace
       const TimelineEvent* e = eventAtBeat(at.bar, pos);
       if (e != nullptr && e->noChord()) {
         if (!contains(kit.noChordKeys, h.gm)) continue;
-        velocity = std::max(internal::roundHalfUp(velocity * kNoChordGain), 1);
+        velocity = std::max(play::internal::roundHalfUp(velocity * kNoChordGain), 1);
       }
     }
     out.push_back(Note{Part::DRUMS, at.start + pos * at.perBeat, h.duration * at.perBeat, h.gm,
@@ -200,7 +200,7 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
     }
     const std::size_t from = notes.size();
     playStrokes(strokes, kit, at, notes);
-    internal::sortNotesFrom(notes, from);  // a bar's strokes lie inside the bar
+    play::internal::sortNotesFrom(notes, from);  // a bar's strokes lie inside the bar
   }
   if (humanize) {
     for (Note& n : notes) n.velocity = std::clamp(n.velocity + random.nextInt(-6, 7), 1, 127);
@@ -208,4 +208,4 @@ std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& 
   return notes;
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

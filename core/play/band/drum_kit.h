@@ -18,7 +18,7 @@
 #include "core/play/arranger.h"
 #include "core/play/random.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // The drum feel; NONE is a band without drums.
 enum class KitFeel { SWING, BALLAD, BOSSA, SAMBA, WALTZ, NONE };
@@ -38,4 +38,4 @@ KitFeel kitFeelFor(const std::optional<std::string>& style, TimeSignature meter)
 std::vector<Note> drumKit(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                           Random& random, KitFeel feel, bool humanize);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -10,7 +10,7 @@
 #include "core/play/band/internal/drum_grooves.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace testing;
@@ -379,4 +379,4 @@ TEST(DrumKit, CorpusChartsInEveryFeel) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

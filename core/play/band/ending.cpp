@@ -9,11 +9,11 @@
 #include "core/play/internal/pitch_math.h"
 #include "core/play/internal/saturate.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
-using internal::clampToInt32;
-using internal::mod12;
+using play::internal::clampToInt32;
+using play::internal::mod12;
 
 constexpr int32_t kCrashKey = 49;
 constexpr int32_t kCrashVelocity = 114;
@@ -84,11 +84,11 @@ Ending endingNotes(const EndingChord& chord, double start, double barLength, int
   if (!drums) out.notes.push_back(Note{Part::DRUMS, start, length, kCrashKey, kCrashVelocity});
 
   const int64_t bass =
-      std::min<int64_t>(internal::noteAtOrAbove(chord.root, bassRange.first), bassRange.last);
+      std::min<int64_t>(play::internal::noteAtOrAbove(chord.root, bassRange.first), bassRange.last);
   out.notes.push_back(Note{Part::BASS, start, length, static_cast<int32_t>(bass), bassVelocity});
 
   const double step = tempo > 0 ? (tempo / 60.0) * 0.01 : 0.0;
-  const int64_t base = internal::noteAtOrAbove(chord.root, kChordFloor);
+  const int64_t base = play::internal::noteAtOrAbove(chord.root, kChordFloor);
   const std::vector<int64_t> tones = chordTones(base, chord.intervals);
   for (std::size_t j = 0; j < tones.size(); ++j) {
     const double offset = std::max(std::min(static_cast<double>(j) * step, bar - 0.000001), 0.0);
@@ -98,4 +98,4 @@ Ending endingNotes(const EndingChord& chord, double start, double barLength, int
   return out;
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

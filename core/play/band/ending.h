@@ -16,7 +16,7 @@
 
 #include "core/play/arranger.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // The final chord: a root pitch class (0 = C) and the semitones above it, ascending.
 struct EndingChord {
@@ -60,4 +60,4 @@ Ending endingNotes(const EndingChord& chord, double start, double barLength, int
 std::ostream& operator<<(std::ostream& os, const EndingChord& v);
 std::ostream& operator<<(std::ostream& os, const Ending& v);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

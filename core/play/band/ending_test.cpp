@@ -4,7 +4,7 @@
 
 #include "core/play/band/walking_bass.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using Ints = std::vector<int32_t>;
@@ -164,4 +164,4 @@ TEST(EndingNotes, BassIsClampedIntoANarrowRange) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

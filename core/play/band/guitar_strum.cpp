@@ -6,7 +6,7 @@
 
 #include "core/play/internal/saturate.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 constexpr double EPS = 1e-6;
@@ -27,7 +27,7 @@ std::ptrdiff_t barOf(const Bars& bars, double t) {
 int32_t heldVelocity(const std::vector<Note>& notes) {
   double sum = 0;
   for (const Note& n : notes) sum += n.velocity;
-  return std::clamp(internal::roundHalfUp(sum / static_cast<double>(notes.size()) * 0.9), 1, 127);
+  return std::clamp(play::internal::roundHalfUp(sum / static_cast<double>(notes.size()) * 0.9), 1, 127);
 }
 
 // One held chord per stretch between the bar's written changes: the stretch's first
@@ -156,4 +156,4 @@ std::vector<Note> applyInstrument(const std::vector<Note>& notes, const Bars& ba
   return out;
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -16,7 +16,7 @@
 #include "core/play/arranger.h"
 #include "core/play/voicing_profile.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // The strum time of `profile` in pulses at `tempo`: strumMs over the length of a
 // pulse, for a GUITAR profile with a strum time and a tempo above 0; else 0.
@@ -42,4 +42,4 @@ std::vector<Note> applyInstrument(const std::vector<Note>& notes,
                                   const std::vector<double>& changes, const VoicingProfile* profile,
                                   int32_t tempo);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

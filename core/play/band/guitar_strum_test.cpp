@@ -5,7 +5,7 @@
 
 #include "core/play/style_table.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using Bars = std::vector<std::pair<double, double>>;
@@ -187,4 +187,4 @@ TEST(ApplyInstrument, SustainThenStrum) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

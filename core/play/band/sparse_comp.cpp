@@ -7,7 +7,7 @@
 #include "core/play/band/internal/comp_voicing.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 constexpr double EPS = 1e-6;
@@ -69,4 +69,4 @@ std::vector<Note> sparseComp(const PlaybackTimeline& timeline, const ArrangeSetu
   return notes;
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

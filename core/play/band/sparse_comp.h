@@ -17,7 +17,7 @@
 #include "core/play/random.h"
 #include "core/play/voicer.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 struct SparseCompParams {
   double ringShare;          // share of the time to a strike's end that it sounds
@@ -44,11 +44,11 @@ std::size_t hashValue(const SparseCompParams& v);
 std::vector<Note> sparseComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                              const Voicer& voicer, Random& random, const SparseCompParams& params);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band
 
 template <>
-struct std::hash<pindrake::core::play::SparseCompParams> {
-  std::size_t operator()(const pindrake::core::play::SparseCompParams& v) const {
+struct std::hash<pindrake::core::play::band::SparseCompParams> {
+  std::size_t operator()(const pindrake::core::play::band::SparseCompParams& v) const {
     return hashValue(v);
   }
 };

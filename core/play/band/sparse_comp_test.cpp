@@ -7,7 +7,7 @@
 
 #include "testing/comp_fixtures.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace test;
@@ -153,4 +153,4 @@ TEST(SparseComp, SameInputsSameNotes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -9,7 +9,7 @@
 #include "core/play/band/internal/comp_voicing.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 constexpr double EPS = 1e-6;
@@ -128,4 +128,4 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
   return std::move(notes).release();
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -19,7 +19,7 @@
 #include "core/play/random.h"
 #include "core/play/voicer.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 struct StraightCompParams {
   double offBeatStrikeRate;  // chance that an eligible off-beat eighth is re-struck
@@ -49,11 +49,11 @@ std::vector<Note> straightComp(const PlaybackTimeline& timeline, const ArrangeSe
                                const Voicer& voicer, Random& random,
                                const StraightCompParams& params);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band
 
 template <>
-struct std::hash<pindrake::core::play::StraightCompParams> {
-  std::size_t operator()(const pindrake::core::play::StraightCompParams& v) const {
+struct std::hash<pindrake::core::play::band::StraightCompParams> {
+  std::size_t operator()(const pindrake::core::play::band::StraightCompParams& v) const {
     return hashValue(v);
   }
 };

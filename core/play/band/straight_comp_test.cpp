@@ -5,7 +5,7 @@
 
 #include "testing/comp_fixtures.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace test;
@@ -211,4 +211,4 @@ TEST(StraightComp, SameInputsSameNotes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

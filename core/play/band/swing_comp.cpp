@@ -10,7 +10,7 @@
 #include "core/play/band/internal/swung_figures.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using Events = std::vector<TimedEvent>;
@@ -134,4 +134,4 @@ std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup
   return std::move(struck).release();
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -16,7 +16,7 @@
 #include "core/play/random.h"
 #include "core/play/voicer.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // One weighted comp figure: the eighth slots (0..7) it strikes in a four-beat bar.
 struct CompFigure {
@@ -40,4 +40,4 @@ const std::vector<CompFigure>& FAST_SWING_FIGURES();
 std::vector<Note> swingComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                             const Voicer& voicer, Random& random);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

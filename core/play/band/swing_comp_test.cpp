@@ -7,7 +7,7 @@
 
 #include "testing/comp_fixtures.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace test;
@@ -318,4 +318,4 @@ TEST(SwingComp, SameInputsSameNotes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

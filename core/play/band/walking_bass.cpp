@@ -9,7 +9,7 @@
 #include "core/play/band/internal/bass_walk.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace internal::bass;
@@ -284,4 +284,4 @@ std::vector<Note> walkingBass(const PlaybackTimeline& timeline, const ArrangeSet
   return std::move(st.notes);
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

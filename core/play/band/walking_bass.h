@@ -15,7 +15,7 @@
 #include "core/play/random.h"
 #include "core/play/style_table.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // The band's bass range, MIDI 28 to 55.
 inline constexpr IntRange BASS_RANGE{28, 55};
@@ -29,4 +29,4 @@ inline constexpr IntRange BASS_RANGE{28, 55};
 std::vector<Note> walkingBass(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                               Random& random, BassFeel feel, IntRange range, int32_t home);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

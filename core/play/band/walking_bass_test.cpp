@@ -9,7 +9,7 @@
 #include "testing/arrange_fixtures.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace testing;
@@ -312,4 +312,4 @@ TEST(WalkingBass, CorpusChartsInEveryFeel) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

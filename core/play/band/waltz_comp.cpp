@@ -8,7 +8,7 @@
 #include "core/play/band/internal/swung_figures.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 constexpr int32_t kSlots = 6;  // the swung eighths of three beats
@@ -125,4 +125,4 @@ std::vector<Note> waltzComp(const PlaybackTimeline& timeline, const ArrangeSetup
   return std::move(struck).release();
 }
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

@@ -14,7 +14,7 @@
 #include "core/play/random.h"
 #include "core/play/voicer.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 
 // PIANO notes in pulses, velocity 80, in strike order. Draws from `random` one
 // nextDouble() per bar that has a chord (its figure), then one per strike whose
@@ -27,4 +27,4 @@ namespace pindrake::core::play {
 std::vector<Note> waltzComp(const PlaybackTimeline& timeline, const ArrangeSetup& setup,
                             const Voicer& voicer, Random& random);
 
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

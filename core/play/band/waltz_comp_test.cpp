@@ -11,7 +11,7 @@
 #include "testing/arrange_fixtures.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play {
+namespace pindrake::core::play::band {
 namespace {
 
 using namespace testing;
@@ -356,4 +356,4 @@ TEST(WaltzComp, CorpusChartsMakeWellFormedNotes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play
+}  // namespace pindrake::core::play::band

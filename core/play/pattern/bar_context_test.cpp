@@ -4,14 +4,13 @@
 
 #include <stdexcept>
 
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 #include "testing/pattern_fixtures.h"
 
 namespace pindrake::core::play::pattern {
 namespace {
 
 using namespace testing;
-using styles::note;
 
 // A bar context over bar `bar` of `bars`, with the default groove.
 struct Ctx {

@@ -4,15 +4,13 @@
 
 #include "core/play/pattern/chain.h"
 #include "core/play/pattern/pattern_arranger.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 #include "testing/pattern_fixtures.h"
 
 namespace pindrake::core::play::pattern {
 namespace {
 
 using namespace testing;
-using styles::hits;
-using styles::note;
 
 const DrumHit HIT{0, 42, 0.5};
 
@@ -108,7 +106,7 @@ TEST(JitterVelocity, SpreadAndLimits) {
 TEST(CutAtChangeBlock, AnAnchoredNoteIsStruckAgainOnTheNewChord) {
   const std::vector<BarDraft> bars = {chordsBar({{0, "C"}, {2, "F"}}), barOf("F")};
   const std::vector<RawEvent> anchored =
-      barEvents({.main = PartSet{{}, {}, {}, {note(0, 4, 0.5, Role::CHORD_TONES, styles::ANCHOR_TAGS)}},
+      barEvents({.main = PartSet{{}, {}, {}, {note(0, 4, 0.5, Role::CHORD_TONES, ANCHOR_TAGS)}},
                  .feel = Feel{0, 8, 0, 0.05}},
                 bars);
   RuntimeFixture f(grooveOf({.main = {}}), timelineOfBars(bars));
@@ -134,8 +132,8 @@ TEST(CutAtChangeBlock, AnAnchoredNoteIsStruckAgainOnTheNewChord) {
 }
 
 TEST(CutAtChangeBlock, NotesEndingOnTheChangeOrTheBarlineAreNotCut) {
-  const PartSet main{{}, {}, {note(0, 2, 0.8, Role::ROOT, styles::ANCHOR_TAGS),
-                              note(2, 4, 0.8, Role::ROOT, styles::ANCHOR_TAGS),
+  const PartSet main{{}, {}, {note(0, 2, 0.8, Role::ROOT, ANCHOR_TAGS),
+                              note(2, 4, 0.8, Role::ROOT, ANCHOR_TAGS),
                               note(3, 2, 0.8, Role::FIFTH)}};
   const std::vector<RawEvent> events =
       barEvents({.main = main}, {chordsBar({{0, "C"}, {2, "F"}}), barOf("G")});
@@ -148,7 +146,7 @@ TEST(CutAtChangeBlock, NotesEndingOnTheChangeOrTheBarlineAreNotCut) {
 TEST(TieOverBlock, APushedNoteCrossesTheBarlineWhenTheNextBarLeavesItsDownbeat) {
   ChainOverrides chain;
   chain.tieOverParts = {PitchedPart::BASS};
-  const RoleNote pushed = note(3.5, 0.5, 0.8, Role::ROOT, styles::PUSH_TAGS);
+  const RoleNote pushed = note(3.5, 0.5, 0.8, Role::ROOT, PUSH_TAGS);
   const std::vector<BarDraft> bars = {barOf("C"), barOf("F"), barOf("F")};
   const std::vector<RawEvent> free = barEvents({.main = PartSet{{}, {}, {pushed}}, .chain = chain}, bars);
   ASSERT_EQ(free.size(), 1u);

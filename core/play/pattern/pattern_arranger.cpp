@@ -98,7 +98,7 @@ Note noteOf(const RawEvent& e, double barStart, double perBeat) {
 // The ending after the last bar, at `total`: the last bar's pattern's own ending
 // (its hits as they are, its first bass and harmony velocities for the closing chord)
 // or, without one, the standard ending with its crash.
-Ending endingOf(const PatternRuntime& runtime, const std::vector<std::pair<double, double>>& bars,
+band::Ending endingOf(const PatternRuntime& runtime, const std::vector<std::pair<double, double>>& bars,
                 double total) {
   const ArrangeSetup& setup = runtime.setup();
   const TimelineBar& lastBar = runtime.bars().back();
@@ -106,9 +106,9 @@ Ending endingOf(const PatternRuntime& runtime, const std::vector<std::pair<doubl
   const double perBeat = pulsesPerBeatOf(lastPulses, lastBar.lengthBeats());
   const StylePattern* pattern = runtime.patternFor(lastBar);
   const PartSet* set = pattern && pattern->sections.ending ? &*pattern->sections.ending : nullptr;
-  const EndingChord chord = parseEndingKey(setup.key, setup.transposition.semitones);
+  const band::EndingChord chord = band::parseEndingKey(setup.key, setup.transposition.semitones);
   if (set == nullptr) {
-    return endingNotes(chord, total, lastPulses, setup.tempo, BASS_RANGE, 89, 108);
+    return band::endingNotes(chord, total, lastPulses, setup.tempo, band::BASS_RANGE, 89, 108);
   }
   std::vector<Note> drums;
   for (const std::vector<DrumHit>* list : {&set->drums, &set->perc}) {
@@ -119,9 +119,9 @@ Ending endingOf(const PatternRuntime& runtime, const std::vector<std::pair<doubl
   }
   const int32_t chordVelocity = set->harmony.empty() ? 89 : midiVelocity(set->harmony.front().vel);
   const int32_t bassVelocity = set->bass.empty() ? 108 : midiVelocity(set->bass.front().vel);
-  return endingNotes(chord, total, lastPulses, setup.tempo,
-                     runtime.style().chain.bassWindow.value_or(BASS_RANGE), chordVelocity,
-                     bassVelocity, std::move(drums));
+  return band::endingNotes(chord, total, lastPulses, setup.tempo,
+                           runtime.style().chain.bassWindow.value_or(band::BASS_RANGE),
+                           chordVelocity, bassVelocity, std::move(drums));
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
 
   const PatternRuntime runtime(*style_, setup, timeline, profile_);
   const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
-  const IntRange bassWindow = style_->chain.bassWindow.value_or(BASS_RANGE);
+  const IntRange bassWindow = style_->chain.bassWindow.value_or(band::BASS_RANGE);
   const StylePattern* mainPattern = runtime.mainPattern();
   NoteChain chain;
   std::vector<Stretch> stretches;
@@ -216,7 +216,7 @@ Take PatternArranger::arrange(const PlaybackTimeline& timeline, const ArrangeSet
   sortRun();
   take.totalBeats = bars.back().first + bars.back().second;
   if (playEnding_) {
-    Ending ending = endingOf(runtime, bars, take.totalBeats);
+    band::Ending ending = endingOf(runtime, bars, take.totalBeats);
     take.notes.insert(take.notes.end(), ending.notes.begin(), ending.notes.end());
     sortRun();
     take.totalBeats += ending.length;

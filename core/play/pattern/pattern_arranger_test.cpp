@@ -8,15 +8,13 @@
 
 #include "core/play/band/ending.h"
 #include "core/play/band/walking_bass.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 #include "testing/pattern_fixtures.h"
 
 namespace pindrake::core::play::pattern {
 namespace {
 
 using namespace testing;
-using styles::hits;
-using styles::note;
 
 // Kick, hi-hat, ride and a shaker, a bass root and a chord on every downbeat.
 const PartSet KIT{kit(hits(36, {0}, 0.8), hits(42, {0, 2}, 0.5), hits(51, {1}, 0.4), hits(70, {3}, 0.6)),
@@ -175,8 +173,8 @@ TEST(PatternArranger, Endings) {
 
   // Without an ending of its own the take ends like the band's, crash included.
   const Take plain = arrangeBars(grooveOf({.main = KIT}), bars, true);
-  const Ending standard =
-      endingNotes(parseEndingKey("C", 0), 8.0, 4.0, 120, BASS_RANGE, 89, 108);
+  const band::Ending standard =
+      band::endingNotes(band::parseEndingKey("C", 0), 8.0, 4.0, 120, band::BASS_RANGE, 89, 108);
   EXPECT_EQ(plain.totalBeats, 8.0 + standard.length);
   for (const Note& n : standard.notes) {
     EXPECT_NE(std::find(plain.notes.begin(), plain.notes.end(), n), plain.notes.end()) << n.toString();
@@ -189,7 +187,8 @@ TEST(PatternArranger, Endings) {
   const Take own = arrangeBars(grooveOf({.main = KIT, .ending = ending, .chain = chain}), bars, true);
   const std::vector<Note> drums{{Part::DRUMS, 8.0, 0.2, 49, 57}, {Part::DRUMS, 8.0, 0.2, 51, 51},
                                 {Part::DRUMS, 10.0, 0.2, 70, 64}};
-  Ending expected = endingNotes(parseEndingKey("C", 0), 8.0, 4.0, 120, IntRange{29, 46}, 89, 102, drums);
+  band::Ending expected = band::endingNotes(band::parseEndingKey("C", 0), 8.0, 4.0, 120,
+                                            IntRange{29, 46}, 89, 102, drums);
   sortNotes(expected.notes);
   EXPECT_EQ(own.totalBeats, 8.0 + expected.length);
   EXPECT_EQ(startingIn(own, 8.0, own.totalBeats), startingIn(expected.notes, 8.0, own.totalBeats));

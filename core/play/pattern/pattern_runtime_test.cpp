@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/play/internal/pitch_math.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 #include "core/play/random.h"
 #include "core/play/voicer.h"
 #include "testing/pattern_fixtures.h"
@@ -14,7 +14,6 @@ namespace pindrake::core::play::pattern {
 namespace {
 
 using namespace testing;
-using styles::hits;
 
 const PartSet MAIN{hits(42, {0}, 0.5)};
 const PartSet FILL{hits(49, {0}, 0.5)};

@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const PartRange& v) { return os << v.
 
 PartRange partRange(PitchedPart part, const std::optional<IntRange>& bassWindow) {
   if (part == PitchedPart::BASS) {
-    const IntRange r = bassWindow.value_or(BASS_RANGE);
+    const IntRange r = bassWindow.value_or(band::BASS_RANGE);
     return PartRange{Register::BASS, r.first, r.last};
   }
   return PartRange{Register::HARMONY, HARMONY_RANGE.first, HARMONY_RANGE.last};

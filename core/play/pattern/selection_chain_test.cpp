@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/play/pattern/pattern_arranger.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 #include "testing/pattern_fixtures.h"
 
 namespace pindrake::core::play::pattern {
 namespace {
 
 using namespace testing;
-using styles::every;
-using styles::hits;
-using styles::note;
 
 Take arrangeChain(const PatternStyle& groove, std::vector<BarDraft> bars,
                  ArrangeSetup setup = setupWith()) {
@@ -118,7 +115,7 @@ TEST(ChordBlock, PushedNotesAnticipateAChangeWithinABeat) {
     TagSet tags;
     int32_t pitch;
   };
-  const Case cases[] = {{3.5, styles::PUSH_TAGS, 29}, {2.0, styles::PUSH_TAGS, 36}, {3.5, {}, 36}};
+  const Case cases[] = {{3.5, PUSH_TAGS, 29}, {2.0, PUSH_TAGS, 36}, {3.5, {}, 36}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.beat);
     const PartSet main{{}, {}, {note(c.beat, 0.5, 0.8, Role::ROOT, c.tags)}};

@@ -10,7 +10,7 @@
 
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 
 // One span per bar of `pulses`, its events in time order. toPulses lists the events
 // bar by bar, so each bar's events are one run of the list.
@@ -29,4 +29,4 @@ inline std::vector<std::span<const TimedEvent>> eventsByBar(const TimedTimeline&
   return out;
 }
 
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

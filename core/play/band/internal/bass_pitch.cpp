@@ -10,7 +10,13 @@
 #include "core/play/internal/pitch_math.h"
 #include "core/play/internal/saturate.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
+
+using play::internal::clampToInt32;
+using play::internal::mod12;
+using play::internal::noteAtOrAbove;
+using play::internal::roundHalfUp;
+
 namespace {
 
 bool has(IntervalSet intervals, int32_t v) { return (intervals >> v) & 1u; }
@@ -298,4 +304,4 @@ int32_t approach(IntRange range, int32_t target, const PitchClassSet& scale, boo
   return clampInto(int64_t{target} - 1, range);
 }
 
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

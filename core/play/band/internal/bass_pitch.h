@@ -20,7 +20,7 @@
 #include "core/play/arranger.h"
 #include "core/play/random.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
 
 // One entry of a weighted degree list. Names: "R", "3", "5", "7", "2", "b2", "4", "6",
 // "b6".
@@ -191,4 +191,4 @@ int32_t passingTone(IntRange range, int32_t from, int32_t to, const PitchClassSe
 // first when `above`. No draw.
 int32_t approach(IntRange range, int32_t target, const PitchClassSet& scale, bool above);
 
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

@@ -10,7 +10,7 @@
 #include "testing/arrange_fixtures.h"
 #include "testing/bass_slot_fixture.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
 namespace {
 
 using play::testing::advancedBy;
@@ -319,4 +319,4 @@ TEST(Approach, StepsIntoTheTarget) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

@@ -6,7 +6,11 @@
 #include "core/play/internal/fixed_list.h"
 #include "core/play/internal/pitch_math.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
+
+using play::internal::FixedList;
+using play::internal::mod12;
+
 namespace {
 
 constexpr int32_t kFastTempo = 200;  // from here on, no neighbour notes and no skips
@@ -96,4 +100,4 @@ void walk(const Slot& slot, const Slot* next, bool changed, State& state,
   }
 }
 
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

@@ -10,7 +10,7 @@
 
 #include "core/play/band/internal/bass_pitch.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
 
 // Plays `slot` into `state` (its notes and last pitch; beat1's memory too, but not
 // `prevKey`). `next` is the segment that follows without a gap and has a chord, or
@@ -23,4 +23,4 @@ namespace pindrake::core::play::internal::bass {
 void walk(const Slot& slot, const Slot* next, bool changed, State& state,
           const std::array<DegreeList, 3>* tables);
 
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

@@ -6,7 +6,7 @@
 #include "testing/arrange_fixtures.h"
 #include "testing/bass_slot_fixture.h"
 
-namespace pindrake::core::play::internal::bass {
+namespace pindrake::core::play::band::internal::bass {
 namespace {
 
 using play::testing::advancedBy;
@@ -214,4 +214,4 @@ TEST(Walk, WaltzTablesOverrideTheFirstBeats) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play::internal::bass
+}  // namespace pindrake::core::play::band::internal::bass

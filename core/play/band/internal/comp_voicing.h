@@ -20,7 +20,7 @@
 #include "core/play/timed_timeline.h"
 #include "core/play/voicer.h"
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 
 // The chord to strike for `event` (whose chord must be set), transposed: its
 // alternate when it has one, the voicer profile's alternateRate is above 0 and one
@@ -183,4 +183,4 @@ inline StruckNotes writtenStrikes(const TimedTimeline& pulses, const ArrangeSetu
   return struck;
 }
 
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

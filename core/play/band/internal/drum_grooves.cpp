@@ -9,7 +9,7 @@
 #include "core/chart/record_text.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 namespace {
 
 constexpr double kStroke = 0.25;  // every groove stroke lasts a sixteenth
@@ -180,4 +180,4 @@ Kit pulseKit(int32_t beats, int32_t unit) {
   };
 }
 
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 
 // One drum stroke of a groove.
 struct Hit {
@@ -65,4 +65,4 @@ const Kit& balladKit(int32_t beats);
 // beat in compound time (x/8 with a multiple of 3 from 6 beats up).
 Kit pulseKit(int32_t beats, int32_t unit);
 
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

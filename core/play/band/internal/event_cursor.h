@@ -13,7 +13,7 @@
 #include "core/chart/model.h"
 #include "core/play/timed_timeline.h"
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 
 class EventCursor {
  public:
@@ -38,4 +38,4 @@ class EventCursor {
   std::size_t next_ = 0;  // the first event starting after the last time looked up
 };
 
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

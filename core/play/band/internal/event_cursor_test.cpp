@@ -11,7 +11,7 @@
 #include "core/play/random.h"
 #include "testing/corpus.h"
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 namespace {
 
 // The events of real charts in pulses, two choruses each.
@@ -72,4 +72,4 @@ TEST(EventCursor, EmptyListsAndOddTimes) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

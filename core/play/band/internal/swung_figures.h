@@ -9,7 +9,7 @@
 
 #include "core/play/random.h"
 
-namespace pindrake::core::play::internal {
+namespace pindrake::core::play::band::internal {
 
 // The offset of eighth slot `slot` from the bar start: its beat, plus the swing
 // ratio for the off-beat of the beat.
@@ -41,4 +41,4 @@ inline double strikeLength(double gap, bool onChange, double longGap, Random& ra
   return u < (onChange ? 0.45 : 0.15) ? 0.8 * gap : 0.3;
 }
 
-}  // namespace pindrake::core::play::internal
+}  // namespace pindrake::core::play::band::internal

@@ -2,7 +2,7 @@
 // ostinato with a push into the next bar. One pattern covers a 12/8 bar; the 6/8
 // pattern plays the same cells over two bars.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -2,7 +2,7 @@
 // (ride, feathered kick, pedal hat) and a piano played entirely by named figures
 // chosen bar by bar, the only groove with figures.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Bluegrass boom-chick: a root-fifth bass on every beat with an approach pushed into
 // the next bar, short chord strikes on every beat, and a near-silent cross-stick.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -2,7 +2,7 @@
 // soft conga strokes, a bass on 1 and 3 pushing the next bar's root on 4, and a held
 // chord with an off-beat re-strike.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -2,7 +2,7 @@
 // answer each other, the bass pushes to the fifth and anticipates the next chord, and
 // the harmony plays short off-beat chops.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Cha-cha-chá: cowbell on the quarters, güiro long-short-short, a conga marcha, a bass
 // anticipating the next chord from the "and" of 4, and a comp with a pushed last stroke.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Country train beat: a cross-stick eighth chug, kick on 1 and 3, a strict root-fifth
 // two-beat bass and a full-chord strum.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

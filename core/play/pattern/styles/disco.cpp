@@ -1,7 +1,7 @@
 // Disco: four on the floor, a hi-hat hiccup on the off-beats, an octave-bouncing bass
 // and off-beat string stabs over a held chord.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

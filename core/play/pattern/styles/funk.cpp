@@ -1,7 +1,7 @@
 // Funk: a sixteenth-note pocket with a pushed-and-held kick, ghosted snare, a
 // syncopated bass push and chunked comping with ghosted rests.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

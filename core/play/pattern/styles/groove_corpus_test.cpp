@@ -1,8 +1,7 @@
 // Every groove, in every meter it declares, arranges real charts of that meter into a
 // well-formed take: notes inside the take, sorted, velocities 1 to 127, pitches in the
 // groove's registers, drums only on the groove's own keys, and no-chord bars silent
-// but for the time-keeping drums. A chart in a meter the groove lacks falls back with
-// its reason.
+// but for the time-keeping drums. A groove over a meter it lacks plays only its ending.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,61 +15,19 @@
 #include "core/play/pattern/pattern_runtime.h"
 #include "core/play/pattern/roles.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
 #include "core/play/style_table.h"
 #include "core/play/timed_timeline.h"
 #include "testing/arrange_fixtures.h"
 #include "testing/corpus.h"
+#include "testing/groove_samples.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {
 
-struct Sample {
-  IRealChart chart;
-  PlaybackTimeline timeline;  // one chorus
-};
-
-bool hasSilentBar(const PlaybackTimeline& t) {
-  return std::any_of(t.bars.begin(), t.bars.end(), PatternRuntime::isSilentBar);
-}
-
-// Two real charts of each meter (a chart with a no-chord bar among them where the
-// corpus has one), the shortest first: each file is read once.
-const std::map<std::string, std::vector<Sample>>& samples() {
-  static const auto byMeter = [] {
-    std::map<std::string, std::vector<Sample>> all;
-    for (const char* file : {"blues-50.txt", "brazilian-150.txt", "latin-50.txt", "pop-400.txt"}) {
-      for (IRealChart& c : IReal::parse(pindrake::testing::corpusFile(file).text)) {
-        PlaybackTimeline t = expandForm(c.cells, 1, c.meta.timeSignature).withBarLength(c.meta.barLength());
-        if (t.bars.empty()) continue;
-        all[c.meta.timeSignature.toString()].push_back(Sample{std::move(c), std::move(t)});
-      }
-    }
-    std::map<std::string, std::vector<Sample>> out;
-    for (auto& [meter, list] : all) {
-      std::stable_sort(list.begin(), list.end(), [](const Sample& a, const Sample& b) {
-        return a.timeline.bars.size() < b.timeline.bars.size();
-      });
-      std::vector<Sample>& picked = out[meter];
-      const auto silent = std::find_if(list.begin(), list.end(), [](const Sample& s) {
-        return hasSilentBar(s.timeline) && s.timeline.bars.size() <= 64;
-      });
-      if (silent != list.end()) picked.push_back(*silent);
-      for (const Sample& s : list) {
-        if (picked.size() >= 2) break;
-        if (picked.empty() || picked.front().chart.meta.title != s.chart.meta.title) picked.push_back(s);
-      }
-    }
-    return out;
-  }();
-  return byMeter;
-}
-
-ArrangeSetup setupFor(const IRealChart& chart, int64_t seed) {
-  ArrangeSetup s = play::testing::setupFor(chart, seed);
-  s.transposition = Transposition{3, true};
-  return s;
-}
+using testing::hasSilentBar;
+using testing::Sample;
+using testing::samplesByMeter;
+using testing::sampleSetup;
 
 // Every drum key the groove writes, and the standard ending's crash.
 std::set<int32_t> kitOf(const PatternStyle& groove) {
@@ -123,7 +80,7 @@ IntRange pianoRange(const PatternStyle& groove, const VoicingProfile& profile) {
 
 void expectPlayable(const PatternStyle& groove, const Sample& sample, const Take& take) {
   play::testing::expectWellFormed(take.notes, take.totalBeats);
-  const IntRange bass = groove.chain.bassWindow.value_or(BASS_RANGE);
+  const IntRange bass = groove.chain.bassWindow.value_or(band::BASS_RANGE);
   const IntRange piano = pianoRange(groove, VoicingProfile::KEYS());
   const std::set<int32_t> kit = kitOf(groove);
   for (const Note& n : take.notes) {
@@ -149,13 +106,13 @@ void expectPlayable(const PatternStyle& groove, const Sample& sample, const Take
 TEST(GrooveCorpus, EveryGrooveArrangesRealChartsOfItsMeters) {
   for (const PatternStyle* groove : PATTERN_STYLES()) {
     for (const StylePattern& p : groove->patterns) {
-      const auto found = samples().find(p.meter.toString());
-      ASSERT_NE(found, samples().end()) << p.meter.toString();
+      const auto found = samplesByMeter().find(p.meter.toString());
+      ASSERT_NE(found, samplesByMeter().end()) << p.meter.toString();
       ASSERT_FALSE(found->second.empty());
       for (const Sample& sample : found->second) {
         SCOPED_TRACE(groove->id + " over " + sample.chart.meta.title + " (" + p.meter.toString() + ")");
         const Take take = PatternArranger(*groove, VoicingProfile::KEYS(), true)
-                              .arrange(sample.timeline, setupFor(sample.chart, 31));
+                              .arrange(sample.timeline, sampleSetup(sample.chart, 31));
         ASSERT_FALSE(take.notes.empty());
         EXPECT_GT(take.totalBeats, toPulses(sample.timeline).totalSec);
         expectPlayable(*groove, sample, take);
@@ -167,50 +124,19 @@ TEST(GrooveCorpus, EveryGrooveArrangesRealChartsOfItsMeters) {
 TEST(GrooveCorpus, TheCorpusHoldsNoChordBars) {
   // The no-chord rule above is met on real bars, not only on made-up ones.
   std::size_t silent = 0;
-  for (const auto& [meter, list] : samples()) {
+  for (const auto& [meter, list] : samplesByMeter()) {
     for (const Sample& s : list) silent += hasSilentBar(s.timeline) ? 1 : 0;
   }
   EXPECT_GT(silent, 0u);
 }
 
-TEST(GrooveCorpus, StyleRowsPlayTheirGroovesAndFallBackInOtherMeters) {
-  StyleArranger arranger(VoicingProfile::KEYS(), patternStyle, false, true);
-  for (const StyleDef& row : STYLE_DEFS()) {
-    if (row.engine != StyleEngine::PATTERN) continue;
-    const PatternStyle* groove = patternStyle(*row.patternId);
-    ASSERT_NE(groove, nullptr) << row.id;
-    for (const auto& [meter, list] : samples()) {
-      const Sample& sample = list.front();
-      const TimeSignature sig = sample.chart.meta.timeSignature;
-      ArrangeSetup setup = setupFor(sample.chart, 17);
-      setup.style = row.irealNames.front();
-      SCOPED_TRACE(row.id + " in " + meter);
-      const Take take = arranger.arrange(sample.timeline, setup);
-      play::testing::expectWellFormed(take.notes, take.totalBeats);
-      const EngineResolution& r = *arranger.lastResolution();
-      const bool playable = std::any_of(groove->patterns.begin(), groove->patterns.end(),
-                                        [sig](const StylePattern& p) { return p.meter == sig; });
-      if (playable) {
-        EXPECT_EQ(r.engine, StyleEngine::PATTERN);
-        EXPECT_FALSE(r.fallbackReason);
-      } else if (isBandMeter(sig)) {
-        EXPECT_EQ(r.engine, StyleEngine::BAND);
-        EXPECT_EQ(r.fallbackReason, EngineFallbackReason::UNPLAYABLE_METER);
-      } else {
-        EXPECT_EQ(r.engine, StyleEngine::BASIC);
-        EXPECT_EQ(r.fallbackReason, EngineFallbackReason::ODD_METER);
-      }
-    }
-  }
-}
-
 TEST(GrooveCorpus, AGrooveOverAMeterItLacksPlaysOnlyItsEnding) {
-  const Sample& waltz = samples().at("3/4").front();
+  const Sample& waltz = samplesByMeter().at("3/4").front();
   const double length = toPulses(waltz.timeline).totalSec;
   for (const char* id : {"ballad-swing-pattern", "calypso", "funk"}) {
     SCOPED_TRACE(id);
     const Take take = PatternArranger(*patternStyle(id), VoicingProfile::KEYS(), true)
-                          .arrange(waltz.timeline, setupFor(waltz.chart, 5));
+                          .arrange(waltz.timeline, sampleSetup(waltz.chart, 5));
     ASSERT_FALSE(take.notes.empty());
     for (const Note& n : take.notes) EXPECT_GE(n.startBeat, length);
   }
@@ -273,7 +199,7 @@ TEST(GrooveCorpus, EveryPlayedBarHoldsEveryPartOfTheGroove) {
       if (!playsMeter(*groove, meter)) continue;
       SCOPED_TRACE(groove->id + " over " + sample.chart.meta.title);
       const Take take = PatternArranger(*groove, VoicingProfile::KEYS(), false)
-                            .arrange(sample.timeline, setupFor(sample.chart, 13));
+                            .arrange(sample.timeline, sampleSetup(sample.chart, 13));
       const std::set<Part> wanted = mainParts(*groove, meter);
       std::size_t note = 0;  // the notes are sorted: the first of each bar comes next
       bool sounding = false;

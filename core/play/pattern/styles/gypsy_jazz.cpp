@@ -3,7 +3,7 @@
 // export: kick, snare and two toms on every beat, pedal hat on 2 and 4, and occasional
 // tom pickups.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

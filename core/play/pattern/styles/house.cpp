@@ -1,7 +1,7 @@
 // House: four on the floor, open hats alone on the off-beats, a pumping single-note
 // bass and a sparse stab after the downbeat.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -10,10 +10,9 @@
 #include "core/chart/ireal.h"
 #include "core/play/pattern/pattern_arranger.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
 #include "core/play/timed_timeline.h"
 #include "testing/arrange_fixtures.h"
-#include "testing/corpus.h"
+#include "testing/pattern_fixtures.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {
@@ -21,6 +20,7 @@ namespace {
 using play::testing::barOf;
 using play::testing::chordEvent;
 using play::testing::timelineOfBars;
+using testing::partsIn;
 
 bool hasMeter(const PatternStyle& groove, TimeSignature meter) {
   return std::any_of(groove.patterns.begin(), groove.patterns.end(),
@@ -67,14 +67,6 @@ std::set<Part> partsOf(const PatternStyle& groove, TimeSignature meter) {
   if (!set.drums.empty() || !set.perc.empty()) parts.insert(Part::DRUMS);
   if (!set.bass.empty()) parts.insert(Part::BASS);
   if (!set.harmony.empty() || !set.harmony2.empty() || groove.chain.figures) parts.insert(Part::PIANO);
-  return parts;
-}
-
-std::set<Part> partsIn(const std::vector<Note>& notes, double from, double to) {
-  std::set<Part> parts;
-  for (const Note& n : notes) {
-    if (n.startBeat >= from && n.startBeat < to) parts.insert(n.part);
-  }
   return parts;
 }
 
@@ -149,31 +141,6 @@ TEST(OddMeterBars, ASixEightBarInFourFourPlaysAsATwoFourBar) {
     EXPECT_EQ(a.notes, b.notes);
     EXPECT_FALSE(drumsIn(a.notes, 8, 10).empty());
   }
-}
-
-TEST(OddMeterBars, TheRealChartsTwoFourBarsAreNoLongerHoles) {
-  // Rock Pop plays the rock groove, which has only a 4/4 pattern; the chart has three
-  // bars of 2/4 a chorus.
-  const std::vector<IRealChart> charts =
-      IReal::parse(pindrake::testing::corpusFile("pop-400.txt").text);
-  const auto chart = std::find_if(charts.begin(), charts.end(), [](const IRealChart& c) {
-    return c.meta.title == "Every Little Thing She Does Is Magic";
-  });
-  ASSERT_NE(chart, charts.end());
-  const PlaybackTimeline timeline = expandForm(chart->cells, 2, chart->meta.timeSignature);
-  StyleArranger arranger(VoicingProfile::KEYS(), patternStyle, false, true);
-  const Take take = arranger.arrange(timeline, play::testing::setupFor(*chart, 3));
-  ASSERT_EQ(arranger.lastResolution()->engine, StyleEngine::PATTERN);
-  const std::vector<std::pair<double, double>> bars = pulseBars(timeline);
-  int32_t twoFour = 0;
-  for (std::size_t b = 0; b < bars.size(); ++b) {
-    if (timeline.bars[b].timeSignature() != TimeSignature{2, 4}) continue;
-    ++twoFour;
-    SCOPED_TRACE("bar " + std::to_string(b));
-    EXPECT_EQ(partsIn(take.notes, bars[b].first, bars[b].first + bars[b].second),
-              (std::set<Part>{Part::PIANO, Part::BASS, Part::DRUMS}));
-  }
-  EXPECT_EQ(twoFour, 6);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Pop: even eighths, kick on 1 and 3 with a lift, backbeat on 2 and 4, sustained chords
 // rather than eighth-note stabs.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Reggae one drop: an empty downbeat, kick and rim together on 3, the off-beat skank
 // and a syncopated bass.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

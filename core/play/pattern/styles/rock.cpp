@@ -1,7 +1,7 @@
 // Rock: straight eighths, kick on 1 and the "and" of 2, backbeat on 2 and 4, chunked
 // eighth-note comping.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Rock 12/8: a triplet-feel power ballad, four dotted-quarter pulses a bar with the
 // backbeat on 2 and 4 and sustained chords. Beats are the meter's eighths.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -2,7 +2,7 @@
 // teleco-teco on the wood block, partido-alto comping and an anticipating bass; one
 // bar of 4/4, or two bars of 2/4 playing the same cell.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Shuffle: a blues shuffle with true triplet swing, a boogie bass locked to the kick
 // and a ghost-note backbeat.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

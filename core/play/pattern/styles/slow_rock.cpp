@@ -1,7 +1,7 @@
 // Slow rock: a half-time rock ballad with the backbeat on 3 only, a sustained root-led
 // bass and a held chord every bar.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,7 +1,7 @@
 // Smooth jazz: sparse and soft, one held chord a bar, a bass that anticipates the next
 // chord.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -3,7 +3,7 @@
 // guajeo with the root doubled an octave up. The 2-3 groove is the 3-2 groove with its
 // two bars swapped, which is what the orientation means.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

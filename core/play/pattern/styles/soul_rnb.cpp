@@ -1,7 +1,7 @@
 // Soul and R&B: laid-back sixteenths, a legato bass with an octave lift, guide-tone
 // comping doubled by the root an octave down.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -2,7 +2,7 @@
 // approach, a banjo-style chunk on every beat on the piano, closed hi-hat eighths and a
 // cross-stick backbeat.
 #include "core/play/pattern/styles/grooves.h"
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 namespace pindrake::core::play::pattern::styles {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "core/play/band/basic_arranger.h"
 #include "testing/comp_fixtures.h"
 #include "core/play/band/guitar_strum.h"
-#include "core/play/internal/engine_choice.h"
+#include "core/play/engine/internal/engine_choice.h"
 #include "core/play/pattern/pattern_arranger.h"
 #include "core/play/pattern/styles/pattern_styles.h"
 #include "core/play/timed_timeline.h"
@@ -18,6 +18,9 @@ namespace pindrake::core::play {
 namespace {
 
 using namespace test;
+using band::applyInstrument;
+using band::BandArranger;
+using band::BasicArranger;
 using internal::chooseEngine;
 using internal::EngineChoice;
 using internal::GrooveFit;
@@ -282,6 +285,15 @@ TEST(StyleArranger, AGrooveRowPlaysItsGrooveWithTheRowsChordProfile) {
   ASSERT_NE(groove, nullptr);
   EXPECT_EQ(groove->style().id, "funk");
   EXPECT_EQ(groove->profile(), VoicingProfile::KEYS());
+}
+
+TEST(StyleTable, NoGrooveIsRegisteredYet) {
+  const PatternStyleLookup lookup = noPatternStyles;
+  for (const StyleDef& def : STYLE_DEFS()) {
+    if (def.patternId) {
+      EXPECT_EQ(lookup(*def.patternId), nullptr) << def.id;
+    }
+  }
 }
 
 TEST(StyleArranger, AGrooveTheLookupDoesNotFindFallsBackAsUnregistered) {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/style_table.h"
 
 namespace pindrake::core::play::internal {

@@ -19,7 +19,7 @@
 
 #include "core/chart/model.h"
 #include "core/play/arranger.h"
-#include "core/play/pattern_lookup.h"
+#include "core/play/engine/pattern_lookup.h"
 #include "core/play/style_table.h"
 #include "core/play/voicing_profile.h"
 

@@ -10,9 +10,9 @@
 
 #include "core/chart/ireal.h"
 #include "testing/arrange_fixtures.h"
-#include "core/play/internal/engine_choice.h"
+#include "core/play/engine/internal/engine_choice.h"
 #include "core/play/pattern/styles/pattern_styles.h"
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 #include "core/play/style_table.h"
 #include "testing/corpus.h"
 

@@ -1,4 +1,4 @@
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "core/chart/record_text.h"
 
-namespace pindrake::core::play::pattern::styles {
+namespace pindrake::core::play::pattern {
 namespace {
 
 void checkLength(double length) {
@@ -83,4 +83,4 @@ PartSet shiftPart(const PartSet& set, double shift, double length) {
                  shiftRoles(set.harmony2, shift, length)};
 }
 
-}  // namespace pindrake::core::play::pattern::styles
+}  // namespace pindrake::core::play::pattern

@@ -1,4 +1,4 @@
-#include "core/play/style_arranger.h"
+#include "core/play/engine/style_arranger.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,13 +8,16 @@
 #include "core/play/band/band_arranger.h"
 #include "core/play/band/basic_arranger.h"
 #include "core/play/band/guitar_strum.h"
-#include "core/play/internal/engine_choice.h"
+#include "core/play/engine/internal/engine_choice.h"
 #include "core/play/pattern/pattern_arranger.h"
 #include "core/play/timed_timeline.h"
 
 namespace pindrake::core::play {
 namespace {
 
+using band::applyInstrument;
+using band::BandArranger;
+using band::BasicArranger;
 using internal::GrooveFit;
 
 // The pattern engine's side of the groove seam: the arranger that plays `groove` in

@@ -13,7 +13,7 @@
 
 #include "core/play/pattern/pattern_style.h"
 
-namespace pindrake::core::play::pattern::styles {
+namespace pindrake::core::play::pattern {
 
 // The shared tag sets.
 inline constexpr TagSet PUSH_TAGS{Tag::PUSH};
@@ -54,4 +54,4 @@ inline RoleNote note(double beat, double dur, double vel, Role role, TagSet tags
   return RoleNote{beat, dur, vel, role, 0, std::nullopt, tags, std::nullopt};
 }
 
-}  // namespace pindrake::core::play::pattern::styles
+}  // namespace pindrake::core::play::pattern

@@ -1,4 +1,4 @@
-#include "core/play/pattern/styles/style_helpers.h"
+#include "core/play/pattern/style_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "testing/pattern_fixtures.h"
 
-namespace pindrake::core::play::pattern::styles {
+namespace pindrake::core::play::pattern {
 namespace {
 
 using pattern::testing::beatsOf;
@@ -75,4 +75,4 @@ TEST(TagSets, Shared) {
 }
 
 }  // namespace
-}  // namespace pindrake::core::play::pattern::styles
+}  // namespace pindrake::core::play::pattern
