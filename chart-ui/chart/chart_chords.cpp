@@ -68,6 +68,76 @@ std::size_t utf8Length(unsigned char lead) {
   return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
 }
 
+// A chord's proportions, as parts of its cap height unless said otherwise.
+constexpr float kRootGap = 0.04f;                // between the root's letters and what follows
+constexpr float kRootAccidentalAdvance = 0.45f;  // one accidental beside the root
+constexpr float kQualitySize = 0.52f;            // the quality's size
+constexpr float kQualityDrop = 0.09f;            // its baseline below the root's
+constexpr float kMarkStroke = 0.09f;             // the minus bar's height, the ring's stroke
+constexpr float kMarkGap = 0.05f;                // after the minus bar or the ring
+constexpr float kMinusWidth = 0.36f;
+constexpr float kDiminishedRing = 0.74f;         // ring diameters, as parts of the quality's size
+constexpr float kHalfDiminishedRing = 0.8f;
+constexpr float kRingSlashReach = 0.44f;         // the slash's half extent, as a part of the ring
+constexpr float kStackGap = 0.08f;               // before the stacked extensions
+constexpr float kStackSize = 0.9f;               // their size, as a part of the quality's
+constexpr float kStackRise = 0.25f;              // the upper line above the quality's baseline
+constexpr float kStackDrop = 0.3f;               // the lower line below it
+constexpr float kBassSlashStroke = 0.07f;
+constexpr float kBassIndent = 0.65f;             // the bass note from the chord's start
+constexpr float kBassSize = 0.58f;
+constexpr float kBassDrop = 0.74f;               // its baseline below the chord's
+constexpr float kAltAfterAccidentals = 0.3f;     // an extra alteration after a root's accidental
+constexpr float kAltAfterLetters = 0.1f;         // or after its letters
+constexpr float kAltRise = 0.78f;                // its baseline above the chord's
+
+// A quality as written on its line and the extensions stacked beside it.
+struct QualityLines {
+  std::vector<GlyphRun> main;
+  std::vector<GlyphRun> stack;
+};
+
+// From its first accidental on, a quality of two or more accidental-and-number pairs
+// is stacked; any other quality stays on its line.
+QualityLines splitExtensions(const std::vector<GlyphRun>& quality) {
+  QualityLines lines{quality, {}};
+  const auto j = std::find_if(quality.begin(), quality.end(), [](const GlyphRun& r) { return r.music; });
+  if (j == quality.end()) return lines;
+  const std::size_t start = static_cast<std::size_t>(j - quality.begin());
+  const std::size_t rest = quality.size() - start;
+  bool pairs = rest >= 4 && rest % 2 == 0;
+  for (std::size_t p = start; pairs && p < quality.size(); p += 2) {
+    pairs = quality[p].music && !quality[p + 1].music && allDigits(quality[p + 1].text);
+  }
+  if (pairs) {
+    lines.main.assign(quality.begin(), j);
+    lines.stack.assign(j, quality.end());
+  }
+  return lines;
+}
+
+// Takes n bytes off the first run's text, and the run itself once it is empty.
+void dropLeading(std::vector<GlyphRun>& quality, std::size_t n) {
+  std::string& first = quality.front().text;
+  first.erase(0, n);
+  if (first.empty()) quality.erase(quality.begin());
+}
+
+// An operation of that kind with its first four values.
+DrawOp opOf(OpKind kind, float v0, float v1, float v2, float v3) {
+  DrawOp op{kind};
+  op.v[0] = v0;
+  op.v[1] = v1;
+  op.v[2] = v2;
+  op.v[3] = v3;
+  return op;
+}
+
+// The notes of a slash bass, without the slash.
+std::vector<GlyphRun> bassNotes(const std::vector<GlyphRun>& bass) {
+  return std::vector<GlyphRun>(bass.begin() + 1, bass.end());
+}
+
 }  // namespace
 
 core::ChordDisplay displayChord(const core::Chord& chord) {
@@ -221,14 +291,101 @@ float ChartPainter::glyphLine(const std::vector<GlyphRun>& runs, std::vector<Dra
 
 float ChartPainter::bass(std::vector<DrawOp>& list, const std::vector<GlyphRun>& runs, float d, float x,
                          float y) {
-  DrawOp slash{OpKind::BASS_SLASH};
-  slash.v[0] = x;
-  slash.v[1] = d;
-  slash.v[2] = y;
-  slash.v[3] = 0.07f * d;
-  push(list, std::move(slash));
-  const float advance = glyphLine(runs, list, 0.58f * d / capEm_, x + 0.65f * d, y + 0.74f * d);
-  return x + 0.65f * d + advance;
+  push(list, opOf(OpKind::BASS_SLASH, x, d, y, kBassSlashStroke * d));
+  const float advance =
+      glyphLine(runs, list, kBassSize * d / capEm_, x + kBassIndent * d, y + kBassDrop * d);
+  return x + kBassIndent * d + advance;
+}
+
+ChartPainter::RootEnd ChartPainter::chordRoot(std::vector<DrawOp>& list, const std::vector<GlyphRun>& root,
+                                              float d, float x, float y) {
+  std::vector<GlyphRun> letters;
+  for (const GlyphRun& r : root) {
+    if (!r.music) letters.push_back(r);
+  }
+  const TextBoxPtr box = chordText(letters, d / capEm_);
+  DrawOp name{OpKind::GLYPH_TEXT};
+  name.v[0] = x;
+  name.v[1] = y;
+  name.text = box;
+  push(list, std::move(name));
+  const float lettersEnd = x + kRootGap * d + box->width;
+  float accidentalsEnd = lettersEnd;
+  for (const GlyphRun& r : root) {
+    if (!r.music) continue;
+    DrawOp acc{OpKind::ROOT_ACCIDENTAL};
+    acc.flag = r.text == kFlatText;
+    acc.v[0] = accidentalsEnd;
+    acc.v[1] = y;
+    acc.v[2] = d;
+    push(list, std::move(acc));
+    accidentalsEnd += kRootAccidentalAdvance * d;
+  }
+  return RootEnd{lettersEnd, accidentalsEnd};
+}
+
+float ChartPainter::qualityMark(std::vector<DrawOp>& list, std::vector<GlyphRun>& quality, float d, float x,
+                                float qy) {
+  if (quality.empty() || quality.front().music) return x;
+  const std::string& first = quality.front().text;
+  if (startsWith(first, "-")) {
+    push(list, opOf(OpKind::MINUS_BAR, x, qy - 0.5f * (kQualitySize * d), kMarkStroke * d, d));
+    dropLeading(quality, 1);
+    return x + kMarkGap * d + kMinusWidth * d;
+  }
+  if (startsWith(first, "°") || startsWith(first, "ø")) {
+    const bool half = startsWith(first, "ø");
+    const float p = ring(list, half, d, x, qy);
+    dropLeading(quality, std::string("°").size());
+    return x + kMarkGap * d + p;
+  }
+  return x;
+}
+
+float ChartPainter::ring(std::vector<DrawOp>& list, bool half, float d, float x, float qy) {
+  const float p = (half ? kHalfDiminishedRing : kDiminishedRing) * (kQualitySize * d);
+  const float cx = x + p / 2;
+  const float cy = qy - p / 2;
+  push(list, opOf(OpKind::RING, cx, cy, p, kMarkStroke * d));
+  if (half) push(list, opOf(OpKind::RING_SLASH, cx, cy, kRingSlashReach * p, kMarkStroke * d));
+  return p;
+}
+
+float ChartPainter::extensionStack(std::vector<DrawOp>& list, const std::vector<GlyphRun>& stack, float d,
+                                   float x, float qy) {
+  // The upper line takes the odd pair when there is one.
+  const std::size_t upper = (stack.size() / 2 + 1) / 2;
+  const auto split = stack.begin() + static_cast<std::ptrdiff_t>(2 * upper);
+  const std::vector<GlyphRun> top(stack.begin(), split);
+  const std::vector<GlyphRun> bottom(split, stack.end());
+  const float size = kStackSize * (kQualitySize * d) / capEm_;
+  const float a = glyphLine(top, list, size, x, qy - kStackRise * d);
+  const float b = bottom.empty() ? 0.0f : glyphLine(bottom, list, size, x, qy + kStackDrop * d);
+  return std::max(a, b);
+}
+
+float ChartPainter::chordQuality(std::vector<DrawOp>& list, std::vector<GlyphRun> quality, float d, float x,
+                                 float y) {
+  const float qy = y + kQualityDrop * d;
+  float f = qualityMark(list, quality, d, x, qy);
+  const QualityLines lines = splitExtensions(quality);
+  if (!lines.main.empty()) f += glyphLine(lines.main, list, kQualitySize * d / capEm_, f, qy);
+  if (!lines.stack.empty()) {
+    f += kStackGap * d;
+    f += extensionStack(list, lines.stack, d, f, qy);
+  }
+  return f;
+}
+
+ChartPainter::ChordEnd ChartPainter::chordParts(std::vector<DrawOp>& list, const core::ChordDisplay& display,
+                                                float d, float x, float y) {
+  const RootEnd root = chordRoot(list, display.root, d, x, y);
+  float f = chordQuality(list, display.quality, d, root.letters, y);
+  f = std::max(f, root.accidentals);
+  if (display.bass) f = std::max(f, bass(list, bassNotes(*display.bass), d, x, y));
+  const float altX = root.accidentals > root.letters ? root.accidentals + kAltAfterAccidentals * d
+                                                     : root.letters + kAltAfterLetters * d;
+  return ChordEnd{f, altX};
 }
 
 ChordBox ChartPainter::drawChord(const core::Chord& chord, float x, float y, float d, float k,
@@ -239,112 +396,8 @@ ChordBox ChartPainter::drawChord(const core::Chord& chord, float x, float y, flo
 ChordBox ChartPainter::drawChord(const core::ChordDisplay& display, float x, float y, float d, float k,
                                  bool bassOnly, bool dryRun) {
   auto list = std::make_shared<std::vector<DrawOp>>();
-  float f;
-  float altX;
-  if (bassOnly) {
-    f = bass(*list, display.root, d, x, y);
-    altX = x;
-  } else {
-    std::vector<GlyphRun> rootText;
-    for (const GlyphRun& r : display.root) {
-      if (!r.music) rootText.push_back(r);
-    }
-    const TextBoxPtr rootBox = chordText(rootText, d / capEm_);
-    DrawOp root{OpKind::GLYPH_TEXT};
-    root.v[0] = x;
-    root.v[1] = y;
-    root.text = rootBox;
-    push(*list, std::move(root));
-    const float rootEnd = x + 0.04f * d + rootBox->width;
-    float accX = rootEnd;
-    for (const GlyphRun& r : display.root) {
-      if (!r.music) continue;
-      DrawOp acc{OpKind::ROOT_ACCIDENTAL};
-      acc.flag = r.text == kFlatText;
-      acc.v[0] = accX;
-      acc.v[1] = y;
-      acc.v[2] = d;
-      push(*list, std::move(acc));
-      accX += 0.45f * d;
-    }
-
-    f = rootEnd;
-    const float q = 0.52f * d;
-    const float qy = y + 0.09f * d;
-    std::vector<GlyphRun> quality = display.quality;
-    if (!quality.empty() && !quality.front().music) {
-      std::string& first = quality.front().text;
-      auto drop = [&](std::size_t n) {
-        first.erase(0, n);
-        if (first.empty()) quality.erase(quality.begin());
-      };
-      if (startsWith(first, "-")) {
-        DrawOp bar{OpKind::MINUS_BAR};
-        bar.v[0] = f;
-        bar.v[1] = qy - 0.5f * q;
-        bar.v[2] = 0.09f * d;
-        bar.v[3] = d;
-        push(*list, std::move(bar));
-        f = rootEnd + 0.05f * d + 0.36f * d;
-        drop(1);
-      } else if (startsWith(first, "°") || startsWith(first, "ø")) {
-        const bool half = startsWith(first, "ø");
-        const float p = (half ? 0.8f : 0.74f) * q;
-        const float cx = f + p / 2;
-        const float cy = qy - p / 2;
-        DrawOp ring{OpKind::RING};
-        ring.v[0] = cx;
-        ring.v[1] = cy;
-        ring.v[2] = p;
-        ring.v[3] = 0.09f * d;
-        push(*list, std::move(ring));
-        if (half) {
-          DrawOp slash{OpKind::RING_SLASH};
-          slash.v[0] = cx;
-          slash.v[1] = cy;
-          slash.v[2] = 0.44f * p;
-          slash.v[3] = 0.09f * d;
-          push(*list, std::move(slash));
-        }
-        f = rootEnd + 0.05f * d + p;
-        drop(std::string("°").size());
-      }
-    }
-
-    std::vector<GlyphRun> main = quality;
-    std::vector<GlyphRun> stack;
-    const auto j = std::find_if(quality.begin(), quality.end(), [](const GlyphRun& r) { return r.music; });
-    if (j != quality.end()) {
-      const std::size_t start = static_cast<std::size_t>(j - quality.begin());
-      const std::size_t rest = quality.size() - start;
-      bool pairs = rest >= 4 && rest % 2 == 0;
-      for (std::size_t p = start; pairs && p < quality.size(); p += 2) {
-        pairs = quality[p].music && !quality[p + 1].music && allDigits(quality[p + 1].text);
-      }
-      if (pairs) {
-        main.assign(quality.begin(), j);
-        stack.assign(j, quality.end());
-      }
-    }
-    if (!main.empty()) f += glyphLine(main, *list, q / capEm_, f, qy);
-    if (!stack.empty()) {
-      f += 0.08f * d;
-      const std::size_t n = stack.size() / 2;
-      const std::size_t upper = (n + 1) / 2;
-      const std::vector<GlyphRun> top(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(2 * upper));
-      const std::vector<GlyphRun> bottom(stack.begin() + static_cast<std::ptrdiff_t>(2 * upper), stack.end());
-      const float size = 0.9f * q / capEm_;
-      const float a = glyphLine(top, *list, size, f, qy - 0.25f * d);
-      const float b = bottom.empty() ? 0.0f : glyphLine(bottom, *list, size, f, qy + 0.3f * d);
-      f += std::max(a, b);
-    }
-    f = std::max(f, accX);
-    if (display.bass) {
-      const std::vector<GlyphRun> runs(display.bass->begin() + 1, display.bass->end());
-      f = std::max(f, bass(*list, runs, d, x, y));
-    }
-    altX = accX > rootEnd ? accX + 0.3f * d : rootEnd + 0.1f * d;
-  }
+  const ChordEnd end = bassOnly ? ChordEnd{bass(*list, display.root, d, x, y), x}
+                                : chordParts(*list, display, d, x, y);
   if (!dryRun) {
     DrawOp op{OpKind::CHORD};
     op.v[0] = k;
@@ -353,7 +406,7 @@ ChordBox ChartPainter::drawChord(const core::ChordDisplay& display, float x, flo
     op.children = std::move(list);
     push(ops_, std::move(op));
   }
-  return ChordBox{k * (f - x), x + k * (altX - x), y - 0.78f * d};
+  return ChordBox{k * (end.width - x), x + k * (end.altX - x), y - kAltRise * d};
 }
 
 }  // namespace pindrake::ui

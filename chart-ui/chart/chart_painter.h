@@ -217,6 +217,35 @@ class ChartPainter {
   // Squeezes each chord, N.C. and comment further where it would run into a later cell's
   // ink of its row (never below kMinSqueeze).
   void keepApart();
+  // A chord's parts, recorded into `list` for a chord of cap height d at (x, baseline y).
+  //
+  // Where a root's letters end, and its accidentals after them.
+  struct RootEnd {
+    float letters;
+    float accidentals;
+  };
+  // Where a whole chord ends, and where an extra alteration of it stands.
+  struct ChordEnd {
+    float width;
+    float altX;
+  };
+  // Root, quality and slash bass.
+  ChordEnd chordParts(std::vector<DrawOp>& list, const core::ChordDisplay& display, float d, float x, float y);
+  RootEnd chordRoot(std::vector<DrawOp>& list, const std::vector<core::GlyphRun>& root, float d, float x,
+                    float y);
+  // The quality from x: its leading mark, its line and its stacked extensions; where it ends.
+  float chordQuality(std::vector<DrawOp>& list, std::vector<core::GlyphRun> quality, float d, float x,
+                     float y);
+  // A leading "-", "°" or "ø" drawn as its mark at x on the quality's baseline qy and
+  // taken off `quality`; where the quality goes on (x when there is none).
+  float qualityMark(std::vector<DrawOp>& list, std::vector<core::GlyphRun>& quality, float d, float x,
+                    float qy);
+  // The diminished ring (slashed when `half`) from x; its diameter.
+  float ring(std::vector<DrawOp>& list, bool half, float d, float x, float qy);
+  // Extension pairs in two lines about qy from x; their advance.
+  float extensionStack(std::vector<DrawOp>& list, const std::vector<core::GlyphRun>& stack, float d, float x,
+                       float qy);
+  // A slash and the runs after it, below and right of x; where they end.
   float bass(std::vector<DrawOp>& list, const std::vector<core::GlyphRun>& runs, float d, float x,
              float y);
   void push(std::vector<DrawOp>& list, DrawOp op);
