@@ -9,18 +9,18 @@ namespace pindrake::app {
 
 using internal::whenDone;
 
-ChartSaver::ChartSaver(std::function<ui::EditorSession*()> editor, QObject* parent)
+ChartSaver::ChartSaver(std::function<ui::edit::EditorSession*()> editor, QObject* parent)
     : QObject(parent), editor_(std::move(editor)), scope_(std::make_unique<library::TaskScope>()) {}
 
 ChartSaver::~ChartSaver() = default;
 
 bool ChartSaver::writingEdit() const {
-  ui::EditorSession* editor = editor_();
+  ui::edit::EditorSession* editor = editor_();
   return saving_ && editor && editor->session().state() == savingState_;
 }
 
 bool ChartSaver::saveThen(std::function<void()> then) {
-  QPointer<ui::EditorSession> session = editor_();
+  QPointer<ui::edit::EditorSession> session = editor_();
   const core::edit::StatePtr asSaved = session ? session->session().state() : nullptr;
   return saveChart([this, session, asSaved, then] {
     if (session && editor_() == session && session->session().state() != asSaved) return;
@@ -29,7 +29,7 @@ bool ChartSaver::saveThen(std::function<void()> then) {
 }
 
 bool ChartSaver::saveChart(std::function<void()> after) {
-  ui::EditorSession* editor = editor_();
+  ui::edit::EditorSession* editor = editor_();
   if (!editor) return false;
   if (!store_) {
     emit failed(QStringLiteral("The chart could not be saved: the song library is not open."));
@@ -55,7 +55,7 @@ bool ChartSaver::saveChart(std::function<void()> after) {
 void ChartSaver::write(core::IRealChart readBack, std::function<void()> after) {
   // The song the editor was opened from, or the one its last save wrote.
   const std::string oldUrl = editor_()->session().saved().url;
-  QPointer<ui::EditorSession> session = editor_();
+  QPointer<ui::edit::EditorSession> session = editor_();
   whenDone(
       scope_.get(), store_->saveEdited(oldUrl, readBack),
       [this, oldUrl, readBack, session, after](const std::string&) {
@@ -84,7 +84,7 @@ void ChartSaver::finish() {
   };
   // What was asked for meanwhile is written now, over what the last save wrote; with
   // nothing left to write (or the editor closed since), it is done.
-  const ui::EditorSession* editor = editor_();
+  const ui::edit::EditorSession* editor = editor_();
   if (!editor || !editor->dirty()) {
     callAll();
     return;

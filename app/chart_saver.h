@@ -24,7 +24,7 @@ class ChartSaver : public QObject {
   Q_OBJECT
  public:
   // `editor` gives the open editor's session, or null while none is open.
-  explicit ChartSaver(std::function<ui::EditorSession*()> editor, QObject* parent = nullptr);
+  explicit ChartSaver(std::function<ui::edit::EditorSession*()> editor, QObject* parent = nullptr);
   ~ChartSaver() override;
 
   void setStore(library::LibraryStore* store) { store_ = store; }
@@ -53,7 +53,7 @@ class ChartSaver : public QObject {
   void write(core::IRealChart readBack, std::function<void()> after);
   void finish();
 
-  std::function<ui::EditorSession*()> editor_;
+  std::function<ui::edit::EditorSession*()> editor_;
   QPointer<library::LibraryStore> store_;
   bool saving_ = false;                              // a save is being written
   core::edit::StatePtr savingState_;                 // the editor state it writes

@@ -218,7 +218,7 @@ void ChartScreenModel::toggleEditor() {
   // The bar playing or chosen, where the saved edit goes on from.
   editedCell_ = player_->currentCell();
   player_->stop();
-  editor_ = std::make_unique<ui::EditorSession>();
+  editor_ = std::make_unique<ui::edit::EditorSession>();
   editor_->open(*player_->chart());
   emit editorChanged();
 }
@@ -226,7 +226,7 @@ void ChartScreenModel::toggleEditor() {
 void ChartScreenModel::closeEditor() {
   if (!editor_) return;
   // The view lets go of the session when told; the object goes after this event.
-  ui::EditorSession* gone = editor_.release();
+  ui::edit::EditorSession* gone = editor_.release();
   emit editorChanged();
   gone->deleteLater();
 }

@@ -45,7 +45,7 @@ class ChartScreenModel : public QObject {
   Q_PROPERTY(bool panelShown READ panelShown NOTIFY layoutChanged)
   Q_PROPERTY(bool confirmDiscard READ confirmDiscard NOTIFY confirmDiscardChanged)
   // The open editor's session, null while the chart view is shown.
-  Q_PROPERTY(pindrake::ui::EditorSession* editor READ editor NOTIFY editorChanged)
+  Q_PROPERTY(pindrake::ui::edit::EditorSession* editor READ editor NOTIFY editorChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY editorChanged)
   // The loaded chart as the chart view shows it.
   Q_PROPERTY(bool hasChart READ hasChart NOTIFY chartChanged)
@@ -99,7 +99,7 @@ class ChartScreenModel : public QObject {
   bool wideLayout() const { return screenWidth_ >= WIDE_LAYOUT_MIN_WIDTH; }
   bool panelShown() const { return showPlayer_ >= 0 ? showPlayer_ == 1 : wideLayout(); }
   bool confirmDiscard() const { return confirmDiscard_; }
-  ui::EditorSession* editor() const { return editor_.get(); }
+  ui::edit::EditorSession* editor() const { return editor_.get(); }
   bool editing() const { return editor_ != nullptr; }
   // The open editor holds changes not yet saved.
   bool editorDirty() const { return editor_ && editor_->dirty(); }
@@ -195,7 +195,7 @@ class ChartScreenModel : public QObject {
   int showPlayer_ = -1;
   double screenWidth_ = 0;
   bool confirmDiscard_ = false;
-  std::unique_ptr<ui::EditorSession> editor_;
+  std::unique_ptr<ui::edit::EditorSession> editor_;
   QString errorText_;
   std::optional<int32_t> editedCell_;  // the current cell when the editor opened
   QMetaObject::Connection playerChart_, playerTranspose_, playerWarnings_;

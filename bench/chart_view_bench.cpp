@@ -12,6 +12,7 @@
 #include "chart-ui/chart/chart_painter.h"
 #include "chart-ui/resources/bundled_fonts.h"
 #include "core/chart/ireal.h"
+#include "testing/chart-ui/cell_chart_access.h"
 #include "testing/corpus.h"
 
 namespace {
@@ -111,7 +112,8 @@ void BM_HighlightMove(benchmark::State& state) {
     cell = (cell + 2) % p.chart.cellCount();
     benchmark::DoNotOptimize(p.chart.highlightFills());
   }
-  if (p.chart.buildCount() != 1) state.SkipWithError("a highlight move rebuilt the chart");
+  if (ui::CellChartTestAccess::buildCount(p.chart) != 1)
+    state.SkipWithError("a highlight move rebuilt the chart");
 }
 BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);
 

@@ -18,6 +18,7 @@
 #include "chart-ui/edit/editor_session.h"
 #include "chart-ui/resources/bundled_fonts.h"
 #include "core/chart/ireal.h"
+#include "testing/chart-ui/editor_session_access.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void BM_TypeThousandKeys(benchmark::State& state) {
   std::unique_ptr<QObject> object(component.create());
   auto* window = qobject_cast<QQuickWindow*>(object.get());
   if (window == nullptr) throw std::runtime_error(component.errorString().toStdString());
-  auto* session = window->property("session").value<ui::EditorSession*>();
+  auto* session = window->property("session").value<ui::edit::EditorSession*>();
   session->open(dense64());
   window->requestActivate();
   QCoreApplication::processEvents();
@@ -124,7 +125,8 @@ void BM_TypeThousandKeys(benchmark::State& state) {
   }
   state.counters["ms_per_key"] = totalMs / (1000.0 * static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * 1000);
-  if (session->dispatchCount() < 500) state.SkipWithError("the keys did not reach the editor");
+  if (ui::edit::EditorSessionTestAccess::dispatchCount(*session) < 500)
+    state.SkipWithError("the keys did not reach the editor");
 }
 BENCHMARK(BM_TypeThousandKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
 

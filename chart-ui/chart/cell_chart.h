@@ -137,7 +137,6 @@ class CellChart : public QQuickItem {
   const ChartGeometry* geometry() const { return geometry_.get(); }
   // The recorded operations, built on first use after a change of their inputs.
   const std::vector<DrawOp>& ops();
-  int buildCount() const { return builds_; }
   ChartHighlightLayer* highlightLayer() const { return highlight_; }
   ChartDrawingLayer* drawingLayer() const { return drawing_; }
   // How far, in cell widths, the drawing layer reaches past the grid's own height: a
@@ -213,6 +212,8 @@ class CellChart : public QQuickItem {
   std::vector<DrawOp> ops_;
   bool opsValid_ = false;
   int builds_ = 0;
+  // Tests read builds_ through it (testing/chart-ui/cell_chart_access.h).
+  friend struct CellChartTestAccess;
   std::optional<int> revealedRow_;
 
   // The mouse gesture in progress.

@@ -3,6 +3,7 @@
 #include <QtTest/QTest>
 
 #include "core/chart/ireal.h"
+#include "testing/chart-ui/cell_chart_access.h"
 #include "testing/chart-ui/chart_test_window.h"
 #include "testing/qt/qt_test.h"
 
@@ -219,17 +220,17 @@ class CellChartTest : public QObject {
     ChartWindow w(1024);
     w.chart->setMusicString(kMusic);
     w.grab();
-    const int builds = w.chart->buildCount();
+    const int builds = CellChartTestAccess::buildCount(*w.chart);
     QCOMPARE(builds, 1);
     const int paints = w.chart->highlightLayer()->updateCount();
     w.chart->setPlaying(9);
     w.chart->setSelection(std::pair(1, 3));
     w.chart->setFocusCell(4);
     QTRY_VERIFY(w.chart->highlightLayer()->updateCount() > paints);
-    QCOMPARE(w.chart->buildCount(), builds);
+    QCOMPARE(CellChartTestAccess::buildCount(*w.chart), builds);
     w.chart->setTransposeSemitones(2);
     w.grab();
-    QCOMPARE(w.chart->buildCount(), builds + 1);
+    QCOMPARE(CellChartTestAccess::buildCount(*w.chart), builds + 1);
   }
 
   void highlightFills() {

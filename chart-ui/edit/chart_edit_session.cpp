@@ -6,7 +6,7 @@
 #include "core/edit/cell_marks.h"
 #include "core/edit/chord_token.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 using namespace core::edit;
 
@@ -66,4 +66,4 @@ bool ChartEditSession::dirty() const {
 
 void ChartEditSession::markSaved(const core::IRealChart& readBack) { saved_ = readBack; }
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

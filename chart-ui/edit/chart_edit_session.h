@@ -16,7 +16,7 @@
 #include "core/edit/dispatch.h"
 #include "core/edit/editor_state.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 // Milliseconds since the Unix epoch of the system clock, saturating.
 int64_t epochMillis();
@@ -48,4 +48,4 @@ class ChartEditSession {
   core::edit::StatePtr state_;
 };
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

@@ -7,6 +7,7 @@
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;
+using namespace pindrake::ui::edit;
 using namespace pindrake::core;
 using namespace pindrake::core::edit;
 

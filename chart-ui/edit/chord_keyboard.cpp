@@ -7,7 +7,7 @@
 #include "chart-ui/edit/editor_tables.h"
 #include "core/edit/chord_token.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 using namespace core::edit;
 using core::IRealCell;
@@ -305,4 +305,4 @@ bool ChordKeyboard::pick(const QVariant& value) {
   return true;
 }
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

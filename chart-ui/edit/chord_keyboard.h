@@ -22,7 +22,7 @@
 
 #include "chart-ui/edit/editor_session.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 // The chord qualities in the rows of the quality picker: 5, 5, 5, 4, 4, then fives.
 const std::vector<std::vector<std::string>>& QUALITY_ROWS();
@@ -41,7 +41,7 @@ class ChordKeyboard : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
-  Q_PROPERTY(pindrake::ui::EditorSession* session READ session WRITE setSession NOTIFY changed)
+  Q_PROPERTY(pindrake::ui::edit::EditorSession* session READ session WRITE setSession NOTIFY changed)
   // Read once, when the keyboard is created.
   Q_PROPERTY(bool openQualities MEMBER openQualities_ NOTIFY changed)
   Q_PROPERTY(Popover popover READ popover NOTIFY changed)
@@ -94,7 +94,7 @@ class ChordKeyboard : public QObject, public QQmlParserStatus {
   QVariantList pickerRows() const;
 
   // The strip and the text bar.
-  Q_INVOKABLE void toggle(pindrake::ui::ChordKeyboard::Popover p);
+  Q_INVOKABLE void toggle(pindrake::ui::edit::ChordKeyboard::Popover p);
   Q_INVOKABLE void altKey();
   Q_INVOKABLE void textKey();
   Q_INVOKABLE void closeText();
@@ -131,4 +131,4 @@ class ChordKeyboard : public QObject, public QQmlParserStatus {
   bool textMode_ = false;
 };
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

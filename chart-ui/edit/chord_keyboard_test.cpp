@@ -5,6 +5,7 @@
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;
+using namespace pindrake::ui::edit;
 using namespace pindrake::core;
 
 class ChordKeyboardTest : public QObject {

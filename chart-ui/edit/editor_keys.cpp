@@ -1,6 +1,6 @@
 #include "chart-ui/edit/editor_keys.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 using namespace core::edit;
 
@@ -169,4 +169,4 @@ std::optional<EditAction> navKey(const QKeyEvent& event) {
   }
 }
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

@@ -13,7 +13,7 @@
 
 #include "core/edit/edit_action.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 enum class PhysicalKey {
   Other, Right, Left, Down, Up, Home, End, Return, KeypadEnter, Space, ForwardDelete,
@@ -44,4 +44,4 @@ ChartKey chartKey(const QKeyEvent& event, int64_t nowMillis);
 // that a text field of the editor passes on. None for any other key.
 std::optional<core::edit::EditAction> navKey(const QKeyEvent& event);
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

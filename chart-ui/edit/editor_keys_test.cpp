@@ -4,6 +4,7 @@
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;
+using namespace pindrake::ui::edit;
 using namespace pindrake::core::edit;
 
 namespace {

@@ -3,10 +3,12 @@
 #include "chart-ui/edit/chord_keyboard.h"
 #include "core/chart/ireal.h"
 #include "testing/chart-ui/chart_test_window.h"
+#include "testing/chart-ui/editor_session_access.h"
 #include "testing/chart-ui/editor_test_window.h"
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;
+using namespace pindrake::ui::edit;
 using namespace pindrake::core;
 using namespace pindrake::core::edit;
 
@@ -65,7 +67,7 @@ class EditorPanelTest : public QObject {
     QVERIFY(w.find("sizeN")->property("accent").toBool());
     QVERIFY(!w.find("sizeS")->property("accent").toBool());
     w.click(w.find("sizeN"));
-    QCOMPARE(w.session->dispatchCount(), 0);
+    QCOMPARE(EditorSessionTestAccess::dispatchCount(*w.session), 0);
     w.click(w.find("sizeS"));
     QVERIFY(cellAt(w.session, 0).small());
     QVERIFY(w.find("sizeS")->property("accent").toBool());
@@ -141,9 +143,9 @@ class EditorPanelTest : public QObject {
     QVERIFY(inputOf(field)->hasActiveFocus());
     // Backspace in an empty field deletes backwards on the chart.
     w.session->setToken("");
-    const int before = w.session->dispatchCount();
+    const int before = EditorSessionTestAccess::dispatchCount(*w.session);
     w.key(Qt::Key_Backspace, scan::BACKSPACE, {}, "\b");
-    QVERIFY(w.session->dispatchCount() > before);
+    QVERIFY(EditorSessionTestAccess::dispatchCount(*w.session) > before);
   }
 
   // The engine rewrites the typed text (a capital root); the caret stays where it was.
@@ -205,9 +207,9 @@ class EditorPanelTest : public QObject {
     // Backspace in the empty text field does nothing to the chart.
     w.session->setComment("");
     focusField(field);
-    const int before = w.session->dispatchCount();
+    const int before = EditorSessionTestAccess::dispatchCount(*w.session);
     w.key(Qt::Key_Backspace, scan::BACKSPACE, {}, "\b");
-    QCOMPARE(w.session->dispatchCount(), before);
+    QCOMPARE(EditorSessionTestAccess::dispatchCount(*w.session), before);
   }
 
   void songFields() {

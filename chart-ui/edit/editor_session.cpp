@@ -11,7 +11,7 @@
 #include "core/chart/ireal_export.h"
 #include "core/chart/text.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 using namespace core::edit;
 
@@ -111,7 +111,7 @@ QString EditorSession::altDraft() const { return q(state().altDraft); }
 QString EditorSession::commentDraft() const { return q(state().commentDraft); }
 
 QStringList EditorSession::commandSuggestions() const {
-  return list(ui::commandSuggestions(state().commentDraft));
+  return list(edit::commandSuggestions(state().commentDraft));
 }
 
 QString EditorSession::timeSignatureText() const {
@@ -152,7 +152,7 @@ QString EditorSession::title() const { return q(state().meta.title); }
 QString EditorSession::composer() const { return q(state().meta.composer.value_or("")); }
 QString EditorSession::style() const { return q(state().meta.style.value_or("")); }
 QStringList EditorSession::styleSuggestions() const {
-  return list(ui::styleSuggestions(state().meta.style.value_or("")));
+  return list(edit::styleSuggestions(state().meta.style.value_or("")));
 }
 QString EditorSession::key() const { return q(state().meta.key); }
 QString EditorSession::tempoText() const {
@@ -161,7 +161,7 @@ QString EditorSession::tempoText() const {
 }
 
 QStringList EditorSession::chordSuggestions(const QString& text) const {
-  return list(ui::chordSuggestions(s(text)));
+  return list(edit::chordSuggestions(s(text)));
 }
 
 void EditorSession::tap(int cell) {
@@ -293,4 +293,4 @@ bool EditorKeyRouter::route(QKeyEvent& event) {
   return false;
 }
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

@@ -15,7 +15,7 @@
 
 #include "chart-ui/edit/chart_edit_session.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 class EditorSession : public QObject {
   Q_OBJECT
@@ -54,7 +54,6 @@ class EditorSession : public QObject {
   Q_PROPERTY(QString key READ key NOTIFY stateChanged)
   Q_PROPERTY(bool minor READ minor NOTIFY stateChanged)
   Q_PROPERTY(QString tempoText READ tempoText NOTIFY stateChanged)
-  Q_PROPERTY(int dispatchCount READ dispatchCount NOTIFY stateChanged)
 
  public:
   explicit EditorSession(QObject* parent = nullptr);
@@ -100,7 +99,6 @@ class EditorSession : public QObject {
   QString key() const;
   bool minor() const { return state().meta.minor; }
   QString tempoText() const;
-  int dispatchCount() const { return dispatches_; }
 
   // The chord field's offers for a chord text.
   Q_INVOKABLE QStringList chordSuggestions(const QString& text) const;
@@ -148,6 +146,8 @@ class EditorSession : public QObject {
   std::unique_ptr<ChartEditSession> session_;
   QString musicText_;
   int dispatches_ = 0;
+  // Tests read dispatches_ through it (testing/chart-ui/editor_session_access.h).
+  friend struct EditorSessionTestAccess;
 };
 
 // Routes the window's key presses while the keyboard focus is on the chart or in one
@@ -155,7 +155,7 @@ class EditorSession : public QObject {
 class EditorKeyRouter : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(pindrake::ui::EditorSession* session MEMBER session_ NOTIFY routesChanged)
+  Q_PROPERTY(pindrake::ui::edit::EditorSession* session MEMBER session_ NOTIFY routesChanged)
   Q_PROPERTY(QQuickItem* chart MEMBER chart_ NOTIFY routesChanged)
   Q_PROPERTY(QQuickItem* chordField MEMBER chordField_ NOTIFY routesChanged)
   Q_PROPERTY(QQuickItem* textField MEMBER textField_ NOTIFY routesChanged)
@@ -183,4 +183,4 @@ class EditorKeyRouter : public QQuickItem {
   QQuickWindow* watched_ = nullptr;
 };
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

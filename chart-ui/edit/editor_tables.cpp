@@ -7,7 +7,7 @@
 #include "core/chart/style_tempos.h"
 #include "core/chart/text.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 using namespace core::edit;
 using core::IRealCell;
@@ -158,4 +158,4 @@ std::optional<core::TimeSignature> timeSignatureOf(const IRealCell& cell) {
   return std::nullopt;
 }
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

@@ -15,7 +15,7 @@
 #include "core/chart/model.h"
 #include "core/edit/edit_action.h"
 
-namespace pindrake::ui {
+namespace pindrake::ui::edit {
 
 struct Symbol {
   std::string label;
@@ -48,4 +48,4 @@ std::optional<int32_t> tempoFromText(std::string_view text);
 // The first annotation of the cell that reads as a time signature.
 std::optional<core::TimeSignature> timeSignatureOf(const core::IRealCell& cell);
 
-}  // namespace pindrake::ui
+}  // namespace pindrake::ui::edit

@@ -7,6 +7,7 @@
 Q_DECLARE_METATYPE(pindrake::core::IRealCell)
 
 using namespace pindrake::ui;
+using namespace pindrake::ui::edit;
 using namespace pindrake::core;
 
 namespace {
@@ -104,7 +105,7 @@ class EditorTablesTest : public QObject {
   void rootOf() {
     QFETCH(QString, text);
     QFETCH(QString, root);
-    const auto r = ::pindrake::ui::rootOf(text.toStdString());
+    const auto r = ::pindrake::ui::edit::rootOf(text.toStdString());
     QCOMPARE(r ? QString::fromStdString(*r) : QStringLiteral("-"), root);
   }
 
@@ -126,21 +127,21 @@ class EditorTablesTest : public QObject {
   void chordSuggestions() {
     QFETCH(QString, text);
     QFETCH(QStringList, offers);
-    QCOMPARE(qlist(::pindrake::ui::chordSuggestions(text.toStdString())), offers);
+    QCOMPARE(qlist(::pindrake::ui::edit::chordSuggestions(text.toStdString())), offers);
   }
 
   void bb7OffersBb7First() {
-    const auto offers = ::pindrake::ui::chordSuggestions("bb7");
+    const auto offers = ::pindrake::ui::edit::chordSuggestions("bb7");
     QVERIFY(!offers.empty());
     QCOMPARE(offers.front(), std::string("Bb7"));
   }
 
   void commandSuggestions() {
-    QCOMPARE(::pindrake::ui::commandSuggestions("").size(), std::size_t(22));
-    QCOMPARE(qlist(::pindrake::ui::commandSuggestions("d.c.")),
+    QCOMPARE(::pindrake::ui::edit::commandSuggestions("").size(), std::size_t(22));
+    QCOMPARE(qlist(::pindrake::ui::edit::commandSuggestions("d.c.")),
              (QStringList{"D.C. al Coda", "D.C. al Fine", "D.C. al 1st End.", "D.C. al 2nd End.",
                           "D.C. al 3rd End."}));
-    QCOMPARE(::pindrake::ui::commandSuggestions("Fine").size(), std::size_t(0));
+    QCOMPARE(::pindrake::ui::edit::commandSuggestions("Fine").size(), std::size_t(0));
   }
 
   void styleSuggestions_data() {
@@ -166,11 +167,11 @@ class EditorTablesTest : public QObject {
   void styleSuggestions() {
     QFETCH(QString, style);
     QFETCH(QStringList, offers);
-    QCOMPARE(qlist(::pindrake::ui::styleSuggestions(style.toStdString())), offers);
+    QCOMPARE(qlist(::pindrake::ui::edit::styleSuggestions(style.toStdString())), offers);
   }
 
   void emptyStyleOffersTheFirstEight() {
-    const auto offers = ::pindrake::ui::styleSuggestions("");
+    const auto offers = ::pindrake::ui::edit::styleSuggestions("");
     QCOMPARE(offers.size(), std::size_t(8));
     QCOMPARE(offers.front(), STYLE_NAMES().front());
   }
@@ -192,7 +193,7 @@ class EditorTablesTest : public QObject {
   }
   void tempoFromText() {
     QFETCH(QString, text);
-    const auto t = ::pindrake::ui::tempoFromText(text.toStdString());
+    const auto t = ::pindrake::ui::edit::tempoFromText(text.toStdString());
     QFETCH(int, tempo);
     QCOMPARE(t ? *t : -1000, tempo);
   }

@@ -4,11 +4,13 @@
 #include "core/chart/ireal.h"
 #include "core/chart/ireal_export.h"
 #include "testing/chart-ui/chart_test_window.h"
+#include "testing/chart-ui/editor_session_access.h"
 #include "testing/chart-ui/editor_test_window.h"
 #include "testing/corpus.h"
 #include "testing/qt/qt_test.h"
 
 using namespace pindrake::ui;
+using namespace pindrake::ui::edit;
 using namespace pindrake::core;
 using namespace pindrake::core::edit;
 
@@ -198,7 +200,7 @@ class EditorViewTest : public QObject {
     w.key(Qt::Key_S, scan::S, Qt::ControlModifier, QString(QChar(19)));
     w.key(Qt::Key_S, scan::S, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(19)));
     QCOMPARE(w.root->property("saves").toInt(), 2);
-    QCOMPARE(w.session->dispatchCount(), 0);
+    QCOMPARE(EditorSessionTestAccess::dispatchCount(*w.session), 0);
   }
 
   void clicksAndDragsSelect() {

@@ -89,7 +89,7 @@ KitTheme {
     window->resize(width, height);
     root->setParentItem(window->contentItem());
     root->setSize(QSizeF(width, height));
-    session = root->property("session").value<EditorSession*>();
+    session = root->property("session").value<edit::EditorSession*>();
     view = root->property("view").value<QQuickItem*>();
   }
   ~EditorWindow() { root.reset(); }
@@ -148,7 +148,7 @@ KitTheme {
   QQmlEngine engine;
   std::unique_ptr<QQuickItem> root;
   std::unique_ptr<QQuickWindow> window;
-  EditorSession* session = nullptr;
+  edit::EditorSession* session = nullptr;
   QQuickItem* view = nullptr;
 };
 
