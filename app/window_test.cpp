@@ -48,6 +48,59 @@ using pindrake::testing::within;
 
 namespace {
 
+// Where the test clicks and looks, from the window's geometry: the toolbar along its
+// top, the native sidebar at its left, the player panel (281 wide) at its right, and the
+// dialogs over the chart between them.
+struct Places {
+  Places() = default;
+  explicit Places(const Geometry& window) : w(window), panelLeft(w.x + w.width - 281) {}
+  Geometry w;
+  int panelLeft = 0;
+
+  // The toolbar's style menu, "Library" and "Add charts", and the latter's items.
+  QPoint styleMenu() const { return {w.x + w.width - 50, w.y + 45}; }
+  QPoint library() const { return {panelLeft + 34, w.y + 90}; }
+  QPoint addCharts() const { return {panelLeft + 90, w.y + 90}; }
+  QPoint openLinkItem() const { return {panelLeft + 120, w.y + 123}; }
+  QPoint irealItem() const { return {panelLeft + 120, w.y + 145}; }
+  // Where the menus open: below the toolbar, over the player panel.
+  QRect menus() const { return {panelLeft, w.y + 112, 275, 50}; }
+  QRect styleMenus() const { return {panelLeft, w.y + 70, 275, 200}; }
+  // Below a dialog, over the chart's paper: a click there closes the dialog.
+  QPoint besideDialog() const { return {w.x + 400, w.y + w.height - 30}; }
+  // The chart area between the sidebar and the player panel.
+  QRect chartArea() const { return {w.x + 260, w.y + 70, w.width - 550, w.height - 80}; }
+  // Where a dialog's top, with its buttons, stands.
+  QRect dialogTop() const { return {w.x, w.y + 60, w.width - 281, 160}; }
+  // The sidebar's "All Songs" and its rows.
+  QPoint allSongs() const { return {w.x + 68, w.y + 123}; }
+  QRect sidebar() const { return {w.x + 2, w.y + 100, 230, 300}; }
+  // The chart's header (title, style and composer) and the header's style line.
+  QRect header() const { return {w.x + 250, w.y + 55, panelLeft - w.x - 260, 50}; }
+  QRect styleLine() const { return {w.x + 245, w.y + 84, 240, 32}; }
+  // The player panel, or the editor's side panel in its place.
+  QRect panel() const { return {panelLeft + 2, w.y + 200, 270, 300}; }
+  QRect symbolPanel() const { return {w.x + w.width - 370, w.y + 60, 360, w.height - 80}; }
+  // The on-screen keyboard at the bottom of a window `width` wide.
+  QRect keyboard(int width) const { return {w.x + 250, w.y + w.height - 260, width - 260, 255}; }
+  // The library dialog's area where its playlist column's selected title is searched.
+  QRect libraryTop() const { return {w.x, w.y + 60, w.width - 281, 200}; }
+  // The iReal Pro dialog: its list, a point in it to scroll at, the first row shown,
+  // the playlist menu's button, its panel and second item, and the search field.
+  QRect irealList() const { return {w.x + 380, w.y + 175, 520, 510}; }
+  QPoint irealScroll() const { return {w.x + 640, w.y + 430}; }
+  QPoint irealFirstRow() const { return {w.x + 720, w.y + 190}; }
+  QPoint irealPlaylists() const { return {w.x + 420, w.y + 128}; }
+  QRect irealPlaylistPanel() const { return {w.x + 400, w.y + 260, 100, 300}; }
+  QPoint irealSecondPlaylist() const { return {w.x + 422, w.y + 202}; }
+  QPoint irealSearch() const { return {w.x + 766, w.y + 128}; }
+  QRect irealSearchField() const { return {w.x + 700, w.y + 115, 200, 26}; }
+  // Where the error dialog's scrim greys the paper, and where the chart's ink shows
+  // through it.
+  QPoint scrimProbe() const { return {w.x + w.width / 2, w.y + w.height - 20}; }
+  QRect inkUnderScrim() const { return {w.x + 300, w.y + 120, w.width - 600, 380}; }
+};
+
 // A short chart's link, for typing into the open-link field.
 std::string typedLink() {
   pindrake::core::ChartMeta meta{};
@@ -185,7 +238,7 @@ std::vector<Line> lines(const QImage& shot, const QRect& area) {
 // blue, 8 in from the column's left) and reaching down to the sheet's bottom edge;
 // null when no such title shows.
 QRect playlistColumn(const QImage& shot, const Geometry& w) {
-  const QRect title = accentBox(shot, QRect(w.x, w.y + 60, w.width - 281, 200));
+  const QRect title = accentBox(shot, Places(w).libraryTop());
   if (title.isNull()) return {};
   const int x = title.left() - 7;
   const QRgb sheet = shot.pixel(x, title.center().y());
@@ -297,6 +350,75 @@ QStringList storedTexts(const QTemporaryDir& dir, const char* sql) {
   return texts;
 }
 
+void click(ProgramScreen& x, QPoint at) { x.click(at.x(), at.y()); }
+
+// Waits until `area` of the screen holds still, the same in four looks in a row (what
+// opened or closed has finished moving); the last look.
+QImage settled(ProgramScreen& x, const QRect& area, int ms = 5000) {
+  QImage last;
+  int still = 0;
+  within(ms, [&] {
+    const QImage shot = x.screen().grab();
+    still = !last.isNull() && !shot.isNull() && changed(last, shot, area) == 0 ? still + 1 : 0;
+    last = shot;
+    return still >= 3;
+  });
+  return last;
+}
+
+// Waits until `area` differs from `before` in more than `least` of its looked-at pixels
+// (what a click or key opened shows; the mouse pointer alone changes fewer) and then
+// holds still; whether it changed.
+bool changesFrom(ProgramScreen& x, const QImage& before, const QRect& area, int least = 200, int ms = 10000) {
+  const bool seen = within(ms, [&] {
+    const QImage shot = x.screen().grab();
+    return !shot.isNull() && changed(before, shot, area) > least;
+  });
+  settled(x, area);
+  return seen;
+}
+
+// Waits until `area` shows `before` again, but for the mouse pointer (what was open
+// has gone), and holds still.
+bool returnsTo(ProgramScreen& x, const QImage& before, const QRect& area, int ms = 10000) {
+  const bool seen = within(ms, [&] {
+    const QImage shot = x.screen().grab();
+    return !shot.isNull() && changed(before, shot, area) < 100;
+  });
+  settled(x, area);
+  return seen;
+}
+
+// Waits until the recording reaches the steady-clock second `t`.
+void heardUntil(HeardRecording& rec, double t) {
+  within(10000, [&] { return rec.lastHeard() >= t; });
+}
+
+// Waits up to `ms` for the band to be heard since the steady-clock second `from`.
+void heardPlaying(HeardRecording& rec, double from, int ms) {
+  within(ms, [&] { return rec.peakBetween(from, steadySeconds()) > 0.01f; });
+}
+
+// How many of `links` the library file holds; -1 while it cannot be read.
+int storedOf(const QString& library, const std::set<std::string>& links) {
+  try {
+    SQLite::Database db(library.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement song(db, "SELECT url FROM song");
+    int stored = 0;
+    while (song.executeStep()) stored += links.count(song.getColumn(0).getString()) ? 1 : 0;
+    return stored;
+  } catch (const SQLite::Exception&) {
+    return -1;
+  }
+}
+
+// The links of the corpus file `name`, each once.
+std::set<std::string> corpusLinks(const char* name) {
+  std::set<std::string> links;
+  for (const auto& c : pindrake::core::IReal::parse(pindrake::testing::corpusFile(name).text)) links.insert(c.url);
+  return links;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -319,26 +441,26 @@ class WindowTest : public QObject {
     QVERIFY2(started.isEmpty(), qPrintable(started));
 
     // The toolbar's style menu, closed with Escape.
-    x.click(w_.x + w_.width - 50, w_.y + 45);
-    QTest::qWait(700);
+    const QImage beforeMenu = x.screen().grab();
+    click(x, at_.styleMenu());
+    changesFrom(x, beforeMenu, at_.styleMenus());
     x.press(QStringLiteral("Escape"));
-    QTest::qWait(500);
+    returnsTo(x, beforeMenu, at_.styleMenus());
     spaceStillPlays(x, rec, "after the style menu");
 
     // A chart opened through the open-link dialog.
-    x.click(panelLeft_ + 90, w_.y + 90);  // "Add charts"
-    QTest::qWait(700);
-    x.click(panelLeft_ + 120, w_.y + 123);  // "Open irealb:// link…"
-    QTest::qWait(1000);
-    const QPoint open = blueButton(x.screen().grab(), QRect(w_.x, w_.y + 60, w_.width - 281, 160));
+    const QImage beforeOpen = x.screen().grab();
+    openLinkDialog(x);
+    const QPoint open = blueButton(x.screen().grab(), at_.dialogTop());
     QVERIFY2(!open.isNull(), "no Open button");
     // The field has the keys as the dialog opens.
     x.type(QString::fromStdString(typedLink()));
     const QRect field(open.x() - 420, open.y() - 9, 380, 18);
     QVERIFY2(within(3000, [&] { return inkIn(x.screen().grab(), field) > 100; }),
              "the link typed as the dialog opened is not in its field");
-    x.click(open.x(), open.y());
-    QTest::qWait(1500);
+    click(x, open);
+    within(10000, [&] { return blueButton(x.screen().grab(), at_.dialogTop()).isNull(); });
+    changesFrom(x, beforeOpen, at_.header());
     spaceStillPlays(x, rec, "after opening a link");
     ctrlEStillEdits(x, "after opening a link");
 
@@ -351,51 +473,44 @@ class WindowTest : public QObject {
     clipboard.start(QStandardPaths::findExecutable(QStringLiteral("xclip")),
                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), pasted});
     QVERIFY2(clipboard.waitForFinished(10000), "xclip did not take the file");
-    x.click(panelLeft_ + 90, w_.y + 90);
-    QTest::qWait(700);
-    x.click(panelLeft_ + 120, w_.y + 123);
-    QTest::qWait(1000);
+    openLinkDialog(x);
     x.press(QStringLiteral("ctrl+v"));
     QVERIFY2(within(5000, [&] { return inkIn(x.screen().grab(), field) > 100; }),
              "the links pasted as the dialog opened are not in its field");
     QDir().mkpath(QStringLiteral(PINDRAKE_SMOKE_OUTPUT));
     x.screen().grab().save(QStringLiteral(PINDRAKE_SMOKE_OUTPUT "/pasted-link.png"));
-    x.click(open.x(), open.y());
-    QTest::qWait(3000);
+    click(x, open);
+    const QString library = dir.filePath(QStringLiteral("data/Pindrake/library.db"));
+    const std::set<std::string> links = corpusLinks("pop-400.txt");
+    within(60000, [&] { return storedOf(library, links) == static_cast<int>(links.size()); });
+    within(10000, [&] { return blueButton(x.screen().grab(), at_.dialogTop()).isNull(); });
 
     // The library dialog and the iReal Pro dialog, each closed by a click beside it.
-    x.click(panelLeft_ + 34, w_.y + 90);  // "Library"
-    QTest::qWait(1500);
-    x.click(w_.x + 400, w_.y + w_.height - 30);
-    QTest::qWait(700);
+    const QImage beforeDialogs = settled(x, at_.chartArea());
+    click(x, at_.library());
+    within(10000, [&] { return !playlistColumn(x.screen().grab(), w_).isNull(); });
+    settled(x, at_.chartArea());
+    click(x, at_.besideDialog());
+    returnsTo(x, beforeDialogs, at_.chartArea());
     spaceStillPlays(x, rec, "after the library dialog");
     ctrlEStillEdits(x, "after the library dialog");
-    x.click(panelLeft_ + 90, w_.y + 90);
-    QTest::qWait(700);
-    x.click(panelLeft_ + 120, w_.y + 145);  // "From the iReal Pro library…"
-    QTest::qWait(1500);
-    x.click(w_.x + 400, w_.y + w_.height - 30);
-    QTest::qWait(700);
+    const QImage beforeIReal = settled(x, at_.chartArea());
+    openMenuItem(x, at_.irealItem());
+    changesFrom(x, beforeIReal, at_.chartArea());
+    click(x, at_.besideDialog());
+    returnsTo(x, beforeIReal, at_.chartArea());
     spaceStillPlays(x, rec, "after the iReal Pro dialog");
     ctrlEStillEdits(x, "after the iReal Pro dialog");
 
     x.press(QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForFinished(60000), "the program did not quit");
     // The link typed into the dialog was opened and stored.
-    SQLite::Database db(dir.filePath(QStringLiteral("data/Pindrake/library.db")).toStdString(),
-                        SQLite::OPEN_READONLY);
+    SQLite::Database db(library.toStdString(), SQLite::OPEN_READONLY);
     SQLite::Statement q(db, "SELECT count(*) FROM song WHERE title = 'Typed In'");
     QVERIFY(q.executeStep());
     QCOMPARE(q.getColumn(0).getInt(), 1);
-    std::set<std::string> links;
-    for (const auto& c : pindrake::core::IReal::parse(pindrake::testing::corpusFile("pop-400.txt").text)) {
-      links.insert(c.url);
-    }
     QCOMPARE(links.size(), std::size_t(403));
-    int stored = 0;
-    SQLite::Statement song(db, "SELECT url FROM song");
-    while (song.executeStep()) stored += links.count(song.getColumn(0).getString()) ? 1 : 0;
-    QCOMPARE(stored, 403);
+    QCOMPARE(storedOf(library, links), 403);
   }
 
   // A song picked in the native sidebar plays with Space at once, pauses with "." and
@@ -418,7 +533,7 @@ class WindowTest : public QObject {
     const QString songs = QString::fromStdString(pindrake::testing::corpusDir() + "/blues-50.txt");
     const QString started = startToChart(x, program, {songs}, programLog);
     QVERIFY2(started.isEmpty(), qPrintable(started));
-    const QRect header(w_.x + 250, w_.y + 55, panelLeft_ - w_.x - 260, 50);
+    const QRect header = at_.header();
     const auto headerChanges = [&](const char* key) {
       const QImage before = x.screen().grab();
       x.press(QString::fromUtf8(key));
@@ -426,22 +541,26 @@ class WindowTest : public QObject {
     };
 
     // "All Songs" clicked, opened with Right; Down picks its first song, then the next.
-    x.click(w_.x + 68, w_.y + 123);
-    QTest::qWait(500);
+    const QImage unpicked = x.screen().grab();
+    click(x, at_.allSongs());
+    changesFrom(x, unpicked, at_.sidebar());
+    const QImage closed = x.screen().grab();
     x.press(QStringLiteral("Right"));
-    QTest::qWait(500);
+    changesFrom(x, closed, at_.sidebar());
     x.press(QStringLiteral("Down"));
     QVERIFY2(headerChanges("Down"), "Down in the sidebar did not pick the next song");
-    QTest::qWait(500);
+    settled(x, header);
     spaceStillPlays(x, rec, "after a song picked in the sidebar");
+    // Each key once the one before has been heard to take effect; a pause long enough
+    // to hear that it is silent.
     const double played = x.press(QStringLiteral("space"));
-    QTest::qWait(1500);
+    heardPlaying(rec, played, 1500);
     const double paused = x.press(QStringLiteral("period"));
-    QTest::qWait(1000);
+    heardUntil(rec, paused + 1.0);
     const double resumed = x.press(QStringLiteral("period"));
-    QTest::qWait(1000);
+    heardPlaying(rec, resumed, 1000);
     const double stopped = x.press(QStringLiteral("space"));
-    QTest::qWait(800);
+    heardUntil(rec, stopped + 0.8);
     QVERIFY2(rec.peakBetween(played, paused) > 0.01f, "Space in the sidebar did not play");
     QVERIFY2(rec.peakBetween(paused + 0.4, resumed) < 0.01f, "\".\" in the sidebar did not pause");
     QVERIFY2(rec.peakBetween(resumed, stopped) > 0.01f, "\".\" in the sidebar did not resume");
@@ -454,15 +573,15 @@ class WindowTest : public QObject {
     const QString title = QStringLiteral("Back Door Man");
     const std::string original = songUrl(library, title);
     QVERIFY2(!original.empty(), "the sidebar's third song is not stored");
-    const QRect panel(panelLeft_ + 2, w_.y + 200, 270, 300);
+    const QRect panel = at_.panel();
     const QImage viewing = x.screen().grab();
     x.press(QStringLiteral("ctrl+e"));
     QVERIFY2(within(10000, [&] { return changed(viewing, x.screen().grab(), panel) > 1000; }),
              "Ctrl+E did not open the editor");
-    QTest::qWait(500);
+    const QImage unedited = settled(x, panel);
     x.type(QStringLiteral("F7"));
     x.press(QStringLiteral("Return"));
-    QTest::qWait(300);
+    changesFrom(x, unedited, at_.chartArea(), 20);
     {
       SQLite::Database other(library.toStdString(), SQLite::OPEN_READWRITE);
       other.exec("BEGIN EXCLUSIVE");
@@ -481,17 +600,20 @@ class WindowTest : public QObject {
 
     // Ctrl+E while the next save waits for the library: the editor closes once it is
     // written.
+    const QImage saved = settled(x, at_.chartArea());
     x.type(QStringLiteral("G7"));
     x.press(QStringLiteral("Return"));
-    QTest::qWait(300);
+    changesFrom(x, saved, at_.chartArea(), 20);
     {
       SQLite::Database other(library.toStdString(), SQLite::OPEN_READWRITE);
       other.exec("BEGIN EXCLUSIVE");
+      // The program reads its keys in order: the save waits for the library when Ctrl+E
+      // comes.
       x.press(QStringLiteral("ctrl+s"));
-      QTest::qWait(1000);
       x.press(QStringLiteral("ctrl+e"));
-      QTest::qWait(1500);
-      QVERIFY2(!messageShown(x.screen().grab(), w_), "Ctrl+E during the save asked a question");
+      // No question shows while the save waits.
+      const bool asked = within(1500, [&] { return messageShown(x.screen().grab(), w_); });
+      QVERIFY2(!asked, "Ctrl+E during the save asked a question");
       other.exec("COMMIT");
     }
     QVERIFY2(within(20000, [&] { return changed(viewing, x.screen().grab(), panel) < 1000; }),
@@ -522,6 +644,7 @@ class WindowTest : public QObject {
     QVERIFY2(started.isEmpty(), qPrintable(started));
 
     // No playlists: "All songs" (selected), "No playlists yet" and "+ New playlist".
+    const QImage beforeLibrary = settled(x, at_.chartArea());
     QVERIFY2(openLibrary(x), "the library dialog shows no selected \"All songs\"");
     std::vector<Line> rows = columnLines(x, 3);
     QVERIFY2(rows.size() == 3, qPrintable(QStringLiteral("%1 lines in the playlist column, not 3").arg(rows.size())));
@@ -535,19 +658,25 @@ class WindowTest : public QObject {
     const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
     for (int i = 0; i < names.size(); ++i) {
       const Line add = rows.back();  // "+ New playlist"
+      const QImage adding = x.screen().grab();
       x.click(column_.left() + 30, add.middle());
-      QTest::qWait(600);
+      changesFrom(x, adding, rowOf(add));
       x.type(names[i]);  // into the name field in its place
       x.press(QStringLiteral("Return"));
       rows = columnLines(x, std::size_t(3 + i));
       QVERIFY2(rows.size() == std::size_t(3 + i),
                qPrintable(QStringLiteral("%1 lines after adding %2").arg(rows.size()).arg(names[i])));
     }
-    QVERIFY2(rows[3].accent > 0 && rows[0].accent == 0, "the new playlist is not selected");
+    // The selection may move a frame after the row shows.
+    within(3000, [&] {
+      rows = lines(x.screen().grab(), column_);
+      return rows.size() == 5 && rows[3].accent > 0 && rows[0].accent == 0;
+    });
+    QVERIFY2(rows.size() == 5 && rows[3].accent > 0 && rows[0].accent == 0, "the new playlist is not selected");
 
     // Shown again, the dialog opens on "All songs" and lists the three playlists.
-    x.click(w_.x + 400, w_.y + w_.height - 30);
-    QTest::qWait(700);
+    click(x, at_.besideDialog());
+    returnsTo(x, beforeLibrary, at_.chartArea());
     QVERIFY2(openLibrary(x), "the library dialog shows no selected \"All songs\"");
     rows = columnLines(x, 5);
     QVERIFY2(rows.size() == 5, qPrintable(QStringLiteral("%1 lines on opening again, not 5").arg(rows.size())));
@@ -560,27 +689,33 @@ class WindowTest : public QObject {
                       return rows.size() == 5 && rows[1].accent > 0 && rows[0].accent == 0;
                     }),
              "a click on \"Alpha\" does not select it");
-    QTest::qWait(500);
-    const std::vector<Line> empty = paneLines(x.screen().grab(), column_, 90);
+    std::vector<Line> empty;
+    within(5000, [&] {
+      empty = paneLines(x.screen().grab(), column_, 90);
+      return empty.size() == 2 && empty[0].height() <= 13 && empty[1].height() <= 14;
+    });
     QVERIFY2(empty.size() == 2 && empty[0].height() <= 13 && empty[1].height() <= 14,
              qPrintable(QStringLiteral("%1 lines under the search field, not the count and the empty text")
                             .arg(empty.size())));
 
     // "Bravo" renamed "Bossa" in its row.
     QVERIFY(rows[2].words.size() >= 3);
+    const QImage naming = x.screen().grab();
     x.click(rows[2].words[rows[2].words.size() - 2].middleX(), rows[2].middle());  // "Rename"
-    QTest::qWait(600);
+    changesFrom(x, naming, rowOf(rows[2]));
     x.press(QStringLiteral("End"));  // in the name field in its place
     for (int i = 0; i < 5; ++i) x.press(QStringLiteral("BackSpace"));
     x.type(QStringLiteral("Bossa"));
+    const QImage renaming = settled(x, rowOf(rows[2]));
     x.press(QStringLiteral("Return"));
-    QTest::qWait(800);
+    changesFrom(x, renaming, rowOf(rows[2]));
 
     // "Alpha", the selected playlist, deleted after its question: "All songs" is selected.
     rows = columnLines(x, 5);
     QVERIFY(rows.size() == 5 && !rows[1].words.empty());
+    const QImage deleting = x.screen().grab();
     x.click(rows[1].words.back().middleX(), rows[1].middle());  // "Delete"
-    QTest::qWait(600);
+    changesFrom(x, deleting, rowOf(rows[1]));
     rows = columnLines(x, 5);
     QVERIFY2(rows.size() == 5 && rows[1].words.size() >= 3, "no question in the playlist's row");
     x.click(rows[1].words[rows[1].words.size() - 2].middleX(), rows[1].middle());  // its "Delete"
@@ -594,8 +729,8 @@ class WindowTest : public QObject {
                     }),
              "\"All songs\" is not selected after deleting the selected playlist");
 
-    x.click(w_.x + 400, w_.y + w_.height - 30);
-    QTest::qWait(700);
+    click(x, at_.besideDialog());
+    returnsTo(x, beforeLibrary, at_.chartArea());
     x.press(QStringLiteral("ctrl+q"));
     QVERIFY2(program.waitForFinished(60000), "the program did not quit");
     const QStringList stored =
@@ -622,7 +757,7 @@ class WindowTest : public QObject {
     // The symbol grid's first row: 𝄎 𝄏 N.C. 𝄐 ⁄ ↓ ⇊ ⇶; its last: A B C D in V 𝄌 𝄋. The
     // editor is made when first opened: the look waits for its keys to be drawn.
     QImage shot;
-    const QRect panel(w_.x + w_.width - 370, w_.y + 60, 360, w_.height - 80);
+    const QRect panel = at_.symbolPanel();
     std::vector<QRect> grid;
     std::vector<Word> first, last;
     within(30000, [&] {
@@ -642,11 +777,12 @@ class WindowTest : public QObject {
 
     // A window narrower than the wide editor: the keyboard, with its ♭ beside B and its
     // coda key beside the section key "A"; the coda key opens 𝄌 𝄋 𝄐 END.
+    const int narrow = 950;
     runTool(QStringLiteral("xdotool"),
-            {QStringLiteral("windowsize"), QString::number(x.windowId()), QStringLiteral("950"),
+            {QStringLiteral("windowsize"), QString::number(x.windowId()), QString::number(narrow),
              QString::number(w_.height)},
             x.environment());
-    const QRect keyboard(w_.x + 250, w_.y + w_.height - 260, 950 - 260, 255);
+    const QRect keyboard = at_.keyboard(narrow);
     std::vector<QRect> keys;
     QRect rootRow, markRow;
     std::vector<Word> roots, marks;
@@ -661,8 +797,7 @@ class WindowTest : public QObject {
       return roots.size() == 10 && marks.size() == 8;
     });
     // What is drawn once the layout has settled.
-    QTest::qWait(500);
-    shot = x.screen().grab();
+    shot = settled(x, keyboard);
     keys = keyRows(shot, keyboard, 6);
     QVERIFY2(keys.size() >= 4, qPrintable(QStringLiteral("%1 rows of keyboard keys").arg(keys.size())));
     rootRow = keys[keys.size() - 4];
@@ -710,13 +845,13 @@ class WindowTest : public QObject {
     QVERIFY2(started.isEmpty(), qPrintable(started));
     const QString out = QStringLiteral(PINDRAKE_SMOKE_OUTPUT);
     QDir().mkpath(out);
-    const QRect list(w_.x + 380, w_.y + 175, 520, 510);
+    const QRect list = at_.irealList();
 
     // Scrolled with the wheel, it shows other songs; a click opens the first one shown.
     QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
     const QImage top = x.screen().grab();
     top.save(out + QStringLiteral("/ireal-large.png"));
-    x.scroll(w_.x + 640, w_.y + 430, 30);
+    x.scroll(at_.irealScroll().x(), at_.irealScroll().y(), 30);
     QImage scrolled;
     within(10000, [&] {
       scrolled = x.screen().grab();
@@ -724,41 +859,39 @@ class WindowTest : public QObject {
     });
     QVERIFY2(irealSongsListed(scrolled, w_), "no songs after the scroll");
     QVERIFY2(changed(top, scrolled, list) > 2000, "the wheel did not scroll the list");
-    QTest::qWait(300);
-    x.click(w_.x + 720, w_.y + 190);
+    settled(x, list);
+    click(x, at_.irealFirstRow());
     QVERIFY2(irealDialogCloses(x), "the dialog stayed open after a click on a song");
 
     // A playlist chosen from the menu, its first song opened.
     QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
-    x.click(w_.x + 420, w_.y + 128);  // the playlist menu, "All songs"
+    click(x, at_.irealPlaylists());  // the playlist menu, "All songs"
     // The menu's light panel covers the list below the button.
-    const QRect menuPanel(w_.x + 400, w_.y + 260, 100, 300);
+    const QRect menuPanel = at_.irealPlaylistPanel();
     QVERIFY2(within(10000, [&] { return lightPixels(x.screen().grab(), menuPanel) > 80; }),
              "the playlist menu did not open");
-    QTest::qWait(300);
-    x.screen().grab().save(out + QStringLiteral("/ireal-large-menu.png"));
-    x.click(w_.x + 422, w_.y + 202);  // "Playlist 2"
+    settled(x, menuPanel).save(out + QStringLiteral("/ireal-large-menu.png"));
+    click(x, at_.irealSecondPlaylist());  // "Playlist 2"
     QVERIFY2(within(10000, [&] {
                const QImage shot = x.screen().grab();
                return lightPixels(shot, menuPanel) < 20 && irealSongsListed(shot, w_);
              }),
              "the playlist lists no songs");
-    QTest::qWait(300);
-    x.screen().grab().save(out + QStringLiteral("/ireal-large-playlist.png"));
-    x.click(w_.x + 720, w_.y + 190);
+    settled(x, list).save(out + QStringLiteral("/ireal-large-playlist.png"));
+    click(x, at_.irealFirstRow());
     QVERIFY2(irealDialogCloses(x), "the dialog stayed open after a click on a song of the playlist");
 
     // A search, its one song opened.
     QVERIFY2(irealDialogOpens(x), "the dialog lists no songs");
-    x.click(w_.x + 766, w_.y + 128);  // the search field
-    QTest::qWait(300);
+    click(x, at_.irealSearch());  // the search field
+    // It takes the keys typed after the click, which reach the program in order.
+    settled(x, at_.irealSearchField());
     x.type(QStringLiteral("Song 7000"));
     // One song found leaves the list short of the whole screen of titles.
     QVERIFY2(within(10000, [&] { return !irealSongsListed(x.screen().grab(), w_); }),
              "the search left the whole list");
-    QTest::qWait(300);
-    x.screen().grab().save(out + QStringLiteral("/ireal-large-search.png"));
-    x.click(w_.x + 720, w_.y + 190);
+    settled(x, list).save(out + QStringLiteral("/ireal-large-search.png"));
+    click(x, at_.irealFirstRow());
     QVERIFY2(irealDialogCloses(x), "the dialog stayed open after a click on the song found");
 
     x.press(QStringLiteral("ctrl+q"));
@@ -836,14 +969,13 @@ class WindowTest : public QObject {
     const auto cleanupProgram = qScopeGuard([&program] { endChild(program); });
     const QString started = startToChart(x, program, {file}, programLog);
     QVERIFY2(started.isEmpty(), qPrintable(started));
-    QTest::qWait(500);
 
     // The style's text: the first word of the header's second line. A parenthesis
     // reaches below the letters' baseline at both of its ends.
-    const QImage shot = x.screen().grab();
+    const QImage shot = settled(x, at_.header());
     QDir().mkpath(QStringLiteral(PINDRAKE_SMOKE_OUTPUT));
     shot.save(QStringLiteral(PINDRAKE_SMOKE_OUTPUT "/reversed-style.png"));
-    const QRect line(w_.x + 245, w_.y + 84, 240, 32);
+    const QRect line = at_.styleLine();
     const std::vector<Word> found = words(shot, line, 8);
     QVERIFY2(!found.empty(), "no style drawn in the header");
     const Word style = found.front();
@@ -907,7 +1039,7 @@ class WindowTest : public QObject {
       return QStringLiteral("the window shows no chart");
     }
     x.focus();
-    panelLeft_ = w_.x + w_.width - 281;
+    at_ = Places(w_);
     return {};
   }
 
@@ -919,11 +1051,11 @@ class WindowTest : public QObject {
     if (!program.waitForStarted(10000)) return "FAILED: not started";
     const auto cleanup = qScopeGuard([&program] { endChild(program); });
     const Geometry w = x.window();
+    const Places at(w);
     // The dialog's scrim greys the white paper under it.
     const auto dimmed = [&] {
       const QImage shot = x.screen().grab();
-      return !shot.isNull() && w.width > 0 &&
-             qGray(shot.pixel(w.x + w.width / 2, w.y + w.height - 20)) < 240;
+      return !shot.isNull() && w.width > 0 && qGray(shot.pixel(at.scrimProbe())) < 240;
     };
     const bool shown = within(90000, dimmed);
     if (chart) {
@@ -931,9 +1063,10 @@ class WindowTest : public QObject {
       const bool inked = within(30000, [&] {
         const QImage shot = x.screen().grab();
         if (shot.isNull()) return false;
+        const QRect area = at.inkUnderScrim();
         int ink = 0;
-        for (int y = w.y + 120; y < w.y + 500; y += 2) {
-          for (int px = w.x + 300; px < w.x + w.width - 300; px += 2) ink += qGray(shot.pixel(px, y)) < 90 ? 1 : 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2) {
+          for (int px = area.left(); px <= area.right(); px += 2) ink += qGray(shot.pixel(px, y)) < 90 ? 1 : 0;
         }
         return ink >= 500;
       });
@@ -950,27 +1083,45 @@ class WindowTest : public QObject {
   // Opens the iReal Pro dialog through "Add charts"; whether it lists songs within a
   // minute.
   bool irealDialogOpens(ProgramScreen& x) {
-    x.click(panelLeft_ + 90, w_.y + 90);  // "Add charts"
-    QTest::qWait(700);
-    x.click(panelLeft_ + 120, w_.y + 145);  // "From the iReal Pro library…"
+    openMenuItem(x, at_.irealItem());
     const bool listed = within(60000, [&] { return irealSongsListed(x.screen().grab(), w_); });
-    QTest::qWait(300);
+    settled(x, at_.irealList());
     return listed;
+  }
+
+  // Opens "Add charts" and clicks `item` once its menu shows.
+  void openMenuItem(ProgramScreen& x, QPoint item) {
+    const QImage before = x.screen().grab();
+    click(x, at_.addCharts());
+    changesFrom(x, before, at_.menus());
+    click(x, item);
+  }
+
+  // Opens the open-link dialog, waiting for its Open button.
+  void openLinkDialog(ProgramScreen& x) {
+    openMenuItem(x, at_.openLinkItem());
+    within(10000, [&] { return !blueButton(x.screen().grab(), at_.dialogTop()).isNull(); });
+    settled(x, at_.dialogTop());
+  }
+
+  // A row of the library dialog's playlist column.
+  QRect rowOf(const Line& line) const {
+    return QRect(column_.left(), line.top - 4, column_.width(), line.height() + 8);
   }
 
   // Whether the iReal Pro dialog has gone, its list no longer on the screen.
   bool irealDialogCloses(ProgramScreen& x) {
     const bool closed = within(30000, [&] { return !irealSongsListed(x.screen().grab(), w_); });
-    QTest::qWait(300);
+    settled(x, at_.chartArea());
     return closed;
   }
 
   // Space starts the band (heard within a second and a half) and Space stops it.
   void spaceStillPlays(ProgramScreen& x, HeardRecording& rec, const char* when) {
     const double played = x.press(QStringLiteral("space"));
-    QTest::qWait(1800);
+    heardPlaying(rec, played, 1500);
     const double stopped = x.press(QStringLiteral("space"));
-    QTest::qWait(800);
+    heardUntil(rec, stopped + 0.8);
     const float playing = rec.peakBetween(played, stopped);
     const float after = rec.peakBetween(stopped + 0.4, stopped + 0.8);
     QVERIFY2(playing > 0.01f, qPrintable(QStringLiteral("Space did not play %1").arg(QString::fromUtf8(when))));
@@ -979,7 +1130,7 @@ class WindowTest : public QObject {
 
   // Ctrl+E replaces the player panel with the editor, and Ctrl+E brings it back.
   void ctrlEStillEdits(ProgramScreen& x, const char* when) {
-    const QRect panel(panelLeft_ + 2, w_.y + 200, 270, 300);
+    const QRect panel = at_.panel();
     const QImage before = x.screen().grab();
     const int whole = (panel.width() / 2) * (panel.height() / 2);
     // The first opening makes the editor, which takes a while in a slow build.
@@ -989,7 +1140,7 @@ class WindowTest : public QObject {
       editing = x.screen().grab();
       return changed(before, editing, panel) > whole / 10;
     });
-    QTest::qWait(500);
+    settled(x, panel);
     QImage back;
     x.press(QStringLiteral("ctrl+e"));
     within(10000, [&] {
@@ -1004,7 +1155,7 @@ class WindowTest : public QObject {
 
   // Opens the library dialog and finds its playlist column; false when it shows none.
   bool openLibrary(ProgramScreen& x) {
-    x.click(panelLeft_ + 34, w_.y + 90);  // "Library"
+    click(x, at_.library());
     return within(10000, [&] {
       column_ = playlistColumn(x.screen().grab(), w_);
       return !column_.isNull();
@@ -1023,7 +1174,7 @@ class WindowTest : public QObject {
   }
 
   Geometry w_;
-  int panelLeft_ = 0;
+  Places at_;
   QRect column_;
 };
 

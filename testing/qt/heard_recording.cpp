@@ -133,6 +133,12 @@ std::size_t HeardRecording::indexAt(double seconds) const {
   return i <= 0 ? 0 : static_cast<std::size_t>(i);
 }
 
+double HeardRecording::lastHeard() const {
+  std::lock_guard guard(lock_);
+  if (samples_.empty()) return 0;
+  return origin() + static_cast<double>(samples_.size() - 1) / RATE;
+}
+
 float HeardRecording::peakBetween(double from, double to) const {
   const std::vector<float> x = samples();
   float peak = 0;

@@ -51,6 +51,8 @@ class HeardRecording {
   std::size_t indexAt(double seconds) const;
   // The loudest sample heard between the two steady-clock seconds.
   float peakBetween(double from, double to) const;
+  // The steady-clock second the latest sample was heard at; 0 before the first.
+  double lastHeard() const;
 
  private:
   void read(int fd);
