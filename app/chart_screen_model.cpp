@@ -283,8 +283,8 @@ bool ChartScreenModel::dialogShown() const {
 bool ChartScreenModel::handleKey(int scanCode, int key, int modifiers) {
   if (dialogShown()) return false;
   const auto held = static_cast<Qt::KeyboardModifiers>(modifiers);
-  switch (ui::physicalKey(static_cast<quint32>(scanCode), key, held)) {
-    case ui::PhysicalKey::Space:
+  switch (ui::edit::physicalKey(static_cast<quint32>(scanCode), key, held)) {
+    case ui::edit::PhysicalKey::Space:
       if (editor_ || !player_) return false;
       if (player_->isPlaying()) {
         player_->stop();
@@ -292,12 +292,12 @@ bool ChartScreenModel::handleKey(int scanCode, int key, int modifiers) {
         player_->play();
       }
       return true;
-    case ui::PhysicalKey::Period:
+    case ui::edit::PhysicalKey::Period:
       if (editor_ || !player_) return false;
       player_->togglePause();
       return true;
-    case ui::PhysicalKey::E:
-      if (!ui::commandHeld(held)) return false;
+    case ui::edit::PhysicalKey::E:
+      if (!ui::edit::commandHeld(held)) return false;
       toggleEditor();
       return true;
     default:
