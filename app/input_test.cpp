@@ -27,6 +27,7 @@
 
 using pindrake::testing::chartShown;
 using pindrake::testing::endChild;
+using pindrake::testing::fileText;
 using pindrake::testing::Geometry;
 using pindrake::testing::messageShown;
 using pindrake::testing::printFile;
@@ -35,11 +36,6 @@ using pindrake::testing::residentMb;
 using pindrake::testing::within;
 
 namespace {
-
-QString fileText(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 bool run(const QStringList& command) {
   QProcess p;

@@ -23,6 +23,7 @@
 
 using pindrake::testing::chartShown;
 using pindrake::testing::endChild;
+using pindrake::testing::fileText;
 using pindrake::testing::Geometry;
 using pindrake::testing::messageShown;
 using pindrake::testing::printFile;
@@ -61,11 +62,6 @@ bool hasRoot(const std::string& link, const std::string& root) {
     if (cell.parsed() && cell.parsed()->root == root) return true;
   }
   return false;
-}
-
-QString fileText(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // Whether the editor's side panel has replaced the player panel since `before`: most of

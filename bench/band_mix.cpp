@@ -28,7 +28,7 @@
 #include "core/soundfont/soundfont.h"
 #include "testing/band_bank.h"
 #include "testing/corpus.h"
-#include "testing/spectrum.h"
+#include "testing/energy_below.h"
 
 namespace {
 

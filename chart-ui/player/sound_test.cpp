@@ -41,7 +41,7 @@
 #include "testing/qt/heard_recording.h"
 #include "testing/qt/pulse_server.h"
 #include "testing/qt/qt_test.h"
-#include "testing/spectrum.h"
+#include "testing/energy_below.h"
 #include "testing/qt/qt_test_paths.h"
 
 namespace pindrake::ui::player {

@@ -83,6 +83,11 @@ void printFile(const QString& path) {
   if (log.open(QIODevice::ReadOnly)) std::fputs(log.readAll().constData(), stderr);
 }
 
+QString fileText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QByteArray runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env,
                    int timeoutMs) {
   QProcess p;

@@ -56,6 +56,8 @@ struct Geometry {
 
 // Copies a file (a program's log) to stderr.
 void printFile(const QString& path);
+// The text of the file at `path` (a program's log), empty when it cannot be read.
+QString fileText(const QString& path);
 
 // Runs a tool to its end with `env` and returns its standard output.
 QByteArray runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env,

@@ -1,4 +1,4 @@
-#include "testing/spectrum.h"
+#include "testing/energy_below.h"
 
 #include <cmath>
 #include <complex>
