@@ -142,8 +142,7 @@ int play(double seconds, bool full) {
     std::fprintf(stderr, "no PulseAudio server\n");
     return 1;
   }
-  qputenv("XDG_RUNTIME_DIR", server.runtime().toUtf8());
-  qputenv("HOME", dir.path().toUtf8());
+  const pindrake::testing::UsingServer usingServer(server);
   const double rssBefore = statusMb(0, "VmRSS");
   auto device = std::make_unique<TimedDevice>(ui::player::makePortAudioDevice());
   TimedDevice& timed = *device;

@@ -142,8 +142,8 @@ using pindrake::testing::keepAlsaPluginsLoaded;
 using pindrake::testing::PlayerTiming;
 using pindrake::testing::PulseServer;
 using pindrake::testing::runFor;
-using pindrake::testing::ScopedEnv;
 using pindrake::testing::stderrOf;
+using pindrake::testing::UsingServer;
 
 void muteAllBut(ChartPlayer& player, core::play::Part kept) {
   for (core::play::Part p : {core::play::Part::PIANO, core::play::Part::BASS,
@@ -308,8 +308,7 @@ class PlayerSoundTest : public QObject {
     QVERIFY(dir.isValid());
     PulseServer server(dir.path());
     if (!server.up()) QSKIP("no PulseAudio server");
-    const ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime().toUtf8());
-    const ScopedEnv home("HOME", dir.path().toUtf8());
+    const UsingServer usingServer(server);
     for (const char* style : {"Medium Swing", "Bossa Nova"}) {
       auto synth = std::make_unique<PortAudioChordSynth>();
       PortAudioChordSynth& s = *synth;
@@ -351,8 +350,7 @@ class PlayerSoundTest : public QObject {
     QVERIFY(dir.isValid());
     PulseServer server(dir.path());
     if (!server.up()) QSKIP("no PulseAudio server");
-    const ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime().toUtf8());
-    const ScopedEnv home("HOME", dir.path().toUtf8());
+    const UsingServer usingServer(server);
     auto synth = std::make_unique<PortAudioChordSynth>();
     PortAudioChordSynth& s = *synth;
     ChartPlayer player(std::move(synth), styleArranger(), [] { return bandBank(); });

@@ -75,8 +75,7 @@ std::vector<double> onsetTimes(const HeardRecording& rec, const std::vector<floa
 
 PlayerTiming measurePlayerTiming(const PulseServer& server, double longTakeSec) {
   PlayerTiming t;
-  ScopedEnv runtime("XDG_RUNTIME_DIR", server.runtime().toUtf8());
-  ScopedEnv home("HOME", server.environment().value(QStringLiteral("HOME")).toUtf8());
+  const UsingServer usingServer(server);
   HeardRecording rec(server.environment());
   if (!rec.started() || !rec.waitForSamples(10000)) {
     t.failure = QStringLiteral("parec recorded nothing");

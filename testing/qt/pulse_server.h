@@ -11,6 +11,8 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
 
+#include "testing/qt/test_process.h"
+
 namespace pindrake::testing {
 
 // The child gets SIGTERM should the test process die first, so nothing outlives it.
@@ -37,6 +39,7 @@ class PulseServer {
   // Starts a new server in the same runtime folder, as a restarted sound server does;
   // false when it did not come up.
   bool restart();
+  QString home() const { return home_; }
   QString runtime() const { return home_ + QStringLiteral("/run"); }
   // The system environment with XDG_RUNTIME_DIR and HOME pointing at the server.
   QProcessEnvironment environment() const;
@@ -51,6 +54,20 @@ class PulseServer {
   QString home_;
   QProcess daemon_;
   bool up_ = false;
+};
+
+// Points this process's sound output (PortAudio through ALSA's pulse plugin) at
+// `server` while it lives: XDG_RUNTIME_DIR and HOME as the server's environment has
+// them; then puts back what they were.
+class UsingServer {
+ public:
+  explicit UsingServer(const PulseServer& server)
+      : runtime_("XDG_RUNTIME_DIR", server.runtime().toUtf8()),
+        home_("HOME", server.home().toUtf8()) {}
+
+ private:
+  ScopedEnv runtime_;
+  ScopedEnv home_;
 };
 
 }  // namespace pindrake::testing
